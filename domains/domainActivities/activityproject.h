@@ -276,11 +276,13 @@ private:
         std::vector<int> ends;
         std::vector<const QHash<Task*, TaskLink*>*> successors;
     };
-    // One end of a summary's span: the instant and the date-time it came from.
+    // One end of a summary's span: the instant and the task's date it came from, which the
+    // summaries that take the span copy; none where no child has a valid date.
     struct SpanEnd
     {
         qint64 at = LocalClock::Unset;
-        DeferredDateTime date;
+        const DeferredDateTime* date = nullptr;
+        DeferredDateTime value() const { return date ? *date : DeferredDateTime(); }
     };
     struct SummarySpan
     {

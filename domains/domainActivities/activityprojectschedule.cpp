@@ -912,8 +912,8 @@ void ActivityProject::rollUpSummaryTasks(bool visibleOnly, const ScheduleNetwork
     if (!visibleOnly) {
         SummarySpan span;
         computeSummarySpan(m_activitiesRoot, clock, span, network);
-        m_activitiesRoot->setStartValue(span.start.date);
-        m_activitiesRoot->setFinishValue(span.finish.date);
+        m_activitiesRoot->setStartValue(span.start.value());
+        m_activitiesRoot->setFinishValue(span.finish.value());
     } else {
         QList<Task*> pending = m_activitiesRoot->getChildTasks();
         while (!pending.isEmpty()) {
@@ -925,8 +925,8 @@ void ActivityProject::rollUpSummaryTasks(bool visibleOnly, const ScheduleNetwork
             SummarySpan span;
             computeSummarySpan(task, clock, span, network);
             if (isAutomatic(task)) {
-                task->setStartValue(span.start.date);
-                task->setFinishValue(span.finish.date);
+                task->setStartValue(span.start.value());
+                task->setFinishValue(span.finish.value());
             }
         }
     }
@@ -958,15 +958,15 @@ void ActivityProject::computeSummarySpan(
             span.finish = own.finish;
     }
     if (!summary) {
-        span.start.date = task->getStartValue();
-        span.start.at = span.start.date.instant(clock);
-        span.finish.date = task->getFinishValue();
-        span.finish.at = span.finish.date.instant(clock);
+        span.start.date = &task->getStartValue();
+        span.start.at = span.start.date->instant(clock);
+        span.finish.date = &task->getFinishValue();
+        span.finish.at = span.finish.date->instant(clock);
         return;
     }
     if (isAutomatic(task) || isModelRoot(task, nullptr)) {
-        task->setStartValue(span.start.date);
-        task->setFinishValue(span.finish.date);
+        task->setStartValue(span.start.value());
+        task->setFinishValue(span.finish.value());
     }
 }
 
@@ -982,10 +982,10 @@ void ActivityProject::computeSummarySpan(
         return;
     }
     if (first == last) {
-        span.start.date = task->getStartValue();
-        span.start.at = span.start.date.instant(clock);
-        span.finish.date = task->getFinishValue();
-        span.finish.at = span.finish.date.instant(clock);
+        span.start.date = &task->getStartValue();
+        span.start.at = span.start.date->instant(clock);
+        span.finish.date = &task->getFinishValue();
+        span.finish.at = span.finish.date->instant(clock);
         return;
     }
     span = SummarySpan();
@@ -998,8 +998,8 @@ void ActivityProject::computeSummarySpan(
             span.finish = own.finish;
     }
     if (isAutomatic(task) || isModelRoot(task, nullptr)) {
-        task->setStartValue(span.start.date);
-        task->setFinishValue(span.finish.date);
+        task->setStartValue(span.start.value());
+        task->setFinishValue(span.finish.value());
     }
 }
 
