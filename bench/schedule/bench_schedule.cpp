@@ -1117,6 +1117,7 @@ void BM_TiledRealPlan(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["edit_ms"] = double(ownNs) / 1e6 / double(state.iterations());
+    state.counters["edit_pass_ratio"] = state.counters["edit_ms"] / bare[2];
     state.counters["plain_edit_ms"] = double(plainNs) / 1e6 / double(state.iterations());
     state.counters["sameAsPlainPass"]
         = datesBelow(ownModel->getRootTask()) == datesBelow(plainModel->getRootTask()) ? 1 : 0;

@@ -635,16 +635,33 @@ bool linkedFinish(LocalClock& clock, const ScheduleLink& link, qint64 start, qin
     return true;
 }
 
+// The arrays of one calculation, kept for the next one on the thread: a calculation repeated on
+// a large plan allocates nothing.
+struct ScheduleArrays
+{
+    std::vector<Calendar*> calendars;
+    std::vector<TaskRestrictions*> restrictions;
+    std::vector<TaskFacts> facts;
+    std::vector<qint64> start;
+    std::vector<qint64> finish;
+    std::vector<qint64> ownStart;
+    std::vector<qint64> ownFinish;
+};
+
 // The dates of one calculation over the kept network, as instants: a forward pass in the
 // network's order, a backward pass against it, then the dates that changed written back.
 class SchedulePass
 {
 public:
-    SchedulePass(const ScheduleNetwork& network, std::vector<TaskFacts> facts, qint64 projectStart)
+    SchedulePass(const ScheduleNetwork& network, ScheduleArrays& arrays, qint64 projectStart)
         : m_network(network)
-        , m_facts(std::move(facts))
+        , m_facts(arrays.facts)
         , m_projectStart(projectStart)
         , m_clock(LocalClock::current())
+        , m_start(arrays.start)
+        , m_finish(arrays.finish)
+        , m_ownStart(arrays.ownStart)
+        , m_ownFinish(arrays.ownFinish)
     {
         const size_t n = m_network.tasks.size();
         m_start.resize(n);
@@ -789,13 +806,13 @@ private:
     }
 
     const ScheduleNetwork& m_network;
-    const std::vector<TaskFacts> m_facts;
+    const std::vector<TaskFacts>& m_facts;
     const qint64 m_projectStart;
     LocalClock& m_clock;
-    std::vector<qint64> m_start;
-    std::vector<qint64> m_finish;
-    std::vector<qint64> m_ownStart;
-    std::vector<qint64> m_ownFinish;
+    std::vector<qint64>& m_start;
+    std::vector<qint64>& m_finish;
+    std::vector<qint64>& m_ownStart;
+    std::vector<qint64>& m_ownFinish;
 };
 
 } // namespace
@@ -830,8 +847,11 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
     // The calendars and restrictions assigned or inherited, parents before their children
     // (against the order, in which children come first): a task's own, else its parent's.
     const size_t n = network.tasks.size();
-    std::vector<Calendar*> calendars(n, nullptr);
-    std::vector<TaskRestrictions*> restrictions(n, nullptr);
+    static thread_local ScheduleArrays arrays;
+    std::vector<Calendar*>& calendars = arrays.calendars;
+    std::vector<TaskRestrictions*>& restrictions = arrays.restrictions;
+    calendars.assign(n, nullptr);
+    restrictions.assign(n, nullptr);
     const bool restrictionsInherited = m_restrictions.restrictionsInherited();
     for (size_t k = n; k-- > 0;) {
         Task* task = network.tasks[k];
@@ -848,7 +868,8 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
             = restriction || !restrictionsInherited ? restriction : restrictions[size_t(parent)];
     }
     Calendar* standard = m_calendars.getDefaultCalendar();
-    std::vector<TaskFacts> facts(n);
+    std::vector<TaskFacts>& facts = arrays.facts;
+    facts.assign(n, TaskFacts());
     for (int k : network.byAddress) {
         Task* task = network.tasks[size_t(k)];
         TaskFacts& own = facts[size_t(k)];
@@ -867,7 +888,7 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
             own.fixedTime = restriction->getFixedTime();
         }
     }
-    SchedulePass pass(network, std::move(facts),
+    SchedulePass pass(network, arrays,
         LocalClock::current().instantOf(m_settings.getProjectStart()));
     pass.run();
     rollUpSummaryTasks(visibleOnly, &network);
