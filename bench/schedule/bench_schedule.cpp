@@ -819,6 +819,15 @@ private:
     std::vector<qint64> m_spanFinish;
 };
 
+// The processor time of the calling thread in milliseconds: on a loaded machine it stays near
+// what the work costs while the wall time takes in the waits for a processor.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // Every task's start and finish, in tree order.
 QVector<QPair<QDateTime, QDateTime>> datesBelow(Task* task)
 {
@@ -876,11 +885,14 @@ void BM_CalculateSchedule(benchmark::State& state)
     // The first calculation builds the network that the later ones keep, as the anchor's
     // preparation reads it once.
     timer.start();
+    const double firstCpu = threadCpuMs();
     basic::ErrorCode first;
     schedule.project.calculateSchedule(first, schedule.model->getRootTask(), false);
     state.counters["first_ms"] = double(timer.nsecsElapsed()) / 1e6;
+    state.counters["first_cpu_ms"] = threadCpuMs() - firstCpu;
     qint64 ownNs = 0;
     qint64 plainNs = 0;
+    double plainCpuMs = 0.0;
     for (auto _ : state) {
         timer.start();
         basic::ErrorCode result;
@@ -892,12 +904,18 @@ void BM_CalculateSchedule(benchmark::State& state)
         }
         state.PauseTiming();
         timer.start();
+        const double cpu = threadCpuMs();
         pass.run();
+        plainCpuMs += threadCpuMs() - cpu;
         plainNs += timer.nsecsElapsed();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * schedule.taskCount);
     state.counters["plain_ms"] = double(plainNs) / 1e6 / double(state.iterations());
+    state.counters["plain_cpu_ms"] = plainCpuMs / double(state.iterations());
+    state.counters["first_cpu_ratio"]
+        = plainCpuMs > 0.0 ? state.counters["first_cpu_ms"] * double(state.iterations()) / plainCpuMs
+                           : 0.0;
     state.counters["ratio"] = plainNs > 0 ? double(ownNs) / double(plainNs) : 0.0;
     // The same network through the anchor gives the same dates.
     state.counters["sameAsPlainPass"]
@@ -995,8 +1013,9 @@ QByteArray tiledRealPlan(int copies)
 }
 
 // The first calculation of the tiled real plan, as it comes from the import, against the
-// anchor's preparation and pass on the same plan imported again; then, in the iterations, a
-// calculation after one duration edit against the anchor's pass. `sameAsFile` is 1 when the
+// anchor's preparation and pass on the same plan imported again and against its bare pass
+// over the arrays it read; then, in the iterations, a calculation after one duration edit
+// against the anchor's preparation and pass. `sameAsFile` is 1 when the
 // first calculation leaves every task at the dates the file stores.
 void BM_TiledRealPlan(benchmark::State& state)
 {
@@ -1031,15 +1050,34 @@ void BM_TiledRealPlan(benchmark::State& state)
     const QVector<QPair<QDateTime, QDateTime>> stored = datesBelow(ownModel->getRootTask());
     QElapsedTimer timer;
     timer.start();
+    const double firstCpu = threadCpuMs();
     basic::ErrorCode result;
     own.calculateSchedule(result, ownModel->getRootTask(), false);
     const double firstMs = double(timer.nsecsElapsed()) / 1e6;
+    const double firstCpuMs = threadCpuMs() - firstCpu;
     timer.start();
     PlainSchedulePass pass(plain);
     pass.prepare(plainModel->getRootTask());
     pass.run();
     const double plainFirstMs = double(timer.nsecsElapsed()) / 1e6;
+    // The anchor's bare pass over the arrays it read, median of five.
+    std::vector<double> bare;
+    std::vector<double> bareCpu;
+    for (int run = 0; run < 5; ++run) {
+        timer.start();
+        const double cpu = threadCpuMs();
+        pass.run();
+        bareCpu.push_back(threadCpuMs() - cpu);
+        bare.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(bare.begin(), bare.end());
+    std::sort(bareCpu.begin(), bareCpu.end());
+    state.counters["first_cpu_ms"] = firstCpuMs;
+    state.counters["plain_pass_cpu_ms"] = bareCpu[2];
+    state.counters["first_cpu_ratio"] = firstCpuMs / bareCpu[2];
     state.counters["tasks"] = double(stored.size());
+    state.counters["plain_pass_ms"] = bare[2];
+    state.counters["first_pass_ratio"] = firstMs / bare[2];
     state.counters["links"] = own.getTaskRelation().linkCount();
     state.counters["first_ms"] = firstMs;
     state.counters["plain_first_ms"] = plainFirstMs;
@@ -1068,6 +1106,7 @@ void BM_TiledRealPlan(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["edit_ms"] = double(ownNs) / 1e6 / double(state.iterations());
+    state.counters["edit_pass_ratio"] = state.counters["edit_ms"] / bare[2];
     state.counters["plain_edit_ms"] = double(plainNs) / 1e6 / double(state.iterations());
     state.counters["sameAsPlainPass"]
         = datesBelow(ownModel->getRootTask()) == datesBelow(plainModel->getRootTask()) ? 1 : 0;

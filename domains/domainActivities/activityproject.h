@@ -253,24 +253,36 @@ private:
     QVariant ownValue(Task* task, const QString& name, int dataType);
     void updateWorkOfKinds(Task* task, bool visibleOnly, const QList<int>& kinds);
     // The tasks of a calculation, numbered as they are reached, and its edges between them.
-    struct ScheduleEdge
-    {
-        int from;
-        int to;
-        TaskLinkData value;
-        bool contained;
-    };
+    using ScheduleEdge = ScheduleNetwork::Edge;
     struct ScheduleNodes
     {
         int add(Task* task);
+        // Numbers the tree below the task first, in tree order, each task before its child tasks.
+        void numberTree(Task* task);
+        // Whether the task of the tree number `ancestor` is a parent (grandparent and so on) of
+        // the task of the tree number `task`.
+        bool isAbove(int ancestor, int task) const
+        {
+            return ancestor < task && task < ends[size_t(ancestor)];
+        }
+        // The link tables of the tree's tasks by their numbers, null for a task without links
+        // leaving it.
+        void findSuccessors(const TaskRelation& relation);
         std::vector<Task*> tasks;
-        QHash<const Task*, int> numbers;
+        TaskNumbers numbers;
+        // The numbers of the tree: the task numbered k and its descendants are those from k up
+        // to ends[k]; its child tasks are k + 1, ends[k + 1] and so on.
+        int treeSize = 0;
+        std::vector<int> ends;
+        std::vector<const QHash<Task*, TaskLink*>*> successors;
     };
-    // One end of a summary's span: the instant and the date-time it came from.
+    // One end of a summary's span: the instant and the task's date it came from, which the
+    // summaries that take the span copy; none where no child has a valid date.
     struct SpanEnd
     {
         qint64 at = LocalClock::Unset;
-        QDateTime date;
+        const DeferredDateTime* date = nullptr;
+        DeferredDateTime value() const { return date ? *date : DeferredDateTime(); }
     };
     struct SummarySpan
     {
@@ -288,6 +300,8 @@ private:
     // The kept network, rebuilt when the links or the task trees changed since it was built.
     ScheduleNetwork& scheduleNetwork(Task* root, bool visibleOnly);
     void collectScheduleEdges(Task* task, bool visibleOnly, ScheduleNodes& nodes,
+        std::vector<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks);
+    void collectScheduleEdges(int own, bool visibleOnly, ScheduleNodes& nodes,
         std::vector<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks);
     // A line for the user: the global project's progress messages, else the log.
     void reportLine(const QString& text) const;

@@ -338,13 +338,31 @@ int ActivityProject::removeLinksToParents(Task* task)
 
 int ActivityProject::ScheduleNodes::add(Task* task)
 {
-    const auto found = numbers.constFind(task);
-    if (found != numbers.constEnd())
-        return found.value();
-    const int number = int(tasks.size());
-    numbers.insert(task, number);
-    tasks.push_back(task);
+    const int number = numbers.insert(task, int(tasks.size()));
+    if (number == int(tasks.size()))
+        tasks.push_back(task);
     return number;
+}
+
+void ActivityProject::ScheduleNodes::findSuccessors(const TaskRelation& relation)
+{
+    const QHash<Task*, QHash<Task*, TaskLink*>>& tables = relation.successorTables();
+    successors.assign(size_t(treeSize), nullptr);
+    // The tables read in their own order when the tree holds about as many tasks as have links,
+    // else looked up task by task.
+    if (tables.size() <= 2 * treeSize) {
+        for (auto table = tables.cbegin(); table != tables.cend(); ++table) {
+            const int number = numbers.value(table.key());
+            if (number >= 0 && number < treeSize)
+                successors[size_t(number)] = &table.value();
+        }
+        return;
+    }
+    for (int k = 0; k < treeSize; ++k) {
+        const auto table = tables.constFind(tasks[size_t(k)]);
+        if (table != tables.cend())
+            successors[size_t(k)] = &table.value();
+    }
 }
 
 ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
@@ -363,54 +381,84 @@ ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
         return m_scheduleNetwork;
     ScheduleNodes nodes;
     // About the size of the last network.
-    nodes.numbers.reserve(int(m_scheduleNetwork.tasks.size()));
+    const size_t lastSize = m_scheduleNetwork.tasks.size();
+    nodes.numbers.reserve(int(lastSize));
     m_scheduleNetwork.clear();
-    std::vector<ScheduleEdge> collected;
-    collected.reserve(size_t(nodes.numbers.capacity()) + size_t(m_taskRelation.linkCount()));
-    collectScheduleEdges(root, visibleOnly, nodes, collected, m_scheduleNetwork.invalidLinks);
-    std::vector<ScheduleNetwork::Edge> edges;
-    edges.reserve(collected.size());
-    for (const ScheduleEdge& edge : collected)
-        edges.push_back({edge.from, edge.to, edge.value.lag(), edge.contained});
+    std::vector<ScheduleEdge> edges;
+    edges.reserve(lastSize + size_t(m_taskRelation.linkCount()));
+    collectScheduleEdges(root, visibleOnly, nodes, edges, m_scheduleNetwork.invalidLinks);
     m_scheduleNetwork.index(nodes.tasks, edges);
     m_scheduleNetwork.keep(tops, root, visibleOnly, m_taskRelation.revision(), visible);
     return m_scheduleNetwork;
 }
 
+void ActivityProject::ScheduleNodes::numberTree(Task* task)
+{
+    const int own = add(task);
+    ends.push_back(0);
+    for (int i = 0, count = task->childCount(); i < count; ++i) {
+        if (Task* child = task->childTaskAt(i))
+            numberTree(child);
+    }
+    ends[size_t(own)] = int(tasks.size());
+    treeSize = int(tasks.size());
+}
+
 void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, ScheduleNodes& nodes,
     std::vector<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks)
 {
-    const int own = nodes.add(task);
+    nodes.numberTree(task);
+    nodes.findSuccessors(m_taskRelation);
+    collectScheduleEdges(nodes.numbers.value(task), visibleOnly, nodes, edges, invalidLinks);
+}
+
+void ActivityProject::collectScheduleEdges(int own, bool visibleOnly, ScheduleNodes& nodes,
+    std::vector<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks)
+{
+    Task* task = nodes.tasks[size_t(own)];
     // The first edge of a pair of tasks binds them, so the edges go in an order of their own and
     // not of the link table: links in the order of their successors' identifiers, and a link
     // made to a task itself before one it takes over from a summary above it.
-    const QHash<Task*, TaskLink*> table = m_taskRelation.successorLinksOf(task);
-    std::vector<const TaskLink*> links(table.cbegin(), table.cend());
+    std::vector<const TaskLink*> links;
+    if (const QHash<Task*, TaskLink*>* table = nodes.successors[size_t(own)])
+        links.assign(table->cbegin(), table->cend());
     if (links.size() > 1) {
         std::sort(links.begin(), links.end(), [](const TaskLink* left, const TaskLink* right) {
             return left->getData().successor->getID() < right->getData().successor->getID();
         });
     }
     std::vector<ScheduleEdge> inherited;
-    std::vector<Task*> ordered;
+    std::vector<std::pair<Task*, int>> ordered;
     for (const TaskLink* link : links) {
         Task* successor = link->getData().successor;
-        if (isParentOf(task, successor) || isParentOf(successor, task)) {
+        // A task of the tree is placed by its number; one outside it can only stand above.
+        const int number = nodes.numbers.value(successor, -1);
+        const bool inTree = number >= 0 && number < nodes.treeSize;
+        if (inTree ? nodes.isAbove(own, number) || nodes.isAbove(number, own)
+                   : isParentOf(task, successor) || isParentOf(successor, task)) {
             invalidLinks.append(link->getData());
             continue;
         }
         ordered.clear();
         if (successor->childCount() == 0) {
-            ordered.push_back(successor);
+            ordered.emplace_back(successor, inTree ? number : -1);
+        } else if (inTree) {
+            for (int k = number; k < nodes.ends[size_t(number)]; ++k) {
+                if (nodes.tasks[size_t(k)]->childCount() == 0)
+                    ordered.emplace_back(nodes.tasks[size_t(k)], k);
+            }
         } else {
             TaskSet targets;
             collectLeafTasks(successor, targets);
-            ordered.assign(targets.cbegin(), targets.cend());
-            std::sort(ordered.begin(), ordered.end(), [](const Task* left, const Task* right) {
-                return left->getID() < right->getID();
+            for (Task* target : qAsConst(targets))
+                ordered.emplace_back(target, -1);
+        }
+        if (ordered.size() > 1) {
+            std::sort(ordered.begin(), ordered.end(), [](const auto& left, const auto& right) {
+                return left.first->getID() < right.first->getID();
             });
         }
-        for (Task* target : ordered) {
+        for (const auto& [target, known] : ordered) {
             if (isManual(task) && isManual(target))
                 continue;
             if (visibleOnly && isVisible(target) <= 0) {
@@ -419,23 +467,19 @@ void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, Schedul
             }
             if (visibleOnly && isVisible(task) <= 0)
                 continue;
-            const int reached = nodes.add(target);
+            const int reached = known >= 0 ? known : nodes.add(target);
             std::vector<ScheduleEdge>& into = target == successor ? edges : inherited;
             if (isManual(target))
-                into.push_back({reached, own, link->getData(), false});
+                into.push_back({reached, own, link->getData().lag(), link});
             else
-                into.push_back({own, reached, link->getData(), false});
+                into.push_back({own, reached, link->getData().lag(), link});
         }
     }
     edges.insert(edges.end(), inherited.cbegin(), inherited.cend());
-    const QList<Task*> children = task->getChildTasks();
-    for (Task* child : children) {
+    const model::LagInfo contained(model::LagInfo::StartToStart, 0.0, model::LagInfo::UnitMinutes);
+    for (int child = own + 1; child < nodes.ends[size_t(own)]; child = nodes.ends[size_t(child)]) {
         collectScheduleEdges(child, visibleOnly, nodes, edges, invalidLinks);
-        TaskLinkData contained;
-        contained.linkType = model::LagInfo::StartToStart;
-        contained.predecessor = child;
-        contained.successor = task;
-        edges.push_back({nodes.add(child), own, contained, true});
+        edges.push_back({child, own, contained, nullptr});
     }
 }
 
@@ -448,9 +492,19 @@ void ActivityProject::buildScheduleGraph(
     for (Task* node : nodes.tasks)
         graph.addNode(node);
     graph.createLines();
-    // One edge per pair of tasks: the first link that joins them binds them.
-    for (const ScheduleEdge& edge : edges)
-        graph.addEdge(nodes.tasks[size_t(edge.from)], nodes.tasks[size_t(edge.to)], edge.value);
+    // One edge per pair of tasks: the first link that joins them binds them. A child's edge to
+    // its parent is a start-to-start link without lag.
+    for (const ScheduleEdge& edge : edges) {
+        TaskLinkData value;
+        if (edge.link) {
+            value = edge.link->getData();
+        } else {
+            value.linkType = model::LagInfo::StartToStart;
+            value.predecessor = nodes.tasks[size_t(edge.from)];
+            value.successor = nodes.tasks[size_t(edge.to)];
+        }
+        graph.addEdge(nodes.tasks[size_t(edge.from)], nodes.tasks[size_t(edge.to)], value);
+    }
 }
 
 namespace {
@@ -581,24 +635,41 @@ bool linkedFinish(LocalClock& clock, const ScheduleLink& link, qint64 start, qin
     return true;
 }
 
+// The arrays of one calculation, kept for the next one on the thread: a calculation repeated on
+// a large plan allocates nothing.
+struct ScheduleArrays
+{
+    std::vector<Calendar*> calendars;
+    std::vector<TaskRestrictions*> restrictions;
+    std::vector<TaskFacts> facts;
+    std::vector<qint64> start;
+    std::vector<qint64> finish;
+    std::vector<qint64> ownStart;
+    std::vector<qint64> ownFinish;
+};
+
 // The dates of one calculation over the kept network, as instants: a forward pass in the
 // network's order, a backward pass against it, then the dates that changed written back.
 class SchedulePass
 {
 public:
-    SchedulePass(const ScheduleNetwork& network, std::vector<TaskFacts> facts, qint64 projectStart)
+    SchedulePass(const ScheduleNetwork& network, ScheduleArrays& arrays, qint64 projectStart)
         : m_network(network)
-        , m_facts(std::move(facts))
+        , m_facts(arrays.facts)
         , m_projectStart(projectStart)
         , m_clock(LocalClock::current())
+        , m_start(arrays.start)
+        , m_finish(arrays.finish)
+        , m_ownStart(arrays.ownStart)
+        , m_ownFinish(arrays.ownFinish)
     {
         const size_t n = m_network.tasks.size();
         m_start.resize(n);
         m_finish.resize(n);
         for (int k : m_network.byAddress) {
             const Task* task = m_network.tasks[size_t(k)];
-            m_start[size_t(k)] = m_clock.instantOf(task->getStart());
-            m_finish[size_t(k)] = m_clock.instantOf(task->getFinish());
+            m_start[size_t(k)] = task->getStartValue().instant(m_clock);
+            m_finish[size_t(k)] = task->getFinishValue().instant(m_clock);
         }
         m_ownStart = m_start;
         m_ownFinish = m_finish;
@@ -621,9 +692,9 @@ public:
         for (int k : m_network.byAddress) {
             Task* task = m_network.tasks[size_t(k)];
             if (m_start[size_t(k)] != m_ownStart[size_t(k)])
-                task->setStart(LocalClock::dateTimeOf(m_start[size_t(k)]));
+                task->setStartValue(DeferredDateTime::ofInstant(m_start[size_t(k)]));
             if (m_finish[size_t(k)] != m_ownFinish[size_t(k)])
-                task->setFinish(LocalClock::dateTimeOf(m_finish[size_t(k)]));
+                task->setFinishValue(DeferredDateTime::ofInstant(m_finish[size_t(k)]));
         }
     }
 
@@ -735,13 +806,13 @@ private:
     }
 
     const ScheduleNetwork& m_network;
-    const std::vector<TaskFacts> m_facts;
+    const std::vector<TaskFacts>& m_facts;
     const qint64 m_projectStart;
     LocalClock& m_clock;
-    std::vector<qint64> m_start;
-    std::vector<qint64> m_finish;
-    std::vector<qint64> m_ownStart;
-    std::vector<qint64> m_ownFinish;
+    std::vector<qint64>& m_start;
+    std::vector<qint64>& m_finish;
+    std::vector<qint64>& m_ownStart;
+    std::vector<qint64>& m_ownFinish;
 };
 
 } // namespace
@@ -776,8 +847,11 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
     // The calendars and restrictions assigned or inherited, parents before their children
     // (against the order, in which children come first): a task's own, else its parent's.
     const size_t n = network.tasks.size();
-    std::vector<Calendar*> calendars(n, nullptr);
-    std::vector<TaskRestrictions*> restrictions(n, nullptr);
+    static thread_local ScheduleArrays arrays;
+    std::vector<Calendar*>& calendars = arrays.calendars;
+    std::vector<TaskRestrictions*>& restrictions = arrays.restrictions;
+    calendars.assign(n, nullptr);
+    restrictions.assign(n, nullptr);
     const bool restrictionsInherited = m_restrictions.restrictionsInherited();
     for (size_t k = n; k-- > 0;) {
         Task* task = network.tasks[k];
@@ -794,7 +868,8 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
             = restriction || !restrictionsInherited ? restriction : restrictions[size_t(parent)];
     }
     Calendar* standard = m_calendars.getDefaultCalendar();
-    std::vector<TaskFacts> facts(n);
+    std::vector<TaskFacts>& facts = arrays.facts;
+    facts.assign(n, TaskFacts());
     for (int k : network.byAddress) {
         Task* task = network.tasks[size_t(k)];
         TaskFacts& own = facts[size_t(k)];
@@ -813,7 +888,7 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
             own.fixedTime = restriction->getFixedTime();
         }
     }
-    SchedulePass pass(network, std::move(facts),
+    SchedulePass pass(network, arrays,
         LocalClock::current().instantOf(m_settings.getProjectStart()));
     pass.run();
     rollUpSummaryTasks(visibleOnly, &network);
@@ -858,8 +933,8 @@ void ActivityProject::rollUpSummaryTasks(bool visibleOnly, const ScheduleNetwork
     if (!visibleOnly) {
         SummarySpan span;
         computeSummarySpan(m_activitiesRoot, clock, span, network);
-        m_activitiesRoot->setStart(span.start.date);
-        m_activitiesRoot->setFinish(span.finish.date);
+        m_activitiesRoot->setStartValue(span.start.value());
+        m_activitiesRoot->setFinishValue(span.finish.value());
     } else {
         QList<Task*> pending = m_activitiesRoot->getChildTasks();
         while (!pending.isEmpty()) {
@@ -871,8 +946,8 @@ void ActivityProject::rollUpSummaryTasks(bool visibleOnly, const ScheduleNetwork
             SummarySpan span;
             computeSummarySpan(task, clock, span, network);
             if (isAutomatic(task)) {
-                task->setStart(span.start.date);
-                task->setFinish(span.finish.date);
+                task->setStartValue(span.start.value());
+                task->setFinishValue(span.finish.value());
             }
         }
     }
@@ -904,15 +979,15 @@ void ActivityProject::computeSummarySpan(
             span.finish = own.finish;
     }
     if (!summary) {
-        span.start.date = task->getStart();
-        span.start.at = clock.instantOf(span.start.date);
-        span.finish.date = task->getFinish();
-        span.finish.at = clock.instantOf(span.finish.date);
+        span.start.date = &task->getStartValue();
+        span.start.at = span.start.date->instant(clock);
+        span.finish.date = &task->getFinishValue();
+        span.finish.at = span.finish.date->instant(clock);
         return;
     }
     if (isAutomatic(task) || isModelRoot(task, nullptr)) {
-        task->setStart(span.start.date);
-        task->setFinish(span.finish.date);
+        task->setStartValue(span.start.value());
+        task->setFinishValue(span.finish.value());
     }
 }
 
@@ -928,10 +1003,10 @@ void ActivityProject::computeSummarySpan(
         return;
     }
     if (first == last) {
-        span.start.date = task->getStart();
-        span.start.at = clock.instantOf(span.start.date);
-        span.finish.date = task->getFinish();
-        span.finish.at = clock.instantOf(span.finish.date);
+        span.start.date = &task->getStartValue();
+        span.start.at = span.start.date->instant(clock);
+        span.finish.date = &task->getFinishValue();
+        span.finish.at = span.finish.date->instant(clock);
         return;
     }
     span = SummarySpan();
@@ -944,8 +1019,8 @@ void ActivityProject::computeSummarySpan(
             span.finish = own.finish;
     }
     if (isAutomatic(task) || isModelRoot(task, nullptr)) {
-        task->setStart(span.start.date);
-        task->setFinish(span.finish.date);
+        task->setStartValue(span.start.value());
+        task->setFinishValue(span.finish.value());
     }
 }
 

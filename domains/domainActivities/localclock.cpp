@@ -144,4 +144,12 @@ QDateTime LocalClock::dateTimeOf(qint64 instant)
     return instant == Unset ? QDateTime() : QDateTime::fromMSecsSinceEpoch(instant);
 }
 
+DeferredDateTime DeferredDateTime::ofInstant(qint64 instant)
+{
+    DeferredDateTime time;
+    time.m_instant = instant;
+    time.m_deferred = instant != LocalClock::Unset;
+    return time;
+}
+
 } // namespace domainActivities

@@ -57,4 +57,40 @@ private:
     qint64 m_offset = 0;
 };
 
+// A date-time as a task holds it: a QDateTime, or the instant of a calculation whose local
+// date-time is made when it is first read. A calculation sets the dates of thousands of tasks,
+// and every local date-time made asks the C library twice; the calculations after it read the
+// instants back without a conversion.
+class DeferredDateTime
+{
+public:
+    DeferredDateTime() = default;
+    DeferredDateTime(const QDateTime& time)
+        : m_time(time)
+    {
+    }
+    // The local date-time of the instant; invalid for Unset.
+    static DeferredDateTime ofInstant(qint64 instant);
+
+    const QDateTime& dateTime() const
+    {
+        if (m_deferred) {
+            m_time = LocalClock::dateTimeOf(m_instant);
+            m_deferred = false;
+        }
+        return m_time;
+    }
+    // The instant, as the clock reads it off the date-time.
+    qint64 instant(LocalClock& clock) const
+    {
+        return m_instant != LocalClock::Unset || m_deferred ? m_instant : clock.instantOf(m_time);
+    }
+
+private:
+    mutable QDateTime m_time;
+    // The instant the date-time is made of; Unset for one given as a date-time.
+    qint64 m_instant = LocalClock::Unset;
+    mutable bool m_deferred = false;
+};
+
 } // namespace domainActivities

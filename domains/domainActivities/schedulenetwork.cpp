@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <typeinfo>
 
 namespace domainActivities {
 
@@ -26,14 +25,88 @@ bool isManual(const Task* task)
 
 } // namespace
 
+size_t TaskNumbers::slotOf(const Task* task) const
+{
+    // Fibonacci hashing of the address: tasks allocated one after another spread over the array.
+    return size_t((quint64(quintptr(task)) * 0x9E3779B97F4A7C15ull) >> m_shift);
+}
+
+int TaskNumbers::value(const Task* task, int missing) const
+{
+    if (m_entries.empty())
+        return missing;
+    const size_t mask = m_entries.size() - 1;
+    for (size_t slot = slotOf(task);; slot = (slot + 1) & mask) {
+        const Entry& entry = m_entries[slot];
+        if (entry.task == task)
+            return entry.number;
+        if (!entry.task)
+            return missing;
+    }
+}
+
+int TaskNumbers::insert(const Task* task, int number)
+{
+    // At most half full, so that the runs stay short.
+    if (size_t(m_size + 1) * 2 > m_entries.size())
+        grow(std::max<size_t>(64, m_entries.size() * 2));
+    const size_t mask = m_entries.size() - 1;
+    for (size_t slot = slotOf(task);; slot = (slot + 1) & mask) {
+        Entry& entry = m_entries[slot];
+        if (entry.task == task)
+            return entry.number;
+        if (!entry.task) {
+            entry = {task, number};
+            ++m_size;
+            return number;
+        }
+    }
+}
+
+void TaskNumbers::reserve(int count)
+{
+    size_t capacity = 64;
+    while (capacity < size_t(count) * 2)
+        capacity *= 2;
+    if (capacity > m_entries.size())
+        grow(capacity);
+}
+
+void TaskNumbers::grow(size_t capacity)
+{
+    std::vector<Entry> entries(capacity);
+    entries.swap(m_entries);
+    m_shift = 64;
+    for (size_t c = capacity; c > 1; c /= 2)
+        --m_shift;
+    m_size = 0;
+    for (const Entry& entry : entries) {
+        if (entry.task)
+            insert(entry.task, entry.number);
+    }
+}
+
+void TaskNumbers::clear()
+{
+    m_entries.clear();
+    m_size = 0;
+    m_shift = 64;
+}
+
 void ScheduleNetwork::stampTree(
     const Task* task, bool visibleOnly, const Visibility& visible, std::vector<TaskStamp>& stamps)
 {
-    const QList<Task*> children = task->getChildTasks();
-    stamps.push_back({task, task, isManual(task) ? 1 : 0, int(children.size()), task->getID(),
-        visibleOnly && visible(task)});
-    for (const Task* child : children)
-        stampTree(child, visibleOnly, visible, stamps);
+    const size_t own = stamps.size();
+    stamps.push_back(
+        {task, isManual(task) ? 1 : 0, 0, task->getID(), visibleOnly && visible(task)});
+    int childTasks = 0;
+    for (int i = 0, count = task->childCount(); i < count; ++i) {
+        if (const Task* child = task->childTaskAt(i)) {
+            ++childTasks;
+            stampTree(child, visibleOnly, visible, stamps);
+        }
+    }
+    stamps[own].childTasks = childTasks;
 }
 
 bool ScheduleNetwork::sameTree(const Task* task, bool visibleOnly, const Visibility& visible,
@@ -46,14 +119,10 @@ bool ScheduleNetwork::sameTree(const Task* task, bool visibleOnly, const Visibil
         || stamp.visible != (visibleOnly && visible(task)))
         return false;
     // The child tasks in child order, without a list of them: a walk of every task on each
-    // calculation. A child where the next stamp's task stood, of the type Task itself, is that
-    // task, without a cast that searches the classes.
+    // calculation.
     int childTasks = 0;
     for (int i = 0, count = task->childCount(); i < count; ++i) {
-        const model::IContainerObject* node = task->childAt(i);
-        const bool stamped
-            = node && next < stamps.size() && stamps[next].node == node && typeid(*node) == typeid(Task);
-        if (const Task* child = stamped ? stamps[next].task : dynamic_cast<const Task*>(node)) {
+        if (const Task* child = task->childTaskAt(i)) {
             ++childTasks;
             if (childTasks > stamp.childTasks || !sameTree(child, visibleOnly, visible, stamps, next))
                 return false;
@@ -176,7 +245,7 @@ void ScheduleNetwork::index(const std::vector<Task*>& nodes, const std::vector<E
     // The child tasks of each task, in child order.
     std::vector<int> childStart(static_cast<size_t>(n) + 1, 0);
     for (const Edge& edge : edges) {
-        if (edge.contained)
+        if (!edge.link)
             ++childStart[size_t(edge.to) + 1];
     }
     for (int k = 0; k < n; ++k)
@@ -185,7 +254,7 @@ void ScheduleNetwork::index(const std::vector<Task*>& nodes, const std::vector<E
     {
         std::vector<int> next(childStart.cbegin(), childStart.cend() - 1);
         for (const Edge& edge : edges) {
-            if (edge.contained)
+            if (!edge.link)
                 childOf[size_t(next[size_t(edge.to)]++)] = edge.from;
         }
     }

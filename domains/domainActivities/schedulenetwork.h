@@ -39,6 +39,34 @@ struct ScheduleLink
     qint64 seconds = 0;
 };
 
+// Numbers of tasks by their addresses, in one array: a lookup reads one place of it, where a
+// hash of nodes reads several places of memory that the tasks' own reads have long pushed out
+// of the caches.
+class TaskNumbers
+{
+public:
+    // The number of the task; `missing` for one without.
+    int value(const Task* task, int missing = -1) const;
+    // Gives the task the number unless it has one; the number it has.
+    int insert(const Task* task, int number);
+    void reserve(int count);
+    int size() const { return m_size; }
+    void clear();
+
+private:
+    struct Entry
+    {
+        const Task* task = nullptr;
+        int number = -1;
+    };
+    size_t slotOf(const Task* task) const;
+    void grow(size_t capacity);
+
+    std::vector<Entry> m_entries;
+    int m_size = 0;
+    int m_shift = 64;
+};
+
 // The network of one schedule calculation, kept for the next one: the tasks below a root and
 // the tasks their links reach, in a topological order of their edges, and the links found
 // invalid. It stays good while the links and the task trees stay as they were; the trees are
@@ -66,8 +94,9 @@ public:
         int from;
         int to;
         model::LagInfo lag;
-        // The edge from a child task to its parent, in child order among the parent's.
-        bool contained;
+        // The link of the edge; null for the edge from a child task to its parent, which the
+        // parent's edges hold in child order.
+        const TaskLink* link;
     };
     // Fills the arrays below from the tasks and the edges between them (the first edge of a
     // pair of tasks binds them): the tasks in a topological order, or with orderStatus -1 when
@@ -91,13 +120,12 @@ public:
     // The positions in the order of the tasks in memory, for walks that read every task.
     std::vector<int> byAddress;
     // The position of each task in the order.
-    QHash<const Task*, int> positions;
+    TaskNumbers positions;
 
 private:
     struct TaskStamp
     {
         const Task* task;
-        const model::IContainerObject* node;
         int mode;
         int childTasks;
         QString id;

@@ -4,6 +4,8 @@
 
 #include <QXmlStreamReader>
 
+#include <typeinfo>
+
 namespace domainActivities {
 
 namespace {
@@ -53,10 +55,10 @@ QVariantMap Task::toVariantMap(const QStringList& excludeKeys) const
     map.insert(KeyElementType, QStringLiteral("task"));
     map.insert(KeyWbs, m_wbs);
     map.insert(KeyDuration, m_duration);
-    if (m_start.isValid())
-        map.insert(KeyStart, m_start);
-    if (m_finish.isValid())
-        map.insert(KeyFinish, m_finish);
+    if (getStart().isValid())
+        map.insert(KeyStart, getStart());
+    if (getFinish().isValid())
+        map.insert(KeyFinish, getFinish());
     for (const QString& key : excludeKeys)
         map.remove(key);
     return map;
@@ -87,14 +89,14 @@ bool Task::fromVariantMap(const QVariantMap& map)
 QDateTime Task::*Task::startField(int kind)
 {
     static QDateTime Task::*const fields[]
-        = {&Task::m_start, &Task::m_actualStart, &Task::m_baselineStart};
+        = {nullptr, &Task::m_actualStart, &Task::m_baselineStart};
     return kind >= Planned && kind <= Baseline ? fields[kind] : nullptr;
 }
 
 QDateTime Task::*Task::finishField(int kind)
 {
     static QDateTime Task::*const fields[]
-        = {&Task::m_finish, &Task::m_actualFinish, &Task::m_baselineFinish};
+        = {nullptr, &Task::m_actualFinish, &Task::m_baselineFinish};
     return kind >= Planned && kind <= Baseline ? fields[kind] : nullptr;
 }
 
@@ -107,12 +109,16 @@ int Task::*Task::durationField(int kind)
 
 QDateTime Task::getStart(int kind) const
 {
+    if (kind == Planned)
+        return getStart();
     QDateTime Task::*field = startField(kind);
     return field ? this->*field : QDateTime();
 }
 
 QDateTime Task::getFinish(int kind) const
 {
+    if (kind == Planned)
+        return getFinish();
     QDateTime Task::*field = finishField(kind);
     return field ? this->*field : QDateTime();
 }
@@ -125,13 +131,17 @@ int Task::getDuration(int kind) const
 
 void Task::setStart(QDateTime start, int kind)
 {
-    if (QDateTime Task::*field = startField(kind))
+    if (kind == Planned)
+        setStart(start);
+    else if (QDateTime Task::*field = startField(kind))
         this->*field = start;
 }
 
 void Task::setFinish(QDateTime finish, int kind)
 {
-    if (QDateTime Task::*field = finishField(kind))
+    if (kind == Planned)
+        setFinish(finish);
+    else if (QDateTime Task::*field = finishField(kind))
         this->*field = finish;
 }
 
@@ -146,10 +156,19 @@ QList<Task*> Task::getChildTasks() const
     QList<Task*> tasks;
     const int count = childCount();
     for (int i = 0; i < count; ++i) {
-        if (auto* task = dynamic_cast<Task*>(childAt(i)))
+        if (Task* task = childTaskAt(i))
             tasks.append(task);
     }
     return tasks;
+}
+
+Task* Task::childTaskAt(int index) const
+{
+    // A child of the type Task itself is taken without a cast that searches the classes.
+    model::IContainerObject* node = childAt(index);
+    if (node && typeid(*node) == typeid(Task))
+        return static_cast<Task*>(static_cast<model::Element*>(node->getObject()));
+    return dynamic_cast<Task*>(node);
 }
 
 Task* Task::getParentTask() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <domainActivities/localclock.h>
 #include <model/element.h>
 
 #include <QColor>
@@ -48,10 +49,15 @@ public:
     void setDuration(int minutes) { m_duration = minutes; }
     int getDurationUnit() const { return m_durationUnit; }
     void setDurationUnit(int unit) { m_durationUnit = unit; }
-    QDateTime getStart() const { return m_start; }
+    QDateTime getStart() const { return m_start.dateTime(); }
     void setStart(QDateTime start) { m_start = start; }
-    QDateTime getFinish() const { return m_finish; }
+    QDateTime getFinish() const { return m_finish.dateTime(); }
     void setFinish(QDateTime finish) { m_finish = finish; }
+    // The planned start and finish as held, possibly as instants not yet made date-times.
+    const DeferredDateTime& getStartValue() const { return m_start; }
+    void setStartValue(const DeferredDateTime& start) { m_start = start; }
+    const DeferredDateTime& getFinishValue() const { return m_finish; }
+    void setFinishValue(const DeferredDateTime& finish) { m_finish = finish; }
     int getBaselineDuration() const { return m_baselineDuration; }
     void setBaselineDuration(int minutes) { m_baselineDuration = minutes; }
     QDateTime getBaselineStart() const { return m_baselineStart; }
@@ -96,12 +102,14 @@ public:
     QDateTime getRolledUpStart(int kind, int maxDepth, int depth) const;
     QDateTime getRolledUpFinish(int kind, int maxDepth, int depth) const;
     bool isSummary() const { return childCount() > 0; }
+    // The child at the index when it is a task, else null.
+    Task* childTaskAt(int index) const;
 
     // The ordering of the schedule: an unset date-time is earlier than every set one.
     static bool isEarlier(const QDateTime& a, const QDateTime& b);
 
 private:
-    // The field of the kind; null for any other value.
+    // The field of the kind; null for the planned dates and any other value.
     static QDateTime Task::*startField(int kind);
     static QDateTime Task::*finishField(int kind);
     static int Task::*durationField(int kind);
@@ -110,8 +118,8 @@ private:
     int m_number = 0;
     int m_duration = 0;
     int m_durationUnit = UnitDays;
-    QDateTime m_start;
-    QDateTime m_finish;
+    DeferredDateTime m_start;
+    DeferredDateTime m_finish;
     int m_baselineDuration = 0;
     QDateTime m_baselineStart;
     QDateTime m_baselineFinish;

@@ -125,6 +125,8 @@ public:
     quint64 revision() const { return m_revision; }
     // The links leaving the task, by their successors: a shared copy of the store's own table.
     QHash<Task*, TaskLink*> successorLinksOf(Task* task) const { return m_outgoing.value(task); }
+    // The links of every task with successors, by task and successor.
+    const QHash<Task*, QHash<Task*, TaskLink*>>& successorTables() const { return m_outgoing; }
     // Destroys every link and forgets the pending ones.
     void clear();
 

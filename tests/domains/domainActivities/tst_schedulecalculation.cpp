@@ -2,6 +2,7 @@
 
 #include <domainActivities/calendar.h>
 #include <domainActivities/calendarmodels.h>
+#include <domainActivities/schedulenetwork.h>
 #include <domainActivities/taskrelation.h>
 #include <domainActivities/taskrestrictionsmodel.h>
 
@@ -14,6 +15,8 @@
 #include <QtTest>
 
 #include <ctime>
+#include <memory>
+#include <vector>
 
 using domainActivities::Task;
 using domainActivities::TaskRestrictions;
@@ -666,6 +669,101 @@ private slots:
         QCOMPARE(result.code, 1);
         QCOMPARE(outside->getStart(), at(3, 3, 8));
         QCOMPARE(summary->getFinish(), at(3, 2, 17));
+    }
+
+    // Below the summary S2 of S, I links to the summary T outside, whose leaves T1 and T2 it
+    // binds, and to S above the calculation's root, which is one of its parents: that link goes.
+    void calculationBelowASummaryBindsOutsideLeavesAndDropsLinksToParentsAbove()
+    {
+        ScheduleProjectFixture f;
+        Task* summary = f.add(nullptr, QStringLiteral("S"), 0);
+        Task* inner = f.add(summary, QStringLiteral("S2"), 0);
+        Task* inside = f.add(inner, QStringLiteral("I"), 480);
+        Task* outside = f.add(nullptr, QStringLiteral("T"), 0);
+        Task* first = f.add(outside, QStringLiteral("T1"), 480);
+        Task* second = f.add(outside, QStringLiteral("T2"), 240);
+        domainActivities::TaskRelation& links = f.project.getTaskRelation();
+        const LagInfo fs(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes);
+        links.addSuccessor(inside, outside, fs);
+        links.addSuccessor(inside, summary, fs);
+        QTest::ignoreMessage(
+            QtInfoMsg, "Removed the link from 1.1.1.1 to 1.1: one task is a parent of the other.");
+        basic::ErrorCode result;
+        f.project.calculateSchedule(result, inner, false);
+        QCOMPARE(result.code, 1);
+        QVERIFY(!links.findSuccessorLink(inside, summary));
+        QVERIFY(links.findSuccessorLink(inside, outside));
+        QCOMPARE(first->getStart(), at(3, 3, 8));
+        QCOMPARE(first->getFinish(), at(3, 3, 17));
+        QCOMPARE(second->getStart(), at(3, 3, 8));
+        QCOMPARE(outside->getFinish(), at(3, 3, 17));
+        QCOMPARE(inner->getFinish(), at(3, 2, 17));
+    }
+
+    // The graph holds A -> B with its link's value, each child's start-to-start edge to its
+    // summary without lag, and for A -> S the edges to S's leaves C and D; A -> S2, made to
+    // the summary above D as well, binds only D's edge, which A -> S bound first.
+    void theGraphHoldsLinksAndTheEdgesToSummaries()
+    {
+        ScheduleProjectFixture f;
+        Task* a = f.add(nullptr, QStringLiteral("A"), 480);
+        Task* b = f.add(nullptr, QStringLiteral("B"), 480);
+        Task* summary = f.add(nullptr, QStringLiteral("S"), 0);
+        Task* c = f.add(summary, QStringLiteral("C"), 480);
+        Task* inner = f.add(summary, QStringLiteral("S2"), 0);
+        Task* d = f.add(inner, QStringLiteral("D"), 480);
+        domainActivities::TaskRelation& links = f.project.getTaskRelation();
+        const LagInfo twoHours(LagInfo::FinishToStart, 2.0, LagInfo::UnitHours);
+        links.addSuccessor(a, b, twoHours);
+        links.addSuccessor(a, summary, LagInfo(LagInfo::StartToStart, 0.0, LagInfo::UnitMinutes));
+        links.addSuccessor(a, inner, LagInfo(LagInfo::FinishToFinish, 1.0, LagInfo::UnitDays));
+        domainActivities::ScheduleGraph graph;
+        QList<domainActivities::TaskLinkData> invalid;
+        f.project.buildScheduleGraph(f.root(), graph, false, invalid);
+        QVERIFY(invalid.isEmpty());
+        QCOMPARE(graph.getNodes().size(), 7);
+        QMap<QString, domainActivities::TaskLinkData> edges;
+        for (const auto* cell : graph.getCells())
+            edges.insert(cell->row->getName() + QLatin1String("->") + cell->column->getName(),
+                cell->value);
+        QCOMPARE(edges.keys(),
+            (QStringList {"A->B", "A->C", "A->D", "A->Schedule", "B->Schedule", "C->S", "D->S2",
+                "S->Schedule", "S2->S"}));
+        QCOMPARE(edges.value("A->B"), links.findSuccessorLink(a, b)->getData());
+        QCOMPARE(edges.value("A->C").linkType, int(LagInfo::StartToStart));
+        QCOMPARE(edges.value("A->D").linkType, int(LagInfo::StartToStart));
+        const domainActivities::TaskLinkData contained = edges.value("D->S2");
+        QCOMPARE(contained.linkType, int(LagInfo::StartToStart));
+        QCOMPARE(contained.lagValue, 0.0);
+        QCOMPARE(contained.lagUnit, int(LagInfo::UnitMinutes));
+        QCOMPARE(contained.predecessor, d);
+        QCOMPARE(contained.successor, inner);
+        QCOMPARE(edges.value("C->S").predecessor, c);
+    }
+
+    // The numbers of the calculation's tasks by address stay whole as their table grows, an
+    // address numbered again keeps its first number, and one never numbered has none.
+    void taskNumbersStayWholeAsTheyGrow()
+    {
+        std::vector<std::unique_ptr<Task>> tasks;
+        domainActivities::TaskNumbers numbers;
+        for (int k = 0; k < 3000; ++k) {
+            tasks.push_back(std::make_unique<Task>(nullptr));
+            QCOMPARE(numbers.insert(tasks.back().get(), k), k);
+        }
+        Task stranger(nullptr);
+        QCOMPARE(numbers.size(), 3000);
+        QCOMPARE(numbers.insert(tasks[17].get(), 99999), 17);
+        QCOMPARE(numbers.size(), 3000);
+        QCOMPARE(numbers.value(&stranger), -1);
+        QCOMPARE(numbers.value(&stranger, -7), -7);
+        for (int k = 0; k < 3000; ++k)
+            QCOMPARE(numbers.value(tasks[size_t(k)].get()), k);
+        numbers.clear();
+        QCOMPARE(numbers.value(tasks[0].get()), -1);
+        numbers.reserve(10);
+        QCOMPARE(numbers.insert(&stranger, 3), 3);
+        QCOMPARE(numbers.value(&stranger), 3);
     }
 };
 

@@ -7,7 +7,10 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <ctime>
 
 using domainActivities::Task;
 using domainActivities::TaskModel;
@@ -42,6 +45,56 @@ private slots:
         }
         QVERIFY(!task.getTextColor().isValid());
         QVERIFY(!task.getStateColor().isValid());
+    }
+
+    // A date held as an instant reads as the local date-time of that instant, in summer, in
+    // winter and in both runs of the hour that Berlin's clock runs twice; a date-time given
+    // later replaces it whole.
+    void datesHeldAsInstantsReadAsLocalDateTimes_data()
+    {
+        QTest::addColumn<qint64>("instant");
+        const QDateTime summer(QDate(2026, 7, 1), QTime(8, 30));
+        const qint64 repeated = QDateTime(QDate(2026, 10, 25), QTime(2, 30)).toMSecsSinceEpoch();
+        QTest::newRow("winter") << QDateTime(QDate(2026, 1, 5), QTime(17, 0)).toMSecsSinceEpoch();
+        QTest::newRow("summer") << summer.toMSecsSinceEpoch();
+        QTest::newRow("repeated hour, first run") << repeated;
+        QTest::newRow("repeated hour, second run") << repeated + 3600 * 1000;
+    }
+
+    void datesHeldAsInstantsReadAsLocalDateTimes()
+    {
+        QFETCH(qint64, instant);
+        const QByteArray old = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const auto restore = qScopeGuard([&old] {
+            if (old.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", old);
+            tzset();
+        });
+        const QDateTime expected = QDateTime::fromMSecsSinceEpoch(instant);
+        Task task(nullptr);
+        task.setStartValue(domainActivities::DeferredDateTime::ofInstant(instant));
+        task.setFinishValue(task.getStartValue());
+        auto& clock = domainActivities::LocalClock::current();
+        QCOMPARE(task.getFinishValue().instant(clock), instant);
+        for (const QDateTime& read : {task.getStart(), task.getFinish(Task::Planned)}) {
+            QCOMPARE(read.timeSpec(), Qt::LocalTime);
+            QCOMPARE(read.toMSecsSinceEpoch(), instant);
+            QCOMPARE(read.toString(Qt::ISODateWithMs), expected.toString(Qt::ISODateWithMs));
+            QCOMPARE(read.isDaylightTime(), expected.isDaylightTime());
+        }
+        QCOMPARE(task.getStartValue().instant(clock), instant);
+        const QDateTime given = QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC);
+        task.setStart(given, Task::Planned);
+        QCOMPARE(task.getStart().timeSpec(), Qt::UTC);
+        QCOMPARE(task.getStartValue().instant(clock), given.toMSecsSinceEpoch());
+        task.setFinishValue(domainActivities::DeferredDateTime::ofInstant(
+            domainActivities::LocalClock::Unset));
+        QVERIFY(!task.getFinish().isValid());
+        QCOMPARE(task.getFinishValue().instant(clock), domainActivities::LocalClock::Unset);
     }
 
     void kindAddressesItsOwnFields_data()
