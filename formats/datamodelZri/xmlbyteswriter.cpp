@@ -150,6 +150,12 @@ void XmlBytesWriter::writeEndElement()
     m_bytes.append('>');
 }
 
+void XmlBytesWriter::finishEmptyElement()
+{
+    if (m_inEmptyElement)
+        finishStartElement(false);
+}
+
 bool XmlBytesWriter::appendEscapedCharacter(char16_t c)
 {
     switch (c) {
@@ -206,6 +212,99 @@ void XmlBytesWriter::appendEscaped(QStringView value)
             appendCodePoint(m_bytes, c);
         }
     }
+}
+
+void XmlBytesWriter::appendText(QStringView text, TextForm form)
+{
+    const int size = int(text.size());
+    if (size == 0)
+        return;
+    const char16_t* const characters = text.utf16();
+    // No character takes more than six bytes ("&quot;"; three in UTF-8, four for a pair).
+    const int start = m_bytes.size();
+    m_bytes.resize(start + 6 * size);
+    char* const first = m_bytes.data() + start;
+    char* out = first;
+    const auto put = [&out](const char* entity, int length) {
+        for (int k = 0; k < length; ++k)
+            *out++ = entity[k];
+    };
+    const bool markup = form != TextForm::Comment;
+    for (int i = 0; i < size; ++i) {
+        const char16_t c = characters[i];
+        if (c >= 0x20 && c < 0x80) {
+            if (markup && c == '<')
+                put("&lt;", 4);
+            else if (markup && c == '>')
+                put("&gt;", 4);
+            else if (markup && c == '&')
+                put("&amp;", 5);
+            else if (markup && c == '"')
+                put("&quot;", 6);
+            else
+                *out++ = char(c);
+            continue;
+        }
+        if (c < 0x20) {
+            if (c == '\t' || c == '\n' || c == '\r' || form == TextForm::Comment)
+                *out++ = char(c);
+            else if (form == TextForm::Content)
+                m_encodingError = true;
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(characters[i + 1])) {
+            const char32_t point = QChar::surrogateToUcs4(c, characters[++i]);
+            *out++ = char(0xF0 | (point >> 18));
+            *out++ = char(0x80 | ((point >> 12) & 0x3F));
+            *out++ = char(0x80 | ((point >> 6) & 0x3F));
+            *out++ = char(0x80 | (point & 0x3F));
+            continue;
+        }
+        if (QChar::isSurrogate(c) || (c >= 0xFFFE && form != TextForm::Comment)) {
+            // The stream writer's encoder fails on a lone half of a pair, its escaping on
+            // U+FFFE and U+FFFF.
+            if (form != TextForm::SafeContent)
+                m_encodingError = true;
+            continue;
+        }
+        if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *out++ = char(0x80 | (c & 0x3F));
+    }
+    m_bytes.resize(start + int(out - first));
+}
+
+void XmlBytesWriter::writeCharacters(QStringView text)
+{
+    finishStartElement(true);
+    appendText(text, TextForm::Content);
+}
+
+void XmlBytesWriter::writeSafeCharacters(QStringView text)
+{
+    finishStartElement(true);
+    appendText(text, TextForm::SafeContent);
+}
+
+void XmlBytesWriter::writeTextElement(QLatin1String name, QStringView text)
+{
+    writeStartElement(name);
+    writeCharacters(text);
+    writeEndElement();
+}
+
+void XmlBytesWriter::writeComment(QStringView text)
+{
+    if (!finishStartElement(false) && m_autoFormatting)
+        writeIndent(m_depth + m_tags.size());
+    append(QLatin1String("<!--"));
+    appendText(text, TextForm::Comment);
+    append(QLatin1String("-->"));
+    m_inStartElement = m_lastWasStartElement = false;
 }
 
 void XmlBytesWriter::writeAttribute(QLatin1String name, QStringView value)
@@ -274,9 +373,24 @@ bool XmlBytesInsertion::insert(const QByteArray& bytes)
 
 bool XmlBytesInsertion::finish()
 {
+    return finishWithIndent(m_depth - 1);
+}
+
+bool XmlBytesInsertion::finishBeforeSibling()
+{
+    return finishWithIndent(m_depth);
+}
+
+void XmlBytesInsertion::reportEncodingError()
+{
+    m_stream.writeCharacters(QString(QChar(0x1)));
+}
+
+bool XmlBytesInsertion::finishWithIndent(int level)
+{
     const bool formatted = m_stream.autoFormatting();
     const int indent = m_stream.autoFormattingIndent();
-    const QByteArray endIndent(qAbs(indent) * (m_depth - 1), indent >= 0 ? ' ' : '\t');
+    const QByteArray endIndent(qAbs(indent) * level, indent >= 0 ? ' ' : '\t');
     if (m_direct) {
         if (!m_started || !formatted)
             return true;

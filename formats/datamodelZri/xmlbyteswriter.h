@@ -28,11 +28,25 @@ public:
     void writeStartElement(QLatin1String name);
     void writeEmptyElement(QLatin1String name);
     void writeEndElement();
+    // Closes the empty element last started, as the next element or end tag would, so that
+    // the bytes hold it whole.
+    void finishEmptyElement();
     void writeAttribute(QLatin1String name, QStringView value);
     void writeAttribute(QLatin1String name, QLatin1String value);
     void writeAttribute(QLatin1String name, qint64 value);
     // Fixed notation with six decimals, as QString::number(value, 'f', 6).
     void writeFixedAttribute(QLatin1String name, double value);
+    // Attributes another writer wrote (its bytes from writeAttribute calls alone), for the
+    // attributes that many elements share.
+    void writeAttributes(const QByteArray& attributes) { m_bytes.append(attributes); }
+    // Text content, escaped as the stream writer escapes it (tabs and line ends as they stand).
+    void writeCharacters(QStringView text);
+    // As writeCharacters(basic::xmlSafeText(text)): the characters XML cannot hold are left
+    // out without a copy of the text.
+    void writeSafeCharacters(QStringView text);
+    void writeTextElement(QLatin1String name, QStringView text);
+    // The text as it stands, as the stream writer writes comments.
+    void writeComment(QStringView text);
 
     const QByteArray& bytes() const { return m_bytes; }
     // Hands the bytes over and starts empty, keeping the open elements.
@@ -49,6 +63,10 @@ private:
     // leaves to the caller.
     bool appendEscapedCharacter(char16_t c);
     void appendEscaped(QStringView value);
+    // How appendText takes characters: as text content, as text content without the
+    // characters XML cannot hold, or as a comment (as they stand).
+    enum class TextForm { Content, SafeContent, Comment };
+    void appendText(QStringView text, TextForm form);
 
     QByteArray m_bytes;
     QByteArray m_indent;
@@ -73,13 +91,23 @@ public:
     // depth: that of the elements the bytes hold (the holding element's depth + 1).
     XmlBytesInsertion(QXmlStreamWriter& stream, int depth);
 
+    // The size of the pieces that writers of long sections hand over.
+    static const int pieceBytes = 1 << 20;
+
     // False when the device did not take every byte.
     bool insert(const QByteArray& bytes);
     // The line break and indentation before the holding element's end tag, when anything was
     // inserted.
     bool finish();
+    // The same before a sibling of the inserted elements that the stream writer writes next.
+    bool finishBeforeSibling();
+    // Has the stream writer report the error of a text that XML cannot hold (hasError()), as
+    // it would have for the text itself: the character written through it is left out.
+    void reportEncodingError();
 
 private:
+    bool finishWithIndent(int level);
+
     QXmlStreamWriter& m_stream;
     int m_depth;
     bool m_direct;
