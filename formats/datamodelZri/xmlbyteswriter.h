@@ -5,6 +5,9 @@
 #include <QStringView>
 #include <QVector>
 
+#include <algorithm>
+#include <cstring>
+
 class QXmlStreamWriter;
 
 namespace datamodelZri {
@@ -38,7 +41,7 @@ public:
     void writeFixedAttribute(QLatin1String name, double value);
     // Attributes another writer wrote (its bytes from writeAttribute calls alone), for the
     // attributes that many elements share.
-    void writeAttributes(const QByteArray& attributes) { m_bytes.append(attributes); }
+    void writeAttributes(const QByteArray& attributes) { put(attributes.constData(), attributes.size()); }
     // Text content, escaped as the stream writer escapes it (tabs and line ends as they stand).
     void writeCharacters(QStringView text);
     // As writeCharacters(basic::xmlSafeText(text)): the characters XML cannot hold are left
@@ -48,7 +51,8 @@ public:
     // The text as it stands, as the stream writer writes comments.
     void writeComment(QStringView text);
 
-    const QByteArray& bytes() const { return m_bytes; }
+    const QByteArray& bytes() const;
+    int byteCount() const { return m_size; }
     // Hands the bytes over and starts empty, keeping the open elements.
     QByteArray takeBytes();
     // A character that XML cannot hold was met (and left out), as the stream writer reports it.
@@ -58,7 +62,25 @@ private:
     bool finishStartElement(bool contents);
     void writeIndent(int level);
     void startElement(QLatin1String name);
-    void append(QLatin1String text) { m_bytes.append(text.data(), text.size()); }
+    void append(QLatin1String text) { put(text.data(), text.size()); }
+    // Room for count bytes after those written; the caller adds what it wrote to m_size.
+    char* room(int count)
+    {
+        if (m_size + count > m_bytes.size())
+            m_bytes.resize(std::max(m_size + count, 2 * m_bytes.size() + 256));
+        return m_bytes.data() + m_size;
+    }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++m_size;
+    }
+    void put(const char* text, int size)
+    {
+        std::memcpy(room(size), text, size_t(size));
+        m_size += size;
+    }
+    void putCodePoint(char32_t c);
     // The character escaped as the stream writer does; false for one beyond ASCII, which it
     // leaves to the caller.
     bool appendEscapedCharacter(char16_t c);
@@ -68,7 +90,10 @@ private:
     enum class TextForm { Content, SafeContent, Comment };
     void appendText(QStringView text, TextForm form);
 
-    QByteArray m_bytes;
+    // The bytes written are the first m_size, the rest room for more (cut off when they are
+    // asked for).
+    mutable QByteArray m_bytes;
+    int m_size = 0;
     QByteArray m_indent;
     int m_depth;
     bool m_autoFormatting;
@@ -114,6 +139,10 @@ private:
     bool m_started = false;
     QByteArray m_pending;
 };
+
+// The pieces one after the other in joined, which keeps its memory for the next call (a new
+// buffer would take its pages anew each time); each piece is emptied.
+void joinPieces(QVector<QByteArray>& pieces, QByteArray& joined);
 
 // Fixed notation with six decimals, as QString::number(value, 'f', 6), appended to the bytes.
 void appendFixed(QByteArray& bytes, double value);

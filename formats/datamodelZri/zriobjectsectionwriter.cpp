@@ -259,7 +259,7 @@ bool ZriWriter::writeChild(model::IContainerObject* child, XmlBytesWriter& write
 {
     if (isCancelled())
         return false;
-    if (m_hierarchyInsertion && writer.bytes().size() >= XmlBytesInsertion::pieceBytes)
+    if (m_hierarchyInsertion && writer.byteCount() >= XmlBytesInsertion::pieceBytes)
         m_hierarchyInsertion->insert(writer.takeBytes());
     if (auto* proxy = dynamic_cast<GeometricProxy*>(child)) {
         // Every proxy is written, whether its target is shown or resolved: the file must not

@@ -154,8 +154,9 @@ struct ObjectValues
     {
     }
 
-    // The elements in object order; failed when a text holds a character XML cannot hold.
-    QByteArray format(const XmlBytesWriter& blank, bool& failed) const
+    // The elements in object order, into the buffer; failed when a text holds a character
+    // XML cannot hold.
+    void format(const XmlBytesWriter& blank, QByteArray& all, bool& failed) const
     {
         QVector<QByteArray> bytes(valueEnds.size());
         QByteArray* const made = bytes.data();
@@ -170,16 +171,7 @@ struct ObjectValues
             made[index] = element.takeBytes();
         });
         failed = failed || encodingError;
-        int size = 0;
-        for (const QByteArray& element : qAsConst(bytes))
-            size += element.size();
-        QByteArray all;
-        all.reserve(size);
-        for (QByteArray& element : bytes) {
-            all.append(element);
-            element.clear();
-        }
-        return all;
+        joinPieces(bytes, all);
     }
 
     PropertyElementWriter elements;
@@ -452,6 +444,7 @@ bool ZriPropertySectionWriter::writeProviderProperties(
     QHash<QString, QSet<QString>> written;
     // A character that XML cannot hold, or a write the device refused.
     bool failed = false;
+    QByteArray batchBytes;
     for (int providerIndex = 0; providerIndex < providers.size(); ++providerIndex) {
         model::IPropertyProvider* provider = providers.at(providerIndex);
         const QString providerName = provider->getProviderName();
@@ -529,7 +522,7 @@ bool ZriPropertySectionWriter::writeProviderProperties(
                 batch.refIds.append(basic::xmlSafeText(m_mapper.indexText(object->getID())));
             }
             first = end;
-            const QByteArray batchBytes = batch.format(blank, failed);
+            batch.format(blank, batchBytes, failed);
             if (!insertion.insert(batchBytes))
                 failed = true;
         }

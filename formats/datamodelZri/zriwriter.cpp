@@ -216,7 +216,7 @@ void ZriWriter::writeIdentifierTable(QXmlStreamWriter& writer)
         rows.writeEmptyElement(names::id);
         rows.writeAttribute(names::key, qint64(number.value()));
         rows.writeAttribute(names::value, number.key());
-        if (rows.bytes().size() >= XmlBytesInsertion::pieceBytes)
+        if (rows.byteCount() >= XmlBytesInsertion::pieceBytes)
             insertion.insert(rows.takeBytes());
     }
     rows.finishEmptyElement();
