@@ -133,9 +133,23 @@ bool XmlBytesWriter::finishStartElement(bool contents)
 
 void XmlBytesWriter::writeIndent(int level)
 {
-    put('\n');
-    for (int i = 0; i < level; ++i)
-        put(m_indent.constData(), m_indent.size());
+    const int width = m_indent.size();
+    char* out = room(1 + level * width);
+    *out++ = '\n';
+    for (int i = 0; i < level; ++i, out += width)
+        std::memcpy(out, m_indent.constData(), size_t(width));
+    m_size += 1 + level * width;
+}
+
+void XmlBytesWriter::startAttribute(QLatin1String name)
+{
+    const int size = name.size();
+    char* out = room(size + 3);
+    out[0] = ' ';
+    std::memcpy(out + 1, name.data(), size_t(size));
+    out[size + 1] = '=';
+    out[size + 2] = '"';
+    m_size += size + 3;
 }
 
 void XmlBytesWriter::startElement(QLatin1String name)
@@ -225,8 +239,23 @@ bool XmlBytesWriter::appendEscapedCharacter(char16_t c)
 void XmlBytesWriter::appendEscaped(QStringView value)
 {
     const int size = int(value.size());
+    const char16_t* const characters = value.utf16();
     for (int i = 0; i < size; ++i) {
-        const char16_t c = value.at(i).unicode();
+        // A run of characters that stand as they are goes in at once.
+        int end = i;
+        while (end < size && characters[end] >= 0x20 && characters[end] < 0x80
+            && characters[end] != '<' && characters[end] != '>' && characters[end] != '&'
+            && characters[end] != '"')
+            ++end;
+        if (end > i) {
+            char* out = room(end - i);
+            for (int k = i; k < end; ++k)
+                *out++ = char(characters[k]);
+            m_size += end - i;
+            i = end - 1;
+            continue;
+        }
+        const char16_t c = characters[i];
         if (appendEscapedCharacter(c))
             continue;
         if (c >= 0xFFFE) {
@@ -339,18 +368,14 @@ void XmlBytesWriter::writeComment(QStringView text)
 
 void XmlBytesWriter::writeAttribute(QLatin1String name, QStringView value)
 {
-    put(' ');
-    append(name);
-    append(QLatin1String("=\""));
+    startAttribute(name);
     appendEscaped(value);
     put('"');
 }
 
 void XmlBytesWriter::writeAttribute(QLatin1String name, QLatin1String value)
 {
-    put(' ');
-    append(name);
-    append(QLatin1String("=\""));
+    startAttribute(name);
     for (const char c : value) {
         if (!appendEscapedCharacter(uchar(c)))
             putCodePoint(uchar(c));
@@ -360,20 +385,17 @@ void XmlBytesWriter::writeAttribute(QLatin1String name, QLatin1String value)
 
 void XmlBytesWriter::writeAttribute(QLatin1String name, qint64 value)
 {
-    put(' ');
-    append(name);
-    append(QLatin1String("=\""));
-    char text[24];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
-    put(text, int(result.ptr - text));
-    put('"');
+    startAttribute(name);
+    const int digits = 20;
+    char* const first = room(digits + 1);
+    char* const end = std::to_chars(first, first + digits, value).ptr;
+    *end = '"';
+    m_size += int(end - first) + 1;
 }
 
 void XmlBytesWriter::writeFixedAttribute(QLatin1String name, double value)
 {
-    put(' ');
-    append(name);
-    append(QLatin1String("=\""));
+    startAttribute(name);
     char text[32];
     const int length = fixedText(value, text);
     if (length >= 0) {

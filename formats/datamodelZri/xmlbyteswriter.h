@@ -61,6 +61,8 @@ public:
 private:
     bool finishStartElement(bool contents);
     void writeIndent(int level);
+    // A blank, the name, '=' and the opening quote.
+    void startAttribute(QLatin1String name);
     void startElement(QLatin1String name);
     void append(QLatin1String text) { put(text.data(), text.size()); }
     // Room for count bytes after those written; the caller adds what it wrote to m_size.
