@@ -779,10 +779,10 @@ const char writeIfcVariable[] = "FORMATS_BENCH_WRITE_IFC";
 void writeFilesBenchmark(benchmark::State& state)
 {
     const QString folder = QString::fromLocal8Bit(qgetenv(writeFilesVariable));
-    const std::pair<const char*, Shape> inputs[] = {{"generated", Shape::Generated},
-        {"properties", Shape::Properties}, {"hugeMeshes", Shape::HugeMeshes},
-        {"deepHierarchy", Shape::DeepHierarchy}, {"linesAndTexts", Shape::LinesAndTexts},
-        {"tiledHouses", Shape::TiledHouses}};
+    const std::pair<const char*, Shape> inputs[]
+        = {{"generated", Shape::Generated}, {"properties", Shape::Properties},
+            {"hugeMeshes", Shape::HugeMeshes}, {"deepHierarchy", Shape::DeepHierarchy},
+            {"linesAndTexts", Shape::LinesAndTexts}, {"tiledHouses", Shape::TiledHouses}};
     for (auto _ : state) {
         for (const auto& [name, shape] : inputs) {
             BenchFiles& files = benchFiles(shape);

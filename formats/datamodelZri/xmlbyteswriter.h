@@ -41,7 +41,10 @@ public:
     void writeFixedAttribute(QLatin1String name, double value);
     // Attributes another writer wrote (its bytes from writeAttribute calls alone), for the
     // attributes that many elements share.
-    void writeAttributes(const QByteArray& attributes) { put(attributes.constData(), attributes.size()); }
+    void writeAttributes(const QByteArray& attributes)
+    {
+        put(attributes.constData(), attributes.size());
+    }
     // Text content, escaped as the stream writer escapes it (tabs and line ends as they stand).
     void writeCharacters(QStringView text);
     // As writeCharacters(basic::xmlSafeText(text)): the characters XML cannot hold are left

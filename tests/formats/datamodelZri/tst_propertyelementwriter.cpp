@@ -65,36 +65,41 @@ private slots:
         QTest::addColumn<QString>("objectId");
         const int text = model::DataTypeString;
         const int reference = model::DataTypeIDREF;
-        QTest::newRow("markup and line ends")
-            << "Name" << text << "" << "" << QVariant("A & <B> \"c\"\t\n\r'd'") << "wall";
+        QTest::newRow("markup and line ends") << "Name" << text << ""
+                                              << "" << QVariant("A & <B> \"c\"\t\n\r'd'") << "wall";
         QTest::newRow("characters XML cannot hold")
-            << "Note" << text << "" << "" << QVariant(QString::fromUtf8("\x01x\x0By\xEF\xBF\xBE"))
-            << "wall";
+            << "Note" << text << ""
+            << "" << QVariant(QString::fromUtf8("\x01x\x0By\xEF\xBF\xBE")) << "wall";
         QTest::newRow("number with unit and IFC type")
-            << "Length" << int(model::DataTypeDouble) << "m" << "IfcLengthMeasure"
-            << QVariant(0.1 + 0.2) << "slab";
-        QTest::newRow("integer") << "Count" << int(model::DataTypeInt) << "" << "" << QVariant(42)
-                                 << "slab";
-        QTest::newRow("flag") << "Load bearing" << int(model::DataTypeBoolean) << "" << ""
-                              << QVariant(true) << "slab";
-        QTest::newRow("date") << "Built" << int(model::DataTypeDate) << "" << ""
-                              << QVariant(QDate(2026, 12, 29)) << "slab";
-        QTest::newRow("empty text") << "Owner" << text << "" << "" << QVariant(QString()) << "wall";
-        QTest::newRow("name and unit to escape")
-            << "Width & <depth>" << text << "\"mm\"" << "" << QVariant("x") << "wall";
+            << "Length" << int(model::DataTypeDouble) << "m"
+            << "IfcLengthMeasure" << QVariant(0.1 + 0.2) << "slab";
+        QTest::newRow("integer") << "Count" << int(model::DataTypeInt) << ""
+                                 << "" << QVariant(42) << "slab";
+        QTest::newRow("flag") << "Load bearing" << int(model::DataTypeBoolean) << ""
+                              << "" << QVariant(true) << "slab";
+        QTest::newRow("date") << "Built" << int(model::DataTypeDate) << ""
+                              << "" << QVariant(QDate(2026, 12, 29)) << "slab";
+        QTest::newRow("empty text") << "Owner" << text << ""
+                                    << "" << QVariant(QString()) << "wall";
+        QTest::newRow("name and unit to escape") << "Width & <depth>" << text << "\"mm\""
+                                                 << "" << QVariant("x") << "wall";
         QTest::newRow("beyond ASCII")
-            << QString::fromUtf8("Fl\xC3\xA4""che") << text << "" << ""
-            << QVariant(QString::fromUtf8("W\xC3\xA4nde \xE2\x82\xAC \xF0\x9D\x84\x9E")) << "wall";
-        QTest::newRow("identifier") << "Host" << reference << "" << "" << QVariant("slab")
-                                    << "wall";
+            << QString::fromUtf8("Fl\xC3\xA4"
+                                 "che")
+            << text << ""
+            << "" << QVariant(QString::fromUtf8("W\xC3\xA4nde \xE2\x82\xAC \xF0\x9D\x84\x9E"))
+            << "wall";
+        QTest::newRow("identifier") << "Host" << reference << ""
+                                    << "" << QVariant("slab") << "wall";
         QTest::newRow("identifier not in the document")
-            << "Host" << reference << "" << "" << QVariant("elsewhere") << "unnumbered";
-        QTest::newRow("multi-part identifiers")
-            << "zriLinks" << reference << "" << "" << QVariant("wall;slab;;elsewhere") << "wall";
-        QTest::newRow("multi-part identifier of one part")
-            << "zriLinks" << reference << "" << "" << QVariant("slab") << "wall";
-        QTest::newRow("multi-part name of a text")
-            << "zriNote" << text << "" << "" << QVariant("a;b") << "wall";
+            << "Host" << reference << ""
+            << "" << QVariant("elsewhere") << "unnumbered";
+        QTest::newRow("multi-part identifiers") << "zriLinks" << reference << ""
+                                                << "" << QVariant("wall;slab;;elsewhere") << "wall";
+        QTest::newRow("multi-part identifier of one part") << "zriLinks" << reference << ""
+                                                           << "" << QVariant("slab") << "wall";
+        QTest::newRow("multi-part name of a text") << "zriNote" << text << ""
+                                                   << "" << QVariant("a;b") << "wall";
         QTest::newRow("unknown datatype") << "zriParts" << int(model::DataTypeUnknown) << ""
                                           << "" << QVariant("1 & 2;3") << "wall";
     }
@@ -110,9 +115,8 @@ private slots:
         mapper.getIndex(QStringLiteral("wall"));
         mapper.getIndex(QStringLiteral("slab"));
         const std::unique_ptr<model::IProperty> property(dataType == model::DataTypeUnknown
-                ? model::PropertyType::createPropertyFromText(
-                    name, QStringLiteral("xs:token"), model::DomainGeometry, unit, true,
-                    value.toString())
+                ? model::PropertyType::createPropertyFromText(name, QStringLiteral("xs:token"),
+                    model::DomainGeometry, unit, true, value.toString())
                 : model::PropertyType::createTypedProperty(
                     name, dataType, model::DomainGeometry, unit, true, value));
         QVERIFY(property);

@@ -197,7 +197,8 @@ private slots:
         QTest::newRow("non-characters") << QString::fromUtf8("a\xEF\xBF\xBE\xEF\xBF\xBFz");
         QTest::newRow("lone halves")
             << QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00) + QChar(0xD801);
-        QTest::newRow("pair and beyond ASCII") << QString::fromUtf8("\xC3\xA4\xE2\x82\xAC\xF0\x9D\x84\x9E");
+        QTest::newRow("pair and beyond ASCII")
+            << QString::fromUtf8("\xC3\xA4\xE2\x82\xAC\xF0\x9D\x84\x9E");
         QTest::newRow("empty") << QString();
     }
     void writesSafeTextAsTheStreamWriterAfterTheSafeText()
