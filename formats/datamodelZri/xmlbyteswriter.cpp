@@ -265,7 +265,8 @@ void XmlBytesWriter::appendEscaped(QStringView value)
             putCodePoint(QChar::surrogateToUcs4(c, value.at(i + 1).unicode()));
             ++i;
         } else if (QChar::isSurrogate(c)) {
-            // A lone half of a pair: the stream's UTF-8 encoder writes its replacement.
+            // A lone half of a pair: what the UTF-8 codec makes of it alone, so that a name
+            // or text holding one is still written (the stream writer fails the document).
             const QByteArray replacement
                 = QTextCodec::codecForMib(utf8Mib)->fromUnicode(QString(QChar(c)));
             put(replacement.constData(), replacement.size());
