@@ -334,8 +334,13 @@ const QTemporaryDir& benchFolder()
 struct BenchFiles
 {
     explicit BenchFiles(Shape shape)
+        : BenchFiles(shape, generatedModel(shape))
+    {
+    }
+
+    BenchFiles(Shape shape, std::unique_ptr<Model> input)
         : shape(shape)
-        , model(generatedModel(shape))
+        , model(std::move(input))
     {
         if (model)
             geometryProject()->addModel(model.get());
@@ -764,6 +769,44 @@ void anchorWriteBenchmark(benchmark::State& state, Shape shape)
     state.SetBytesProcessed(state.iterations() * QFileInfo(QFile::decodeName(target)).size());
 }
 
+// The environment variable that makes the program write the zrixml file of every input into
+// the folder it names, and end: two builds of the writer compare so. A second one lists IFC
+// files (separated by commas) whose tiled copies are written too, and zrixml files, which are
+// read and written again (the same model for both builds: an import makes new identifiers).
+const char writeFilesVariable[] = "FORMATS_BENCH_WRITE_FILES";
+const char writeIfcVariable[] = "FORMATS_BENCH_WRITE_IFC";
+
+void writeFilesBenchmark(benchmark::State& state)
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv(writeFilesVariable));
+    const std::pair<const char*, Shape> inputs[]
+        = {{"generated", Shape::Generated}, {"properties", Shape::Properties},
+            {"hugeMeshes", Shape::HugeMeshes}, {"deepHierarchy", Shape::DeepHierarchy},
+            {"linesAndTexts", Shape::LinesAndTexts}, {"tiledHouses", Shape::TiledHouses}};
+    for (auto _ : state) {
+        for (const auto& [name, shape] : inputs) {
+            BenchFiles& files = benchFiles(shape);
+            const QString path = folder + QLatin1Char('/') + QLatin1String(name) + ".zrixml";
+            if (writeZrixml(files.model.get(), path).code != 1)
+                state.SkipWithError("a model file was not written");
+        }
+        const QStringList ifcFiles = QString::fromLocal8Bit(qgetenv(writeIfcVariable))
+                                         .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& file : ifcFiles) {
+            basic::ErrorCode result;
+            std::unique_ptr<Model> model(file.endsWith(QLatin1String(".zrixml"))
+                    ? readNative(file, result)
+                    : benchFiles::importTiledCopies(file, 20).release());
+            // Not an input of the benchmarks: the shape is only a name here.
+            BenchFiles files(Shape::TiledHouses, std::move(model));
+            const QString path = folder + QLatin1Char('/') + QFileInfo(file).completeBaseName()
+                + QStringLiteral(".again.zrixml");
+            if (!files.model || writeZrixml(files.model.get(), path).code != 1)
+                state.SkipWithError("a file given was not written");
+        }
+    }
+}
+
 // The benchmarks of one input, the anchor first; the read of each format follows its write.
 // The rates are of the time that passed: the readers and writers work on several threads.
 void registerInput(const char* name, Shape shape, bool withGeneralReader)
@@ -800,6 +843,12 @@ const bool registered = [] {
                 ->UseRealTime()
                 ->Iterations(1);
         }
+        return true;
+    }
+    if (!qEnvironmentVariableIsEmpty(writeFilesVariable)) {
+        benchmark::RegisterBenchmark("write_files", writeFilesBenchmark)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
         return true;
     }
     registerInput("generated", Shape::Generated, true);

@@ -27,41 +27,41 @@ bool isSixDecimalTie(double value)
     return std::fabs(std::fmod(scaled, 2.0)) == 1.0;
 }
 
-// UTF-8 of one code point.
-void appendCodePoint(QByteArray& bytes, char32_t c)
+// The fixed text of the value in text, its length; -1 where only the stream's own form
+// gives it: ties, large values, infinities and NaN, and zero, which it writes without sign.
+int fixedText(double value, char (&text)[32])
 {
-    if (c < 0x80) {
-        bytes.append(char(c));
-    } else if (c < 0x800) {
-        bytes.append(char(0xC0 | (c >> 6)));
-        bytes.append(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        bytes.append(char(0xE0 | (c >> 12)));
-        bytes.append(char(0x80 | ((c >> 6) & 0x3F)));
-        bytes.append(char(0x80 | (c & 0x3F)));
-    } else {
-        bytes.append(char(0xF0 | (c >> 18)));
-        bytes.append(char(0x80 | ((c >> 12) & 0x3F)));
-        bytes.append(char(0x80 | ((c >> 6) & 0x3F)));
-        bytes.append(char(0x80 | (c & 0x3F)));
-    }
+    if (!std::isfinite(value) || std::fabs(value) >= largeFixed || value == 0.0
+        || isSixDecimalTie(value))
+        return -1;
+    const std::to_chars_result result
+        = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 6);
+    return int(result.ptr - text);
 }
 
 } // namespace
 
 void appendFixed(QByteArray& bytes, double value)
 {
-    // Ties, large values, infinities and NaN take the stream's own form, and so does zero,
-    // which it writes without sign.
-    if (!std::isfinite(value) || std::fabs(value) >= largeFixed || value == 0.0
-        || isSixDecimalTie(value)) {
-        bytes.append(QString::number(value, 'f', 6).toLatin1());
-        return;
-    }
     char text[32];
-    const std::to_chars_result result
-        = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 6);
-    bytes.append(text, int(result.ptr - text));
+    const int length = fixedText(value, text);
+    if (length < 0)
+        bytes.append(QString::number(value, 'f', 6).toLatin1());
+    else
+        bytes.append(text, length);
+}
+
+void joinPieces(QVector<QByteArray>& pieces, QByteArray& joined)
+{
+    int size = 0;
+    for (const QByteArray& piece : qAsConst(pieces))
+        size += piece.size();
+    joined.resize(0);
+    joined.reserve(size);
+    for (QByteArray& piece : pieces) {
+        joined.append(piece);
+        piece.clear();
+    }
 }
 
 XmlBytesWriter::XmlBytesWriter(int depth, bool autoFormatting, int indent)
@@ -76,11 +76,41 @@ XmlBytesWriter XmlBytesWriter::forStream(const QXmlStreamWriter& stream, int dep
     return XmlBytesWriter(depth, stream.autoFormatting(), stream.autoFormattingIndent());
 }
 
+const QByteArray& XmlBytesWriter::bytes() const
+{
+    m_bytes.resize(m_size);
+    return m_bytes;
+}
+
 QByteArray XmlBytesWriter::takeBytes()
 {
+    m_bytes.resize(m_size);
     QByteArray taken;
     taken.swap(m_bytes);
+    m_size = 0;
     return taken;
+}
+
+void XmlBytesWriter::putCodePoint(char32_t c)
+{
+    char* out = room(4);
+    const char* const first = out;
+    if (c < 0x80) {
+        *out++ = char(c);
+    } else if (c < 0x800) {
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    } else {
+        *out++ = char(0xF0 | (c >> 18));
+        *out++ = char(0x80 | ((c >> 12) & 0x3F));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    }
+    m_size += int(out - first);
 }
 
 bool XmlBytesWriter::finishStartElement(bool contents)
@@ -95,7 +125,7 @@ bool XmlBytesWriter::finishStartElement(bool contents)
         m_inEmptyElement = false;
         m_lastWasStartElement = false;
     } else {
-        m_bytes.append('>');
+        put('>');
     }
     m_inStartElement = false;
     return hadSomethingWritten;
@@ -103,16 +133,30 @@ bool XmlBytesWriter::finishStartElement(bool contents)
 
 void XmlBytesWriter::writeIndent(int level)
 {
-    m_bytes.append('\n');
-    for (int i = 0; i < level; ++i)
-        m_bytes.append(m_indent);
+    const int width = m_indent.size();
+    char* out = room(1 + level * width);
+    *out++ = '\n';
+    for (int i = 0; i < level; ++i, out += width)
+        std::memcpy(out, m_indent.constData(), size_t(width));
+    m_size += 1 + level * width;
+}
+
+void XmlBytesWriter::startAttribute(QLatin1String name)
+{
+    const int size = name.size();
+    char* out = room(size + 3);
+    out[0] = ' ';
+    std::memcpy(out + 1, name.data(), size_t(size));
+    out[size + 1] = '=';
+    out[size + 2] = '"';
+    m_size += size + 3;
 }
 
 void XmlBytesWriter::startElement(QLatin1String name)
 {
     if (!finishStartElement(false) && m_autoFormatting)
         writeIndent(m_depth + m_tags.size());
-    m_bytes.append('<');
+    put('<');
     append(name);
     m_tags.append(name);
     m_lastWasStartElement = m_inStartElement = true;
@@ -147,7 +191,13 @@ void XmlBytesWriter::writeEndElement()
     const QLatin1String name = m_tags.takeLast();
     append(QLatin1String("</"));
     append(name);
-    m_bytes.append('>');
+    put('>');
+}
+
+void XmlBytesWriter::finishEmptyElement()
+{
+    if (m_inEmptyElement)
+        finishStartElement(false);
 }
 
 bool XmlBytesWriter::appendEscapedCharacter(char16_t c)
@@ -180,7 +230,7 @@ bool XmlBytesWriter::appendEscapedCharacter(char16_t c)
     if (c >= 0x80)
         return false;
     if (c > 0x1F)
-        m_bytes.append(char(c));
+        put(char(c));
     else
         m_encodingError = true;
     return true;
@@ -189,64 +239,173 @@ bool XmlBytesWriter::appendEscapedCharacter(char16_t c)
 void XmlBytesWriter::appendEscaped(QStringView value)
 {
     const int size = int(value.size());
+    const char16_t* const characters = value.utf16();
     for (int i = 0; i < size; ++i) {
-        const char16_t c = value.at(i).unicode();
+        // A run of characters that stand as they are goes in at once.
+        int end = i;
+        while (end < size && characters[end] >= 0x20 && characters[end] < 0x80
+            && characters[end] != '<' && characters[end] != '>' && characters[end] != '&'
+            && characters[end] != '"')
+            ++end;
+        if (end > i) {
+            char* out = room(end - i);
+            for (int k = i; k < end; ++k)
+                *out++ = char(characters[k]);
+            m_size += end - i;
+            i = end - 1;
+            continue;
+        }
+        const char16_t c = characters[i];
         if (appendEscapedCharacter(c))
             continue;
         if (c >= 0xFFFE) {
             m_encodingError = true;
         } else if (QChar::isHighSurrogate(c) && i + 1 < size
             && QChar::isLowSurrogate(value.at(i + 1).unicode())) {
-            appendCodePoint(m_bytes, QChar::surrogateToUcs4(c, value.at(i + 1).unicode()));
+            putCodePoint(QChar::surrogateToUcs4(c, value.at(i + 1).unicode()));
             ++i;
         } else if (QChar::isSurrogate(c)) {
-            // A lone half of a pair: the stream's UTF-8 encoder writes its replacement.
-            m_bytes.append(QTextCodec::codecForMib(utf8Mib)->fromUnicode(QString(QChar(c))));
+            // A lone half of a pair: what the UTF-8 codec makes of it alone, so that a name
+            // or text holding one is still written (the stream writer fails the document).
+            const QByteArray replacement
+                = QTextCodec::codecForMib(utf8Mib)->fromUnicode(QString(QChar(c)));
+            put(replacement.constData(), replacement.size());
         } else {
-            appendCodePoint(m_bytes, c);
+            putCodePoint(c);
         }
     }
 }
 
+void XmlBytesWriter::appendText(QStringView text, TextForm form)
+{
+    const int size = int(text.size());
+    if (size == 0)
+        return;
+    const char16_t* const characters = text.utf16();
+    // No character takes more than six bytes ("&quot;"; three in UTF-8, four for a pair).
+    char* const first = room(6 * size);
+    char* out = first;
+    const auto put = [&out](const char* entity, int length) {
+        for (int k = 0; k < length; ++k)
+            *out++ = entity[k];
+    };
+    const bool markup = form != TextForm::Comment;
+    for (int i = 0; i < size; ++i) {
+        const char16_t c = characters[i];
+        if (c >= 0x20 && c < 0x80) {
+            if (markup && c == '<')
+                put("&lt;", 4);
+            else if (markup && c == '>')
+                put("&gt;", 4);
+            else if (markup && c == '&')
+                put("&amp;", 5);
+            else if (markup && c == '"')
+                put("&quot;", 6);
+            else
+                *out++ = char(c);
+            continue;
+        }
+        if (c < 0x20) {
+            if (c == '\t' || c == '\n' || c == '\r' || form == TextForm::Comment)
+                *out++ = char(c);
+            else if (form == TextForm::Content)
+                m_encodingError = true;
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(characters[i + 1])) {
+            const char32_t point = QChar::surrogateToUcs4(c, characters[++i]);
+            *out++ = char(0xF0 | (point >> 18));
+            *out++ = char(0x80 | ((point >> 12) & 0x3F));
+            *out++ = char(0x80 | ((point >> 6) & 0x3F));
+            *out++ = char(0x80 | (point & 0x3F));
+            continue;
+        }
+        if (QChar::isSurrogate(c) || (c >= 0xFFFE && form != TextForm::Comment)) {
+            // The stream writer's encoder fails on a lone half of a pair, its escaping on
+            // U+FFFE and U+FFFF.
+            if (form != TextForm::SafeContent)
+                m_encodingError = true;
+            continue;
+        }
+        if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *out++ = char(0x80 | (c & 0x3F));
+    }
+    m_size += int(out - first);
+}
+
+void XmlBytesWriter::writeCharacters(QStringView text)
+{
+    finishStartElement(true);
+    appendText(text, TextForm::Content);
+}
+
+void XmlBytesWriter::writeSafeCharacters(QStringView text)
+{
+    finishStartElement(true);
+    appendText(text, TextForm::SafeContent);
+}
+
+void XmlBytesWriter::writeTextElement(QLatin1String name, QStringView text)
+{
+    writeStartElement(name);
+    writeCharacters(text);
+    writeEndElement();
+}
+
+void XmlBytesWriter::writeComment(QStringView text)
+{
+    if (!finishStartElement(false) && m_autoFormatting)
+        writeIndent(m_depth + m_tags.size());
+    append(QLatin1String("<!--"));
+    appendText(text, TextForm::Comment);
+    append(QLatin1String("-->"));
+    m_inStartElement = m_lastWasStartElement = false;
+}
+
 void XmlBytesWriter::writeAttribute(QLatin1String name, QStringView value)
 {
-    m_bytes.append(' ');
-    append(name);
-    append(QLatin1String("=\""));
+    startAttribute(name);
     appendEscaped(value);
-    m_bytes.append('"');
+    put('"');
 }
 
 void XmlBytesWriter::writeAttribute(QLatin1String name, QLatin1String value)
 {
-    m_bytes.append(' ');
-    append(name);
-    append(QLatin1String("=\""));
+    startAttribute(name);
     for (const char c : value) {
         if (!appendEscapedCharacter(uchar(c)))
-            appendCodePoint(m_bytes, uchar(c));
+            putCodePoint(uchar(c));
     }
-    m_bytes.append('"');
+    put('"');
 }
 
 void XmlBytesWriter::writeAttribute(QLatin1String name, qint64 value)
 {
-    m_bytes.append(' ');
-    append(name);
-    append(QLatin1String("=\""));
-    char text[24];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value);
-    m_bytes.append(text, int(result.ptr - text));
-    m_bytes.append('"');
+    startAttribute(name);
+    const int digits = 20;
+    char* const first = room(digits + 1);
+    char* const end = std::to_chars(first, first + digits, value).ptr;
+    *end = '"';
+    m_size += int(end - first) + 1;
 }
 
 void XmlBytesWriter::writeFixedAttribute(QLatin1String name, double value)
 {
-    m_bytes.append(' ');
-    append(name);
-    append(QLatin1String("=\""));
-    appendFixed(m_bytes, value);
-    m_bytes.append('"');
+    startAttribute(name);
+    char text[32];
+    const int length = fixedText(value, text);
+    if (length >= 0) {
+        put(text, length);
+    } else {
+        const QByteArray stream = QString::number(value, 'f', 6).toLatin1();
+        put(stream.constData(), stream.size());
+    }
+    put('"');
 }
 
 XmlBytesInsertion::XmlBytesInsertion(QXmlStreamWriter& stream, int depth)
@@ -274,9 +433,24 @@ bool XmlBytesInsertion::insert(const QByteArray& bytes)
 
 bool XmlBytesInsertion::finish()
 {
+    return finishWithIndent(m_depth - 1);
+}
+
+bool XmlBytesInsertion::finishBeforeSibling()
+{
+    return finishWithIndent(m_depth);
+}
+
+void XmlBytesInsertion::reportEncodingError()
+{
+    m_stream.writeCharacters(QString(QChar(0x1)));
+}
+
+bool XmlBytesInsertion::finishWithIndent(int level)
+{
     const bool formatted = m_stream.autoFormatting();
     const int indent = m_stream.autoFormattingIndent();
-    const QByteArray endIndent(qAbs(indent) * (m_depth - 1), indent >= 0 ? ' ' : '\t');
+    const QByteArray endIndent(qAbs(indent) * level, indent >= 0 ? ' ' : '\t');
     if (m_direct) {
         if (!m_started || !formatted)
             return true;

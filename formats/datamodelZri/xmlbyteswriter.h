@@ -5,6 +5,9 @@
 #include <QStringView>
 #include <QVector>
 
+#include <algorithm>
+#include <cstring>
+
 class QXmlStreamWriter;
 
 namespace datamodelZri {
@@ -28,13 +31,31 @@ public:
     void writeStartElement(QLatin1String name);
     void writeEmptyElement(QLatin1String name);
     void writeEndElement();
+    // Closes the empty element last started, as the next element or end tag would, so that
+    // the bytes hold it whole.
+    void finishEmptyElement();
     void writeAttribute(QLatin1String name, QStringView value);
     void writeAttribute(QLatin1String name, QLatin1String value);
     void writeAttribute(QLatin1String name, qint64 value);
     // Fixed notation with six decimals, as QString::number(value, 'f', 6).
     void writeFixedAttribute(QLatin1String name, double value);
+    // Attributes another writer wrote (its bytes from writeAttribute calls alone), for the
+    // attributes that many elements share.
+    void writeAttributes(const QByteArray& attributes)
+    {
+        put(attributes.constData(), attributes.size());
+    }
+    // Text content, escaped as the stream writer escapes it (tabs and line ends as they stand).
+    void writeCharacters(QStringView text);
+    // As writeCharacters(basic::xmlSafeText(text)): the characters XML cannot hold are left
+    // out without a copy of the text.
+    void writeSafeCharacters(QStringView text);
+    void writeTextElement(QLatin1String name, QStringView text);
+    // The text as it stands, as the stream writer writes comments.
+    void writeComment(QStringView text);
 
-    const QByteArray& bytes() const { return m_bytes; }
+    const QByteArray& bytes() const;
+    int byteCount() const { return m_size; }
     // Hands the bytes over and starts empty, keeping the open elements.
     QByteArray takeBytes();
     // A character that XML cannot hold was met (and left out), as the stream writer reports it.
@@ -43,14 +64,41 @@ public:
 private:
     bool finishStartElement(bool contents);
     void writeIndent(int level);
+    // A blank, the name, '=' and the opening quote.
+    void startAttribute(QLatin1String name);
     void startElement(QLatin1String name);
-    void append(QLatin1String text) { m_bytes.append(text.data(), text.size()); }
+    void append(QLatin1String text) { put(text.data(), text.size()); }
+    // Room for count bytes after those written; the caller adds what it wrote to m_size.
+    char* room(int count)
+    {
+        if (m_size + count > m_bytes.size())
+            m_bytes.resize(std::max(m_size + count, 2 * m_bytes.size() + 256));
+        return m_bytes.data() + m_size;
+    }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++m_size;
+    }
+    void put(const char* text, int size)
+    {
+        std::memcpy(room(size), text, size_t(size));
+        m_size += size;
+    }
+    void putCodePoint(char32_t c);
     // The character escaped as the stream writer does; false for one beyond ASCII, which it
     // leaves to the caller.
     bool appendEscapedCharacter(char16_t c);
     void appendEscaped(QStringView value);
+    // How appendText takes characters: as text content, as text content without the
+    // characters XML cannot hold, or as a comment (as they stand).
+    enum class TextForm { Content, SafeContent, Comment };
+    void appendText(QStringView text, TextForm form);
 
-    QByteArray m_bytes;
+    // The bytes written are the first m_size, the rest room for more (cut off when they are
+    // asked for).
+    mutable QByteArray m_bytes;
+    int m_size = 0;
     QByteArray m_indent;
     int m_depth;
     bool m_autoFormatting;
@@ -73,19 +121,33 @@ public:
     // depth: that of the elements the bytes hold (the holding element's depth + 1).
     XmlBytesInsertion(QXmlStreamWriter& stream, int depth);
 
+    // The size of the pieces that writers of long sections hand over.
+    static const int pieceBytes = 1 << 20;
+
     // False when the device did not take every byte.
     bool insert(const QByteArray& bytes);
     // The line break and indentation before the holding element's end tag, when anything was
     // inserted.
     bool finish();
+    // The same before a sibling of the inserted elements that the stream writer writes next.
+    bool finishBeforeSibling();
+    // Has the stream writer report the error of a text that XML cannot hold (hasError()), as
+    // it would have for the text itself: the character written through it is left out.
+    void reportEncodingError();
 
 private:
+    bool finishWithIndent(int level);
+
     QXmlStreamWriter& m_stream;
     int m_depth;
     bool m_direct;
     bool m_started = false;
     QByteArray m_pending;
 };
+
+// The pieces one after the other in joined, which keeps its memory for the next call (a new
+// buffer would take its pages anew each time); each piece is emptied.
+void joinPieces(QVector<QByteArray>& pieces, QByteArray& joined);
 
 // Fixed notation with six decimals, as QString::number(value, 'f', 6), appended to the bytes.
 void appendFixed(QByteArray& bytes, double value);

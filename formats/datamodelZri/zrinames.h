@@ -79,6 +79,7 @@ constexpr QLatin1String red("r");
 constexpr QLatin1String green("g");
 constexpr QLatin1String blue("b");
 constexpr QLatin1String value("v");
+constexpr QLatin1String key("k");
 constexpr QLatin1String importFileName("ImportFileName");
 
 // Values.

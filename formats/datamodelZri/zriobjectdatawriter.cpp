@@ -108,6 +108,7 @@ bool ZriWriter::writeObjectData(
         collectObjectData(model->getRoot(), items);
 
     XmlBytesInsertion insertion(writer, dataDepth);
+    QByteArray batch;
     bool written = true;
     for (int first = 0; written && first < items.size() && !isCancelled();) {
         int end = first;
@@ -141,15 +142,7 @@ bool ZriWriter::writeObjectData(
             break;
         }
         // One write per batch: the elements of a mesh model are many and small.
-        int size = 0;
-        for (const QByteArray& element : qAsConst(bytes))
-            size += element.size();
-        QByteArray batch;
-        batch.reserve(size);
-        for (QByteArray& element : bytes) {
-            batch.append(element);
-            element.clear();
-        }
+        joinPieces(bytes, batch);
         written = insertion.insert(batch);
         countWritten(end - first);
         first = end;

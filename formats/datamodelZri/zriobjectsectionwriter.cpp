@@ -66,6 +66,41 @@ Surface* parentSurface(const Surface& surface)
 
 } // namespace
 
+// The elements of a part of the object section (the hierarchy below the root containers, the
+// reference elements), written as bytes and put into the document in pieces as they grow, at
+// the depth of the section's children. At the end the stream writer stands after them, where
+// a sibling of theirs follows, unless the section ends first (finishSection).
+struct ZriWriter::HierarchyBytes
+{
+    static const int depth = 2;
+
+    HierarchyBytes(ZriWriter& owner, QXmlStreamWriter& stream)
+        : owner(owner)
+        , insertion(stream, depth)
+        , writer(XmlBytesWriter::forStream(stream, depth))
+    {
+        owner.m_hierarchyInsertion = &insertion;
+    }
+    ~HierarchyBytes()
+    {
+        owner.m_hierarchyInsertion = nullptr;
+        writer.finishEmptyElement();
+        insertion.insert(writer.takeBytes());
+        if (sectionEnds)
+            insertion.finish();
+        else
+            insertion.finishBeforeSibling();
+        if (writer.hasEncodingError())
+            insertion.reportEncodingError();
+    }
+    void finishSection() { sectionEnds = true; }
+
+    ZriWriter& owner;
+    XmlBytesInsertion insertion;
+    XmlBytesWriter writer;
+    bool sectionEnds = false;
+};
+
 // --- Material section ---
 
 void ZriWriter::writeMaterialSection(Model* model, QXmlStreamWriter& writer)
@@ -112,7 +147,10 @@ void ZriWriter::writeObjectSection(Model* model, QXmlStreamWriter& writer)
     progressMessage(tr("- Writing materials ..."));
     writeMaterialSection(model, writer);
     progressMessage(tr("- Writing object hierarchy ..."));
-    writeRootContainers(model, writer);
+    {
+        HierarchyBytes hierarchy(*this, writer);
+        writeRootContainers(model, hierarchy.writer);
+    }
     progressMessage(tr("- Writing properties ..."));
     writeProperties(model, writer);
     writer.writeEndElement();
@@ -125,11 +163,14 @@ void ZriWriter::writeObjectSection(
     progressMessage(tr("- Writing materials ..."));
     writeMaterialSection(models, writer);
     progressMessage(tr("- Writing object hierarchy ..."));
-    if (commonRootId.isEmpty()) {
-        for (Model* model : models)
-            writeRootContainers(model, writer);
-    } else {
-        writeCommonRoot(models, writer, commonRootId);
+    {
+        HierarchyBytes hierarchy(*this, writer);
+        if (commonRootId.isEmpty()) {
+            for (Model* model : models)
+                writeRootContainers(model, hierarchy.writer);
+        } else {
+            writeCommonRoot(models, hierarchy.writer, commonRootId);
+        }
     }
     progressMessage(tr("- Writing properties ..."));
     writeProperties(models, writer);
@@ -144,7 +185,7 @@ void ZriWriter::writeObjectSectionStart(QXmlStreamWriter& writer)
 }
 
 void ZriWriter::writeCommonRoot(
-    const QList<Model*>& models, QXmlStreamWriter& writer, const QString& commonRootId)
+    const QList<Model*>& models, XmlBytesWriter& writer, const QString& commonRootId)
 {
     writer.writeStartElement(names::rootContainer);
     writer.writeAttribute(names::id, indexText(commonRootId));
@@ -171,7 +212,7 @@ void ZriWriter::writeCommonRoot(
     writer.writeEndElement();
 }
 
-void ZriWriter::writeRootContainers(Model* model, QXmlStreamWriter& writer)
+void ZriWriter::writeRootContainers(Model* model, XmlBytesWriter& writer)
 {
     const model::IContainer* root = model->getRootContainer();
     for (int i = 0; i < root->countedChildCount(); ++i) {
@@ -186,7 +227,7 @@ void ZriWriter::writeRootContainers(Model* model, QXmlStreamWriter& writer)
     }
 }
 
-void ZriWriter::writeRootContainer(GeometricContainer* container, QXmlStreamWriter& writer)
+void ZriWriter::writeRootContainer(GeometricContainer* container, XmlBytesWriter& writer)
 {
     writer.writeStartElement(names::rootContainer);
     writeIdAndName(*container, writer);
@@ -198,9 +239,9 @@ void ZriWriter::writeRootContainer(GeometricContainer* container, QXmlStreamWrit
     writer.writeEndElement();
 }
 
-void ZriWriter::writeRootPlacement(QXmlStreamWriter& writer)
+void ZriWriter::writeRootPlacement(XmlBytesWriter& writer)
 {
-    writer.writeAttribute(mRot, QStringLiteral("1 0 0 0 1 0 0 0 1"));
+    writer.writeAttribute(mRot, QLatin1String("1 0 0 0 1 0 0 0 1"));
     QString translation = QStringLiteral("0 0 0");
     if (m_exportOptions.writeTranslation && m_geometryProject) {
         const domainGeometry::LocationData& location = m_geometryProject->getLocationData();
@@ -214,10 +255,12 @@ void ZriWriter::writeRootPlacement(QXmlStreamWriter& writer)
     writer.writeAttribute(names::vTrans, translation);
 }
 
-bool ZriWriter::writeChild(model::IContainerObject* child, QXmlStreamWriter& writer)
+bool ZriWriter::writeChild(model::IContainerObject* child, XmlBytesWriter& writer)
 {
     if (isCancelled())
         return false;
+    if (m_hierarchyInsertion && writer.byteCount() >= XmlBytesInsertion::pieceBytes)
+        m_hierarchyInsertion->insert(writer.takeBytes());
     if (auto* proxy = dynamic_cast<GeometricProxy*>(child)) {
         // Every proxy is written, whether its target is shown or resolved: the file must not
         // depend on the view. Visible-only exports leave proxies out altogether.
@@ -237,7 +280,7 @@ bool ZriWriter::writeChild(model::IContainerObject* child, QXmlStreamWriter& wri
     return true;
 }
 
-bool ZriWriter::writeElement(model::IContainerObject* node, QXmlStreamWriter& writer)
+bool ZriWriter::writeElement(model::IContainerObject* node, XmlBytesWriter& writer)
 {
     if (auto* surface = dynamic_cast<Surface*>(node))
         writeSurface(surface, writer);
@@ -256,13 +299,13 @@ bool ZriWriter::writeElement(model::IContainerObject* node, QXmlStreamWriter& wr
     return true;
 }
 
-bool ZriWriter::writeContainer(GeometricContainer* container, QXmlStreamWriter& writer)
+bool ZriWriter::writeContainer(GeometricContainer* container, XmlBytesWriter& writer)
 {
     return writeContainer(container, writer, container->getName());
 }
 
 bool ZriWriter::writeContainer(
-    GeometricContainer* container, QXmlStreamWriter& writer, const QString& name)
+    GeometricContainer* container, XmlBytesWriter& writer, const QString& name)
 {
     writer.writeStartElement(containerElement);
     writer.writeAttribute(names::id, indexText(container->getID()));
@@ -278,7 +321,7 @@ bool ZriWriter::writeContainer(
     return going;
 }
 
-void ZriWriter::writeSurface(Surface* surface, QXmlStreamWriter& writer)
+void ZriWriter::writeSurface(Surface* surface, XmlBytesWriter& writer)
 {
     if (m_exportOptions.surfaceMode == 1 && surface->hasCompositeParts())
         writeCompositeSurface(surface, writer);
@@ -286,7 +329,7 @@ void ZriWriter::writeSurface(Surface* surface, QXmlStreamWriter& writer)
         writeObject3D(surface, writer);
 }
 
-bool ZriWriter::writeObject3D(Surface* surface, QXmlStreamWriter& writer)
+bool ZriWriter::writeObject3D(Surface* surface, XmlBytesWriter& writer)
 {
     if (m_exportOptions.surfaceMode == 2 && surface->isCompositePart()) {
         qDebug("<%s> INFO: sub part skipped!", Q_FUNC_INFO);
@@ -307,7 +350,7 @@ bool ZriWriter::writeObject3D(Surface* surface, QXmlStreamWriter& writer)
     return true;
 }
 
-bool ZriWriter::writeCompositeSurface(Surface* surface, QXmlStreamWriter& writer)
+bool ZriWriter::writeCompositeSurface(Surface* surface, XmlBytesWriter& writer)
 {
     writer.writeStartElement(containerElement);
     writeIdAndName(*surface, writer);
@@ -341,7 +384,7 @@ bool ZriWriter::writeCompositeSurface(Surface* surface, QXmlStreamWriter& writer
     return true;
 }
 
-bool ZriWriter::writeObjectLines(ObjectLines* element, QXmlStreamWriter& writer)
+bool ZriWriter::writeObjectLines(ObjectLines* element, XmlBytesWriter& writer)
 {
     writer.writeEmptyElement(objectLines);
     writeIdAndName(*element, writer);
@@ -349,46 +392,46 @@ bool ZriWriter::writeObjectLines(ObjectLines* element, QXmlStreamWriter& writer)
     return true;
 }
 
-bool ZriWriter::writeObjectText(ObjectText* element, QXmlStreamWriter& writer)
+bool ZriWriter::writeObjectText(ObjectText* element, XmlBytesWriter& writer)
 {
     writer.writeEmptyElement(objectText);
     writeIdAndMaterial(*element, writer);
     return true;
 }
 
-bool ZriWriter::writeObjectPoint(ObjectPoint* element, QXmlStreamWriter& writer)
+bool ZriWriter::writeObjectPoint(ObjectPoint* element, XmlBytesWriter& writer)
 {
     writer.writeEmptyElement(objectPoint);
     writeIdAndName(*element, writer);
     writer.writeAttribute(names::matId, materialIndexText(*element));
     const geometry3D::Point* point = element->getPoint();
     const geometry3D::Point position = point ? *point : geometry3D::Point();
-    writer.writeAttribute(QStringLiteral("x"), formatFixed(position.x));
-    writer.writeAttribute(QStringLiteral("y"), formatFixed(position.y));
-    writer.writeAttribute(QStringLiteral("z"), formatFixed(position.z));
+    writer.writeAttribute(QLatin1String("x"), formatFixed(position.x));
+    writer.writeAttribute(QLatin1String("y"), formatFixed(position.y));
+    writer.writeAttribute(QLatin1String("z"), formatFixed(position.z));
     return true;
 }
 
-bool ZriWriter::writeObjectAlignment(ObjectAlignment* element, QXmlStreamWriter& writer)
+bool ZriWriter::writeObjectAlignment(ObjectAlignment* element, XmlBytesWriter& writer)
 {
     writer.writeEmptyElement(objectAlignment);
     writeIdAndName(*element, writer);
-    writer.writeAttribute(QStringLiteral("len"), formatGeneral(element->getLength()));
+    writer.writeAttribute(QLatin1String("len"), formatGeneral(element->getLength()));
     writer.writeAttribute(names::version, QString::number(element->getVersion()));
-    writer.writeAttribute(QStringLiteral("type"), QString::number(element->getAlignmentType()));
-    writer.writeAttribute(QStringLiteral("staStart"), formatGeneral(element->getStationStart()));
+    writer.writeAttribute(QLatin1String("type"), QString::number(element->getAlignmentType()));
+    writer.writeAttribute(QLatin1String("staStart"), formatGeneral(element->getStationStart()));
     writer.writeAttribute(names::matId, materialIndexText(*element));
     return true;
 }
 
-bool ZriWriter::writeGenericObject(GenericElement* element, QXmlStreamWriter& writer)
+bool ZriWriter::writeGenericObject(GenericElement* element, XmlBytesWriter& writer)
 {
     writer.writeEmptyElement(genericObject);
     writeIdAndName(*element, writer);
     return true;
 }
 
-void ZriWriter::writeObjectProxy(GeometricProxy* proxy, QXmlStreamWriter& writer)
+void ZriWriter::writeObjectProxy(GeometricProxy* proxy, XmlBytesWriter& writer)
 {
     writer.writeStartElement(objectProxy);
     writeIdAndName(*proxy, writer);
@@ -421,16 +464,20 @@ void ZriWriter::writeExtendedObjectSection(const QList<Model*>& models, QXmlStre
     writeReferenceSection(models, writer);
 }
 
-void ZriWriter::writeReferenceSection(const QList<Model*>& models, QXmlStreamWriter& writer)
+void ZriWriter::writeReferenceSection(const QList<Model*>& models, QXmlStreamWriter& stream)
 {
-    writer.writeStartElement(names::extendedObjectSection);
-    writer.writeAttribute(names::version, QStringLiteral("1.5"));
-    for (Model* model : models)
-        writeReferenceElements(model->getRoot(), writer);
-    writer.writeEndElement();
+    stream.writeStartElement(names::extendedObjectSection);
+    stream.writeAttribute(names::version, QStringLiteral("1.5"));
+    {
+        HierarchyBytes references(*this, stream);
+        for (Model* model : models)
+            writeReferenceElements(model->getRoot(), references.writer);
+        references.finishSection();
+    }
+    stream.writeEndElement();
 }
 
-void ZriWriter::writeReferenceElements(GeometricContainer* container, QXmlStreamWriter& writer)
+void ZriWriter::writeReferenceElements(GeometricContainer* container, XmlBytesWriter& writer)
 {
     GeometricElement* reference = container->getReference();
     if (reference && !(m_exportOptions.visibleOnly && isHidden(reference)))
@@ -453,13 +500,13 @@ QString ZriWriter::materialIndexText(const GeometricElement& element) const
                                               : QStringLiteral("ERROR");
 }
 
-void ZriWriter::writeIdAndName(const model::IObject& object, QXmlStreamWriter& writer)
+void ZriWriter::writeIdAndName(const model::IObject& object, XmlBytesWriter& writer)
 {
     writer.writeAttribute(names::id, indexText(object.getID()));
     writer.writeAttribute(names::name, object.getName());
 }
 
-void ZriWriter::writeIdAndMaterial(const GeometricElement& element, QXmlStreamWriter& writer)
+void ZriWriter::writeIdAndMaterial(const GeometricElement& element, XmlBytesWriter& writer)
 {
     writer.writeAttribute(names::id, indexText(element.getID()));
     writer.writeAttribute(names::matId, materialIndexText(element));

@@ -1,5 +1,7 @@
 #include "zripropertysectionwriter.h"
 
+#include "propertyelementwriter.h"
+#include "xmlbyteswriter.h"
 #include "zrinames.h"
 #include "zriwriter.h"
 
@@ -20,9 +22,9 @@
 #include <model/idmapping.h>
 #include <model/project.h>
 #include <model/property.h>
-#include <model/propertysections.h>
 #include <model/propertytypetree.h>
 
+#include <basic/parallel.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
 
@@ -34,6 +36,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace datamodelZri {
@@ -45,6 +48,9 @@ namespace {
 // Instances are written every 50 objects, per-property values every 10.
 const int instanceProgressStep = 50;
 const int propertyProgressStep = 10;
+// Per-property values are formatted a batch of objects at a time, in tasks of some objects.
+const int batchObjects = 4096;
+const size_t objectsPerTask = 16;
 
 // The geometry project the values are asked from: the global project's, else the model's.
 model::IProject* geometryProject(
@@ -139,6 +145,45 @@ private:
     QList<QPair<QString, QString>> m_instances;
 };
 
+// The values of a batch of objects, taken on the providers' thread, whose elements are then
+// formatted on all cores.
+struct ObjectValues
+{
+    explicit ObjectValues(const model::IdIndexMapper& mapper)
+        : elements(mapper)
+    {
+    }
+
+    // The elements in object order, into the buffer; failed when a text holds a character
+    // XML cannot hold.
+    void format(const XmlBytesWriter& blank, QByteArray& all, bool& failed) const
+    {
+        QVector<QByteArray> bytes(valueEnds.size());
+        QByteArray* const made = bytes.data();
+        std::atomic<bool> encodingError {false};
+        basic::forEachOnThreads(size_t(valueEnds.size()), objectsPerTask, 0, [&](size_t index) {
+            XmlBytesWriter element = blank;
+            const int object = int(index);
+            for (int v = object == 0 ? 0 : valueEnds.at(object - 1); v < valueEnds.at(object); ++v)
+                elements.write(element, values.at(v), refIds.at(object));
+            if (element.hasEncodingError())
+                encodingError = true;
+            made[index] = element.takeBytes();
+        });
+        failed = failed || encodingError;
+        joinPieces(bytes, all);
+    }
+
+    PropertyElementWriter elements;
+    QVector<PropertyElementWriter::Value> values;
+    // Per object the end of its values and its "refID".
+    QVector<int> valueEnds;
+    QStringList refIds;
+};
+
+// The section stands in "objectSection" below the document's root.
+const int sectionDepth = 2;
+
 // The section writer of a document writer: its numbering, options, visibility filter and
 // progress.
 ZriPropertySectionWriter sectionWriterOf(ZriWriter& owner, QXmlStreamWriter& writer)
@@ -146,6 +191,7 @@ ZriPropertySectionWriter sectionWriterOf(ZriWriter& owner, QXmlStreamWriter& wri
     ZriPropertySectionWriter sectionWriter(
         writer, owner, owner.exportOptions(), owner.globalProject(), owner);
     sectionWriter.setVisibleContainers(&owner.visibleContainers());
+    sectionWriter.setSectionDepth(sectionDepth);
     return sectionWriter;
 }
 
@@ -384,64 +430,107 @@ bool ZriPropertySectionWriter::writeProviderProperties(
         return true;
     }
 
-    m_writer.writeComment(QStringLiteral(" Properties from Property Providers "));
+    // The elements are formatted as bytes, a batch of objects at a time on all cores, and go
+    // into the document in object order.
+    const int contentDepth = m_depth + 1;
+    XmlBytesInsertion insertion(m_writer, contentDepth);
+    const XmlBytesWriter blank = XmlBytesWriter::forStream(m_writer, contentDepth);
+    XmlBytesWriter comments = blank;
+    comments.writeComment(QStringLiteral(" Properties from Property Providers "));
     const QList<GeometryBaseElement*> objects = collectObjects(models, firstContainerOnly);
     model::IProject* project = geometryProject(m_globalProject, firstModel);
     const InactiveTypes inactive(m_options, m_globalProject, project);
+    // The types written for each object; only asked for when several providers write.
     QHash<QString, QSet<QString>> written;
-    for (model::IPropertyProvider* provider : qAsConst(providers)) {
+    // A character that XML cannot hold, or a write the device refused.
+    bool failed = false;
+    QByteArray batchBytes;
+    for (int providerIndex = 0; providerIndex < providers.size(); ++providerIndex) {
+        model::IPropertyProvider* provider = providers.at(providerIndex);
         const QString providerName = provider->getProviderName();
         m_progress.progressMessage(tr("  - Property Provider [%1] ...").arg(providerName));
         m_progress.progressStatus(tr("Writing Property Provider [%1] ...").arg(providerName));
-        m_writer.writeComment(QLatin1Char(' ')
+        comments.writeComment(QLatin1Char(' ')
             + QString(providerName).replace(QStringLiteral("--"), QStringLiteral("__"))
             + QLatin1Char(' '));
+        failed = failed || comments.hasEncodingError();
+        if (!insertion.insert(comments.takeBytes()))
+            failed = true;
         QHash<QString, model::PropertyTypeKey> providerTypes;
         provider->getPropertyTypes(model::DomainGeometry, providerTypes);
         QStringList keyTexts = providerTypes.keys();
         std::sort(keyTexts.begin(), keyTexts.end());
+        QVector<model::PropertyTypeKey> keys;
+        QStringList activeKeyTexts;
+        for (const QString& keyText : qAsConst(keyTexts)) {
+            if (inactive.contains(keyText))
+                continue;
+            keys.append(providerTypes.value(keyText));
+            activeKeyTexts.append(keyText);
+        }
         const bool testEveryObject = providerName.startsWith(QLatin1String("Database"));
         const bool isProject = provider == static_cast<model::IPropertyProvider*>(project);
+        const bool tracksWritten = providers.size() > 1;
 
-        for (int count = 1; count <= objects.size(); ++count) {
-            GeometryBaseElement* object = objects.at(count - 1);
-            if (testEveryObject || count % propertyProgressStep == 0) {
-                if (m_progress.progressCanceled())
-                    return false;
-                m_progress.progressStatus(
-                    tr("Writing Properties of Object %1/%2 ...").arg(count).arg(objects.size()));
-                m_progress.progressValue(double(count) / double(objects.size()));
-            }
-            if (!isWritten(object, project))
-                continue;
-            QSet<QString>& writtenTypes = written[object->getID()];
-            for (const QString& keyText : qAsConst(keyTexts)) {
-                if (writtenTypes.contains(keyText)) {
-                    qDebug("Property type %s already written by provider with higher priority",
-                        qUtf8Printable(keyText));
-                    continue;
+        for (int first = 0; first < objects.size();) {
+            const int end = std::min(int(objects.size()), first + batchObjects);
+            // The values of the batch, object by object, taken on this thread: providers
+            // answer from one thread only.
+            ObjectValues batch(m_mapper);
+            for (int count = first + 1; count <= end; ++count) {
+                GeometryBaseElement* object = objects.at(count - 1);
+                if (testEveryObject || count % propertyProgressStep == 0) {
+                    if (m_progress.progressCanceled())
+                        return false;
+                    m_progress.progressStatus(tr("Writing Properties of Object %1/%2 ...")
+                                                  .arg(count)
+                                                  .arg(objects.size()));
+                    m_progress.progressValue(double(count) / double(objects.size()));
                 }
-                if (inactive.contains(keyText))
+                if (!isWritten(object, project))
                     continue;
-                const model::PropertyTypeKey key = providerTypes.value(keyText);
-                std::unique_ptr<model::IProperty> owned;
-                const model::IProperty* property = nullptr;
-                if (isProject) {
-                    owned = propertyOf(key,
-                        project->getPropertyValue(object, key, m_options.evaluateFormulas,
-                            m_options.inheritedValues, nullptr, false, {}));
-                    property = owned.get();
-                } else {
-                    property = provider->getProperty(object, key.getName(), key.getDataType(),
-                        m_options.inheritedValues, nullptr);
+                QSet<QString>* writtenTypes = tracksWritten ? &written[object->getID()] : nullptr;
+                const int valuesBefore = batch.values.size();
+                for (int k = 0; k < keys.size(); ++k) {
+                    const QString& keyText = activeKeyTexts.at(k);
+                    if (writtenTypes && writtenTypes->contains(keyText)) {
+                        qDebug("Property type %s already written by provider with higher priority",
+                            qUtf8Printable(keyText));
+                        continue;
+                    }
+                    const model::PropertyTypeKey& key = keys.at(k);
+                    std::unique_ptr<model::IProperty> owned;
+                    const model::IProperty* property = nullptr;
+                    if (isProject) {
+                        owned = propertyOf(key,
+                            project->getPropertyValue(object, key, m_options.evaluateFormulas,
+                                m_options.inheritedValues, nullptr, false, {}));
+                        property = owned.get();
+                    } else {
+                        property = provider->getProperty(object, key.getName(), key.getDataType(),
+                            m_options.inheritedValues, nullptr);
+                    }
+                    if (!property)
+                        continue;
+                    batch.values.append(batch.elements.take(*property));
+                    if (writtenTypes)
+                        writtenTypes->insert(keyText);
                 }
-                if (!property)
+                if (batch.values.size() == valuesBefore)
                     continue;
-                model::writeProperty(m_writer, m_mapper, property, object->getID());
-                writtenTypes.insert(keyText);
+                batch.valueEnds.append(batch.values.size());
+                batch.refIds.append(basic::xmlSafeText(m_mapper.indexText(object->getID())));
             }
+            first = end;
+            batch.format(blank, batchBytes, failed);
+            if (!insertion.insert(batchBytes))
+                failed = true;
         }
     }
+    if (!insertion.finish())
+        failed = true;
+    if (failed)
+        insertion.reportEncodingError();
     m_writer.writeEndElement();
     return true;
 }

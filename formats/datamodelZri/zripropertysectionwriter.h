@@ -60,6 +60,10 @@ public:
         m_visibleContainers = containers;
     }
 
+    // The depth of the section's element in the stream writer's document (0: its root), which
+    // the indentation of the per-property form follows.
+    void setSectionDepth(int depth) { m_depth = depth; }
+
     // With `firstContainerOnly` (one model only) the objects are those of the first container
     // below the root, that container first. `severalModels` selects the messages of a project
     // document.
@@ -81,6 +85,7 @@ private:
     domainBim::BimProject* m_globalProject;
     const basic::IProgressDelegate& m_progress;
     const QSet<model::IContainerObject*>* m_visibleContainers = nullptr;
+    int m_depth = 0;
 };
 
 } // namespace datamodelZri

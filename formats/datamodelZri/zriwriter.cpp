@@ -1,5 +1,6 @@
 #include <datamodelZri/zriwriter.h>
 
+#include <datamodelZri/xmlbyteswriter.h>
 #include <datamodelZri/zrinames.h>
 
 #include <domainBim/bimproject.h>
@@ -114,7 +115,7 @@ bool ZriWriter::writeModel(Model* model, QXmlStreamWriter& writer, basic::IProgr
     }
     if (!isCancelled()) {
         progressMessage(tr("Writing ID mapping ..."));
-        writeIdMapping(writer);
+        writeIdentifierTable(writer);
     }
     if (!isCancelled()) {
         progressMessage(tr("Writing object section ..."));
@@ -185,7 +186,7 @@ bool ZriWriter::writeProject(
     }
     if (!isCancelled()) {
         progressMessage(tr("Writing ID mapping ..."));
-        writeIdMapping(writer);
+        writeIdentifierTable(writer);
     }
     if (!isCancelled()) {
         progressMessage(tr("Writing object section ..."));
@@ -201,6 +202,29 @@ bool ZriWriter::writeProject(
         dataWritten = writeObjectDataSection(exported, writer);
     }
     return finishDocument(writer, dataWritten);
+}
+
+void ZriWriter::writeIdentifierTable(QXmlStreamWriter& writer)
+{
+    // As model::writeIdMapping writes it, a table of many rows.
+    const int rowDepth = 2;
+    writer.writeStartElement(names::idMapping);
+    XmlBytesInsertion insertion(writer, rowDepth);
+    XmlBytesWriter rows = XmlBytesWriter::forStream(writer, rowDepth);
+    const QMap<QString, int>& numbers = indexes();
+    for (auto number = numbers.constBegin(); number != numbers.constEnd(); ++number) {
+        rows.writeEmptyElement(names::id);
+        rows.writeAttribute(names::key, qint64(number.value()));
+        rows.writeAttribute(names::value, number.key());
+        if (rows.byteCount() >= XmlBytesInsertion::pieceBytes)
+            insertion.insert(rows.takeBytes());
+    }
+    rows.finishEmptyElement();
+    insertion.insert(rows.takeBytes());
+    insertion.finish();
+    if (rows.hasEncodingError())
+        insertion.reportEncodingError();
+    writer.writeEndElement();
 }
 
 bool ZriWriter::finishDocument(QXmlStreamWriter& writer, bool dataWritten)

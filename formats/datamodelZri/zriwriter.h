@@ -102,26 +102,26 @@ public:
     void writeObjectSection(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
     void writeObjectSection(const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer,
         const QString& commonRootId);
-    void writeRootContainers(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
+    void writeRootContainers(domainGeometry3D::Model* model, XmlBytesWriter& writer);
     void writeRootContainer(
-        domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer);
+        domainGeometry3D::GeometricContainer* container, XmlBytesWriter& writer);
     // False when the export was cancelled.
-    bool writeContainer(domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer);
-    bool writeObject3D(domainGeometry3D::Surface* surface, QXmlStreamWriter& writer);
-    bool writeCompositeSurface(domainGeometry3D::Surface* surface, QXmlStreamWriter& writer);
-    bool writeObjectLines(domainGeometry3D::ObjectLines* element, QXmlStreamWriter& writer);
-    bool writeObjectText(domainGeometry3D::ObjectText* element, QXmlStreamWriter& writer);
-    bool writeObjectPoint(domainGeometry3D::ObjectPoint* element, QXmlStreamWriter& writer);
-    bool writeObjectAlignment(domainGeometry3D::ObjectAlignment* element, QXmlStreamWriter& writer);
-    bool writeGenericObject(domainGeometry3D::GenericElement* element, QXmlStreamWriter& writer);
-    void writeObjectProxy(domainGeometry3D::GeometricProxy* proxy, QXmlStreamWriter& writer);
+    bool writeContainer(domainGeometry3D::GeometricContainer* container, XmlBytesWriter& writer);
+    bool writeObject3D(domainGeometry3D::Surface* surface, XmlBytesWriter& writer);
+    bool writeCompositeSurface(domainGeometry3D::Surface* surface, XmlBytesWriter& writer);
+    bool writeObjectLines(domainGeometry3D::ObjectLines* element, XmlBytesWriter& writer);
+    bool writeObjectText(domainGeometry3D::ObjectText* element, XmlBytesWriter& writer);
+    bool writeObjectPoint(domainGeometry3D::ObjectPoint* element, XmlBytesWriter& writer);
+    bool writeObjectAlignment(domainGeometry3D::ObjectAlignment* element, XmlBytesWriter& writer);
+    bool writeGenericObject(domainGeometry3D::GenericElement* element, XmlBytesWriter& writer);
+    void writeObjectProxy(domainGeometry3D::GeometricProxy* proxy, XmlBytesWriter& writer);
     // "extendedObjectSection": the reference elements of the model's containers, or of the
     // containers of all models of a project document.
     void writeExtendedObjectSection(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
     void writeExtendedObjectSection(
         const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer);
     void writeReferenceElements(
-        domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer);
+        domainGeometry3D::GeometricContainer* container, XmlBytesWriter& writer);
 
     // --- Property section ---
     // "propertySection" in the form the options' propertySectionVersion chooses: numbered
@@ -163,20 +163,20 @@ private:
     bool hasShownElement(domainGeometry3D::Model* model) const;
     // Writes the child of a container or root container when the export takes it. False when
     // the export was cancelled.
-    bool writeChild(model::IContainerObject* child, QXmlStreamWriter& writer);
+    bool writeChild(model::IContainerObject* child, XmlBytesWriter& writer);
     // A surface as composite container (surfaceMode 1 and parts) or as "object3D".
-    void writeSurface(domainGeometry3D::Surface* surface, QXmlStreamWriter& writer);
+    void writeSurface(domainGeometry3D::Surface* surface, XmlBytesWriter& writer);
     // An element of the kinds with a writer of their own; false for other nodes.
-    bool writeElement(model::IContainerObject* node, QXmlStreamWriter& writer);
+    bool writeElement(model::IContainerObject* node, XmlBytesWriter& writer);
     // The "matID" value of an element.
     QString materialIndexText(const domainGeometry3D::GeometricElement& element) const;
     // "ID" and "name" of an object.
-    void writeIdAndName(const model::IObject& object, QXmlStreamWriter& writer);
+    void writeIdAndName(const model::IObject& object, XmlBytesWriter& writer);
     // "ID", "matID" and "name" of an element.
     void writeIdAndMaterial(
-        const domainGeometry3D::GeometricElement& element, QXmlStreamWriter& writer);
+        const domainGeometry3D::GeometricElement& element, XmlBytesWriter& writer);
     // "mRot" and "vTrans" of a root container.
-    void writeRootPlacement(QXmlStreamWriter& writer);
+    void writeRootPlacement(XmlBytesWriter& writer);
     void writeObjectSectionStart(QXmlStreamWriter& writer);
     void writeReferenceSection(
         const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer);
@@ -186,13 +186,19 @@ private:
         const QSet<domainGeometry3D::Material*>& visibleMaterials, QXmlStreamWriter& writer);
     // The one root container "CommonRoot" of a project document with the models' top-level
     // containers, each named after its model.
-    void writeCommonRoot(const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer,
+    void writeCommonRoot(const QList<domainGeometry3D::Model*>& models, XmlBytesWriter& writer,
         const QString& commonRootId);
     // A container written under the given name. False when the export was cancelled.
-    bool writeContainer(domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer,
+    bool writeContainer(domainGeometry3D::GeometricContainer* container, XmlBytesWriter& writer,
         const QString& name);
     // Whether the export was cancelled; remembered so that every writer stops.
     bool isCancelled();
+    // "IDMapping": the numbers of the document's identifiers.
+    void writeIdentifierTable(QXmlStreamWriter& writer);
+
+    struct HierarchyBytes;
+    // Where the elements of the object section being written go as they grow; null outside.
+    XmlBytesInsertion* m_hierarchyInsertion = nullptr;
 
     domainBim::BimProject* m_globalProject = nullptr;
     bool m_cancelled = false;

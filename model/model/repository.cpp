@@ -989,8 +989,10 @@ IProperty* Repository::getProperty(
             *inherited = false;
         return value;
     }
+    if (!inherit)
+        return nullptr;
     const auto* element = dynamic_cast<const Element*>(object);
-    if (!inherit || !element || !isInheritableType(name, dataType))
+    if (!element || !isInheritableType(name, dataType))
         return nullptr;
     const int ancestor = inheritingIndex(element, typeIndex);
     IProperty* value = ancestor < 0 ? nullptr : valueAt(ancestor, typeIndex);

@@ -1,5 +1,7 @@
 #include <datamodelZri/xmlbyteswriter.h>
 
+#include <basic/serializable.h>
+
 #include <testSupport/testregistry.h>
 
 #include <QBuffer>
@@ -49,6 +51,22 @@ Calls elementCalls(const QString& text)
         writer.writeStartElement(QLatin1String("dataText"));
         writer.writeEmptyElement(QLatin1String("item"));
         writer.writeAttribute(QLatin1String("text"), text);
+        writer.writeEndElement();
+        writer.writeStartElement(QLatin1String("propertySection"));
+        writer.writeComment(QStringLiteral(" first "));
+        writer.writeComment(text);
+        writer.writeStartElement(QLatin1String("property"));
+        writer.writeAttribute(QLatin1String("refID"), QLatin1String("7"));
+        writer.writeCharacters(text);
+        writer.writeEndElement();
+        writer.writeStartElement(QLatin1String("property"));
+        writer.writeCharacters(QString());
+        writer.writeEndElement();
+        writer.writeComment(QStringLiteral(" after "));
+        writer.writeStartElement(QLatin1String("property"));
+        writer.writeTextElement(QLatin1String("val"), text);
+        writer.writeTextElement(QLatin1String("val"), QString());
+        writer.writeEndElement();
         writer.writeEndElement();
     };
     Calls calls;
@@ -166,6 +184,41 @@ private slots:
         calls.bytes(writer);
         QCOMPARE(writer.bytes(), expected);
         QCOMPARE(writer.hasEncodingError(), streamFailed);
+    }
+
+    // Text without the characters XML cannot hold is the text that the stream writer writes
+    // after basic::xmlSafeText, and fails nothing.
+    void writesSafeTextAsTheStreamWriterAfterTheSafeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("Concrete C30/37");
+        QTest::newRow("markup and line ends") << QStringLiteral("<a & \"b\">\t\n\r'c'");
+        QTest::newRow("control characters") << QStringLiteral("a\x01\x0B\x0C\x1Fz");
+        QTest::newRow("non-characters") << QString::fromUtf8("a\xEF\xBF\xBE\xEF\xBF\xBFz");
+        QTest::newRow("lone halves")
+            << QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00) + QChar(0xD801);
+        QTest::newRow("pair and beyond ASCII")
+            << QString::fromUtf8("\xC3\xA4\xE2\x82\xAC\xF0\x9D\x84\x9E");
+        QTest::newRow("empty") << QString();
+    }
+    void writesSafeTextAsTheStreamWriterAfterTheSafeText()
+    {
+        QFETCH(QString, text);
+        Calls calls;
+        calls.stream = [text](QXmlStreamWriter& writer) {
+            writer.writeStartElement(QStringLiteral("property"));
+            writer.writeCharacters(basic::xmlSafeText(text));
+            writer.writeEndElement();
+        };
+        bool streamFailed = false;
+        const QByteArray expected = streamBytes(calls, 2, true, 2, streamFailed);
+        QVERIFY(!streamFailed);
+        XmlBytesWriter writer(2, true, 2);
+        writer.writeStartElement(QLatin1String("property"));
+        writer.writeSafeCharacters(text);
+        writer.writeEndElement();
+        QCOMPARE(writer.bytes(), expected);
+        QVERIFY(!writer.hasEncodingError());
     }
 
     void insertsAsTheStreamWriterWrites_data()

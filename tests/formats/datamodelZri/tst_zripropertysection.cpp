@@ -36,6 +36,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtTest>
@@ -215,6 +216,25 @@ struct WriteContext
         else
             writer.writeProviderProperties({model}, false, false);
         return xml;
+    }
+
+    // The per-property section written into a file-like device below depth elements, from its
+    // start tag on.
+    QString writeOnDevice(int depth)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QXmlStreamWriter stream(&buffer);
+        stream.setAutoFormatting(true);
+        stream.setAutoFormattingIndent(2);
+        for (int i = 0; i < depth; ++i)
+            stream.writeStartElement(QStringLiteral("outer"));
+        const qint64 start = depth > 0 ? buffer.pos() + 1 : 0;
+        datamodelZri::ZriPropertySectionWriter writer(
+            stream, mapper, options, &project, progressDelegate);
+        writer.setSectionDepth(depth);
+        writer.writeProviderProperties({model}, false, false);
+        return QString::fromUtf8(buffer.data().mid(int(start)));
     }
 
     // The document's numbers as a reader's identifier mapping.
@@ -717,6 +737,49 @@ private slots:
         context.options.propertyProviders = {context.geometry};
         QVERIFY(context.write(false).contains(
             "<property refID=\"1\" name=\"Name\" datatype=\"xs:string\">model</property>"));
+    }
+
+    // Written into a file the elements go in as bytes, in the stream writer's own layout at
+    // the section's depth: values of two providers, comments between them, an empty value.
+    void perPropertyFormOnAFileKeepsTheLayout_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("root") << 0;
+        QTest::newRow("in the object section") << 2;
+    }
+    void perPropertyFormOnAFileKeepsTheLayout()
+    {
+        QFETCH(int, depth);
+        WriteContext context;
+        model::Repository databaseValues;
+        const model::PropertyTypeKey note("Note", model::DataTypeString);
+        FixedProvider database(
+            "Database", model::IPropertyProvider::RankDatabase, {note}, &databaseValues);
+        databaseValues.setProperty("slab",
+            model::PropertyType::createTypedProperty(
+                "Note", model::DataTypeString, model::DomainGeometry, QString(), true, "a & b"));
+        context.setValue("wall", "Name", model::DataTypeString, QStringLiteral("<w>"));
+        context.setValue("wall", "Length", model::DataTypeDouble, 2.5, QStringLiteral("m"));
+        context.setValue("slab", "Name", model::DataTypeString, QString());
+        context.options.propertyProviders = {&context.modelValues, &database};
+        const QStringList lines {QStringLiteral("<propertySection version=\"1.3\">"),
+            QStringLiteral("  <!-- Properties from Property Providers -->"),
+            QStringLiteral("  <!-- Database -->"),
+            QStringLiteral("  <property refID=\"2\" name=\"Note\" datatype=\"xs:string\">a &amp; b"
+                           "</property>"),
+            QStringLiteral("  <!-- Model -->"),
+            QStringLiteral("  <property refID=\"1\" name=\"Length\" datatype=\"xs:double\" "
+                           "unit=\"m\">2.5</property>"),
+            QStringLiteral("  <property refID=\"1\" name=\"Name\" datatype=\"xs:string\">&lt;w&gt;"
+                           "</property>"),
+            QStringLiteral("  <property refID=\"2\" name=\"Name\" datatype=\"xs:string\">"
+                           "</property>"),
+            QStringLiteral("</propertySection>")};
+        const QString indent(2 * depth, QLatin1Char(' '));
+        QString expected;
+        for (const QString& line : lines)
+            expected += QLatin1Char('\n') + indent + line;
+        QCOMPARE(context.writeOnDevice(depth), expected);
     }
 
     void perPropertyFormWithoutProvidersIsEmpty()

@@ -613,6 +613,43 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder.filePath("none.zrixml")));
     }
 
+    // A name with a character XML cannot hold fails the file, the old file staying; half of a
+    // surrogate pair at its end is left out, where the stream writer failed the whole file.
+    void elementNamesXmlCannotHold_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("control character") << QStringLiteral("Wall\x01") << false << QString();
+        QTest::newRow("half of a pair")
+            << QStringLiteral("Wall") + QChar(0xD800) << true << QStringLiteral("Wall");
+    }
+    void elementNamesXmlCannotHold()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, written);
+        QFETCH(QString, readBack);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile("model.zrixml", "old");
+        ShownModel shown;
+        shown
+            .add<domainGeometry3D::GenericElement>(shown.add<GeometricContainer>(nullptr, "r"), "g")
+            ->setName(name);
+        ZriWriter writer(&shown.globalProject);
+        const basic::ErrorCode result = writer.writeModelFile(shown.model.get(), path, nullptr);
+        QCOMPARE(result.code == 1, written);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (!written) {
+            QCOMPARE(bytes, QByteArray("old"));
+            return;
+        }
+        QVERIFY(isWellFormed(bytes));
+        QCOMPARE(
+            attribute(bytes, QStringLiteral("genericObject"), QStringLiteral("name")), readBack);
+    }
+
     void visibleOnlyExportWritesWhatTheViewShows_data()
     {
         QTest::addColumn<bool>("keptContainersOnly");
