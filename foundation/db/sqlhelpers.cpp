@@ -111,17 +111,16 @@ void openConnection(
     }
 
     QString databaseName = connection.DbName;
-    // MySQL's ODBC driver takes the character set of the session as an attribute; the native
-    // driver gets it by statement once connected.
+    // MySQL's ODBC driver takes the character set of the session and the time limits of the
+    // native driver as attributes; the native driver gets the character set by statement once
+    // connected.
     const bool mySql = connection.DbType == ConnectionData::DbTypeMySql;
-    const QString characterSet = mySql && !native
-        ? QStringLiteral("CHARSET=%1;").arg(QLatin1String(MySqlCharacterSet))
-        : QString();
+    const QString mySqlOptions = mySql && !native ? odbcMySqlOptions() : QString();
     if (!connection.DSN.isEmpty()) {
-        database.setDatabaseName(characterSet.isEmpty()
+        database.setDatabaseName(mySqlOptions.isEmpty()
                 ? connection.DSN
                 // The driver puts "DSN=" in front.
-                : odbcAttributeValue(connection.DSN) + QLatin1Char(';') + characterSet);
+                : odbcAttributeValue(connection.DSN) + QLatin1Char(';') + mySqlOptions);
         report(progress,
             translate("Connecting to DSN [%1] of type [%2]").arg(connection.DSN, typeName));
         if (withPassword)
@@ -130,7 +129,7 @@ void openConnection(
         report(progress,
             translate("Connecting to [%1] at [%2] [%3]")
                 .arg(databaseName, typeName, connection.ServerName));
-        database.setDatabaseName(odbcConnectString(connection) + characterSet);
+        database.setDatabaseName(odbcConnectString(connection) + mySqlOptions);
         if (connection.AuthenticationMode != ConnectionData::AuthenticationTrusted)
             giveLogin();
     } else {
@@ -208,7 +207,20 @@ bool useDatabase(QSqlDatabase connection, const QString& name, int dbType)
 {
     if (!connection.isOpen() || name.isEmpty() || dbType == ConnectionData::DbTypeNone)
         return false;
-    connection.setDatabaseName(name);
+    if (connection.driverName() == QLatin1String("QODBC")) {
+        // An ODBC connection opens again with its connection string, its time limits and
+        // character set included: the database becomes one of its attributes.
+        static const QRegularExpression earlier(
+            QStringLiteral("(?:(?<=;)|^)DATABASE=(?:\\{(?:[^}]|\\}\\})*\\}|[^;]*);"),
+            QRegularExpression::CaseInsensitiveOption);
+        QString text = connection.databaseName().remove(earlier);
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char(';')))
+            text += QLatin1Char(';');
+        connection.setDatabaseName(
+            text + QStringLiteral("DATABASE=") + odbcAttributeValue(name) + QLatin1Char(';'));
+    } else {
+        connection.setDatabaseName(name);
+    }
     {
         QSqlQuery query(connection);
         if (!query.exec(QStringLiteral("USE ") + quoteIdentifier(name, dbType)))
@@ -364,6 +376,14 @@ void setOdbcLogin(QSqlDatabase& connection, const QString& userName, const QStri
     QString value = odbcAttributeValue(password);
     connection.setPassword(value);
     wipe(value);
+}
+
+QString odbcMySqlOptions()
+{
+    return QStringLiteral("CHARSET=%1;CONN_TIMEOUT=%2;READ_TIMEOUT=%3;WRITE_TIMEOUT=%3;")
+        .arg(QLatin1String(MySqlCharacterSet))
+        .arg(MySqlConnectTimeoutSeconds)
+        .arg(MySqlReadWriteTimeoutSeconds);
 }
 
 QString odbcConnectString(const ConnectionData& connection)

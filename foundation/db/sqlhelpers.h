@@ -90,6 +90,11 @@ QString odbcAttributeValue(const QString& value);
 // attribute values: a user name from a project file can never add attributes of its own.
 void setOdbcLogin(QSqlDatabase& connection, const QString& userName, const QString& password);
 
+// The attributes a MySQL or MariaDB ODBC connection string ends with: the session's character
+// set, and the connect and read/write time limits the native driver has, so that a silent
+// server or network ends a call with an error.
+QString odbcMySqlOptions();
+
 // The connection string of a server reached through its ODBC driver without a DSN:
 // "Driver={driver};Server=server;", with "Trusted_Connection=yes;" for the trusted login.
 QString odbcConnectString(const ConnectionData& connection);

@@ -226,6 +226,9 @@ public:
     void openDB(basic::ErrorCode& result, db::ConnectionData connection, bool readOnly) override;
     // The open connection (invalid when closed).
     QSqlDatabase connection() const;
+    // The table new property values go into: on a user's own server account the view that
+    // holds them to his rights.
+    QString newValuesTable() const;
     bool isReadOnly() const { return m_readOnly; }
     // Not read-only and open.
     bool isWritable() const;

@@ -92,12 +92,12 @@ void DataRDBMS::insertCustomProperty(
         return;
     const auto& [value, formula] = columns;
     QSqlQuery& query = preparedQuery(
-        QStringLiteral("INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, "
-                       "ProjectVariantRecID, DomainRecID, %1, Formula, CreatedOn, CreatedBy, "
+        QStringLiteral("INSERT INTO %1 (PropertyTypeRecID, ObjectID, "
+                       "ProjectVariantRecID, DomainRecID, %2, Formula, CreatedOn, CreatedBy, "
                        "UpdatedOn, UpdatedBy, IsDeleted) VALUES (:typeRecId, :objectId, "
                        ":projectVariantRecId, :domainRecId, :value, :formula, :createdOn, "
                        ":createdBy, :updatedOn, :updatedBy, :deleted)")
-            .arg(getValueColumnName(type->datatype)));
+            .arg(newValuesTable(), getValueColumnName(type->datatype)));
     const QDateTime now = QDateTime::currentDateTime();
     query.bindValue(QStringLiteral(":typeRecId"), type->recId);
     query.bindValue(QStringLiteral(":objectId"), objectId);
@@ -396,10 +396,10 @@ void DataRDBMS::insertCustomProperties(
         written.append({value, formula, entry->deleted});
     }
     const QString statement
-        = QStringLiteral("INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, "
-                         "ProjectVariantRecID, DomainRecID, %1, Formula, CreatedOn, CreatedBy, "
+        = QStringLiteral("INSERT INTO %1 (PropertyTypeRecID, ObjectID, "
+                         "ProjectVariantRecID, DomainRecID, %2, Formula, CreatedOn, CreatedBy, "
                          "UpdatedOn, UpdatedBy, IsDeleted) VALUES ")
-              .arg(getValueColumnName(type->datatype))
+              .arg(newValuesTable(), getValueColumnName(type->datatype))
         + copiesOf(QStringLiteral("(?, ?, ?, 'unknown', ?, ?, ?, ?, ?, ?, ?)"), batch.size());
     // Only statements of full batches are kept: a statement of each shorter length would stay
     // on the server for the rest of the session.

@@ -58,6 +58,13 @@ QSqlDatabase DataRDBMS::connection() const
     return QSqlDatabase::database(connectionName(), false);
 }
 
+QString DataRDBMS::newValuesTable() const
+{
+    return QSqlDatabase::contains(ownConnectionName())
+        ? QString::fromLatin1(ServerAccounts::NewValuesView)
+        : QStringLiteral("zrtProperty");
+}
+
 QString DataRDBMS::ownConnectionName()
 {
     return connectionName() + QStringLiteral("Own");

@@ -251,8 +251,9 @@ void Schema_2_1_4_0::convertCharacterSets()
     run(QStringLiteral(
         "SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLLATION_NAME FROM "
         "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME LIKE 'zrt%' "
-        "AND CHARACTER_SET_NAME IS NOT NULL AND CHARACTER_SET_NAME <> 'utf8mb4' ORDER BY "
-        "TABLE_NAME, ORDINAL_POSITION"));
+        "AND CHARACTER_SET_NAME IS NOT NULL AND CHARACTER_SET_NAME <> 'utf8mb4' AND TABLE_NAME "
+        "IN (SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+        "AND TABLE_TYPE = 'BASE TABLE') ORDER BY TABLE_NAME, ORDINAL_POSITION"));
     while (query.next()) {
         const QString was = query.value(4).toString();
         const bool caseSensitive

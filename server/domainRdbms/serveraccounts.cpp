@@ -17,7 +17,7 @@ namespace {
 
 // Raised with each change of the procedures below: a database whose version differs gets them
 // anew when a server login that may install them opens it.
-constexpr int AccountsVersion = 5;
+constexpr int AccountsVersion = 6;
 
 // Written by administrators only: who may do what, and the reference rows.
 const QStringList RightsTables {QStringLiteral("zrtSysInfo"), QStringLiteral("zrtDomain"),
@@ -48,14 +48,26 @@ const QString UserColumnsWrittenByManagers
     = QStringLiteral("GlobalUserPermission, GlobalRolePermission, GlobalProjectPermission, "
                      "GlobalPropertyTypePermission, IsDeleted");
 
-// A level of 2 or more lets a user modify something.
-const QString WritingRoles = QStringLiteral(
-    "EXISTS (SELECT 1 FROM zrtLinkProjectUserRole AS l INNER JOIN zrtRole AS r ON r.RecID = "
-    "l.RoleRecID WHERE l.UserRecID = target AND l.IsDeleted = 0 AND r.IsDeleted = 0 AND "
-    "(GREATEST(r.ProjectPermission, r.PropertyTypePermission, r.DefaultDomainPermission, "
-    "r.DefaultModelPermission, r.DefaultPropertyPermission) >= 2 OR EXISTS (SELECT 1 FROM "
-    "zrtPropertyPermission AS p WHERE p.RoleRecID = r.RecID AND p.ProjectVariantRecID = "
-    "l.ProjectVariantRecID AND p.IsDeleted = 0 AND p.Permission >= 2)))");
+// A level of 2 or more lets a user modify something: the link l of a role r that does.
+const QString WritingRole = QStringLiteral(
+    "l.IsDeleted = 0 AND r.IsDeleted = 0 AND (GREATEST(r.ProjectPermission, "
+    "r.PropertyTypePermission, r.DefaultDomainPermission, r.DefaultModelPermission, "
+    "r.DefaultPropertyPermission) >= 2 OR EXISTS (SELECT 1 FROM zrtPropertyPermission AS p WHERE "
+    "p.RoleRecID = r.RecID AND p.ProjectVariantRecID = l.ProjectVariantRecID AND p.IsDeleted = 0 "
+    "AND p.Permission >= 2))");
+const QString RolesOf = QStringLiteral(
+    "zrtLinkProjectUserRole AS l INNER JOIN zrtRole AS r ON r.RecID = l.RoleRecID");
+const QString WritingRoles = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE l.UserRecID = target "
+                                            "AND %2)")
+                                 .arg(RolesOf, WritingRole);
+
+// The links l of the user (RecID in SQL) or of a group he is a live member of.
+QString linksOf(const QString& user)
+{
+    return QStringLiteral("(l.UserRecID = %1 OR l.UserRecID IN (SELECT g.GroupRecID FROM "
+                          "zrtLinkUserGroup AS g WHERE g.UserRecID = %1 AND g.IsDeleted = 0))")
+        .arg(user);
+}
 
 // The data tables of project variants: a user writes their rows only in the variants where he
 // may modify something.
@@ -89,6 +101,27 @@ QString refusal(const char* message)
 {
     return QStringLiteral("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '%1';")
         .arg(QLatin1String(message));
+}
+
+// The caller's row: his RecID, scope, admin flag and global permissions, into the variables
+// that CallerDeclarations declares.
+QString callerStatement()
+{
+    return QStringLiteral(
+        "SELECT u.RecID, u.ScopeRecID, u.IsAdmin, u.GlobalUserPermission, u.GlobalRolePermission, "
+        "u.GlobalProjectPermission, u.GlobalPropertyTypePermission INTO caller, callerScope, "
+        "callerAdmin, callerUsers, callerRoles, callerProjects, callerTypes FROM zrtAccount AS a "
+        "INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID WHERE a.Account = %1 AND u.IsDeleted = "
+        "0;")
+        .arg(ClientName);
+}
+
+QString callerDeclarations()
+{
+    return QStringLiteral("DECLARE caller, callerScope %1 DEFAULT NULL;\n"
+                          "DECLARE callerAdmin, callerUsers, callerRoles, callerProjects, "
+                          "callerTypes INT DEFAULT 0;\n")
+        .arg(text(64));
 }
 
 } // namespace
@@ -197,6 +230,15 @@ QString ServerAccounts::grantStatements() const
         if (table == QLatin1String("zrtLinkUserGroup"))
             writes << QStringLiteral("manager");
         const QString object = database + QLatin1Char('.') + table;
+        if (table == QLatin1String("zrtProperty")) {
+            statements
+                += grant(QStringLiteral("IF(writer, 'SELECT, UPDATE, DELETE', 'SELECT')"), object);
+            statements += QStringLiteral("IF writer THEN\n")
+                + grant(QStringLiteral("'INSERT'"),
+                    database + QLatin1Char('.') + QLatin1String(NewValuesView))
+                + QStringLiteral("END IF;\n");
+            continue;
+        }
         statements += writes.isEmpty()
             ? grant(QStringLiteral("'SELECT'"), object)
             : grant(QStringLiteral("IF(%1, 'SELECT, INSERT, UPDATE, DELETE', 'SELECT')")
@@ -227,53 +269,61 @@ QString ServerAccounts::keepAccountProcedure() const
 {
     const QString database = db::quoteIdentifier(m_databaseName, db::ConnectionData::DbTypeMySql);
     return QStringLiteral(
-               "CREATE OR REPLACE DEFINER = CURRENT_USER PROCEDURE zrtKeepAccount(target %1, "
-               "newPassword %2) MODIFIES SQL DATA SQL SECURITY DEFINER BEGIN\n"
-               "DECLARE caller %1 DEFAULT zrtCaller();\n"
-               "DECLARE name VARCHAR(32) DEFAULT %3;\n"
-               "DECLARE acc VARCHAR(64) DEFAULT CONCAT(QUOTE(name), '@''%''');\n"
-               "DECLARE given %2 DEFAULT newPassword;\n"
-               "DECLARE live, admin, project, users, roles, types, known INT DEFAULT 0;\n"
-               "DECLARE writer, links, roleWriter, manager BOOLEAN DEFAULT FALSE;\n"
-               "DECLARE depth INT DEFAULT @@max_sp_recursion_depth;\n"
-               "IF %4 LIKE 'vu%' THEN\n"
-               "  IF caller IS NULL THEN %5 END IF;\n"
-               "  IF newPassword IS NOT NULL AND caller <> target AND NOT EXISTS (SELECT 1 FROM "
-               "zrtUser AS c, zrtUser AS t WHERE c.RecID = caller AND t.RecID = target AND "
-               "(c.IsAdmin = 1 OR (c.GlobalUserPermission >= 2 AND t.IsAdmin = 0))) THEN %6 "
-               "END IF;\n"
-               "END IF;\n"
-               "SELECT COUNT(*), IFNULL(MAX(IsAdmin), 0), IFNULL(MAX(GlobalProjectPermission), 0), "
-               "IFNULL(MAX(GlobalUserPermission), 0), IFNULL(MAX(GlobalRolePermission), 0), "
-               "IFNULL(MAX(GlobalPropertyTypePermission), 0) INTO live, admin, project, users, "
-               "roles, types FROM zrtUser WHERE RecID = target AND IsGroup = 0 AND IsDeleted = 0;\n"
-               "IF live = 0 THEN\n"
-               "  EXECUTE IMMEDIATE CONCAT('DROP USER IF EXISTS ', acc);\n"
-               "  DELETE FROM zrtAccount WHERE UserRecID = target;\n"
-               "ELSE\n"
-               "  SELECT COUNT(*) INTO known FROM zrtAccount WHERE UserRecID = target;\n"
-               // An account without a password known gets one nobody knows, until its user's
-               // next login gives it his.
-               "  IF given IS NULL AND known = 0 THEN SET given = HEX(RANDOM_BYTES(32)); END IF;\n"
-               "  EXECUTE IMMEDIATE CONCAT('CREATE USER IF NOT EXISTS ', acc, ' IDENTIFIED BY ', "
-               "QUOTE(IFNULL(given, HEX(RANDOM_BYTES(32)))));\n"
-               "  IF given IS NOT NULL THEN EXECUTE IMMEDIATE CONCAT('ALTER USER ', acc, ' "
-               "IDENTIFIED BY ', QUOTE(given)); END IF;\n"
-               "  INSERT INTO zrtAccount (Account, UserRecID, Pending) VALUES (name, target, "
-               "newPassword IS NULL) ON DUPLICATE KEY UPDATE Pending = IF(newPassword IS NULL, "
-               "Pending, 0);\n"
-               "  EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES, GRANT OPTION FROM ', acc);\n"
-               "  IF admin <> 0 THEN\n"
-               "    EXECUTE IMMEDIATE CONCAT('GRANT ALL PRIVILEGES ON ', %7, ' TO ', acc);\n"
-               "  ELSE\n"
-               "    SET writer = GREATEST(project, types) >= 2 OR %8;\n"
-               "    SET roleWriter = roles >= 3 OR users >= 2 OR project >= 4;\n"
-               "    SET links = users >= 2 OR project >= 3;\n"
-               "    SET manager = users >= 2;\n"
-               "%9"
-               "  END IF;\n"
-               "END IF;\n"
-               "END")
+        "CREATE OR REPLACE DEFINER = CURRENT_USER PROCEDURE zrtKeepAccount(target %1, "
+        "newPassword %2) MODIFIES SQL DATA SQL SECURITY DEFINER BEGIN\n"
+        "DECLARE caller %1 DEFAULT zrtCaller();\n"
+        "DECLARE name VARCHAR(32) DEFAULT %3;\n"
+        "DECLARE acc VARCHAR(64) DEFAULT CONCAT(QUOTE(name), '@''%''');\n"
+        "DECLARE given %2 DEFAULT newPassword;\n"
+        "DECLARE live, admin, project, users, roles, types, known INT DEFAULT 0;\n"
+        "DECLARE writer, links, roleWriter, manager BOOLEAN DEFAULT FALSE;\n"
+        "DECLARE granted VARCHAR(16) DEFAULT NULL;\n"
+        "DECLARE depth INT DEFAULT @@max_sp_recursion_depth;\n"
+        "IF %4 LIKE 'vu%' THEN\n"
+        "  IF caller IS NULL THEN %5 END IF;\n"
+        "  IF newPassword IS NOT NULL AND caller <> target AND NOT EXISTS (SELECT 1 FROM "
+        "zrtUser AS c, zrtUser AS t WHERE c.RecID = caller AND t.RecID = target AND "
+        "(c.IsAdmin = 1 OR (c.GlobalUserPermission >= 2 AND t.IsAdmin = 0))) THEN %6 "
+        "END IF;\n"
+        "END IF;\n"
+        "SELECT COUNT(*), IFNULL(MAX(IsAdmin), 0), IFNULL(MAX(GlobalProjectPermission), 0), "
+        "IFNULL(MAX(GlobalUserPermission), 0), IFNULL(MAX(GlobalRolePermission), 0), "
+        "IFNULL(MAX(GlobalPropertyTypePermission), 0) INTO live, admin, project, users, "
+        "roles, types FROM zrtUser WHERE RecID = target AND IsGroup = 0 AND IsDeleted = 0;\n"
+        "IF live = 0 THEN\n"
+        "  EXECUTE IMMEDIATE CONCAT('DROP USER IF EXISTS ', acc);\n"
+        "  DELETE FROM zrtAccount WHERE UserRecID = target;\n"
+        "ELSE\n"
+        "  SELECT COUNT(*) INTO known FROM zrtAccount WHERE UserRecID = target;\n"
+        // An account without a password known gets one nobody knows, until its user's
+        // next login gives it his.
+        "  IF given IS NULL AND known = 0 THEN SET given = HEX(RANDOM_BYTES(32)); END IF;\n"
+        "  EXECUTE IMMEDIATE CONCAT('CREATE USER IF NOT EXISTS ', acc, ' IDENTIFIED BY ', "
+        "QUOTE(IFNULL(given, HEX(RANDOM_BYTES(32)))));\n"
+        "  IF given IS NOT NULL THEN EXECUTE IMMEDIATE CONCAT('ALTER USER ', acc, ' "
+        "IDENTIFIED BY ', QUOTE(given)); END IF;\n"
+        "  INSERT INTO zrtAccount (Account, UserRecID, Pending) VALUES (name, target, "
+        "newPassword IS NULL) ON DUPLICATE KEY UPDATE Pending = IF(newPassword IS NULL, "
+        "Pending, 0);\n"
+        "  SET writer = GREATEST(project, types) >= 2 OR %8;\n"
+        "  SET roleWriter = roles >= 3 OR users >= 2 OR project >= 4;\n"
+        "  SET links = users >= 2 OR project >= 3;\n"
+        "  SET manager = users >= 2;\n"
+        "  SET granted = IF(admin <> 0, 'admin', CONCAT_WS(',', writer, roleWriter, "
+        "links, manager));\n"
+        // A change that leaves the privileges as they are given spares their statements.
+        "  IF known = 0 OR NOT granted <=> (SELECT Privileges FROM zrtAccount WHERE "
+        "UserRecID = target) THEN\n"
+        "  EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES, GRANT OPTION FROM ', acc);\n"
+        "  IF admin <> 0 THEN\n"
+        "    EXECUTE IMMEDIATE CONCAT('GRANT ALL PRIVILEGES ON ', %7, ' TO ', acc);\n"
+        "  ELSE\n"
+        "%9"
+        "  END IF;\n"
+        "  UPDATE zrtAccount SET Privileges = granted WHERE UserRecID = target;\n"
+        "  END IF;\n"
+        "END IF;\n"
+        "END")
         .arg(text(64), text(255), AccountOf.arg(QStringLiteral("target")), ClientName,
             refusal("Not a user of this database"),
             refusal("Only an administrator changes an administrator"),
@@ -284,23 +334,16 @@ bool ServerAccounts::install()
 {
     m_lastError.clear();
     const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
-    const QString caller = QStringLiteral(
-        "SELECT u.RecID, u.ScopeRecID, u.IsAdmin, u.GlobalUserPermission, u.GlobalRolePermission, "
-        "u.GlobalProjectPermission, u.GlobalPropertyTypePermission INTO caller, callerScope, "
-        "callerAdmin, callerUsers, callerRoles, callerProjects, callerTypes FROM zrtAccount AS a INNER JOIN "
-        "zrtUser AS u ON u.RecID = a.UserRecID WHERE a.Account = %1 AND u.IsDeleted = 0;")
-                               .arg(ClientName);
-    const QString callerDeclarations
-        = QStringLiteral("DECLARE caller, callerScope %1 DEFAULT NULL;\n"
-                         "DECLARE callerAdmin, callerUsers, callerRoles, callerProjects, "
-                         "callerTypes INT DEFAULT 0;\n")
-              .arg(text(64));
     const QString raised = QStringLiteral("(NEW.%1 <> OLD.%1 AND NEW.%1 > %2)");
     const QStringList statements {
         QStringLiteral("CREATE TABLE IF NOT EXISTS zrtAccount (Account VARCHAR(32) CHARACTER "
                        "SET ascii PRIMARY KEY, UserRecID %1 NOT NULL UNIQUE, Pending TINYINT "
                        "NOT NULL DEFAULT 0)")
             .arg(text(64)),
+        // What the account was last given; NULL until its privileges are given anew.
+        QStringLiteral("ALTER TABLE zrtAccount ADD COLUMN IF NOT EXISTS Privileges VARCHAR(16) "
+                       "CHARACTER SET ascii NULL"),
+        QStringLiteral("UPDATE zrtAccount SET Privileges = NULL"),
         // The previous round's routines, which ran with the rights of an administrator.
         QStringLiteral("DROP FUNCTION IF EXISTS zrtPasswordSalt"),
         QStringLiteral("DROP TRIGGER IF EXISTS zrtUserOwnRow"),
@@ -350,7 +393,7 @@ bool ServerAccounts::install()
                        "  END IF;\n"
                        "END IF;\n"
                        "END")
-            .arg(create, callerDeclarations, ClientName, caller,
+            .arg(create, callerDeclarations(), ClientName, callerStatement(),
                 refusal("Not a user of this database"),
                 refusal("Only an administrator changes an administrator"),
                 refusal("Only the own user row"),
@@ -366,7 +409,8 @@ bool ServerAccounts::install()
         if (!run(statement))
             return false;
     }
-    if (!createVariantRules())
+    if (!createWriteRights() || !createVariantRules() || !createRoleLinkRules()
+        || !createProjectRules())
         return false;
     // A user writes his own sessions only; administrators those of all.
     for (const char* event : {"INSERT", "UPDATE"}) {
@@ -383,8 +427,8 @@ bool ServerAccounts::install()
                      .arg(create,
                          QLatin1String(event) == QLatin1String("UPDATE") ? QStringLiteral("Update")
                                                                          : QStringLiteral("Insert"),
-                         QLatin1String(event), callerDeclarations, ClientName, caller, own,
-                         refusal("Only the own sessions"))))
+                         QLatin1String(event), callerDeclarations(), ClientName, callerStatement(),
+                         own, refusal("Only the own sessions"))))
             return false;
     }
     // The login account, and every user's account as his rows hold him.
@@ -416,18 +460,287 @@ bool ServerAccounts::install()
     return true;
 }
 
+bool ServerAccounts::createWriteRights()
+{
+    const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
+    // The users whose rights a change of the given user (or group) or role touches; '*' for
+    // every user.
+    const QString touched = QStringLiteral(
+        "(byUser = '*' OR %1 = byUser OR %1 IN (SELECT m.UserRecID FROM zrtLinkUserGroup AS m "
+        "WHERE m.GroupRecID = byUser) OR EXISTS (SELECT 1 FROM zrtLinkProjectUserRole AS h "
+        "WHERE h.RoleRecID = byRole AND (h.UserRecID = %1 OR h.UserRecID IN (SELECT m.GroupRecID "
+        "FROM zrtLinkUserGroup AS m WHERE m.UserRecID = %1))))");
+    // The variants where a touched user holds a writing role, directly or through a live
+    // membership of a group.
+    const QString roleRows = QStringLiteral(
+        "SELECT a.Account, l.ProjectVariantRecID, u.RecID, u.ID FROM zrtAccount "
+        "AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID INNER JOIN %1 ON %2 "
+        "WHERE u.IsDeleted = 0 AND u.IsGroup = 0 AND %3 AND %4")
+                                 .arg(RolesOf, linksOf(QStringLiteral("u.RecID")), WritingRole,
+                                     touched.arg(QStringLiteral("u.RecID")));
+    const QStringList statements {
+        // Who may write the data of which project variant ('*': of every one), kept by the
+        // triggers below from the rows of users, groups, roles and their links, so that a
+        // save's every new value is checked by one lookup of its key.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS zrtWriteRight (Account VARCHAR(32) CHARACTER "
+                       "SET ascii NOT NULL, ProjectVariantRecID %1 NOT NULL, UserRecID %1 NOT "
+                       "NULL, UserID %2 NOT NULL, PRIMARY KEY (Account, ProjectVariantRecID), "
+                       "INDEX (UserRecID))")
+            .arg(text(64), text(128)),
+        QStringLiteral("%1 PROCEDURE zrtKeepWriteRights(byUser %2, byRole %2) MODIFIES SQL DATA "
+                       "SQL SECURITY DEFINER BEGIN\n"
+                       "DELETE FROM zrtWriteRight WHERE %3;\n"
+                       "INSERT IGNORE INTO zrtWriteRight (Account, ProjectVariantRecID, "
+                       "UserRecID, UserID) SELECT a.Account, '*', u.RecID, u.ID FROM zrtAccount "
+                       "AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID WHERE u.IsDeleted = "
+                       "0 AND u.IsGroup = 0 AND (u.IsAdmin <> 0 OR "
+                       "GREATEST(u.GlobalProjectPermission, u.GlobalPropertyTypePermission) >= 2) "
+                       "AND %4;\n"
+                       "INSERT IGNORE INTO zrtWriteRight (Account, ProjectVariantRecID, "
+                       "UserRecID, UserID) %5;\n"
+                       "END")
+            .arg(create, text(64), touched.arg(QStringLiteral("zrtWriteRight.UserRecID")),
+                touched.arg(QStringLiteral("u.RecID")), roleRows),
+    };
+    for (const QString& statement : statements) {
+        if (!run(statement))
+            return false;
+    }
+    // The rows a right comes from, each with the user or role whose rights its change touches.
+    struct Source
+    {
+        const char* table;
+        const char* events;
+        const char* user;
+        const char* role;
+    };
+    const Source sources[] {{"zrtUser", "U", "RecID", nullptr},
+        {"zrtAccount", "ID", "UserRecID", nullptr},
+        {"zrtLinkUserGroup", "IUD", "UserRecID", nullptr},
+        {"zrtLinkProjectUserRole", "IUD", "UserRecID", nullptr},
+        {"zrtRole", "UD", nullptr, "RecID"},
+        {"zrtPropertyPermission", "IUD", nullptr, "RoleRecID"}};
+    for (const Source& source : sources) {
+        for (const QChar event : QLatin1String(source.events)) {
+            const QString kind = event == QLatin1Char('I') ? QStringLiteral("Insert")
+                : event == QLatin1Char('U')                ? QStringLiteral("Update")
+                                                           : QStringLiteral("Delete");
+            QStringList rows;
+            if (kind != QLatin1String("Insert"))
+                rows << QStringLiteral("OLD");
+            if (kind != QLatin1String("Delete"))
+                rows << QStringLiteral("NEW");
+            QString calls;
+            const auto column = [](const char* name, const QString& row) {
+                return name ? row + QLatin1Char('.') + QLatin1String(name) : QStringLiteral("NULL");
+            };
+            for (const QString& row : qAsConst(rows))
+                calls += QStringLiteral("CALL zrtKeepWriteRights(%1, %2);\n")
+                             .arg(column(source.user, row), column(source.role, row));
+            if (!run(QStringLiteral("%1 TRIGGER %2WriteRights%3 AFTER %4 ON %2 FOR EACH ROW "
+                                    "BEGIN\n%5END")
+                         .arg(create, QLatin1String(source.table), kind, kind.toUpper(), calls)))
+                return false;
+        }
+    }
+    return run(QStringLiteral("CALL zrtKeepWriteRights('*', NULL)"));
+}
+
+bool ServerAccounts::createRoleLinkRules()
+{
+    const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
+    // The highest level of a permission column among the live roles the caller holds in the
+    // variant, directly or through a group.
+    const QString held = QStringLiteral("IFNULL(MAX(r.%1), 0)");
+    QStringList heldLevels;
+    for (const char* column : {"ProjectPermission", "UserPermission", "PropertyTypePermission",
+             "DefaultDomainPermission", "DefaultModelPermission", "DefaultPropertyPermission"})
+        heldLevels << held.arg(QLatin1String(column));
+    const QString procedure = QStringLiteral(
+        "%1 PROCEDURE zrtCheckRoleLink(caller %2, variant %2, target %2, role %2, linking "
+        "BOOLEAN) READS SQL DATA SQL SECURITY DEFINER checks: BEGIN\n"
+        "DECLARE callerId %3 DEFAULT NULL;\n"
+        "DECLARE callerScope %2 DEFAULT NULL;\n"
+        "DECLARE admin, users, projects, types, p, u, t, d, m, v INT DEFAULT 0;\n"
+        "SELECT ID, ScopeRecID, IsAdmin, GlobalUserPermission, GlobalProjectPermission, "
+        "GlobalPropertyTypePermission INTO callerId, callerScope, admin, users, projects, types "
+        "FROM zrtUser WHERE RecID = caller AND IsDeleted = 0;\n"
+        "IF admin <> 0 THEN LEAVE checks; END IF;\n"
+        "IF NOT EXISTS (SELECT 1 FROM zrtProjectVariant AS pv INNER JOIN zrtProject AS pr ON "
+        "pr.RecID = pv.ProjectRecID, zrtUser AS tu, zrtRole AS tr WHERE pv.RecID = variant AND "
+        "tu.RecID = target AND tr.RecID = role AND pr.ScopeRecID = callerScope AND tu.ScopeRecID "
+        "= callerScope AND tr.ScopeRecID = callerScope) THEN %4 END IF;\n"
+        // Who creates a variant takes its default roles before anybody else holds one there.
+        "IF linking AND target = caller AND projects >= 3 AND EXISTS (SELECT 1 FROM "
+        "zrtProjectVariant WHERE RecID = variant AND CreatedBy = callerId) AND NOT EXISTS "
+        "(SELECT 1 FROM zrtLinkProjectUserRole WHERE ProjectVariantRecID = variant AND "
+        "UserRecID <> caller) THEN LEAVE checks; END IF;\n"
+        // Who may delete variants takes their links away with them.
+        "IF NOT linking AND (users >= 2 OR projects >= 4) THEN LEAVE checks; END IF;\n"
+        "IF users < 2 THEN %5 END IF;\n"
+        "SELECT %6 INTO p, u, t, d, m, v FROM %8 WHERE l.ProjectVariantRecID = variant AND "
+        "l.IsDeleted = 0 AND r.IsDeleted = 0 AND %9;\n"
+        // Global project permission covers the data of every variant.
+        "IF EXISTS (SELECT 1 FROM zrtRole WHERE RecID = role AND (ProjectPermission > "
+        "GREATEST(projects, p) OR UserPermission > GREATEST(users, u) OR "
+        "PropertyTypePermission > GREATEST(types, t) OR DefaultDomainPermission > "
+        "GREATEST(projects, d) OR DefaultModelPermission > GREATEST(projects, m) OR "
+        "DefaultPropertyPermission > GREATEST(projects, types, v))) THEN %7 END IF;\n"
+        "END checks")
+                                  .arg(create, text(64), text(128),
+                                      refusal("Only in the own scope"),
+                                      refusal("No right to give roles"),
+                                      heldLevels.join(QStringLiteral(", ")),
+                                      refusal("No right above the own"), RolesOf,
+                                      linksOf(QStringLiteral("caller")));
+    if (!run(procedure))
+        return false;
+    // A link made, taken up again or moved is given anew; one taken away is taken away.
+    const QString linking = QStringLiteral(
+        "NEW.IsDeleted = 0 AND (OLD.IsDeleted <> 0 OR NEW.ProjectVariantRecID <> "
+        "OLD.ProjectVariantRecID OR NEW.UserRecID <> OLD.UserRecID OR NEW.RoleRecID <> "
+        "OLD.RoleRecID)");
+    for (const char* event : {"INSERT", "UPDATE"}) {
+        const bool update = QLatin1String(event) == QLatin1String("UPDATE");
+        if (!run(QStringLiteral("%1 TRIGGER zrtLinkProjectUserRoleRules%2 BEFORE %3 ON "
+                                "zrtLinkProjectUserRole FOR EACH ROW BEGIN\n"
+                                "DECLARE caller %4 DEFAULT zrtCaller();\n"
+                                "IF %5 LIKE 'vu%' THEN\n"
+                                "  IF caller IS NULL THEN %6 END IF;\n"
+                                "  CALL zrtCheckRoleLink(caller, NEW.ProjectVariantRecID, "
+                                "NEW.UserRecID, NEW.RoleRecID, %7);\n"
+                                "END IF;\n"
+                                "END")
+                     .arg(create, update ? QStringLiteral("Update") : QStringLiteral("Insert"),
+                         QLatin1String(event), text(64), ClientName,
+                         refusal("Not a user of this database"),
+                         update ? linking : QStringLiteral("NEW.IsDeleted = 0"))))
+            return false;
+    }
+    return true;
+}
+
+bool ServerAccounts::createProjectRules()
+{
+    const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
+    // The highest level of a role column the caller holds, directly or through a group, in
+    // the variants the statement lists.
+    const auto roleLevel = [](const QString& column, const QString& variants) {
+        return QStringLiteral("(SELECT IFNULL(MAX(r.%1), 0) FROM %2 WHERE l.IsDeleted = 0 AND "
+                              "r.IsDeleted = 0 AND %3 AND l.ProjectVariantRecID IN (%4))")
+            .arg(column, RolesOf, linksOf(QStringLiteral("caller")), variants);
+    };
+    const QString projectScope
+        = QStringLiteral("(SELECT ScopeRecID FROM zrtProject WHERE RecID = %1)");
+    const QString refused = refusal("No right to modify this project");
+    const QString typeRefused = refusal("No right to modify this property type");
+    struct Rule
+    {
+        QString table;
+        QString event;
+        QString allowed; // for a caller who is no administrator
+        QString refusal;
+    };
+    // Who creates projects, variants and types (global level 3; for types also a role of
+    // level 3 in a variant of the scope), renames them (a role of level 2 there; for
+    // variants also who may create them, for types also global level 2) and deletes them
+    // (global level 4); rows change scope or project, and are removed from the table, by
+    // administrators only.
+    const QString typeVariants = QStringLiteral(
+        "SELECT v.RecID FROM zrtProjectVariant AS v INNER JOIN zrtProject AS p ON p.RecID = "
+        "v.ProjectRecID WHERE p.ScopeRecID = callerScope");
+    const QString typeLinks
+        = QStringLiteral("SELECT ProjectVariantRecID FROM zrtLinkProjectVariantPropertyType WHERE "
+                         "PropertyTypeRecID = OLD.RecID AND IsDeleted = 0");
+    const QString typeLevel = QStringLiteral("IF(NEW.IsDeleted <> OLD.IsDeleted, 4, 2)");
+    const QList<Rule> rules {
+        {QStringLiteral("zrtProject"), QStringLiteral("INSERT"),
+            QStringLiteral("callerProjects >= 3 AND NEW.ScopeRecID <=> callerScope"), refused},
+        {QStringLiteral("zrtProject"), QStringLiteral("UPDATE"),
+            QStringLiteral("NEW.ScopeRecID <=> OLD.ScopeRecID AND IF(NEW.IsDeleted <> "
+                           "OLD.IsDeleted, callerProjects >= 4, %1 >= 2)")
+                .arg(roleLevel(QStringLiteral("ProjectPermission"),
+                    QStringLiteral("SELECT RecID FROM zrtProjectVariant WHERE ProjectRecID = "
+                                   "OLD.RecID AND IsDeleted = 0"))),
+            refused},
+        {QStringLiteral("zrtProjectVariant"), QStringLiteral("INSERT"),
+            QStringLiteral("callerProjects >= 3 AND %1 <=> callerScope")
+                .arg(projectScope.arg(QStringLiteral("NEW.ProjectRecID"))),
+            refused},
+        {QStringLiteral("zrtProjectVariant"), QStringLiteral("UPDATE"),
+            QStringLiteral("NEW.ProjectRecID <=> OLD.ProjectRecID AND IF(NEW.IsDeleted <> "
+                           "OLD.IsDeleted, callerProjects >= 4, (callerProjects >= 3 AND %1 <=> "
+                           "callerScope) OR %2 >= 2)")
+                .arg(projectScope.arg(QStringLiteral("OLD.ProjectRecID")),
+                    roleLevel(QStringLiteral("ProjectPermission"), QStringLiteral("OLD.RecID"))),
+            refused},
+        {QStringLiteral("zrtPropertyType"), QStringLiteral("INSERT"),
+            QStringLiteral("NEW.ScopeRecID <=> callerScope AND (callerTypes >= 3 OR %1 >= 3)")
+                .arg(roleLevel(QStringLiteral("PropertyTypePermission"), typeVariants)),
+            typeRefused},
+        {QStringLiteral("zrtPropertyType"), QStringLiteral("UPDATE"),
+            QStringLiteral("NEW.ScopeRecID <=> OLD.ScopeRecID AND OLD.ScopeRecID <=> callerScope "
+                           "AND (callerTypes >= %1 OR %2 >= %1)")
+                .arg(typeLevel, roleLevel(QStringLiteral("PropertyTypePermission"), typeLinks)),
+            typeRefused},
+    };
+    for (const QString& table : {QStringLiteral("zrtProject"), QStringLiteral("zrtProjectVariant"),
+             QStringLiteral("zrtPropertyType")}) {
+        if (!run(
+                QStringLiteral("%1 TRIGGER %2RulesDelete BEFORE DELETE ON %2 FOR EACH ROW BEGIN\n"
+                               "IF %3 LIKE 'vu%' AND NOT EXISTS (SELECT 1 FROM zrtAccount AS a "
+                               "INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID WHERE a.Account "
+                               "= %3 AND u.IsDeleted = 0 AND u.IsAdmin <> 0) THEN %4 END IF;\n"
+                               "END")
+                    .arg(create, table, ClientName, refusal("Only an administrator removes rows"))))
+            return false;
+    }
+    for (const Rule& rule : rules) {
+        const QString kind = rule.event.left(1) + rule.event.mid(1).toLower();
+        if (!run(QStringLiteral("%1 TRIGGER %2Rules%3 BEFORE %4 ON %2 FOR EACH ROW BEGIN\n"
+                                "%5"
+                                "IF %6 LIKE 'vu%' THEN\n"
+                                "  %7\n"
+                                "  IF caller IS NULL THEN %8 END IF;\n"
+                                "  IF callerAdmin = 0 AND NOT (%9) THEN %10 END IF;\n"
+                                "END IF;\n"
+                                "END")
+                     .arg(create, rule.table, kind, rule.event, callerDeclarations(), ClientName,
+                         callerStatement(), refusal("Not a user of this database"), rule.allowed)
+                     .arg(rule.refusal)))
+            return false;
+    }
+    return true;
+}
+
+bool ServerAccounts::createNewValuesView()
+{
+    // New values come by the million, and a trigger runs its program for every row: accounts
+    // insert them through a view whose check is a condition on the caller's rights instead.
+    // A row goes in only where its writer may write, with his own ID as creator and author.
+    const QString rightsOf
+        = QStringLiteral("(SELECT w.%1 FROM zrtWriteRight AS w WHERE w.Account = %2)");
+    return run(QStringLiteral("DROP TRIGGER IF EXISTS zrtPropertyRightsInsert"))
+        && run(QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER SQL SECURITY DEFINER VIEW "
+                              "%1 AS SELECT * FROM zrtProperty WHERE (ProjectVariantRecID IN %2 OR "
+                              "'*' IN %2) AND CreatedBy IN %3 AND UpdatedBy IN %3 WITH CHECK "
+                              "OPTION")
+                   .arg(QLatin1String(NewValuesView),
+                       rightsOf.arg(QStringLiteral("ProjectVariantRecID"), ClientName),
+                       rightsOf.arg(QStringLiteral("UserID"), ClientName)));
+}
+
 bool ServerAccounts::createVariantRules()
 {
     const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
-    // Who may write in a variant: an administrator, a user whose global permissions let him
-    // modify projects or property types, and who holds a role there that lets him modify
-    // something. His ID goes into the rows' stamps, so that nobody writes another name into
-    // them. The server's own logins (no program account) are not checked. Written out in each
-    // trigger: a call of a routine for every row would halve the speed of large saves.
-    const QString writingRole = QString(WritingRoles)
-                                    .replace(QLatin1String("l.UserRecID = target"),
-                                        QLatin1String("l.UserRecID = caller AND "
-                                                      "l.ProjectVariantRecID = %1"));
+    // Who may write in a variant (zrtWriteRight): an administrator, a user whose global
+    // permissions let him modify projects or property types, and who holds a role there that
+    // lets him modify something. His ID goes into the rows' stamps, so that nobody writes
+    // another name into them. The server's own logins (no program account) are not checked.
+    const QString writerIn
+        = QStringLiteral("(SELECT MIN(UserID) FROM zrtWriteRight WHERE Account = %1 AND "
+                         "ProjectVariantRecID IN ('*', %2))")
+              .arg(ClientName);
     QSqlQuery stamped(m_connection);
     QStringList withStamps;
     if (!stamped.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.COLUMNS WHERE "
@@ -444,40 +757,30 @@ bool ServerAccounts::createVariantRules()
         const bool stamps = withStamps.contains(table);
         for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
             const QString kind = QLatin1String(event);
-            // New values come by the million: a trigger on each would cut the speed of a save
-            // to a quarter. The values of others are held; a new one is checked by the
-            // program only.
             if (table == QLatin1String("zrtProperty") && kind == QLatin1String("INSERT")) {
-                if (!run(QStringLiteral("DROP TRIGGER IF EXISTS zrtPropertyRightsInsert")))
+                if (!createNewValuesView())
                     return false;
                 continue;
             }
-            QStringList variants;
+            QStringList checks;
             if (kind != QLatin1String("INSERT"))
-                variants << writingRole.arg(QStringLiteral("OLD.ProjectVariantRecID"));
+                checks << QStringLiteral("SET writer = %1;\n  IF writer IS NULL THEN %2 END IF;\n")
+                              .arg(writerIn.arg(QStringLiteral("OLD.ProjectVariantRecID")),
+                                  refusal("No right to modify this project"));
             if (kind != QLatin1String("DELETE"))
-                variants << writingRole.arg(QStringLiteral("NEW.ProjectVariantRecID"));
+                checks << QStringLiteral("SET writer = %1;\n  IF writer IS NULL THEN %2 END IF;\n")
+                              .arg(writerIn.arg(QStringLiteral("NEW.ProjectVariantRecID")),
+                                  refusal("No right to modify this project"));
+            const QString stamp = stamps && kind != QLatin1String("DELETE")
+                ? QStringLiteral("  SET NEW.UpdatedBy = writer;\n")
+                : QString();
             const QString body
-                = QStringLiteral(
-                      "DECLARE caller %1 DEFAULT NULL;\n"
-                      "DECLARE writer %2 DEFAULT NULL;\n"
-                      "DECLARE admin, global INT DEFAULT 0;\n"
-                      "DECLARE CONTINUE HANDLER FOR NOT FOUND SET caller = NULL;\n"
-                      "IF %3 LIKE 'vu%' THEN\n"
-                      "  SELECT u.RecID, u.ID, u.IsAdmin, GREATEST(u.GlobalProjectPermission, "
-                      "u.GlobalPropertyTypePermission) INTO caller, writer, admin, global FROM "
-                      "zrtAccount AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID WHERE "
-                      "a.Account = %3 AND u.IsDeleted = 0;\n"
-                      "  IF caller IS NULL OR (admin = 0 AND global < 2 AND NOT (%4)) THEN %5 END "
-                      "IF;\n"
-                      "%6"
-                      "END IF;\n")
-                      .arg(text(64), text(128), ClientName,
-                          variants.join(QStringLiteral(" AND ")),
-                          refusal("No right to modify this project"),
-                          stamps && kind != QLatin1String("DELETE")
-                              ? QStringLiteral("  SET NEW.UpdatedBy = writer;\n")
-                              : QString());
+                = QStringLiteral("DECLARE writer %1 DEFAULT NULL;\n"
+                                 "IF %2 LIKE 'vu%' THEN\n"
+                                 "  %3"
+                                 "%4"
+                                 "END IF;\n")
+                      .arg(text(128), ClientName, checks.join(QStringLiteral("  ")), stamp);
             const QString name = table + QStringLiteral("Rights")
                 + kind.left(1) + kind.mid(1).toLower();
             if (!run(QStringLiteral("%1 TRIGGER %2 BEFORE %3 ON %4 FOR EACH ROW BEGIN\n%5END")

@@ -40,6 +40,10 @@ public:
     // by themselves on MySQL: the connection must have no open transaction.
     ServerAccounts(QSqlDatabase connection, const QString& databaseName);
 
+    // The view through which the accounts insert property values: only where the writer may
+    // write, and with his own ID as creator and author.
+    static constexpr char NewValuesView[] = "zrtPropertyWritable";
+
     static QString accountName(const QString& databaseName, const QUuid& userRecId);
     // The database's login account: everybody knows its name and password, since all it may
     // do is look up a user's account.
@@ -65,9 +69,9 @@ public:
     bool install();
 
     // Keeps the account of a user as his rows hold him now: made when missing, dropped once he
-    // is deleted, its privileges given anew. The password, when given, becomes the account's:
-    // only the user himself, an administrator, or a user manager for a user who is no
-    // administrator changes it.
+    // is deleted, its privileges given anew when they differ from those it was last given. The
+    // password, when given, becomes the account's: only the user himself, an administrator, or a
+    // user manager for a user who is no administrator changes it.
     bool keepAccount(const QUuid& userRecId, const QString& password = QString());
     // Keeps the accounts of the users who hold or held the role in any project variant.
     // Returns the number of users gone through, -1 on a failure.
@@ -77,8 +81,19 @@ public:
 
 private:
     QString keepAccountProcedure() const;
-    // The procedure and triggers that hold the rows of project variants to the roles held in
-    // them.
+    // The table of who may write in which project variant, the procedure that keeps it and
+    // the triggers that call it when the rows it comes from change.
+    bool createWriteRights();
+    // The triggers that hold the links of users to roles to the rights of who links them:
+    // nobody gives a role above his own rights.
+    bool createRoleLinkRules();
+    // The triggers that hold projects, their variants and property types to who may create,
+    // rename and delete them.
+    bool createProjectRules();
+    // The view through which accounts insert property values.
+    bool createNewValuesView();
+    // The view of new values and the triggers that hold the rows of project variants to the
+    // roles held in them.
     bool createVariantRules();
     QString grantStatements() const;
     bool run(const QString& statement);

@@ -3,6 +3,8 @@
 #include <domainRdbms/adminmodels.h>
 #include <domainRdbms/datardbms.h>
 #include <domainRdbms/serveraccounts.h>
+#include <model/domainmask.h>
+#include <model/propertytype.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -53,10 +55,10 @@ private slots:
         QVERIFY(login.isOpen());
         QCOMPARE(login.value(QStringLiteral("SELECT zrtLoginUser('%1')").arg(id)).toString(),
             recIdText(reader));
-        for (const char* statement :
-            {"SELECT ID FROM zrtUser", "SELECT COUNT(*) FROM zrtUserSession",
-                "SELECT COUNT(*) FROM zrtAccount", "SELECT zrtCaller()",
-                "CALL zrtKeepAccount('x', 'y')", "SELECT COUNT(*) FROM zrtProperty"})
+        for (const char* statement : {"SELECT ID FROM zrtUser",
+                 "SELECT COUNT(*) FROM zrtUserSession", "SELECT COUNT(*) FROM zrtAccount",
+                 "SELECT COUNT(*) FROM zrtWriteRight", "SELECT zrtCaller()",
+                 "CALL zrtKeepAccount('x', 'y')", "SELECT COUNT(*) FROM zrtProperty"})
             QVERIFY2(!login.runs(QLatin1String(statement)), statement);
         // Not the salt of an account that has the typed password.
         QVERIFY(login.value(QStringLiteral("SELECT zrtPendingSalt('%1')").arg(id)).isNull());
@@ -174,6 +176,12 @@ private slots:
             << QStringLiteral("CALL zrtKeepAccount('{chief}', 'taken-over')");
         QTest::newRow("delete a user")
             << QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '{member}'");
+        const QString link = QStringLiteral(
+            "INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, RoleRecID, "
+            "CreatedBy, UpdatedBy) SELECT v.RecID, '%1', r.RecID, 'x', 'x' FROM "
+            "zrtProjectVariant AS v, zrtRole AS r WHERE r.Name = 'Project Admin (Default)'");
+        QTest::newRow("take the project admin role") << link.arg(QStringLiteral("{manager}"));
+        QTest::newRow("give the project admin role") << link.arg(QStringLiteral("{member}"));
         QTest::newRow("another's session")
             << QStringLiteral("UPDATE zrtUserSession SET FinishedOn = NOW() WHERE UserRecID = "
                               "'{member}'");
@@ -189,6 +197,10 @@ private slots:
         const QUuid manager = admin.createUser(QStringLiteral("manager@example.com"), 1, 2, 1);
         const QString id = QStringLiteral("member@example.com");
         const QUuid member = admin.createUser(id, 1, 1, 1);
+        basic::ErrorCode result;
+        admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        QCOMPARE(result.code, 1);
         QVERIFY(admin.loginAs(id));
         admin.model.logout();
         const QString filled = QString(statement)
@@ -203,10 +215,24 @@ private slots:
             QVERIFY(own.runs(QStringLiteral("UPDATE zrtUser SET GlobalUserPermission = 2 WHERE "
                                             "RecID = '%1'")
                                  .arg(recIdText(member))));
+            QVERIFY2(own.runs(QStringLiteral("INSERT INTO zrtLinkProjectUserRole "
+                                             "(ProjectVariantRecID, UserRecID, RoleRecID, "
+                                             "CreatedBy, UpdatedBy) SELECT v.RecID, '%1', "
+                                             "r.RecID, 'x', 'x' FROM zrtProjectVariant AS v, "
+                                             "zrtRole AS r WHERE r.Name = 'Project User "
+                                             "(Default)'")
+                                  .arg(recIdText(member))),
+                qPrintable(own.lastError()));
         }
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
         QCOMPARE(admin.database.count(QStringLiteral("zrtUser WHERE GlobalRolePermission > 1 AND "
                                                      "IsAdmin = 0")),
+            0);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLinkProjectUserRole AS l INNER JOIN "
+                                                     "zrtRole AS r ON r.RecID = l.RoleRecID "
+                                                     "WHERE r.Name = 'Project Admin (Default)' "
+                                                     "AND l.UserRecID <> '%1'")
+                                          .arg(recIdText(chief))),
             0);
     }
 
@@ -286,6 +312,189 @@ private slots:
                                                      "AND UpdatedBy = '%1'")
                                           .arg(id)),
             1);
+    }
+
+    // A new value goes only into a variant where its writer may write, as the rights stand
+    // at the moment (a role lowered or taken away ends the right at once), and carries the
+    // writer's own ID.
+    void newValuesGoWhereTheWriterMayWrite()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("writer@example.com");
+        const QUuid writer = admin.createUser(id, 1, 1, 1);
+        // Global project permission 2: writes in every variant.
+        const QUuid typist = admin.createUser(QStringLiteral("typist@example.com"), 2, 1, 1);
+        basic::ErrorCode result;
+        domainRdbms::RoleData editing;
+        editing.name = QStringLiteral("Edit");
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        const QUuid edit = admin.model.createRole(result, editing);
+        const auto own = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const auto other = admin.model.createProject(
+            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
+        admin.model.addUserRole(result, writer, edit, own.variantRecId);
+        QCOMPARE(result.code, 1);
+        QVERIFY(admin.database.run(QStringLiteral(
+            "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) SELECT "
+            "ScopeRecID, 'Note', 'String', 'Geometry', 4 FROM zrtProject LIMIT 1")));
+        admin.model.logout();
+        const QString view = QLatin1String(ServerAccounts::NewValuesView);
+        const auto value = [&](const char* object, const QUuid& variant, const QString& table,
+                               const QString& author) {
+            return QStringLiteral(
+                "INSERT INTO %3 (PropertyTypeRecID, ObjectID, ProjectVariantRecID, DomainRecID, "
+                "StringValue, CreatedBy, UpdatedBy) SELECT RecID, '%1', '%2', (SELECT RecID FROM "
+                "zrtDomain LIMIT 1), 'v', '%4', '%4' FROM zrtPropertyType WHERE Name = 'Note'")
+                .arg(QLatin1String(object), recIdText(variant), table, author);
+        };
+        {
+            OwnConnection sql(admin.database, writer);
+            QVERIFY(sql.isOpen());
+            QVERIFY2(
+                sql.runs(value("o1", own.variantRecId, view, id)), qPrintable(sql.lastError()));
+            QVERIFY(!sql.runs(value("o2", other.variantRecId, view, id)));
+            QVERIFY(!sql.runs(value("o3", QUuid::createUuid(), view, id)));
+            QVERIFY(!sql.runs(value("o4", own.variantRecId, QStringLiteral("zrtProperty"), id)));
+            QVERIFY(!sql.runs(value("o5", own.variantRecId, view, QLatin1String(AdminId))));
+        }
+        {
+            OwnConnection global(admin.database, typist);
+            QVERIFY2(global.runs(value(
+                         "o6", other.variantRecId, view, QStringLiteral("typist@example.com"))),
+                qPrintable(global.lastError()));
+        }
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty WHERE ObjectID = 'o1' AND "
+                                                     "CreatedBy = '%1' AND UpdatedBy = '%1'")
+                                          .arg(id)),
+            1);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 2);
+
+        // The role lowered to reading, then given again and its link taken away.
+        QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtRole SET ProjectPermission = 1 WHERE "
+                                                  "RecID = '%1'")
+                                       .arg(recIdText(edit))));
+        {
+            OwnConnection sql(admin.database, writer);
+            QVERIFY(!sql.runs(value("o7", own.variantRecId, view, id)));
+        }
+        QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtRole SET ProjectPermission = 2 WHERE "
+                                                  "RecID = '%1'")
+                                       .arg(recIdText(edit))));
+        {
+            OwnConnection sql(admin.database, writer);
+            QVERIFY2(
+                sql.runs(value("o8", own.variantRecId, view, id)), qPrintable(sql.lastError()));
+            QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtLinkProjectUserRole SET "
+                                                      "IsDeleted = 1 WHERE UserRecID = '%1'")
+                                           .arg(recIdText(writer))));
+            QVERIFY(!sql.runs(value("o9", own.variantRecId, view, id)));
+        }
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 3);
+    }
+
+    // Projects, variants and property types are created, renamed and deleted over SQL by who
+    // may do so in the program only: a writer of one project renames that one alone.
+    void projectsAndTypesFollowTheRoles()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid writer = admin.createUser(QStringLiteral("writer@example.com"), 1, 1, 1);
+        basic::ErrorCode result;
+        domainRdbms::RoleData editing;
+        editing.name = QStringLiteral("Edit");
+        editing.permissions.setPermissions(2, 1, 2, 1, 1, 1);
+        domainRdbms::RoleData reading;
+        reading.name = QStringLiteral("Read");
+        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        const QUuid edit = admin.model.createRole(result, editing);
+        const QUuid read = admin.model.createRole(result, reading);
+        const auto own = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const auto other = admin.model.createProject(
+            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
+        admin.model.addUserRole(result, writer, edit, own.variantRecId);
+        admin.model.addUserRole(result, writer, read, other.variantRecId);
+        QCOMPARE(result.code, 1);
+        for (const char* project : {"P-1", "P-2"}) {
+            admin.model.projectLogin(result, QLatin1String(project), 1);
+            admin.model.createPropertyType(result, QStringLiteral("Type-") + QLatin1String(project),
+                model::DataTypeString, QString(), model::DomainGeometry, true);
+            QCOMPARE(result.code, 1);
+            admin.model.projectLogout(result);
+        }
+        admin.model.logout();
+        const QString mine = recIdText(own.projectRecId);
+        const QString theirs = recIdText(other.projectRecId);
+        const QString scope = admin.database
+                                  .value(QStringLiteral("SELECT ScopeRecID FROM zrtProject WHERE "
+                                                        "RecID = '%1'")
+                                             .arg(mine))
+                                  .toString();
+        struct Case
+        {
+            QString statement;
+            bool allowed;
+        };
+        const QList<Case> cases {
+            {QStringLiteral("UPDATE zrtProject SET Name = 'x' WHERE RecID = '%1'").arg(theirs),
+                false},
+            {QStringLiteral("UPDATE zrtProject SET IsDeleted = 1 WHERE RecID = '%1'").arg(mine),
+                false},
+            {QStringLiteral("UPDATE zrtProject SET ScopeRecID = 'elsewhere' WHERE RecID = '%1'")
+                    .arg(mine),
+                false},
+            {QStringLiteral("INSERT INTO zrtProject (RecID, ScopeRecID, Name, CreatedBy, "
+                            "UpdatedBy) VALUES ('new', '%1', 'New', 'x', 'x')")
+                    .arg(scope),
+                false},
+            {QStringLiteral("UPDATE zrtProjectVariant SET Name = 'x' WHERE ProjectRecID = '%1'")
+                    .arg(theirs),
+                false},
+            {QStringLiteral("UPDATE zrtProjectVariant SET ProjectRecID = '%1' WHERE ProjectRecID "
+                            "= '%2'")
+                    .arg(theirs, mine),
+                false},
+            {QStringLiteral("INSERT INTO zrtProjectVariant (RecID, ProjectRecID, ClientProjectID, "
+                            "VariantNumber, Name, CreatedBy, UpdatedBy) VALUES ('new', '%1', "
+                            "'P-1', 2, 'New', 'x', 'x')")
+                    .arg(mine),
+                false},
+            {QStringLiteral("DELETE FROM zrtProjectVariant WHERE ProjectRecID = '%1'").arg(mine),
+                false},
+            {QStringLiteral("UPDATE zrtPropertyType SET Name = 'x' WHERE Name = 'Type-P-2'"),
+                false},
+            {QStringLiteral("UPDATE zrtPropertyType SET IsDeleted = 1 WHERE Name = 'Type-P-1'"),
+                false},
+            {QStringLiteral("INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, "
+                            "Origin) VALUES ('%1', 'New', 'String', 'Geometry', 4)")
+                    .arg(scope),
+                false},
+            {QStringLiteral("UPDATE zrtProject SET Name = 'Mine' WHERE RecID = '%1'").arg(mine),
+                true},
+            {QStringLiteral("UPDATE zrtProjectVariant SET Name = 'Mine' WHERE ProjectRecID = '%1'")
+                    .arg(mine),
+                true},
+            {QStringLiteral("UPDATE zrtPropertyType SET Name = 'Mine' WHERE Name = 'Type-P-1'"),
+                true},
+        };
+        OwnConnection sql(admin.database, writer);
+        QVERIFY(sql.isOpen());
+        for (const Case& test : cases)
+            QVERIFY2(sql.runs(test.statement) == test.allowed,
+                qPrintable(test.statement + QLatin1Char(' ') + sql.lastError()));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProject WHERE Name IN ('Mine', 'Tunnel') "
+                                                     "AND IsDeleted = 0")),
+            2);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtPropertyType WHERE Name IN ('Mine', "
+                                                     "'Type-P-2')")),
+            2);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProjectVariant")), 2);
     }
 
     // A manager's changes reach the server at once: the user he deletes loses his account,

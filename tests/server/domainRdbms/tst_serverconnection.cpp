@@ -7,8 +7,10 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
 using domainRdbms::recIdText;
@@ -74,6 +76,39 @@ private slots:
         QSqlQuery options(admin.model.connection());
         QVERIFY(options.exec(QStringLiteral("SELECT @@SESSION.wait_timeout")) && options.next());
         QCOMPARE(options.value(0).toInt(), domainRdbms::Session::StaleSeconds);
+    }
+
+    // An ODBC connection has the native driver's time limits: a server that takes the
+    // connection and then stays silent ends the login with an error instead of blocking.
+    void odbcConnectionsAreBoundInTime()
+    {
+        ServerAdministration admin(true);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        const QString options = admin.model.connection().databaseName();
+        QVERIFY2(options.contains(db::odbcMySqlOptions()), qPrintable(options));
+        // Opened again, as after a lost connection, it keeps them and its database.
+        QVERIFY(db::reopenConnection(
+            admin.model.connection(), admin.database.name(), db::ConnectionData::DbTypeMySql));
+        QCOMPARE(admin.model.connection().databaseName(), options);
+
+        // The listening socket takes the connection (the system queues it) and never answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QSqlDatabase connection = QSqlDatabase::addDatabase(
+            QStringLiteral("QODBC"), QStringLiteral("serverTestSilent"));
+        connection.setDatabaseName(QStringLiteral("DSN=%1;Server=127.0.0.1;Port=%2;%3")
+                                       .arg(admin.database.connection.DSN)
+                                       .arg(silent.serverPort())
+                                       .arg(db::odbcMySqlOptions()));
+        db::setOdbcLogin(connection, QStringLiteral("nobody"), QStringLiteral("none"));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!connection.open());
+        QVERIFY2(timer.elapsed() < (db::MySqlConnectTimeoutSeconds + 5) * 1000,
+            qPrintable(QString::number(timer.elapsed())));
+        connection = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("serverTestSilent"));
     }
 
     // A session whose program was killed ends at its last note when its user logs in again;

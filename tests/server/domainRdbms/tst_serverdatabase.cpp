@@ -135,10 +135,12 @@ private slots:
         model.openDB(result, connection, false);
         QVERIFY2(result.code == 1, qPrintable(result.text));
         QVERIFY(model.isOpen());
-        // The schema's 37 tables and the table of the users' server accounts.
-        QCOMPARE(database.count(QStringLiteral("information_schema.TABLES WHERE TABLE_SCHEMA = '")
+        // The schema's 37 tables and the tables of the users' server accounts and of who may
+        // write in which project variant.
+        QCOMPARE(database.count(QStringLiteral("information_schema.TABLES WHERE TABLE_TYPE = "
+                                               "'BASE TABLE' AND TABLE_SCHEMA = '")
                      + database.name() + QLatin1Char('\'')),
-            38);
+            39);
         QCOMPARE(database.count(QStringLiteral("information_schema.TRIGGERS WHERE TRIGGER_SCHEMA "
                                                "= '")
                      + database.name()
@@ -810,7 +812,7 @@ private slots:
             // The next opening completes what the cut left.
             model.openDB(result, database.connection, false);
             QVERIFY2(result.code == 1, qPrintable(result.text));
-            QCOMPARE(database.count(tables), 38);
+            QCOMPARE(database.count(tables), 39);
             QCOMPARE(database.count(QStringLiteral("zrtDomain")), 15);
             QCOMPARE(database.count(QStringLiteral("zrtSysInfo")), 1);
             model.closeDB(1);

@@ -547,7 +547,9 @@ private slots:
             QVERIFY(read.exec(QStringLiteral(
                 "SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE FROM "
                 "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND COLLATION_NAME = "
-                "'utf8mb4_unicode_520_ci'")));
+                "'utf8mb4_unicode_520_ci' AND TABLE_NAME IN (SELECT TABLE_NAME FROM "
+                "information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = "
+                "'BASE TABLE')")));
             while (read.next())
                 downgrades << QStringLiteral("ALTER TABLE %1 MODIFY %2 %3 CHARACTER SET latin1 %4")
                                   .arg(read.value(0).toString(), read.value(1).toString(),
