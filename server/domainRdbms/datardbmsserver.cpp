@@ -881,6 +881,7 @@ void DataRDBMS::deleteGroup(basic::ErrorCode& result, const QUuid& groupRecId)
         }
         getSchema()->updateGroup(user, groupRecId, group->ScopeRecID, group->data, true);
         result.code = SUCCESS;
+        keepAccount(result, groupRecId, QString());
     } catch (const DbError& error) {
         error.copyTo(result);
     }
@@ -913,6 +914,7 @@ void DataRDBMS::addUserToGroup(
     try {
         getSchema()->setUserGroupLink(getCurrentUser(), userRecId, groupRecId, false);
         result.code = SUCCESS;
+        keepAccount(result, userRecId, QString());
     } catch (const DbError& error) {
         error.copyTo(result);
     }
@@ -925,6 +927,7 @@ void DataRDBMS::removeUserFromGroup(
     try {
         getSchema()->setUserGroupLink(getCurrentUser(), userRecId, groupRecId, true);
         result.code = SUCCESS;
+        keepAccount(result, userRecId, QString());
     } catch (const DbError& error) {
         error.copyTo(result);
     }

@@ -17,7 +17,7 @@ namespace {
 
 // Raised with each change of the procedures below: a database whose version differs gets them
 // anew when a server login that may install them opens it.
-constexpr int AccountsVersion = 6;
+constexpr int AccountsVersion = 7;
 
 // Written by administrators only: who may do what, and the reference rows.
 const QStringList RightsTables {QStringLiteral("zrtSysInfo"), QStringLiteral("zrtDomain"),
@@ -57,16 +57,19 @@ const QString WritingRole = QStringLiteral(
     "AND p.Permission >= 2))");
 const QString RolesOf = QStringLiteral(
     "zrtLinkProjectUserRole AS l INNER JOIN zrtRole AS r ON r.RecID = l.RoleRecID");
-const QString WritingRoles = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE l.UserRecID = target "
-                                            "AND %2)")
-                                 .arg(RolesOf, WritingRole);
-
 // The links l of the user (RecID in SQL) or of a group he is a live member of.
 QString linksOf(const QString& user)
 {
     return QStringLiteral("(l.UserRecID = %1 OR l.UserRecID IN (SELECT g.GroupRecID FROM "
                           "zrtLinkUserGroup AS g WHERE g.UserRecID = %1 AND g.IsDeleted = 0))")
         .arg(user);
+}
+
+// Whether the user (RecID in SQL) holds a writing role, himself or through a group.
+QString writingRolesOf(const QString& user)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 AND %3)")
+        .arg(RolesOf, linksOf(user), WritingRole);
 }
 
 // The data tables of project variants: a user writes their rows only in the variants where he
@@ -327,7 +330,8 @@ QString ServerAccounts::keepAccountProcedure() const
         .arg(text(64), text(255), AccountOf.arg(QStringLiteral("target")), ClientName,
             refusal("Not a user of this database"),
             refusal("Only an administrator changes an administrator"),
-            literal(database + QStringLiteral(".*")), WritingRoles, grantStatements());
+            literal(database + QStringLiteral(".*")), writingRolesOf(QStringLiteral("target")),
+            grantStatements());
 }
 
 bool ServerAccounts::install()
@@ -803,10 +807,30 @@ bool ServerAccounts::keepAccount(const QUuid& userRecId, const QString& password
     query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
     query.bindValue(QStringLiteral(":password"),
         password.isEmpty() ? QVariant(QVariant::String) : QVariant(password));
-    if (query.exec())
-        return true;
-    m_lastError = query.lastError().text();
-    return false;
+    if (!query.exec()) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    query.finish();
+    // A group has no account: its roles are its members', whose accounts follow them.
+    QSqlQuery members(m_connection);
+    members.prepare(QStringLiteral("SELECT DISTINCT m.UserRecID FROM zrtLinkUserGroup AS m "
+                                   "INNER JOIN zrtUser AS g ON g.RecID = m.GroupRecID WHERE "
+                                   "m.GroupRecID = :groupRecId AND g.IsGroup = 1"));
+    members.bindValue(QStringLiteral(":groupRecId"), recIdText(userRecId));
+    if (!members.exec()) {
+        m_lastError = members.lastError().text();
+        return false;
+    }
+    QList<QUuid> users;
+    while (members.next())
+        users.append(QUuid(members.value(0).toString()));
+    members.finish();
+    for (const QUuid& user : qAsConst(users)) {
+        if (!keepAccount(user))
+            return false;
+    }
+    return true;
 }
 
 int ServerAccounts::setAccountsOfRole(const QUuid& roleRecId)

@@ -396,6 +396,60 @@ private slots:
         QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 3);
     }
 
+    // A writing role given to a group lets its members write new values in that variant, as
+    // long as they belong to the group.
+    void groupMembersWriteThroughTheGroupsRole()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("member@example.com");
+        const QUuid member = admin.createUser(id, 1, 1, 1);
+        basic::ErrorCode result;
+        domainRdbms::GroupData team;
+        team.name = QStringLiteral("Team");
+        const QUuid group
+            = admin.model.createGroup(result, team, admin.model.getCurrentUser()->ScopeRecID);
+        QCOMPARE(result.code, 1);
+        domainRdbms::RoleData editing;
+        editing.name = QStringLiteral("Edit");
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        const QUuid edit = admin.model.createRole(result, editing);
+        const auto own = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const auto other = admin.model.createProject(
+            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
+        admin.model.addUserRole(result, group, edit, own.variantRecId);
+        QCOMPARE(result.code, 1);
+        admin.model.addUserToGroup(result, member, group);
+        QCOMPARE(result.code, 1);
+        QVERIFY(admin.database.run(QStringLiteral(
+            "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) SELECT "
+            "ScopeRecID, 'Note', 'String', 'Geometry', 4 FROM zrtProject LIMIT 1")));
+        const auto value = [&](const char* object, const QUuid& variant) {
+            return QStringLiteral(
+                "INSERT INTO %3 (PropertyTypeRecID, ObjectID, ProjectVariantRecID, DomainRecID, "
+                "StringValue, CreatedBy, UpdatedBy) SELECT RecID, '%1', '%2', (SELECT RecID FROM "
+                "zrtDomain LIMIT 1), 'v', '%4', '%4' FROM zrtPropertyType WHERE Name = 'Note'")
+                .arg(QLatin1String(object), recIdText(variant),
+                    QLatin1String(ServerAccounts::NewValuesView), id);
+        };
+        {
+            OwnConnection sql(admin.database, member);
+            QVERIFY(sql.isOpen());
+            QVERIFY2(sql.runs(value("g1", own.variantRecId)), qPrintable(sql.lastError()));
+            QVERIFY(!sql.runs(value("g2", other.variantRecId)));
+        }
+        admin.model.removeUserFromGroup(result, member, group);
+        QCOMPARE(result.code, 1);
+        {
+            OwnConnection sql(admin.database, member);
+            QVERIFY(!sql.runs(value("g3", own.variantRecId)));
+        }
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 1);
+    }
+
     // Projects, variants and property types are created, renamed and deleted over SQL by who
     // may do so in the program only: a writer of one project renames that one alone.
     void projectsAndTypesFollowTheRoles()
