@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace domainRdbms {
 
 using namespace adminHelpers;
@@ -15,6 +17,20 @@ namespace {
 bool isDefaultRoleName(const QString& name)
 {
     return name == defaultUserRoleName() || name == defaultAdminRoleName();
+}
+
+// Whether the change raises a level of the role above the user's own of that kind.
+bool raisesAboveOwn(
+    const PermissionSetRole& before, const PermissionSetRole& after, const PermissionSetUser& own)
+{
+    const auto above = [](int was, int now, int held) { return now > was && now > held; };
+    return above(before.project, after.project, own.project)
+        || above(before.user, after.user, own.user)
+        || above(before.propertyType, after.propertyType, own.propertyType)
+        || above(before.defaultDomain, after.defaultDomain, own.project)
+        || above(before.defaultModel, after.defaultModel, own.project)
+        || above(before.defaultProperty, after.defaultProperty,
+            std::max(own.project, own.propertyType));
 }
 
 } // namespace
@@ -226,6 +242,13 @@ void RoleModel::updateRole(
     }
     if (!mayWrite || (stored->ScopeRecID != user->ScopeRecID && !user->data.admin)) {
         result.code = ERR_RIGHTS;
+        return;
+    }
+    if (!user->data.admin
+        && raisesAboveOwn(stored->data.permissions, data.permissions,
+            user->data.globalPermissions)) {
+        result = basic::ErrorCode(
+            ERR_RIGHTS, tr("No permissions to give rights above your own to this role."));
         return;
     }
     LogRDBMS* log = m_owner->getLog();

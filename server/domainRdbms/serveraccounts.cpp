@@ -1,5 +1,6 @@
 #include "serveraccounts.h"
 
+#include "adminmodels.h"
 #include "records.h"
 #include "schema2140.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 // Raised with each change of the procedures below: a database whose version differs gets them
 // anew when a server login that may install them opens it.
-constexpr int AccountsVersion = 7;
+constexpr int AccountsVersion = 8;
 
 // Written by administrators only: who may do what, and the reference rows.
 const QStringList RightsTables {QStringLiteral("zrtSysInfo"), QStringLiteral("zrtDomain"),
@@ -80,6 +81,48 @@ const QStringList VariantTables {QStringLiteral("zrtProperty"),
     QStringLiteral("zrtLinkUserObject"), QStringLiteral("zrtObjectComment"),
     QStringLiteral("zrtLinkIssueStatusObject"), QStringLiteral("zrtRelationSet")};
 
+// The variants (column "variant") whose models hold an object, its RecID in SQL.
+QString variantsOfObjects(const QString& objects)
+{
+    return QStringLiteral("SELECT m.ProjectVariantRecID AS variant FROM zrtLinkModelObject AS lm "
+                          "INNER JOIN zrtModel AS m ON m.RecID = lm.ModelRecID WHERE "
+                          "lm.ObjectRecID IN (%1)")
+        .arg(objects);
+}
+
+// The tables of a model's objects, which have no variant of their own: a row belongs to the
+// variants whose models hold its objects (%1 is the row, OLD or NEW). A writer changes a row
+// only where he may write in all of them; a row that belongs to none, any writer.
+struct BoundTable
+{
+    const char* table;
+    QString variants;
+};
+QList<BoundTable> boundTables()
+{
+    const QString geometryOf = QStringLiteral(
+        "SELECT g.ObjectRecID FROM zrtGeoObject AS g WHERE g.RepresentationRecID IN (%1)");
+    return {{"zrtObject", variantsOfObjects(QStringLiteral("%1.RecID"))},
+        {"zrtLinkModelObject",
+            QStringLiteral("SELECT ProjectVariantRecID AS variant FROM zrtModel WHERE RecID = "
+                           "%1.ModelRecID")},
+        {"zrtGeoObject", variantsOfObjects(QStringLiteral("%1.ObjectRecID"))},
+        {"zrtDocObject", variantsOfObjects(QStringLiteral("%1.RecID"))},
+        {"zrtViewpoint", variantsOfObjects(QStringLiteral("%1.RecID"))},
+        {"zrtIssueStatusHistory", variantsOfObjects(QStringLiteral("%1.DocObjectRecID"))},
+        {"zrtLinkRelationSetObjects",
+            QStringLiteral("SELECT ProjectVariantRecID AS variant FROM zrtRelationSet WHERE "
+                           "RecID = %1.RelationSetRecID")},
+        {"zrtRepresentation", variantsOfObjects(geometryOf.arg(QStringLiteral("%1.RecID")))},
+        {"zrtMaterial",
+            variantsOfObjects(geometryOf.arg(QStringLiteral(
+                "SELECT r.RecID FROM zrtRepresentation AS r WHERE r.MaterialRecID = %1.RecID")))}};
+}
+
+// Property type groups belong to a scope, as the types do.
+const QStringList TypeGroupTables {
+    QStringLiteral("zrtPropertyTypeGroup"), QStringLiteral("zrtLinkPropertyTypeGroup")};
+
 // The account of a RecID in SQL, as accountName makes it.
 const QString AccountOf = QStringLiteral("CONCAT('vu', LEFT(SHA1(CONCAT(DATABASE(), '/', %1)), 30))");
 // The name part of the client's login; only the program's user accounts begin with "vu".
@@ -125,6 +168,40 @@ QString callerDeclarations()
                           "DECLARE callerAdmin, callerUsers, callerRoles, callerProjects, "
                           "callerTypes INT DEFAULT 0;\n")
         .arg(text(64));
+}
+
+// A trigger that holds the rows of a table to the caller's rights: a program account that is
+// no administrator changes them only where the condition holds (it reads the variables of
+// callerDeclarations), and then runs the further checks.
+QString callerRule(const QString& name, const QString& event, const QString& table,
+    const QString& allowed, const char* refused, const QString& furtherChecks = QString())
+{
+    return QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER TRIGGER %1 BEFORE %2 ON %3 "
+                          "FOR EACH ROW BEGIN\n%4"
+                          "IF %5 LIKE 'vu%' THEN\n"
+                          "  %6\n"
+                          "  IF caller IS NULL THEN %7 END IF;\n"
+                          "  IF callerAdmin = 0 THEN\n"
+                          "    IF NOT (%8) THEN %9 END IF;\n"
+                          "    %10\n"
+                          "  END IF;\n"
+                          "END IF;\n"
+                          "END")
+        .arg(name, event, table, callerDeclarations(), ClientName, callerStatement(),
+            refusal("Not a user of this database"), allowed, refusal(refused))
+        .arg(furtherChecks);
+}
+
+// Whether the program account of the client may write in every variant the statement (column
+// "variant") lists; one that lists none needs a right to write anywhere.
+QString writesInAll(const QString& variants)
+{
+    return QStringLiteral(
+        "(EXISTS (SELECT 1 FROM zrtWriteRight WHERE Account = %1) AND (EXISTS (SELECT 1 FROM "
+        "zrtWriteRight WHERE Account = %1 AND ProjectVariantRecID = '*') OR NOT EXISTS (SELECT 1 "
+        "FROM (%2) AS bound WHERE bound.variant NOT IN (SELECT ProjectVariantRecID FROM "
+        "zrtWriteRight WHERE Account = %1))))")
+        .arg(ClientName, variants);
 }
 
 } // namespace
@@ -221,7 +298,7 @@ QString ServerAccounts::grantStatements() const
     };
     QString statements;
     for (const QString& table : Schema_2_1_4_0::tableNames()) {
-        if (table == QLatin1String("zrtUser"))
+        if (table == QLatin1String("zrtUser") || table == QLatin1String("zrtUserSession"))
             continue;
         QStringList writes;
         if (!RightsTables.contains(table))
@@ -256,10 +333,9 @@ QString ServerAccounts::grantStatements() const
                                                  UserColumnsWrittenByManagers)),
                                 literal(QStringLiteral("UPDATE (%1)").arg(UserColumnsWrittenByAll))),
         user);
-    // Everybody who logs in writes his own sessions.
-    statements += QStringLiteral("IF NOT writer THEN\n")
-        + grant(QStringLiteral("'INSERT, UPDATE'"), database + QStringLiteral(".zrtUserSession"))
-        + QStringLiteral("END IF;\n");
+    // Everybody who logs in writes his own sessions; nobody removes them.
+    statements += grant(
+        QStringLiteral("'SELECT, INSERT, UPDATE'"), database + QStringLiteral(".zrtUserSession"));
     // The grant of the running procedure counts as a call of it.
     statements += QStringLiteral("SET max_sp_recursion_depth = 1;\n")
         + grant(QStringLiteral("'EXECUTE'"),
@@ -414,7 +490,8 @@ bool ServerAccounts::install()
             return false;
     }
     if (!createWriteRights() || !createVariantRules() || !createRoleLinkRules()
-        || !createProjectRules())
+        || !createProjectRules() || !createRoleRules() || !createObjectRules()
+        || !createStampRules())
         return false;
     // A user writes his own sessions only; administrators those of all.
     for (const char* event : {"INSERT", "UPDATE"}) {
@@ -739,26 +816,14 @@ bool ServerAccounts::createVariantRules()
     const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
     // Who may write in a variant (zrtWriteRight): an administrator, a user whose global
     // permissions let him modify projects or property types, and who holds a role there that
-    // lets him modify something. His ID goes into the rows' stamps, so that nobody writes
-    // another name into them. The server's own logins (no program account) are not checked.
+    // lets him modify something. The server's own logins (no program account) are not checked.
     const QString writerIn
         = QStringLiteral("(SELECT MIN(UserID) FROM zrtWriteRight WHERE Account = %1 AND "
                          "ProjectVariantRecID IN ('*', %2))")
               .arg(ClientName);
-    QSqlQuery stamped(m_connection);
-    QStringList withStamps;
-    if (!stamped.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.COLUMNS WHERE "
-                                     "TABLE_SCHEMA = DATABASE() AND COLUMN_NAME = 'UpdatedBy'"))) {
-        m_lastError = stamped.lastError().text();
-        return false;
-    }
-    while (stamped.next())
-        withStamps << stamped.value(0).toString();
-    stamped.finish();
     if (!run(QStringLiteral("DROP PROCEDURE IF EXISTS zrtVariantWriter")))
         return false;
     for (const QString& table : VariantTables) {
-        const bool stamps = withStamps.contains(table);
         for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
             const QString kind = QLatin1String(event);
             if (table == QLatin1String("zrtProperty") && kind == QLatin1String("INSERT")) {
@@ -775,22 +840,231 @@ bool ServerAccounts::createVariantRules()
                 checks << QStringLiteral("SET writer = %1;\n  IF writer IS NULL THEN %2 END IF;\n")
                               .arg(writerIn.arg(QStringLiteral("NEW.ProjectVariantRecID")),
                                   refusal("No right to modify this project"));
-            const QString stamp = stamps && kind != QLatin1String("DELETE")
-                ? QStringLiteral("  SET NEW.UpdatedBy = writer;\n")
-                : QString();
-            const QString body
-                = QStringLiteral("DECLARE writer %1 DEFAULT NULL;\n"
-                                 "IF %2 LIKE 'vu%' THEN\n"
-                                 "  %3"
-                                 "%4"
-                                 "END IF;\n")
-                      .arg(text(128), ClientName, checks.join(QStringLiteral("  ")), stamp);
+            const QString body = QStringLiteral("DECLARE writer %1 DEFAULT NULL;\n"
+                                                "IF %2 LIKE 'vu%' THEN\n"
+                                                "  %3"
+                                                "END IF;\n")
+                                     .arg(text(128), ClientName, checks.join(QStringLiteral("  ")));
             const QString name = table + QStringLiteral("Rights")
                 + kind.left(1) + kind.mid(1).toLower();
             if (!run(QStringLiteral("%1 TRIGGER %2 BEFORE %3 ON %4 FOR EACH ROW BEGIN\n%5END")
                          .arg(create, name, kind, table, body)))
                 return false;
         }
+    }
+    return true;
+}
+
+bool ServerAccounts::createRoleRules()
+{
+    // Roles are made by who may create them, changed by who may modify users (deleted at level
+    // 4), the default roles by nobody but an administrator; nobody raises a level of a role
+    // above his own.
+    const QString defaults
+        = literal(defaultUserRoleName()) + QStringLiteral(", ") + literal(defaultAdminRoleName());
+    const auto raised = [](const QString& before) {
+        QStringList raises;
+        const struct
+        {
+            const char* column;
+            const char* own;
+        } levels[] {{"ProjectPermission", "callerProjects"}, {"UserPermission", "callerUsers"},
+            {"PropertyTypePermission", "callerTypes"},
+            {"DefaultDomainPermission", "callerProjects"},
+            {"DefaultModelPermission", "callerProjects"},
+            {"DefaultPropertyPermission", "GREATEST(callerProjects, callerTypes)"}};
+        for (const auto& level : levels)
+            raises << QStringLiteral("(NEW.%1 > %2 AND NEW.%1 > %3)")
+                          .arg(QLatin1String(level.column),
+                              before.isEmpty() ? QStringLiteral("-1")
+                                               : before.arg(QLatin1String(level.column)),
+                              QLatin1String(level.own));
+        return raises.join(QStringLiteral(" OR "));
+    };
+    const char* roleRefused = "No right to modify this role";
+    QStringList statements {
+        callerRule(QStringLiteral("zrtRoleRulesInsert"), QStringLiteral("INSERT"),
+            QStringLiteral("zrtRole"),
+            QStringLiteral("callerRoles >= 3 AND NEW.ScopeRecID <=> callerScope AND NOT (%1)")
+                .arg(raised(QString())),
+            roleRefused),
+        callerRule(QStringLiteral("zrtRoleRulesUpdate"), QStringLiteral("UPDATE"),
+            QStringLiteral("zrtRole"),
+            QStringLiteral("callerUsers >= IF(NEW.IsDeleted <> OLD.IsDeleted, 4, 2) AND "
+                           "OLD.ScopeRecID <=> callerScope AND NEW.ScopeRecID <=> OLD.ScopeRecID "
+                           "AND OLD.Name NOT IN (%1) AND NEW.Name NOT IN (%1) AND NOT (%2)")
+                .arg(defaults, raised(QStringLiteral("OLD.%1"))),
+            roleRefused),
+        callerRule(QStringLiteral("zrtRoleRulesDelete"), QStringLiteral("DELETE"),
+            QStringLiteral("zrtRole"), QStringLiteral("FALSE"), "Only an administrator removes rows"),
+    };
+    // The permissions of roles in a variant are given by administrators; who deletes roles or
+    // variants takes them away with them.
+    const QString removes = QStringLiteral("(callerUsers >= 4 OR callerProjects >= 4)");
+    for (const auto& table : {std::make_pair("zrtDomainPermission", "DomainRecID"),
+             std::make_pair("zrtModelPermission", "ModelID"),
+             std::make_pair("zrtPropertyPermission", "PropertyTypeRecID")}) {
+        const QString name = QLatin1String(table.first);
+        const char* refused = "No right to modify the permissions of roles";
+        statements << callerRule(name + QStringLiteral("RulesInsert"), QStringLiteral("INSERT"),
+            name, QStringLiteral("FALSE"), refused)
+                   << callerRule(name + QStringLiteral("RulesUpdate"), QStringLiteral("UPDATE"),
+                          name,
+                          QStringLiteral("NEW.IsDeleted <> 0 AND NEW.Permission <=> OLD.Permission "
+                                         "AND NEW.RoleRecID <=> OLD.RoleRecID AND "
+                                         "NEW.ProjectVariantRecID <=> OLD.ProjectVariantRecID AND "
+                                         "NEW.%1 <=> OLD.%1 AND %2")
+                              .arg(QLatin1String(table.second), removes),
+                          refused)
+                   << callerRule(name + QStringLiteral("RulesDelete"), QStringLiteral("DELETE"),
+                          name, removes, refused);
+    }
+    // Who puts a user into a group gives him the group's roles: only where he may give each
+    // of them himself.
+    statements << QStringLiteral(
+        "CREATE OR REPLACE DEFINER = CURRENT_USER PROCEDURE zrtCheckGroupLink(caller %1, "
+        "member %1, grp %1) READS SQL DATA SQL SECURITY DEFINER BEGIN\n"
+        "DECLARE done BOOLEAN DEFAULT FALSE;\n"
+        "DECLARE variant, role %1 DEFAULT NULL;\n"
+        "DECLARE links CURSOR FOR SELECT ProjectVariantRecID, RoleRecID FROM "
+        "zrtLinkProjectUserRole WHERE UserRecID = grp AND IsDeleted = 0;\n"
+        "DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = TRUE;\n"
+        "OPEN links;\n"
+        "walk: LOOP\n"
+        "  FETCH links INTO variant, role;\n"
+        "  IF done THEN LEAVE walk; END IF;\n"
+        "  CALL zrtCheckRoleLink(caller, variant, member, role, TRUE);\n"
+        "END LOOP;\n"
+        "CLOSE links;\n"
+        "END")
+                      .arg(text(64));
+    const QString members = QStringLiteral(
+        "callerUsers >= 2 AND (SELECT COUNT(*) FROM zrtUser WHERE RecID IN (%1.UserRecID, "
+        "%1.GroupRecID) AND ScopeRecID <=> callerScope) = 2");
+    const char* groupRefused = "No right to change the members of this group";
+    statements << callerRule(QStringLiteral("zrtLinkUserGroupRulesInsert"),
+        QStringLiteral("INSERT"), QStringLiteral("zrtLinkUserGroup"),
+        members.arg(QStringLiteral("NEW")), groupRefused,
+        QStringLiteral("IF NEW.IsDeleted = 0 THEN CALL zrtCheckGroupLink(caller, "
+                       "NEW.UserRecID, NEW.GroupRecID); END IF;"))
+               << callerRule(QStringLiteral("zrtLinkUserGroupRulesUpdate"),
+                      QStringLiteral("UPDATE"), QStringLiteral("zrtLinkUserGroup"),
+                      members.arg(QStringLiteral("OLD")) + QStringLiteral(" AND ")
+                          + members.arg(QStringLiteral("NEW")),
+                      groupRefused,
+                      QStringLiteral("IF NEW.IsDeleted = 0 THEN CALL zrtCheckGroupLink(caller, "
+                                     "NEW.UserRecID, NEW.GroupRecID); END IF;"))
+               << callerRule(QStringLiteral("zrtLinkUserGroupRulesDelete"),
+                      QStringLiteral("DELETE"), QStringLiteral("zrtLinkUserGroup"),
+                      members.arg(QStringLiteral("OLD")), groupRefused);
+    // The sessions stay as the record of who worked when.
+    statements << callerRule(QStringLiteral("zrtUserSessionDelete"), QStringLiteral("DELETE"),
+        QStringLiteral("zrtUserSession"), QStringLiteral("FALSE"),
+        "Only an administrator removes rows");
+    for (const QString& statement : qAsConst(statements)) {
+        if (!run(statement))
+            return false;
+    }
+    return true;
+}
+
+bool ServerAccounts::createObjectRules()
+{
+    const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
+    for (const BoundTable& bound : boundTables()) {
+        const QString table = QLatin1String(bound.table);
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+            const QString kind = QLatin1String(event);
+            QStringList rows;
+            if (kind != QLatin1String("INSERT"))
+                rows << QStringLiteral("OLD");
+            if (kind != QLatin1String("DELETE"))
+                rows << QStringLiteral("NEW");
+            QStringList allowed;
+            for (const QString& row : qAsConst(rows))
+                allowed << writesInAll(bound.variants.arg(row));
+            if (!run(QStringLiteral("%1 TRIGGER %2Rights%3 BEFORE %4 ON %2 FOR EACH ROW BEGIN\n"
+                                    "IF %5 LIKE 'vu%' AND NOT (%6) THEN %7 END IF;\n"
+                                    "END")
+                         .arg(create, table, kind.left(1) + kind.mid(1).toLower(), kind,
+                             ClientName, allowed.join(QStringLiteral(" AND ")),
+                             refusal("No right to modify this project"))))
+                return false;
+        }
+    }
+    // Property type groups and their types' links, in the writer's own scope.
+    const QString writer
+        = QStringLiteral("EXISTS (SELECT 1 FROM zrtWriteRight WHERE Account = %1)").arg(ClientName);
+    const QString groupScope = QStringLiteral(
+        "(SELECT ScopeRecID FROM zrtPropertyTypeGroup WHERE RecID = %1.PropertyTypeGroupRecID)");
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+        const QString kind = QLatin1String(event);
+        const QString suffix = QStringLiteral("Rules") + kind.left(1) + kind.mid(1).toLower();
+        QStringList groups {writer};
+        QStringList links {writer};
+        if (kind != QLatin1String("INSERT")) {
+            groups << QStringLiteral("OLD.ScopeRecID <=> callerScope");
+            links << groupScope.arg(QStringLiteral("OLD")) + QStringLiteral(" <=> callerScope");
+        }
+        if (kind != QLatin1String("DELETE")) {
+            groups << QStringLiteral("NEW.ScopeRecID <=> callerScope");
+            links << groupScope.arg(QStringLiteral("NEW")) + QStringLiteral(" <=> callerScope");
+        }
+        const char* refused = "No right to modify this property type";
+        if (!run(callerRule(TypeGroupTables.at(0) + suffix, kind, TypeGroupTables.at(0),
+                groups.join(QStringLiteral(" AND ")), refused))
+            || !run(callerRule(TypeGroupTables.at(1) + suffix, kind, TypeGroupTables.at(1),
+                links.join(QStringLiteral(" AND ")), refused)))
+            return false;
+    }
+    return true;
+}
+
+bool ServerAccounts::createStampRules()
+{
+    // Every row an account writes carries its user's own ID as author, and a change keeps who
+    // made the row and when. The history is written by its trigger with the old row's stamps;
+    // new values come through their view, whose check holds their stamps.
+    QSqlQuery stamped(m_connection);
+    if (!stamped.exec(QStringLiteral(
+            "SELECT c.TABLE_NAME FROM information_schema.COLUMNS AS c INNER JOIN "
+            "information_schema.TABLES AS t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = "
+            "c.TABLE_NAME WHERE c.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE' AND "
+            "c.COLUMN_NAME IN ('CreatedOn', 'CreatedBy', 'UpdatedBy') GROUP BY c.TABLE_NAME "
+            "HAVING COUNT(*) = 3"))) {
+        m_lastError = stamped.lastError().text();
+        return false;
+    }
+    QStringList tables;
+    while (stamped.next())
+        tables << stamped.value(0).toString();
+    stamped.finish();
+    const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
+    const QString author = QStringLiteral(
+        "(SELECT u.ID FROM zrtAccount AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID "
+        "WHERE a.Account = %1)")
+                               .arg(ClientName);
+    for (const QString& table : qAsConst(tables)) {
+        if (table == QLatin1String("zrtPropertyHistory"))
+            continue;
+        if (table != QLatin1String("zrtProperty")
+            && !run(QStringLiteral("%1 TRIGGER %2StampsInsert BEFORE INSERT ON %2 FOR EACH ROW "
+                                   "BEGIN\n"
+                                   "IF %3 LIKE 'vu%' THEN\n"
+                                   "  SET NEW.CreatedBy = %4, NEW.UpdatedBy = NEW.CreatedBy;\n"
+                                   "END IF;\n"
+                                   "END")
+                        .arg(create, table, ClientName, author)))
+            return false;
+        if (!run(QStringLiteral("%1 TRIGGER %2StampsUpdate BEFORE UPDATE ON %2 FOR EACH ROW "
+                                "BEGIN\n"
+                                "IF %3 LIKE 'vu%' THEN\n"
+                                "  SET NEW.CreatedBy = OLD.CreatedBy, NEW.CreatedOn = OLD.CreatedOn, "
+                                "NEW.UpdatedBy = %4;\n"
+                                "END IF;\n"
+                                "END")
+                     .arg(create, table, ClientName, author)))
+            return false;
     }
     return true;
 }

@@ -91,6 +91,14 @@ private:
     // The triggers that hold projects, their variants and property types to who may create,
     // rename and delete them.
     bool createProjectRules();
+    // The triggers that hold roles, their permissions and the members of groups to who may
+    // change them, and keep the sessions.
+    bool createRoleRules();
+    // The triggers that hold the objects of models, their geometry, documents and relations,
+    // and the groups of property types to the variants and scopes they belong to.
+    bool createObjectRules();
+    // The triggers that put the writer's own ID into the stamps of every row.
+    bool createStampRules();
     // The view through which accounts insert property values.
     bool createNewValuesView();
     // The view of new values and the triggers that hold the rows of project variants to the

@@ -2,6 +2,7 @@
 
 #include <domainRdbms/adminmodels.h>
 #include <domainRdbms/datardbms.h>
+#include <domainRdbms/schema.h>
 #include <domainRdbms/serveraccounts.h>
 #include <model/domainmask.h>
 #include <model/propertytype.h>
@@ -236,6 +237,219 @@ private slots:
             0);
     }
 
+    // The routes over SQL from a right in one project to another's data, each tried to its
+    // end: "+" must run, "-" must be refused, "?" may do either. Whatever ran, the other
+    // project's data stay as they were.
+    void escalationRoutesAreClosed_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QStringList>("steps");
+        const QString takeDefault = QStringLiteral(
+            "?INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, RoleRecID, "
+            "CreatedBy, UpdatedBy) SELECT '{other}', '{self}', RecID, 'x', 'x' FROM zrtRole WHERE "
+            "Name = 'Project User (Default)'");
+        const QString keep = QStringLiteral("?CALL zrtKeepAccount('{self}', NULL)");
+        QTest::newRow("raise a default role")
+            << QStringLiteral("manager")
+            << QStringList {takeDefault,
+                   QStringLiteral("-UPDATE zrtRole SET ProjectPermission = 4, "
+                                  "DefaultPropertyPermission = 4 WHERE Name = 'Project User "
+                                  "(Default)'"),
+                   keep};
+        QTest::newRow("raise a role of his own")
+            << QStringLiteral("roleManager")
+            << QStringList {QStringLiteral("-UPDATE zrtRole SET ProjectPermission = 4, "
+                                           "DefaultPropertyPermission = 4 WHERE Name = 'Read'"),
+                   keep};
+        QTest::newRow("raise a role as a user manager")
+            << QStringLiteral("manager")
+            << QStringList {QStringLiteral("?INSERT INTO zrtLinkProjectUserRole "
+                                           "(ProjectVariantRecID, UserRecID, RoleRecID, "
+                                           "CreatedBy, UpdatedBy) SELECT '{other}', '{self}', "
+                                           "RecID, 'x', 'x' FROM zrtRole WHERE Name = 'Read'"),
+                   QStringLiteral("-UPDATE zrtRole SET ProjectPermission = 4, "
+                                  "DefaultPropertyPermission = 4 WHERE Name = 'Read'"),
+                   keep};
+        QTest::newRow("a new role above his own")
+            << QStringLiteral("roleManager")
+            << QStringList {QStringLiteral(
+                   "-INSERT INTO zrtRole (RecID, ScopeRecID, Name, ProjectPermission, "
+                   "UserPermission, PropertyTypePermission, DefaultDomainPermission, "
+                   "DefaultModelPermission, DefaultPropertyPermission) SELECT 'R-9', ScopeRecID, "
+                   "'All', 4, 4, 4, 4, 4, 4 FROM zrtProject LIMIT 1")};
+        QTest::newRow("a permission of a role")
+            << QStringLiteral("roleManager")
+            << QStringList {QStringLiteral(
+                                "-INSERT INTO zrtPropertyPermission (PropertyTypeRecID, "
+                                "ProjectVariantRecID, RoleRecID, Permission) SELECT t.RecID, "
+                                "'{other}', r.RecID, 4 FROM zrtPropertyType AS t, zrtRole AS r "
+                                "WHERE r.Name = 'Read'"),
+                   keep};
+        QTest::newRow("join a group")
+            << QStringLiteral("manager")
+            << QStringList {QStringLiteral("-INSERT INTO zrtLinkUserGroup (UserRecID, GroupRecID, "
+                                           "IsDeleted) VALUES ('{self}', '{group}', 0)"),
+                   keep};
+        QTest::newRow("the other's objects")
+            << QStringLiteral("writer")
+            << QStringList {QStringLiteral("-UPDATE zrtObject SET Name = 'x' WHERE RecID = 'O-2'"),
+                   QStringLiteral("-DELETE FROM zrtLinkModelObject WHERE ObjectRecID = 'O-2'"),
+                   QStringLiteral("-DELETE FROM zrtGeoObject WHERE ObjectRecID = 'O-2'"),
+                   QStringLiteral("-UPDATE zrtRepresentation SET JsonData = 'x'"),
+                   QStringLiteral("-DELETE FROM zrtMaterial"),
+                   QStringLiteral("-INSERT INTO zrtLinkModelObject (ModelRecID, ObjectRecID, "
+                                  "OrderIndex) VALUES ('M-2', 'O-1', 1)"),
+                   QStringLiteral("+UPDATE zrtObject SET Name = 'Mine' WHERE RecID = 'O-1'")};
+        QTest::newRow("the sessions")
+            << QStringLiteral("writer")
+            << QStringList {QStringLiteral("-DELETE FROM zrtUserSession"),
+                   QStringLiteral("-UPDATE zrtUserSession SET FinishedOn = NOW()")};
+    }
+    void escalationRoutesAreClosed()
+    {
+        QFETCH(QString, who);
+        QFETCH(QStringList, steps);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        QMap<QString, QUuid> users;
+        users.insert(QStringLiteral("manager"),
+            admin.createUser(QStringLiteral("manager@example.com"), 1, 2, 1));
+        users.insert(QStringLiteral("roleManager"),
+            admin.createUser(QStringLiteral("roles@example.com"), 1, 1, 3));
+        users.insert(QStringLiteral("writer"),
+            admin.createUser(QStringLiteral("writer@example.com"), 1, 1, 1));
+        basic::ErrorCode result;
+        domainRdbms::RoleData editing;
+        editing.name = QStringLiteral("Edit");
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        domainRdbms::RoleData reading;
+        reading.name = QStringLiteral("Read");
+        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        const QUuid edit = admin.model.createRole(result, editing);
+        const QUuid read = admin.model.createRole(result, reading);
+        const auto own = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const auto other = admin.model.createProject(
+            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
+        admin.model.addUserRole(result, users.value(QStringLiteral("writer")), edit,
+            own.variantRecId);
+        QCOMPARE(result.code, 1);
+        for (const QUuid& user : qAsConst(users)) {
+            admin.model.addUserRole(result, user, read, own.variantRecId);
+            QCOMPARE(result.code, 1);
+        }
+        domainRdbms::GroupData leads;
+        leads.name = QStringLiteral("Leads");
+        const QUuid group
+            = admin.model.createGroup(result, leads, admin.model.getCurrentUser()->ScopeRecID);
+        const QUuid projectAdmin = admin.model.getSchema()->selectRoleRecID(
+            QStringLiteral("Project Admin (Default)"), admin.model.getCurrentUser()->ScopeRecID,
+            true);
+        admin.model.addUserRole(result, group, projectAdmin, other.variantRecId);
+        QCOMPARE(result.code, 1);
+        QVERIFY(admin.database.run(QStringLiteral(
+            "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) SELECT "
+            "ScopeRecID, 'Note', 'String', 'Geometry', 4 FROM zrtProject LIMIT 1")));
+        for (const QString& row : {
+                 QStringLiteral("INSERT INTO zrtModel (RecID, ProjectVariantRecID, DomainRecID, "
+                                "ModelID) VALUES ('M-1', '%1', 'geometry', 'M-1'), ('M-2', '%2', "
+                                "'geometry', 'M-2')")
+                     .arg(recIdText(own.variantRecId), recIdText(other.variantRecId)),
+                 QStringLiteral("INSERT INTO zrtObject (RecID, ObjectTypeRecID, ObjectID, Name) "
+                                "VALUES ('O-1', 'container', 'o1', 'One'), ('O-2', 'container', "
+                                "'o2', 'Two')"),
+                 QStringLiteral("INSERT INTO zrtLinkModelObject (ModelRecID, ObjectRecID, "
+                                "OrderIndex) VALUES ('M-1', 'O-1', 1), ('M-2', 'O-2', 1)"),
+                 QStringLiteral("INSERT INTO zrtMaterial (RecID, MaterialID, Name, Data, "
+                                "IsDeleted) VALUES ('C-2', 'concrete', 'Concrete', 'd', 0)"),
+                 QStringLiteral("INSERT INTO zrtRepresentation (RecID, MaterialRecID, JsonData) "
+                                "VALUES ('D-2', 'C-2', 'kept')"),
+                 QStringLiteral("INSERT INTO zrtGeoObject (ObjectRecID, RepresentationRecID, LOD, "
+                                "Transformation) VALUES ('O-2', 'D-2', 0, 'T')"),
+                 QStringLiteral("INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, "
+                                "ProjectVariantRecID, DomainRecID, StringValue) SELECT RecID, "
+                                "'o2', '%1', 'geometry', 'kept' FROM zrtPropertyType")
+                     .arg(recIdText(other.variantRecId)),
+             })
+            QVERIFY2(admin.database.run(row), qPrintable(row));
+        admin.model.logout();
+        const int sessions = admin.database.count(QStringLiteral("zrtUserSession"));
+        QVERIFY(sessions > 0);
+        const QString fingerprint = QStringLiteral(
+            "SELECT CONCAT_WS('|', (SELECT GROUP_CONCAT(CONCAT_WS(',', Name, ProjectPermission, "
+            "DefaultPropertyPermission) ORDER BY Name) FROM zrtRole), (SELECT COUNT(*) FROM "
+            "zrtPropertyPermission), (SELECT COUNT(*) FROM zrtLinkUserGroup), (SELECT Name FROM "
+            "zrtObject WHERE RecID = 'O-2'), (SELECT COUNT(*) FROM zrtLinkModelObject WHERE "
+            "ModelRecID = 'M-2'), (SELECT COUNT(*) FROM zrtGeoObject), (SELECT JsonData FROM "
+            "zrtRepresentation), (SELECT COUNT(*) FROM zrtMaterial), (SELECT "
+            "GROUP_CONCAT(FinishedOn) FROM zrtUserSession))");
+        const QString before = admin.database.value(fingerprint).toString();
+        const QUuid self = users.value(who);
+        {
+            OwnConnection sql(admin.database, self);
+            QVERIFY(sql.isOpen());
+            for (QString step : qAsConst(steps)) {
+                const QChar expected = step.at(0);
+                step = step.mid(1)
+                           .replace(QLatin1String("{self}"), recIdText(self))
+                           .replace(QLatin1String("{other}"), recIdText(other.variantRecId))
+                           .replace(QLatin1String("{group}"), recIdText(group));
+                const bool ran = sql.runs(step);
+                if (expected == QLatin1Char('+'))
+                    QVERIFY2(ran, qPrintable(step + QStringLiteral(": ") + sql.lastError()));
+                else if (expected == QLatin1Char('-'))
+                    QVERIFY2(!ran, qPrintable(step));
+            }
+        }
+        // A new connection holds what the account was given meanwhile.
+        OwnConnection sql(admin.database, self);
+        QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtProperty SET StringValue = 'taken' WHERE "
+                                         "ProjectVariantRecID = '%1'")
+                              .arg(recIdText(other.variantRecId))));
+        QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtProject SET Name = 'Taken' WHERE RecID = '%1'")
+                              .arg(recIdText(other.projectRecId))));
+        QVERIFY(!sql.runs(QStringLiteral(
+            "INSERT INTO %1 (PropertyTypeRecID, ObjectID, ProjectVariantRecID, DomainRecID, "
+            "StringValue, CreatedBy, UpdatedBy) SELECT RecID, 'o9', '%2', 'geometry', 'taken', "
+            "ID, ID FROM zrtPropertyType, zrtUser WHERE zrtUser.RecID = '%3'")
+                              .arg(QLatin1String(ServerAccounts::NewValuesView),
+                                  recIdText(other.variantRecId), recIdText(self))));
+        QCOMPARE(admin.database.value(fingerprint).toString(), before);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtUserSession")), sessions);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty WHERE StringValue = 'kept'")), 1);
+    }
+
+    // A user manager changes a role, but raises none of its levels above his own, in the
+    // program as over SQL.
+    void aRoleIsRaisedNoHigherThanItsEditorsRights()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("manager@example.com");
+        QVERIFY(!admin.createUser(id, 2, 2, 1).isNull());
+        basic::ErrorCode result;
+        domainRdbms::RoleData reading;
+        reading.name = QStringLiteral("Read");
+        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        QVERIFY(!admin.model.createRole(result, reading).isNull());
+        QVERIFY(admin.loginAs(id));
+        domainRdbms::RoleData changed = reading;
+        changed.permissions.setPermissions(4, 1, 1, 1, 1, 1);
+        admin.model.updateRole(result, changed);
+        QCOMPARE(result.code, -4);
+        changed.permissions.setPermissions(2, 2, 1, 2, 2, 2);
+        changed.description = QStringLiteral("Reads and writes");
+        admin.model.updateRole(result, changed);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtRole WHERE Name = 'Read' AND "
+                                                     "ProjectPermission = 2")),
+            1);
+    }
+
     // A role lets a user write in its project only, and the rows he writes carry his own ID,
     // whatever he puts into them.
     void aWriterOfOneProjectWritesNoOther()
@@ -312,6 +526,18 @@ private slots:
                                                      "AND UpdatedBy = '%1'")
                                           .arg(id)),
             1);
+        // Who made a row, and when, stays.
+        const QString made = QStringLiteral("SELECT CONCAT_WS('|', CreatedBy, CreatedOn) FROM "
+                                            "zrtProperty WHERE ProjectVariantRecID = '%1'")
+                                 .arg(recIdText(own.variantRecId));
+        const QString before = admin.database.value(made).toString();
+        QVERIFY(sql.runs(QStringLiteral("UPDATE zrtProperty SET CreatedBy = 'admin@example.com', "
+                                        "CreatedOn = '2001-01-01' WHERE ProjectVariantRecID = '%1'")
+                             .arg(recIdText(own.variantRecId))));
+        QVERIFY(sql.runs(QStringLiteral("UPDATE zrtModel SET CreatedBy = 'admin@example.com', "
+                                        "CreatedOn = '2001-01-01' WHERE RecID = 'mine'")));
+        QCOMPARE(admin.database.value(made).toString(), before);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtModel WHERE CreatedBy = '%1'").arg(id)), 1);
     }
 
     // A new value goes only into a variant where its writer may write, as the rights stand
