@@ -552,11 +552,9 @@ bool DataRDBMS::connectAsOwnAccount(
     basic::ErrorCode opened;
     db::openConnection(opened, own, nullptr);
     if (opened.code < 1) {
-        // A pending account takes the typed password once it proves the stored digest.
-        const QString salt = ServerAccounts::pendingSalt(connection(), userId);
-        if (!salt.isEmpty()
-            && ServerAccounts::finishPendingAccount(
-                connection(), userId, UserData::passwordDigest(password, salt), password)) {
+        // A pending account takes the typed password once the server finds it matches the
+        // stored digest.
+        if (ServerAccounts::finishPendingAccount(connection(), userId, password)) {
             m_log.write(QStringLiteral("DataRDBMS::login() : the account takes the typed password"));
             db::openConnection(opened, own, nullptr);
         }

@@ -16,7 +16,6 @@ namespace domainRdbms {
 
 namespace {
 
-constexpr int PasswordRounds = 8192;
 constexpr int AvatarSize = 240;
 
 } // namespace
@@ -278,14 +277,6 @@ bool UserData::isValid() const
 {
     return !ID.isEmpty() && basic::isValidEmail(ID) && basic::isHashHex(passwordHash)
         && basic::isSha256Hex(passwordSalt) && globalPermissions.isValid();
-}
-
-QString UserData::passwordDigest(const QString& password, const QString& salt)
-{
-    if (password.isEmpty() || salt.isEmpty())
-        return QString();
-    return basic::hashPasswordIterated(password, salt, QCryptographicHash::Sha1, PasswordRounds)
-        .digest;
 }
 
 bool UserData::setPassword(const QString& password)

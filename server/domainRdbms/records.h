@@ -146,8 +146,8 @@ public:
     // salt when there is none; false for an empty password. The password itself is kept in
     // typedPassword only, for the user's server account.
     bool setPassword(const QString& password);
-    // The digest that setPassword makes of the password with the salt given.
-    static QString passwordDigest(const QString& password, const QString& salt);
+    // The rounds of the digest setPassword makes, which the server makes alike.
+    static constexpr int PasswordRounds = 8192;
     // The details "FirstName" and "LastName"; empty when absent.
     QString getFirstName() const;
     QString getLastName() const;

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <limits>
+
 namespace domainRdbms {
 
 namespace {
@@ -19,6 +21,17 @@ namespace {
 // Raised with each change of the procedures below: a database whose version differs gets them
 // anew when a server login that may install them opens it.
 constexpr int AccountsVersion = 8;
+
+// Failed logins through the login routines in a row after which an ID is refused, and for how
+// long after the last one.
+constexpr int LoginFailureLimit = 5;
+constexpr int LoginLockSeconds = 60;
+// Failed logins in a row after which the server blocks a user's account, where the server
+// login may set it and the server's own setting is its default (no limit).
+constexpr int AccountFailureLimit = 10;
+
+// Passwords of any length a user may type.
+const QString PasswordText = QStringLiteral("TEXT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin");
 
 // Written by administrators only: who may do what, and the reference rows.
 const QStringList RightsTables {QStringLiteral("zrtSysInfo"), QStringLiteral("zrtDomain"),
@@ -252,21 +265,12 @@ ServerAccounts::Lookup ServerAccounts::loginUser(
                                                                            : LookupFailed;
 }
 
-QString ServerAccounts::pendingSalt(QSqlDatabase connection, const QString& userId)
+bool ServerAccounts::finishPendingAccount(
+    QSqlDatabase connection, const QString& userId, const QString& password)
 {
     QSqlQuery query(connection);
-    query.prepare(QStringLiteral("SELECT zrtPendingSalt(:id)"));
+    query.prepare(QStringLiteral("CALL zrtFinishPendingAccount(:id, :password)"));
     query.bindValue(QStringLiteral(":id"), userId);
-    return query.exec() && query.next() ? query.value(0).toString() : QString();
-}
-
-bool ServerAccounts::finishPendingAccount(QSqlDatabase connection, const QString& userId,
-    const QString& passwordDigest, const QString& password)
-{
-    QSqlQuery query(connection);
-    query.prepare(QStringLiteral("CALL zrtFinishPendingAccount(:id, :passwordDigest, :password)"));
-    query.bindValue(QStringLiteral(":id"), userId);
-    query.bindValue(QStringLiteral(":passwordDigest"), passwordDigest);
     query.bindValue(QStringLiteral(":password"), password);
     return query.exec();
 }
@@ -403,7 +407,7 @@ QString ServerAccounts::keepAccountProcedure() const
         "  END IF;\n"
         "END IF;\n"
         "END")
-        .arg(text(64), text(255), AccountOf.arg(QStringLiteral("target")), ClientName,
+        .arg(text(64), PasswordText, AccountOf.arg(QStringLiteral("target")), ClientName,
             refusal("Not a user of this database"),
             refusal("Only an administrator changes an administrator"),
             literal(database + QStringLiteral(".*")), writingRolesOf(QStringLiteral("target")),
@@ -433,29 +437,78 @@ bool ServerAccounts::install()
         QStringLiteral("%1 FUNCTION zrtCaller() RETURNS %2 READS SQL DATA SQL SECURITY DEFINER "
                        "RETURN (SELECT UserRecID FROM zrtAccount WHERE Account = %3)")
             .arg(create, text(64), ClientName),
-        QStringLiteral("%1 FUNCTION zrtLoginUser(userId %2) RETURNS %3 READS SQL DATA SQL "
-                       "SECURITY DEFINER RETURN (SELECT RecID FROM zrtUser WHERE ID = userId AND "
-                       "IsGroup = 0 AND IsDeleted = 0 LIMIT 1)")
-            .arg(create, text(128), text(64)),
-        QStringLiteral("%1 FUNCTION zrtPendingSalt(userId %2) RETURNS %2 READS SQL DATA SQL "
-                       "SECURITY DEFINER RETURN (SELECT u.PasswordSalt FROM zrtUser AS u INNER "
-                       "JOIN zrtAccount AS a ON a.UserRecID = u.RecID WHERE u.ID = userId AND "
-                       "u.IsGroup = 0 AND u.IsDeleted = 0 AND a.Pending = 1 LIMIT 1)")
-            .arg(create, text(128)),
+        // A secret of the database's own, for the stand-ins of unknown users.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS zrtLoginSecret (Secret VARCHAR(64) CHARACTER "
+                       "SET ascii NOT NULL)"),
+        QStringLiteral("INSERT INTO zrtLoginSecret (Secret) SELECT HEX(RANDOM_BYTES(32)) FROM "
+                       "DUAL WHERE NOT EXISTS (SELECT 1 FROM zrtLoginSecret)"),
+        // The failed logins through the login routines, by the ID typed.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS zrtLoginFailure (UserID %1 PRIMARY KEY, "
+                       "Failures INT NOT NULL, LastFailure DATETIME NOT NULL)")
+            .arg(text(128)),
+        QStringLiteral("DROP FUNCTION IF EXISTS zrtPendingSalt"),
+        // The password's digest as the program stores it (iterated; older rows the single
+        // round), computed by the server from the typed password.
         QStringLiteral(
-            "%1 PROCEDURE zrtFinishPendingAccount(userId %2, passwordDigest %2, newPassword %3) "
-            "MODIFIES SQL DATA SQL SECURITY DEFINER BEGIN\n"
-            "DECLARE target %4 DEFAULT (SELECT u.RecID FROM zrtUser AS u INNER JOIN zrtAccount "
-            "AS a ON a.UserRecID = u.RecID WHERE u.ID = userId AND u.IsGroup = 0 AND "
-            "u.IsDeleted = 0 AND a.Pending = 1 AND BINARY u.PasswordHash = passwordDigest "
-            "LIMIT 1);\n"
-            "IF target IS NULL OR IFNULL(newPassword, '') = '' THEN %5 END IF;\n"
-            "EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(%6), '@''%'' IDENTIFIED BY ', "
+            "%1 FUNCTION zrtPasswordMatches(password %2, digest %3, salt %3) RETURNS BOOLEAN NO "
+            "SQL SQL SECURITY DEFINER BEGIN\n"
+            "DECLARE tail LONGBLOB DEFAULT CONCAT(CAST(IFNULL(password, '') AS BINARY), "
+            "CAST(IFNULL(salt, '') AS BINARY));\n"
+            "DECLARE round VARBINARY(20) DEFAULT '';\n"
+            "DECLARE i INT DEFAULT 0;\n"
+            "WHILE i < %4 DO SET round = UNHEX(SHA1(CONCAT(round, tail))); SET i = i + 1; END "
+            "WHILE;\n"
+            "RETURN IFNULL(password, '') <> '' AND IFNULL(salt, '') <> '' AND LENGTH(digest) = "
+            "40 AND (BINARY LOWER(HEX(round)) = BINARY digest OR BINARY SHA1(CONCAT(CAST(salt AS "
+            "BINARY), SHA1(password))) = BINARY digest);\n"
+            "END")
+            .arg(create, PasswordText, text(128))
+            .arg(UserData::PasswordRounds),
+        // Known or not, an ID gives a RecID: a live user's own, for any other a stand-in that
+        // stays the same and whose account does not exist.
+        QStringLiteral(
+            "%1 FUNCTION zrtLoginUser(userId %2) RETURNS %3 READS SQL DATA SQL SECURITY DEFINER "
+            "BEGIN\n"
+            "DECLARE found %3 DEFAULT (SELECT RecID FROM zrtUser WHERE ID = userId AND IsGroup = "
+            "0 AND IsDeleted = 0 LIMIT 1);\n"
+            "DECLARE h CHAR(64) DEFAULT UPPER(SHA2(CONCAT((SELECT MIN(Secret) FROM "
+            "zrtLoginSecret), '/', IFNULL(userId, '')), 256));\n"
+            "RETURN IFNULL(found, CONCAT_WS('-', SUBSTRING(h, 1, 8), SUBSTRING(h, 9, 4), "
+            "CONCAT('4', SUBSTRING(h, 14, 3)), CONCAT(ELT(CONV(SUBSTRING(h, 17, 1), 16, 10) % "
+            "4 + 1, '8', '9', 'A', 'B'), SUBSTRING(h, 18, 3)), SUBSTRING(h, 21, 12)));\n"
+            "END")
+            .arg(create, text(128), text(64)),
+        // A pending account takes the typed password when the server finds it matches the
+        // stored digest. Each refusal counts against the ID; after a few in a row the routine
+        // refuses every password for a while. Unknown, known and pending IDs answer alike.
+        QStringLiteral(
+            "%1 PROCEDURE zrtFinishPendingAccount(typedId %2, newPassword %3) MODIFIES SQL DATA "
+            "SQL SECURITY DEFINER BEGIN\n"
+            "DECLARE target %4 DEFAULT NULL;\n"
+            "DECLARE digest, salt %2 DEFAULT NULL;\n"
+            "DECLARE matches BOOLEAN DEFAULT FALSE;\n"
+            "DECLARE failures INT DEFAULT IFNULL((SELECT Failures FROM zrtLoginFailure WHERE "
+            "UserID = typedId AND LastFailure > NOW() - INTERVAL %6 SECOND), 0);\n"
+            "SELECT u.RecID, u.PasswordHash, u.PasswordSalt INTO target, digest, salt FROM "
+            "zrtUser AS u INNER JOIN zrtAccount AS a ON a.UserRecID = u.RecID WHERE u.ID = "
+            "typedId AND u.IsGroup = 0 AND u.IsDeleted = 0 AND a.Pending = 1 LIMIT 1;\n"
+            "SET matches = zrtPasswordMatches(newPassword, IFNULL(digest, ''), IFNULL(salt, "
+            "'-'));\n"
+            "IF target IS NULL OR NOT matches OR failures >= %7 THEN\n"
+            "  INSERT INTO zrtLoginFailure (UserID, Failures, LastFailure) VALUES (typedId, 1, "
+            "NOW()) ON DUPLICATE KEY UPDATE Failures = IF(LastFailure > NOW() - INTERVAL %6 "
+            "SECOND, Failures + 1, 1), LastFailure = NOW();\n"
+            "  %5\n"
+            "END IF;\n"
+            "EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(%8), '@''%'' IDENTIFIED BY ', "
             "QUOTE(newPassword));\n"
             "UPDATE zrtAccount SET Pending = 0 WHERE UserRecID = target;\n"
+            "DELETE FROM zrtLoginFailure WHERE UserID = typedId;\n"
             "END")
-            .arg(create, text(128), text(255), text(64), refusal("Wrong password"),
-                AccountOf.arg(QStringLiteral("target"))),
+            .arg(create, text(128), PasswordText, text(64), refusal("Wrong password"))
+            .arg(LoginLockSeconds)
+            .arg(LoginFailureLimit)
+            .arg(AccountOf.arg(QStringLiteral("target"))),
         keepAccountProcedure(),
         // Column privileges cannot tell rows apart.
         QStringLiteral("%1 TRIGGER zrtUserRules BEFORE UPDATE ON zrtUser FOR EACH ROW BEGIN\n"
@@ -519,12 +572,22 @@ bool ServerAccounts::install()
                  .arg(login, literal(loginAccountPassword(m_databaseName))))
         || !run(QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + login))
         return false;
-    for (const char* routine : {"FUNCTION %1.zrtLoginUser", "FUNCTION %1.zrtPendingSalt",
-             "PROCEDURE %1.zrtFinishPendingAccount"}) {
+    for (const char* routine : {"FUNCTION %1.zrtLoginUser", "PROCEDURE %1.zrtFinishPendingAccount"}) {
         if (!run(QStringLiteral("GRANT EXECUTE ON %1 TO %2")
                      .arg(QLatin1String(routine).arg(database), login)))
             return false;
     }
+    // Guessing a user's password over the server's own login is bounded too, where the server
+    // has no limit of its own and the server login may set one.
+    QSqlQuery limit(m_connection);
+    if (limit.exec(QStringLiteral("SELECT @@GLOBAL.max_password_errors")) && limit.next()
+        && limit.value(0).toULongLong() == std::numeric_limits<quint32>::max()) {
+        limit.finish();
+        if (!limit.exec(QStringLiteral("SET GLOBAL max_password_errors = %1")
+                            .arg(AccountFailureLimit)))
+            m_lastError = limit.lastError().text();
+    }
+    limit.finish();
     QSqlQuery users(m_connection);
     if (!users.exec(QStringLiteral("SELECT RecID FROM zrtUser WHERE IsGroup = 0"))) {
         m_lastError = users.lastError().text();

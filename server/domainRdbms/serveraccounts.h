@@ -27,12 +27,14 @@ namespace domainRdbms {
 // by who may modify something in that variant, and its rows carry the writer's own ID.
 //
 // Before login the program reaches the database on its login account, which may only turn a
-// user ID into the RecID of its account and finish the change of an older account (below).
+// user ID into the RecID of its account and finish the change of an older account (below);
+// neither tells whether an ID exists or is pending.
 //
 // An account made before the passwords were the typed ones (its password the stored digest)
 // or with no password known is pending: its password is replaced by a random one when the
-// procedures are installed, and at the user's next login the program proves the typed
-// password against the stored digest and gives it to the account.
+// procedures are installed, and at the user's next login the server checks the typed
+// password against the stored digest and gives it to the account. A copy of the stored
+// digest proves nothing.
 class ServerAccounts
 {
 public:
@@ -51,14 +53,16 @@ public:
     static QString loginAccountPassword(const QString& databaseName);
 
     enum Lookup { Found, NotFound, NotInstalled, LookupFailed };
-    // The RecID of the live user with the ID, through the database's lookup function.
-    // NotInstalled when the database has no such function: the procedures are not installed.
+    // The RecID of the live user with the ID, through the database's lookup function; for an
+    // ID of nobody a stand-in that has no account, so that the lookup tells nobody which IDs
+    // exist. NotInstalled when the database has no such function: the procedures are not
+    // installed.
     static Lookup loginUser(QSqlDatabase connection, const QString& userId, QUuid& userRecId);
-    // The salt of a user whose account is pending; empty for every other.
-    static QString pendingSalt(QSqlDatabase connection, const QString& userId);
-    // Gives a pending account the typed password when the digest is the stored one.
-    static bool finishPendingAccount(QSqlDatabase connection, const QString& userId,
-        const QString& passwordDigest, const QString& password);
+    // Gives a pending account the typed password when the server finds that it matches the
+    // stored digest. Refused alike for an unknown ID, an account that is not pending and a
+    // wrong password, and for every password after a few refusals in a row.
+    static bool finishPendingAccount(
+        QSqlDatabase connection, const QString& userId, const QString& password);
 
     // Whether the database's procedures are those this program installs.
     bool isInstalled();

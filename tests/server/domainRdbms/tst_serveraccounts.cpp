@@ -61,8 +61,16 @@ private slots:
                  "SELECT COUNT(*) FROM zrtWriteRight", "SELECT zrtCaller()",
                  "CALL zrtKeepAccount('x', 'y')", "SELECT COUNT(*) FROM zrtProperty"})
             QVERIFY2(!login.runs(QLatin1String(statement)), statement);
-        // Not the salt of an account that has the typed password.
-        QVERIFY(login.value(QStringLiteral("SELECT zrtPendingSalt('%1')").arg(id)).isNull());
+        // An unknown ID gets a RecID too, always the same, of no account.
+        const QString standIn
+            = login.value(QStringLiteral("SELECT zrtLoginUser('nobody@example.com')")).toString();
+        QVERIFY(!QUuid(standIn).isNull());
+        QCOMPARE(recIdText(QUuid(standIn)), standIn);
+        QCOMPARE(login.value(QStringLiteral("SELECT zrtLoginUser('nobody@example.com')")).toString(),
+            standIn);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtUser WHERE RecID = '%1'").arg(standIn)), 0);
+        QVERIFY(login.value(QStringLiteral("SELECT zrtLoginUser('other@example.com')")).toString()
+            != standIn);
 
         // A database whose accounts are not installed says so.
         admin.model.logout();
@@ -111,6 +119,74 @@ private slots:
         QCOMPARE(result.code, -5);
         QVERIFY(!OwnConnection(admin.database, account, QStringLiteral("planted-1")).isOpen());
         QVERIFY(admin.loginAs(id));
+    }
+
+    // A pending account takes only the password its user types: a copy of the stored digest
+    // finishes nothing, unknown and pending IDs answer alike, and a few wrong passwords in a
+    // row stop the routine for a while, the right one too.
+    void aPendingAccountTakesOnlyItsUsersPassword()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("pending@example.com");
+        const QUuid pending = admin.createUser(id, 1, 1, 1);
+        const QString second = QStringLiteral("second@example.com");
+        const QUuid secondUser = admin.createUser(second, 1, 1, 1);
+        admin.model.logout();
+        // As a migrated database leaves them: pending, with a password nobody knows.
+        for (const QUuid& user : {pending, secondUser}) {
+            const QString account = ServerAccounts::accountName(admin.database.name(), user);
+            QVERIFY(admin.database.run(
+                QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-9'").arg(account)));
+            QVERIFY(admin.database.run(
+                QStringLiteral("UPDATE zrtAccount SET Pending = 1 WHERE Account = '%1'").arg(account)));
+        }
+        const QString digest
+            = admin.database
+                  .value(QStringLiteral("SELECT PasswordHash FROM zrtUser WHERE RecID = '%1'")
+                             .arg(recIdText(pending)))
+                  .toString();
+        OwnConnection login(admin.database,
+            ServerAccounts::loginAccountName(admin.database.name()),
+            ServerAccounts::loginAccountPassword(admin.database.name()),
+            QStringLiteral("serverTestLogin"));
+        QVERIFY(login.isOpen());
+        QVERIFY(!login.runs(
+            QStringLiteral("CALL zrtFinishPendingAccount('%1', '%2')").arg(id, digest)));
+        const QString refused = login.lastError();
+        QVERIFY2(refused.contains(QLatin1String("Wrong password")), qPrintable(refused));
+        QVERIFY(!login.runs(QStringLiteral("CALL zrtFinishPendingAccount('%1', '%2', "
+                                           "'Attacker-1')")
+                                .arg(id, digest)));
+        QVERIFY(!login.runs(
+            QStringLiteral("CALL zrtFinishPendingAccount('nobody@example.com', 'x')")));
+        QCOMPARE(login.lastError(), refused);
+        QVERIFY(!login.runs(QStringLiteral("SELECT COUNT(*) FROM zrtLoginFailure")));
+
+        QVERIFY(admin.reopen(false));
+        basic::ErrorCode result;
+        admin.model.login(result, id, QStringLiteral("Attacker-1"));
+        QCOMPARE(result.code, -5);
+        QVERIFY(admin.loginAs(id));
+        admin.model.logout();
+        QVERIFY(OwnConnection(admin.database, pending).isOpen());
+
+        // Five refusals in a row, and the right password waits too.
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!login.runs(QStringLiteral("CALL zrtFinishPendingAccount('%1', 'guess-%2')")
+                                    .arg(second)
+                                    .arg(i)));
+        admin.model.login(result, second, testSupport::testPassword(second));
+        QCOMPARE(result.code, -5);
+        QVERIFY(!OwnConnection(admin.database, secondUser).isOpen());
+        QVERIFY(admin.database.run(QStringLiteral(
+            "UPDATE zrtLoginFailure SET LastFailure = NOW() - INTERVAL 2 MINUTE")));
+        QVERIFY(admin.loginAs(second));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLoginFailure WHERE UserID = '%1'")
+                                          .arg(second)),
+            0);
     }
 
     // No program user holds a privilege on the server's accounts: one database's

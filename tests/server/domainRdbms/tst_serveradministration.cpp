@@ -205,8 +205,7 @@ private slots:
                 .toString();
         };
         // As it was.
-        for (const char* routine : {"FUNCTION zrtLoginUser", "FUNCTION zrtPendingSalt",
-                 "PROCEDURE zrtFinishPendingAccount", "PROCEDURE zrtKeepAccount",
+        for (const char* routine : {"FUNCTION zrtLoginUser", "PROCEDURE zrtFinishPendingAccount", "PROCEDURE zrtKeepAccount",
                  "FUNCTION zrtCaller", "FUNCTION zrtAccountsVersion", "TRIGGER zrtUserRules"})
             QVERIFY(database.run(QStringLiteral("DROP ") + QLatin1String(routine)));
         QVERIFY(database.run(QStringLiteral("DROP TABLE zrtAccount")));
