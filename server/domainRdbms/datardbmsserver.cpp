@@ -190,7 +190,11 @@ bool DataRDBMS::restoreConnection()
     // The statements prepared on the lost connection are gone with it.
     m_preparedQueries.clear();
     if (!db::reopenConnection(connection(), connectionData().DbName, connectionData().DbType)) {
-        m_log.write(QStringLiteral("The server could not be reached again"));
+        // The connection stays closed: the next action tries again.
+        m_log.write(QStringLiteral("The server could not be reached again: ")
+            + connection().lastError().text());
+        progressMessage(tr("The connection to the server was lost and could not be made again: "
+                           "the next action tries again."));
         return false;
     }
     setSessionOptions();
@@ -209,11 +213,14 @@ void DataRDBMS::checkConnection()
         || (m_connectionChecked.isValid() && m_connectionChecked.elapsed() < 1000))
         return;
     m_connectionChecked.start();
-    QSqlQuery ping(connection());
-    if (!ping.exec(QStringLiteral("SELECT 1")) && db::isConnectionLost(ping.lastError())) {
-        ping.finish();
-        restoreConnection();
+    // A connection left closed by a reconnection that failed is made again too.
+    bool lost = !connection().isOpen();
+    if (!lost) {
+        QSqlQuery ping(connection());
+        lost = !ping.exec(QStringLiteral("SELECT 1")) && db::isConnectionLost(ping.lastError());
     }
+    if (lost)
+        restoreConnection();
 }
 
 void DataRDBMS::beat()
@@ -221,7 +228,7 @@ void DataRDBMS::beat()
     if (!isOpen() || m_busy || isInTransaction())
         return;
     for (const std::unique_ptr<Session>& session : m_sessions) {
-        if (db::isConnectionLost(session->beat())) {
+        if (!connection().isOpen() || db::isConnectionLost(session->beat())) {
             if (!restoreConnection())
                 return;
             session->beat();

@@ -50,7 +50,8 @@ bool TransactionHandler::supportsTransactions() const
 bool TransactionHandler::beginTransaction(basic::ErrorCode& result)
 {
     result.reset();
-    if (!m_connection.isOpen()) {
+    // A connection that a failed reconnection left closed is made again first.
+    if (!m_connection.isOpen() && !(m_owner && m_depth == 0 && m_owner->restoreConnection())) {
         result = basic::ErrorCode(-1,
             tr("TRANSACTION START: FAILED - Database not open! Connection [%1]")
                 .arg(m_connection.connectionName()));

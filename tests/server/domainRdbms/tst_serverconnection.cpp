@@ -3,6 +3,7 @@
 #include <domainRdbms/adminmodels.h>
 #include <domainRdbms/datardbms.h>
 #include <domainRdbms/serveraccounts.h>
+#include <domainRdbms/transactionhandler.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -76,6 +77,60 @@ private slots:
         QSqlQuery options(admin.model.connection());
         QVERIFY(options.exec(QStringLiteral("SELECT @@SESSION.wait_timeout")) && options.next());
         QCOMPARE(options.value(0).toInt(), domainRdbms::Session::StaleSeconds);
+    }
+
+    // A reconnection that fails (the server still restarting, the network still cut) leaves
+    // the session alive: once the server is back, the next action makes the connection again,
+    // through either driver.
+    void aFailedReconnectionIsTriedAgain_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("native") << false;
+        QTest::newRow("odbc") << true;
+    }
+    void aFailedReconnectionIsTriedAgain()
+    {
+        QFETCH(bool, odbc);
+        ServerAdministration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(testSupport::AdminId)));
+        const QString id = QStringLiteral("writer@example.com");
+        const QUuid writer = admin.createUser(id, 3, 1, 1);
+        // A data source names its server login; without, the program opens on the login
+        // account.
+        if (!odbc)
+            QVERIFY(admin.reopen(false));
+        QVERIFY(admin.loginAs(id));
+        QSignalSpy restored(&admin.model, &domainRdbms::DataRDBMS::sigConnectionRestored);
+        const QString account = ServerAccounts::accountName(admin.database.name(), writer);
+        QCOMPARE(admin.model.connection().userName(), account);
+        QVERIFY(admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(account)));
+        QVERIFY(killConnections(admin.database, account) >= 1);
+        QTest::qWait(1100);
+        basic::ErrorCode result;
+        admin.model.createProject(result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        QVERIFY(result.code < 1);
+        QCOMPARE(restored.count(), 0);
+
+        QVERIFY(admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(account)));
+        for (const char* name : {"Tunnel", "Dam"}) {
+            QTest::qWait(1100);
+            admin.model.createProject(result, QLatin1String(name), QLatin1String(name), QString());
+            QVERIFY2(result.code >= 1, qPrintable(result.text));
+        }
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(admin.model.connection().userName(), account);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProject WHERE Name IN ('Tunnel', 'Dam')")),
+            2);
+        // Straight into a transaction, without the check between two actions.
+        QVERIFY(killConnections(admin.database, account) >= 1);
+        QVERIFY(admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(account)));
+        QVERIFY(!admin.model.getTransactionHandler()->beginTransaction(result));
+        QVERIFY(admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(account)));
+        QVERIFY2(admin.model.getTransactionHandler()->beginTransaction(result),
+            qPrintable(result.text));
+        QVERIFY(admin.model.getTransactionHandler()->commitTransaction(result));
     }
 
     // An ODBC connection has the native driver's time limits: a server that takes the
