@@ -174,12 +174,15 @@ void DataRDBMS::setSessionOptions()
     // Rows another user's open save holds are waited for briefly, not for the server's
     // default of most of a minute. A connection that falls silent (its program killed, its
     // network gone) is ended by the server soon after its sessions stop noting themselves,
-    // and with it the locks it holds.
+    // and with it the locks it holds. A save reads the rows of rights it is checked against
+    // without holding the gaps between them, so that rights given meanwhile wait for nothing.
     QSqlQuery session(connection());
     if (!session.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1, wait_timeout = "
                                      "%2, interactive_timeout = %2")
                           .arg(LockWaitSeconds)
-                          .arg(Session::StaleSeconds)))
+                          .arg(Session::StaleSeconds))
+        || !session.exec(
+            QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")))
         m_log.write(getQueryErrorText(session));
 }
 

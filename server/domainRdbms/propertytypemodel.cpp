@@ -661,8 +661,28 @@ void PropertyTypeModel::insertProjectVariantLink(
     query.bindValue(QStringLiteral(":createdOn"), QDateTime::currentDateTime());
     query.bindValue(QStringLiteral(":createdBy"), rdbms->getCurrentUserName());
     if (!query.exec()) {
-        result = basic::ErrorCode(ERR_DATABASE, rdbms->logQueryError(query));
-        return;
+        // Another user who linked the same type meanwhile made the link for both; one he
+        // removed is taken up again.
+        if (rdbms->getSchema()->dialect() != db::ConnectionData::DbTypeMySql
+            || query.lastError().nativeErrorCode() != QLatin1String("1062")) {
+            result = basic::ErrorCode(ERR_DATABASE, rdbms->logQueryError(query));
+            return;
+        }
+        QSqlQuery revive;
+        rdbms->prepareQuery(revive,
+            QStringLiteral("UPDATE zrtLinkProjectVariantPropertyType SET IsDeleted = 0, UpdatedOn "
+                           "= :updatedOn, UpdatedBy = :updatedBy WHERE PropertyTypeRecID = "
+                           ":ptRecId AND ProjectVariantRecID = :pvRecId AND IsDeleted <> 0"));
+        revive.bindValue(QStringLiteral(":updatedOn"), QDateTime::currentDateTime());
+        revive.bindValue(QStringLiteral(":updatedBy"), rdbms->getCurrentUserName());
+        revive.bindValue(QStringLiteral(":ptRecId"), entry.recId);
+        revive.bindValue(QStringLiteral(":pvRecId"), recIdText(variant));
+        if (!revive.exec()) {
+            result = basic::ErrorCode(ERR_DATABASE, rdbms->logQueryError(revive));
+            return;
+        }
+        rdbms->getLog()->write(
+            QStringLiteral("Property type %1 was linked by another user: taken").arg(entry.name));
     }
     if (variant == current) {
         PropertyTypeEntry linked = entry;

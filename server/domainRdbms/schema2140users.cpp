@@ -7,6 +7,8 @@
 #include <basic/email.h>
 #include <basic/identifiers.h>
 
+#include <db/connectiondata.h>
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -787,10 +789,15 @@ void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& var
     // Scopes never mix: only an administrator gives roles in another scope.
     if (user && !user->data.admin && recIdFromText(project) != user->ScopeRecID)
         throw DbError(ERR_RIGHTS);
+    // Another user who gave the same role meanwhile made the link for both: it is taken up.
     QSqlQuery query = prepared(QStringLiteral(
         "INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, RoleRecID, "
         "CreatedOn, CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES (:projectVariantRecId, "
-        ":userRecId, :roleRecId, getDate(), :createdBy, getDate(), :updatedBy, :deleted)"));
+        ":userRecId, :roleRecId, getDate(), :createdBy, getDate(), :updatedBy, :deleted)")
+        + (dialect() == db::ConnectionData::DbTypeMySql
+                ? QStringLiteral(" ON DUPLICATE KEY UPDATE IsDeleted = VALUES(IsDeleted), "
+                                 "UpdatedOn = VALUES(UpdatedOn), UpdatedBy = VALUES(UpdatedBy)")
+                : QString()));
     query.bindValue(QStringLiteral(":projectVariantRecId"), recIdText(variantRecId));
     query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
     query.bindValue(QStringLiteral(":roleRecId"), recIdText(roleRecId));

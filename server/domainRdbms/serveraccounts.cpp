@@ -622,6 +622,13 @@ bool ServerAccounts::createWriteRights()
         "WHERE u.IsDeleted = 0 AND u.IsGroup = 0 AND %3 AND %4")
                                  .arg(RolesOf, linksOf(QStringLiteral("u.RecID")), WritingRole,
                                      touched.arg(QStringLiteral("u.RecID")));
+    // Who may write everywhere, as touched.
+    const QString everywhereRows = QStringLiteral(
+        "SELECT a.Account AS Account, '*' AS ProjectVariantRecID, u.RecID AS UserRecID, u.ID AS "
+        "UserID FROM zrtAccount AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID WHERE "
+        "u.IsDeleted = 0 AND u.IsGroup = 0 AND (u.IsAdmin <> 0 OR "
+        "GREATEST(u.GlobalProjectPermission, u.GlobalPropertyTypePermission) >= 2) AND %1")
+                                       .arg(touched.arg(QStringLiteral("u.RecID")));
     const QStringList statements {
         // Who may write the data of which project variant ('*': of every one), kept by the
         // triggers below from the rows of users, groups, roles and their links, so that a
@@ -631,20 +638,33 @@ bool ServerAccounts::createWriteRights()
                        "NULL, UserID %2 NOT NULL, PRIMARY KEY (Account, ProjectVariantRecID), "
                        "INDEX (UserRecID))")
             .arg(text(64), text(128)),
+        // Only the rights that went are deleted, each by its key: a right that stays keeps its
+        // row, which a save of its holder may be reading meanwhile.
         QStringLiteral("%1 PROCEDURE zrtKeepWriteRights(byUser %2, byRole %2) MODIFIES SQL DATA "
                        "SQL SECURITY DEFINER BEGIN\n"
-                       "DELETE FROM zrtWriteRight WHERE %3;\n"
+                       "DECLARE done BOOLEAN DEFAULT FALSE;\n"
+                       "DECLARE goneAccount VARCHAR(32) CHARACTER SET ascii DEFAULT NULL;\n"
+                       "DECLARE goneVariant %2 DEFAULT NULL;\n"
+                       "DECLARE gone CURSOR FOR SELECT w.Account, w.ProjectVariantRecID FROM "
+                       "zrtWriteRight AS w WHERE %3 AND NOT EXISTS (SELECT 1 FROM (%4 UNION ALL "
+                       "%5) AS k WHERE k.Account = w.Account AND k.ProjectVariantRecID = "
+                       "w.ProjectVariantRecID AND k.UserID = w.UserID);\n"
+                       "DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = TRUE;\n"
+                       "OPEN gone;\n"
+                       "walk: LOOP\n"
+                       "  FETCH gone INTO goneAccount, goneVariant;\n"
+                       "  IF done THEN LEAVE walk; END IF;\n"
+                       "  DELETE FROM zrtWriteRight WHERE Account = goneAccount AND "
+                       "ProjectVariantRecID = goneVariant;\n"
+                       "END LOOP;\n"
+                       "CLOSE gone;\n"
                        "INSERT IGNORE INTO zrtWriteRight (Account, ProjectVariantRecID, "
-                       "UserRecID, UserID) SELECT a.Account, '*', u.RecID, u.ID FROM zrtAccount "
-                       "AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID WHERE u.IsDeleted = "
-                       "0 AND u.IsGroup = 0 AND (u.IsAdmin <> 0 OR "
-                       "GREATEST(u.GlobalProjectPermission, u.GlobalPropertyTypePermission) >= 2) "
-                       "AND %4;\n"
+                       "UserRecID, UserID) %4;\n"
                        "INSERT IGNORE INTO zrtWriteRight (Account, ProjectVariantRecID, "
                        "UserRecID, UserID) %5;\n"
                        "END")
-            .arg(create, text(64), touched.arg(QStringLiteral("zrtWriteRight.UserRecID")),
-                touched.arg(QStringLiteral("u.RecID")), roleRows),
+            .arg(create, text(64), touched.arg(QStringLiteral("w.UserRecID")), everywhereRows,
+                roleRows),
     };
     for (const QString& statement : statements) {
         if (!run(statement))

@@ -4,12 +4,14 @@
 #include <domainRdbms/datardbms.h>
 #include <domainRdbms/schema.h>
 #include <domainRdbms/serveraccounts.h>
+#include <domainRdbms/transactionhandler.h>
 #include <model/domainmask.h>
 #include <model/propertytype.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -524,6 +526,58 @@ private slots:
         QCOMPARE(admin.database.count(QStringLiteral("zrtRole WHERE Name = 'Read' AND "
                                                      "ProjectPermission = 2")),
             1);
+    }
+
+    // A role given to a user whose save is open meanwhile leaves the rights he saves with as
+    // they are: the change waits for nothing.
+    void aRoleChangeWaitsForNoSave()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("writer@example.com");
+        const QUuid writer = admin.createUser(id, 1, 1, 1);
+        basic::ErrorCode result;
+        domainRdbms::RoleData editing;
+        editing.name = QStringLiteral("Edit");
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        const QUuid edit = admin.model.createRole(result, editing);
+        const auto own = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const auto other = admin.model.createProject(
+            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
+        admin.model.addUserRole(result, writer, edit, own.variantRecId);
+        QCOMPARE(result.code, 1);
+        QVERIFY(admin.database.run(QStringLiteral(
+            "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) SELECT "
+            "ScopeRecID, 'Note', 'String', 'Geometry', 4 FROM zrtProject LIMIT 1")));
+        // The writer's own program, in the middle of a save.
+        QVERIFY(admin.loginAs(id));
+        QVERIFY(admin.model.getTransactionHandler()->beginTransaction(result));
+        {
+            QSqlQuery insert(admin.model.connection());
+            QVERIFY2(insert.exec(QStringLiteral(
+                         "INSERT INTO %1 (PropertyTypeRecID, ObjectID, ProjectVariantRecID, "
+                         "DomainRecID, StringValue, CreatedBy, UpdatedBy) SELECT RecID, 'o1', "
+                         "'%2', 'geometry', 'v', '%3', '%3' FROM zrtPropertyType")
+                                     .arg(QLatin1String(ServerAccounts::NewValuesView),
+                                         recIdText(own.variantRecId), id)),
+                qPrintable(insert.lastError().text()));
+        }
+        // Meanwhile he is given a role in another project.
+        QVERIFY(admin.database.run(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2")));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(admin.database.run(
+            QStringLiteral("INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, "
+                           "RoleRecID) VALUES ('%1', '%2', '%3')")
+                .arg(recIdText(other.variantRecId), recIdText(writer), recIdText(edit))));
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(admin.model.getTransactionHandler()->commitTransaction(result));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtWriteRight WHERE UserRecID = '%1'")
+                                          .arg(recIdText(writer))),
+            2);
     }
 
     // A role lets a user write in its project only, and the rows he writes carry his own ID,

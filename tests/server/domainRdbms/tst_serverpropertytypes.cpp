@@ -227,9 +227,17 @@ private slots:
     // A user whose role gives the property-type permission 1 sees the types but may not edit,
     // create or remove them.
     // A type another user created since the types were read is taken, not refused with the
-    // server's text.
+    // server's text, and so is his link of it to the variant (one he removed is taken up).
+    void aTypeCreatedMeanwhileIsTaken_data()
+    {
+        QTest::addColumn<QString>("otherLink");
+        QTest::newRow("not linked") << QString();
+        QTest::newRow("linked") << QStringLiteral("0");
+        QTest::newRow("link removed") << QStringLiteral("1");
+    }
     void aTypeCreatedMeanwhileIsTaken()
     {
+        QFETCH(QString, otherLink);
         EditingProject e;
         if (!e.project.database.isReady())
             QSKIP(testSupport::MariadbSkipText);
@@ -245,6 +253,12 @@ private slots:
         QVERIFY(e.project.database.run(QStringLiteral(
             "DELETE FROM zrtLinkProjectVariantPropertyType WHERE PropertyTypeRecID = (SELECT RecID "
             "FROM zrtPropertyType WHERE Name = 'Volume')")));
+        if (!otherLink.isEmpty())
+            QVERIFY(e.project.database.run(QStringLiteral(
+                "INSERT INTO zrtLinkProjectVariantPropertyType (PropertyTypeRecID, "
+                "ProjectVariantRecID, IsDeleted) SELECT t.RecID, v.RecID, %1 FROM zrtPropertyType "
+                "AS t, zrtProjectVariant AS v WHERE t.Name = 'Volume'")
+                                               .arg(otherLink)));
         const int recId = e.project.database
                               .value(QStringLiteral(
                                   "SELECT RecID FROM zrtPropertyType WHERE Name = 'Volume'"))
@@ -255,6 +269,10 @@ private slots:
         QCOMPARE(e.project.database.count(QStringLiteral("zrtPropertyType WHERE Name = 'Volume'")),
             1);
         QCOMPARE(e.linkRows(QStringLiteral("Volume")), 1);
+        QCOMPARE(e.project.database.count(QStringLiteral("zrtLinkProjectVariantPropertyType WHERE "
+                                                         "IsDeleted = 0 AND PropertyTypeRecID = %1")
+                                              .arg(recId)),
+            1);
         QCOMPARE(e.types().findPropertyType(QStringLiteral("Volume"), model::DataTypeDouble, false)
                      ->recId,
             recId);
