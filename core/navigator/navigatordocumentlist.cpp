@@ -386,8 +386,14 @@ bool DocumentListLoader::loadGeometry(Document* document, const QString& source,
 
 bool DocumentListLoader::keepUnloaded(Document* document, Document::Kind kind)
 {
-    const QString path = projectFilePath(m_directory, document->getMetaData().getProjectFileName());
-    if (path.isEmpty())
+    // The entry's name, not what stands at it, decides: a model file replaced by a link out of
+    // the project is kept like a damaged one, and no save writes through the link.
+    const QString name = document->getMetaData().getProjectFileName();
+    const QString folder = QDir::cleanPath(m_directory);
+    const QString path = name.isEmpty() || folder.isEmpty()
+        ? QString()
+        : QDir::cleanPath(QDir(folder).filePath(name));
+    if (!path.startsWith(folder + QLatin1Char('/')))
         return false;
     model::markUnreadFile(path);
     document->kind = kind;

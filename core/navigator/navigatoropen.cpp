@@ -496,10 +496,12 @@ void NavigatorProject::readColorSchemes(const QString& directory, QStringList& w
     const basic::ErrorCode result
         = getDomainGeometry()->getProject()->getColorSchemeModel().readColorSchemeFile(
             QDir(directory).filePath(getProjectName() + suffix));
-    if (result.code == -1)
+    if (result.code == -1) {
         warnings.append(tr("not found: %1").arg(suffix));
-    else if (result.code < 0)
+    } else if (result.code < 0) {
         warnings.append(tr("reading error: %1").arg(suffix));
+        keepDamagedFile(QDir(directory).filePath(getProjectName() + suffix));
+    }
     progressMessage(tr("Reading Color Scheme. Done."));
 }
 

@@ -113,8 +113,10 @@ bool NavigatorProject::isLegacyProject() const
 bool NavigatorProject::readProjectProperties()
 {
     int status = 0;
-    model::readGlobalPropertiesFile(
-        *getPropertyModel(), siblingFile(QStringLiteral(".prjProp.xml")), status);
+    const QString path = siblingFile(QStringLiteral(".prjProp.xml"));
+    model::readGlobalPropertiesFile(*getPropertyModel(), path, status);
+    if (status < 0 && status != -1)
+        keepDamagedFile(path);
     return status > 0;
 }
 
@@ -206,13 +208,14 @@ void NavigatorProject::readCuttingLines(QStringList& warnings)
     domainGeometry3D::CuttingObjectsModel& cuttings = geometry->getCuttingObjectsModel();
     progressMessage(tr("Reading Cutting Lines ... "));
     int status = 0;
-    domainGeometry3D::CuttingObjectsModel::readFile(
-        cuttings, siblingFile(suffix), geometry, status, progress());
-    if (status == -1)
+    const QString path = siblingFile(suffix);
+    domainGeometry3D::CuttingObjectsModel::readFile(cuttings, path, geometry, status, progress());
+    if (status == -1) {
         warnings.append(tr("not found: %1").arg(suffix));
-    else if (status < 0)
+    } else if (status < 0) {
         warnings.append(tr("reading error: %1").arg(suffix));
-    else
+        keepDamagedFile(path);
+    } else
         cuttings.resetModel();
     if (cuttings.itemCount() > 0) {
         QList<domainGeometry3D::GeometryBaseElement*> failed;
@@ -337,8 +340,10 @@ void NavigatorProject::readObjectMappingAndSchemas()
     const QString mapping = siblingFile(QStringLiteral(".objMap.xml"));
     if (QFileInfo::exists(mapping)) {
         progressMessage(tr("Reading object mapping ..."));
-        datamodelZri::DataZri(this).importObjectMappingFile(mapping, progress());
-        progressMessage(tr("Reading object mapping. Done."));
+        if (datamodelZri::DataZri(this).importObjectMappingFile(mapping, progress()))
+            progressMessage(tr("Reading object mapping. Done."));
+        else
+            keepDamagedFile(mapping);
     }
     const QString schemas = siblingFile(QStringLiteral(".wms.xml"));
     if (QFileInfo::exists(schemas)) {

@@ -506,6 +506,9 @@ public:
     // whole, the name beside it (model::besideUnreadFile) with an error line that names both:
     // the damaged file stays as it is and nothing the project holds now is lost.
     QString savedFileTarget(const QString& path);
+    // Marks a side file that the opening could not read whole as unread (model::markUnreadFile),
+    // with an error line naming it: it stays as it is, and the saves write beside it.
+    void keepDamagedFile(const QString& path);
     // Unpacks a notes archive (".nts") into the new folder "<archive base name>.import-<time
     // stamp yyyyMMddhhmmss>.notes" of the project folder, imports the viewpoints of its
     // "viewpoints.vpxml" and adds every unpacked HTML file whose name begins with "-" as a note

@@ -37,6 +37,7 @@
 #include <basic/wholefile.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace velmarCore {
@@ -75,6 +76,67 @@ private:
     }
 
     QList<model::IModel*> m_modified;
+};
+
+// The state a save changes before it knows its outcome: the project's file name and identifier,
+// the file names it gives the models, and the files and folders it makes beside the project
+// file (the copies of a Save As, the folders of the steps). A save that is taken back gives
+// them back, so that the opened project stays where it was and the target folder keeps only
+// what it held before.
+class SaveTargetState
+{
+public:
+    SaveTargetState(const QList<model::IProject*>& projects, model::IModel* defaultModel,
+        const domainBim::NavigatorProjectInfo& info, const QString& folder)
+        : m_info(info)
+        , m_folder(folder)
+        , m_entries(entries(folder))
+    {
+        for (model::IProject* project : projects) {
+            if (!project)
+                continue;
+            for (model::IModel* model : project->getModels())
+                remember(model);
+        }
+        remember(defaultModel);
+    }
+
+    const domainBim::NavigatorProjectInfo& info() const { return m_info; }
+
+    // The model file names as they were; what the save made in the folder is removed (a link
+    // as the link, never what it leads to).
+    void restore() const
+    {
+        for (const QPair<model::IModel*, QString>& name : m_fileNames)
+            name.first->getMetaData().setProjectFileName(name.second);
+        for (const QString& made : entries(m_folder)) {
+            if (m_entries.contains(made))
+                continue;
+            const QString path = m_folder + QLatin1Char('/') + made;
+            const QFileInfo entry(path);
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+        }
+    }
+
+private:
+    void remember(model::IModel* model)
+    {
+        if (model)
+            m_fileNames.append({model, model->getMetaData().getProjectFileName()});
+    }
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+
+    domainBim::NavigatorProjectInfo m_info;
+    QString m_folder;
+    QStringList m_entries;
+    QList<QPair<model::IModel*, QString>> m_fileNames;
 };
 
 } // namespace
@@ -140,6 +202,8 @@ bool NavigatorProject::saveProjectWait(
     const QFileInfo target(file);
     const QString folder = target.absolutePath();
     const QString name = target.completeBaseName();
+    const SaveTargetState before(getProjects(-1),
+        getDomainGeometry()->getProject()->getDefaultModel(), getProjectInfo(), folder);
     if (QFileInfo(info.getFileName()) == target) {
         for (const QString& suffix : {QStringLiteral(".prg.xml"), QStringLiteral(".prgAP.xml")}) {
             const QString path = folder + QLatin1Char('/') + name + suffix;
@@ -241,12 +305,15 @@ bool NavigatorProject::saveProjectWait(
     bool dataFileWritten = status >= 0 && !(staged && failed);
     if (!dataFileWritten) {
         journal.rollBack();
-        modified.restore();
     } else if (staged && !journal.commit(&journalError)) {
         progressError(tr("Could not write file [%1].").arg(journalError));
-        modified.restore();
         failed = true;
         dataFileWritten = false;
+    }
+    if (!dataFileWritten) {
+        modified.restore();
+        before.restore();
+        setProjectInfo(before.info());
     }
     if (dataFileWritten)
         emit projectSaved(domainBim::ProjectSavedInfo {getProjectInfo().getFileName()});

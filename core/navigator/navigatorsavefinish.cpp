@@ -68,6 +68,13 @@ QString NavigatorProject::savedFileTarget(const QString& path)
     return beside;
 }
 
+void NavigatorProject::keepDamagedFile(const QString& path)
+{
+    model::markUnreadFile(path);
+    progressError(tr("The file [%1] could not be read whole; it is kept as it is.")
+                      .arg(QDir::toNativeSeparators(path)));
+}
+
 bool NavigatorProject::reportSavingWritten(bool written)
 {
     if (written)
@@ -130,7 +137,7 @@ bool NavigatorProject::writeCalculationConfigStep(const QString& projectFile)
 bool NavigatorProject::writeCuttingLinesStep(const QString& projectBase)
 {
     addSavingLine(tr("Writing Cutting Lines") + continued);
-    const QString path = projectBase + QStringLiteral(".cut.xml");
+    const QString path = savedFileTarget(projectBase + QStringLiteral(".cut.xml"));
     int status = 0;
     domainGeometry3D::CuttingObjectsModel::writeFile(
         getDomainGeometry()->getProject()->getCuttingObjectsModel(), path, QSet<int>(), status);

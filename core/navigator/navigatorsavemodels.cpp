@@ -453,8 +453,8 @@ int NavigatorProject::writeObjectRelationsStep(const QString& folder)
 {
     const bool scripts = writePropertyScriptsLine(getDomainGeometry()->getDataProvider(), folder);
     appendSavingText(tr("Writing Relations") + continued);
-    const int status = writeObjectRelationsFile(
-        folder + QLatin1Char('/') + getProjectName() + QStringLiteral(".objMap.xml"));
+    const int status = writeObjectRelationsFile(savedFileTarget(
+        folder + QLatin1Char('/') + getProjectName() + QStringLiteral(".objMap.xml")));
     reportSavingResult(status);
     return scripts ? status : int(model::PersistenceFailed);
 }
@@ -518,7 +518,7 @@ void NavigatorProject::writeScheduleProjectFiles(const QString& folder, bool& fa
     int propertiesStatus = 0;
     if (const model::PropertyModel* records = getPropertyModel())
         model::writeGlobalPropertiesFile(
-            *records, base + QStringLiteral(".prjProp.xml"), propertiesStatus);
+            *records, savedFileTarget(base + QStringLiteral(".prjProp.xml")), propertiesStatus);
     reportTableFile(propertiesStatus > 0, failed);
 
     domainActivities::ActivityProject* activities = getDomainActivities()->getProject();

@@ -133,9 +133,10 @@ int NavigatorProject::writeColorSchemesFile(const QString& path)
         reportSavingUpToDate();
         return 2;
     }
+    const QString target = savedFileTarget(path);
     appendSavingBreak();
-    appendSavingText(tr("Writing color schemes to file [%1]").arg(path) + continued);
-    if (!schemes.writeColorSchemeFile(path).succeeded()) {
+    appendSavingText(tr("Writing color schemes to file [%1]").arg(target) + continued);
+    if (!schemes.writeColorSchemeFile(target).succeeded()) {
         reportSavingErrors();
         return -1;
     }

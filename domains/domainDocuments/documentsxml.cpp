@@ -14,6 +14,8 @@
 #include <model/propertytype.h>
 #include <model/xmlreading.h>
 
+#include <QDebug>
+#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -29,6 +31,8 @@ const QString containerElement = QStringLiteral("container");
 const QString documentElement = QStringLiteral("element");
 const QString locMetaDataElement = QStringLiteral("locMetaData");
 const QString elementSectionElement = QStringLiteral("elementSection");
+// The deepest nesting of containers a file gives the tree.
+constexpr int MaxContainerDepth = 1000;
 
 QString fixed(double value, int decimals)
 {
@@ -139,7 +143,9 @@ Container* createSharePointContainer(model::IContainer* parent, const QString& i
     return container;
 }
 
-void readContainer(QXmlStreamReader& reader, model::IContainer* parent, DocumentModel* model,
+// The container of the start element the reader stands on, of the kind its "type" names,
+// registered with the project; its content is read by the caller.
+Container* newContainer(QXmlStreamReader& reader, model::IContainer* parent, DocumentModel* model,
     DocumentProject* project, const model::IdMapping& mapping)
 {
     // Web-service containers of other kinds are not kept: they read as plain containers, so
@@ -161,7 +167,14 @@ void readContainer(QXmlStreamReader& reader, model::IContainer* parent, Document
         container = new Container(parent, id, name);
     applyCommon(reader, container);
     project->registerElement(container, model);
-    readContainerContentXml(reader, container, model, project, mapping);
+    return container;
+}
+
+void readContainer(QXmlStreamReader& reader, model::IContainer* parent, DocumentModel* model,
+    DocumentProject* project, const model::IdMapping& mapping)
+{
+    readContainerContentXml(
+        reader, newContainer(reader, parent, model, project, mapping), model, project, mapping);
 }
 
 } // namespace
@@ -269,17 +282,40 @@ void readDocumentsXml(QXmlStreamReader& reader, Container* rootContainer, Docume
 void readContainerContentXml(QXmlStreamReader& reader, Container* container, DocumentModel* model,
     DocumentProject* project, const model::IdMapping& mapping)
 {
-    while (!reader.atEnd()) {
+    // Containers nest as deep as the file says: the open ones are kept on a list of their own,
+    // not on the call stack. Below MaxContainerDepth levels a container joins the deepest one
+    // allowed, with its documents, so that the tree stays within what the program's walks over
+    // it can follow and nothing of the file is lost.
+    QVector<Container*> open {container};
+    // Containers met below the depth limit, whose end elements close no container.
+    int flattened = 0;
+    bool warned = false;
+    while (!reader.atEnd() && !open.isEmpty()) {
         reader.readNext();
-        if (isEndOf(reader, containerElement))
-            return;
-        if (isStartOf(reader, locMetaDataElement)) {
+        Container* current = open.last();
+        if (isEndOf(reader, containerElement)) {
+            if (flattened > 0)
+                --flattened;
+            else
+                open.removeLast();
+        } else if (isStartOf(reader, locMetaDataElement) && flattened == 0) {
             int status = 0;
-            readLocMetaDataXml(container->getLocationMetaData(), status, reader);
+            readLocMetaDataXml(current->getLocationMetaData(), status, reader);
         } else if (isStartOf(reader, documentElement)) {
-            readDocument(reader, container, model, project, mapping);
+            readDocument(reader, current, model, project, mapping);
         } else if (isStartOf(reader, containerElement)) {
-            readContainer(reader, container, model, project, mapping);
+            if (open.size() < MaxContainerDepth) {
+                open.append(newContainer(reader, current, model, project, mapping));
+            } else {
+                ++flattened;
+                if (!warned)
+                    qWarning().noquote()
+                        << QStringLiteral("Documents nested deeper than %1 levels join the "
+                                          "container [%2] at that level.")
+                               .arg(MaxContainerDepth)
+                               .arg(current->getName());
+                warned = true;
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "documentproject.h"
 #include "webserviceauthenticationdialog.h"
 
+#include <model/contentgate.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 
@@ -302,6 +303,8 @@ void WebServiceBrunot::setProperty(
 void WebServiceBrunot::request(
     const QString& address, const QString& suffix, Handler handler, const QString& key)
 {
+    if (!mayContactLibrary())
+        return;
     QNetworkAccessManager* manager = networkAccessManager();
     if (!manager) {
         errorLine(tr("Error on web service request: %1").arg(tr("no network access")));
@@ -317,6 +320,31 @@ void WebServiceBrunot::request(
         if (reply == m_request || reply == m_downloadReply)
             (this->*handler)(key);
     });
+}
+
+bool WebServiceBrunot::mayContactLibrary() const
+{
+    if (!model::ContentGate::isLocked())
+        return true;
+    errorLine(tr("The library is not contacted: the project comes from a file, and its documents "
+                 "open only once its content is unlocked (\"UNLOCK\" on one of its web pages)."));
+    return false;
+}
+
+bool WebServiceBrunot::isOwnLocation(const QString& path) const
+{
+    const QString project = m_globalProject ? m_globalProject->getProjectDirectory() : QString();
+    const QString documents = documentsCacheFolder();
+    const QString library = safeFileName(getID());
+    return (!project.isEmpty() && isSafePathBelow(project, path))
+        || (!documents.isEmpty() && !library.isEmpty()
+            && isSafePathBelow(documents + QLatin1Char('/') + library, path));
+}
+
+QString WebServiceBrunot::leavesCache(const QString& serverRelativeUrl)
+{
+    return tr("The server path [%1] leads out of the cache folder: it is not downloaded.")
+        .arg(serverRelativeUrl);
 }
 
 void WebServiceBrunot::releaseRequest()
@@ -394,7 +422,7 @@ void WebServiceBrunot::onAuthenticationRequestSlot(
 void WebServiceBrunot::synchronize(basic::IProgress* progress, Container* container)
 {
     WebService::synchronize(progress, container);
-    if (isBusy())
+    if (isBusy() || !mayContactLibrary())
         return;
     const QString root = locationText(container ? container->getRemoteUrl() : getRemoteUrl());
     if (root.split(Separator).size() != 4) {
@@ -569,13 +597,18 @@ bool WebServiceBrunot::takeCacheFolder()
 {
     // The cache is the program's own folder, one per library, never one that a project names:
     // a project received from someone else could name any folder of the user's for the
-    // downloads to replace files in. Each level is made private, or checked to be so.
+    // downloads to replace files in. Each level is made private, or checked to be so; the
+    // program's folder above them is checked to be the user's own, for a link planted there
+    // would put them all in a folder someone else chose.
     const QString documents = documentsCacheFolder();
+    const QString program = QFileInfo(documents).path();
     const QString library = safeFileName(getID());
     basic::ErrorCode result(-1, tr("The program has no cache location."));
     if (!documents.isEmpty() && !library.isEmpty()
-        && QDir().mkpath(QFileInfo(documents).path())) {
-        result = basic::makePrivateFolder(documents);
+        && QDir().mkpath(QFileInfo(program).path())) {
+        result = basic::makeOwnFolder(program);
+        if (result.succeeded())
+            result = basic::makePrivateFolder(documents);
         if (result.succeeded())
             result = basic::makePrivateFolder(documents + QLatin1Char('/') + library);
     }
@@ -608,6 +641,8 @@ int WebServiceBrunot::handleLink(const QString& link)
         errorLine(tr("Invalid remote url."));
         return -1;
     }
+    if (!mayContactLibrary())
+        return -1;
     if (parts.at(1) == QLatin1String("0")) {
         if (locationText(element->getUrl()).isEmpty()) {
             const QString folder = chooseFolder();
@@ -669,7 +704,10 @@ void WebServiceBrunot::httpDownloadDocMetaInfoFinished(QString key)
         return;
     line(tr("Updating document version ..."));
     const bool hasLocal = !locationText(document->getUrl()).isEmpty();
-    if (hasLocal && elementProperty(elementId, ClientVersion) == version) {
+    // A location outside the project and the cache is a received project's word only: the
+    // file is fetched into the cache rather than handed to the desktop as it stands.
+    if (hasLocal && elementProperty(elementId, ClientVersion) == version
+        && isOwnLocation(resolvedText(document))) {
         if (mode == QLatin1String("0"))
             openFile(resolvedText(document));
         line(QString());
@@ -681,6 +719,8 @@ void WebServiceBrunot::httpDownloadDocMetaInfoFinished(QString key)
     bool moved = false;
     const QString path = hasLocal ? downloadTarget(document, serverRelativeUrl, moved)
                                   : m_cacheFolder + serverRelativeUrl;
+    if (!hasLocal && !path.isEmpty() && !isSafePathBelow(m_cacheFolder, path))
+        errorLine(leavesCache(serverRelativeUrl));
     if (path.isEmpty() || (!hasLocal && !isSafePathBelow(m_cacheFolder, path))) {
         errorLine(tr("Downloading file has failed."));
         return;
@@ -702,11 +742,16 @@ QString WebServiceBrunot::downloadTarget(
     if (isSafePathBelow(m_cacheFolder, local))
         return local;
     const QString cached = m_cacheFolder + serverRelativeUrl;
-    if (!isSafePathBelow(m_cacheFolder, cached))
+    if (!isSafePathBelow(m_cacheFolder, cached)) {
+        errorLine(leavesCache(serverRelativeUrl));
         return QString();
+    }
+    // A location that resolves to nothing (a "../" below a folder without one) is named as
+    // it was stored.
     line(tr("The location [%1] lies outside the project's folder: the document is downloaded "
             "into the cache instead.")
-             .arg(QDir::toNativeSeparators(local)));
+             .arg(QDir::toNativeSeparators(
+                 local.isEmpty() ? locationText(document->getUrl()) : local)));
     moved = true;
     return cached;
 }
@@ -792,6 +837,14 @@ QString WebServiceBrunot::locationFor(
         if (!folder.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(info.path()))
             return QStringLiteral("../") + info.fileName();
     }
+    // A path of the project's folder is stored below "%project%": a full path with a leading
+    // "/" would be read as one of the project's folder and get the folder put in front again.
+    const QString project = m_globalProject
+        ? QDir::cleanPath(m_globalProject->getProjectDirectory())
+        : QString();
+    const QString clean = QDir::cleanPath(path);
+    if (!project.isEmpty() && clean.startsWith(project + QLatin1Char('/')))
+        return QStringLiteral("%project%/") + QDir(project).relativeFilePath(clean);
     return path;
 }
 
@@ -802,12 +855,14 @@ void WebServiceBrunot::setCachedFile(const QString& elementId, const QString& pa
         : nullptr;
     if (!document)
         return;
-    document->setUrl(QUrl(locationFor(document, path)));
+    document->setUrl(locationFromText(locationFor(document, path)));
     line(tr("Successfully cached."));
 }
 
 void WebServiceBrunot::openFile(const QString& text)
 {
+    if (!mayContactLibrary())
+        return;
     QString target = text;
     if (target.size() >= 2 && target.at(1) == QLatin1Char(':'))
         target = QStringLiteral("file:///") + target.replace(QLatin1Char('/'), QLatin1Char('\\'));
@@ -912,10 +967,12 @@ void WebServiceBrunot::httpDowloadCntListFinished(QString key)
         const QVariantMap item = value.toMap();
         if (item.value(QStringLiteral("Name")).toString().toLower() == QLatin1String("forms"))
             continue;
-        const QString folder = QDir::fromNativeSeparators(
-            m_cacheFolder + item.value(QStringLiteral("ServerRelativeUrl")).toString());
-        if (!isSafePathBelow(m_cacheFolder, folder))
+        const QString relative = item.value(QStringLiteral("ServerRelativeUrl")).toString();
+        const QString folder = QDir::fromNativeSeparators(m_cacheFolder + relative);
+        if (!isSafePathBelow(m_cacheFolder, folder)) {
+            errorLine(leavesCache(relative));
             continue;
+        }
         QDir().mkpath(folder);
         if (Container* found = containerWithMetaDataId(metadataOf(item, "id"))) {
             if (locationText(found->getUrl()).isEmpty())
@@ -946,7 +1003,13 @@ void WebServiceBrunot::httpDowloadDocListFinished(QString parentId)
         entry.address = metadataOf(item, "uri");
         entry.serverRelativeUrl = item.value(QStringLiteral("ServerRelativeUrl")).toString();
         entry.length = item.value(QStringLiteral("Length")).toString().toLongLong();
-        if (Document* found = documentWithMetaDataId(id)) {
+        Document* found = documentWithMetaDataId(id);
+        const bool intoCache = !found || locationText(found->getUrl()).isEmpty();
+        if (intoCache && !isSafePathBelow(m_cacheFolder, m_cacheFolder + entry.serverRelativeUrl)) {
+            errorLine(leavesCache(entry.serverRelativeUrl));
+            continue;
+        }
+        if (found) {
             if (!locationText(found->getUrl()).isEmpty()) {
                 bool moved = false;
                 entry.localPath = downloadTarget(found, entry.serverRelativeUrl, moved);
@@ -1004,14 +1067,14 @@ void WebServiceBrunot::onThreaddownloadFinished(bool success, QString message)
             if (!container)
                 continue;
             setProperty(container->getID(), GrandCacheDir, m_cacheFolder);
-            container->setUrl(QUrl(locationFor(container, assignment.second)));
+            container->setUrl(locationFromText(locationFor(container, assignment.second)));
         }
         for (const QPair<QString, QString>& update : m_urlUpdates) {
             auto* document = m_documentModel
                 ? dynamic_cast<Document*>(m_documentModel->getRepository()->getObject(update.first))
                 : nullptr;
             if (document)
-                document->setUrl(QUrl(locationFor(document, update.second)));
+                document->setUrl(locationFromText(locationFor(document, update.second)));
         }
         line(tr("Documents cached successfully."));
     }

@@ -138,7 +138,17 @@ private slots:
 
 private:
     using Handler = void (WebServiceBrunot::*)(QString);
-    // Sends the GET of the request form; the handler gets the key when the reply finishes.
+    // Whether the library may be contacted and its files handed to the desktop: a project read
+    // from a file names the server and the locations, so nothing is fetched or opened while
+    // its content is locked; false, with an error line saying so.
+    bool mayContactLibrary() const;
+    // Whether a stored location may be opened as it stands: a file of the project's folder or
+    // of the library's cache folder (links followed).
+    bool isOwnLocation(const QString& path) const;
+    // The error line for a server path that would lead out of the cache folder.
+    static QString leavesCache(const QString& serverRelativeUrl);
+    // Sends the GET of the request form (nothing while mayContactLibrary() refuses); the
+    // handler gets the key when the reply finishes.
     void request(
         const QString& address, const QString& suffix, Handler handler, const QString& key);
     // The items of a finished list request ("d" / "results"); false when the request was
@@ -158,7 +168,8 @@ private:
     Document* documentWithMetaDataId(const QString& id);
     Container* newFolderContainer(const QVariantMap& item, const QString& parentId, QString& ref);
     Document* newFileDocument(const QVariantMap& item, const QString& parentId);
-    // "../" + file name when the file lies directly in the parent's resolved folder.
+    // "../" + file name when the file lies directly in the parent's resolved folder,
+    // "%project%/" + its path in the project's folder for another file there, else the path.
     QString locationFor(const DocumentsBaseElement* element, const QString& path) const;
     QString resolvedText(const DocumentsBaseElement* element) const;
     // The file a download replaces for a document with a local location: its resolved

@@ -21,9 +21,9 @@ QString translate(const char* text)
     return QCoreApplication::translate("basic::TempDirectory", text);
 }
 
-} // namespace
-
-ErrorCode makePrivateFolder(const QString& path)
+// Makes the folder with mode 0700 (code 1), or checks the one there: a folder of its own,
+// owned by this user, with none of the refused mode bits.
+ErrorCode makeFolderOfOurOwn(const QString& path, mode_t refusedModeBits)
 {
     if (path.isEmpty())
         return ErrorCode(-1, translate("No folder given."));
@@ -44,9 +44,21 @@ ErrorCode makePrivateFolder(const QString& path)
         return ErrorCode(-1, translate("[%1] is not a folder of its own.").arg(path));
     if (status.st_uid != ::geteuid())
         return ErrorCode(-1, translate("The folder [%1] belongs to another user.").arg(path));
-    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    if ((status.st_mode & refusedModeBits) != 0)
         return ErrorCode(-1, translate("The folder [%1] is open to other users.").arg(path));
     return ErrorCode(1, QStringLiteral("OK"));
+}
+
+} // namespace
+
+ErrorCode makePrivateFolder(const QString& path)
+{
+    return makeFolderOfOurOwn(path, S_IRWXG | S_IRWXO);
+}
+
+ErrorCode makeOwnFolder(const QString& path)
+{
+    return makeFolderOfOurOwn(path, S_IWGRP | S_IWOTH);
 }
 
 bool isSymbolicLink(const QString& path)

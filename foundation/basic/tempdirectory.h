@@ -13,6 +13,10 @@ namespace basic {
 // function accepts may take files that other users must not read or replace.
 ErrorCode makePrivateFolder(const QString& path);
 
+// Like makePrivateFolder for a folder that others may read but not change: one already there
+// must be a real folder, not a link, owned by this user, that group and others cannot write to.
+ErrorCode makeOwnFolder(const QString& path);
+
 // Whether the path names a symbolic link (dangling ones too).
 bool isSymbolicLink(const QString& path);
 

@@ -383,6 +383,27 @@ private slots:
         }
     }
 
+    // A model file replaced by a link out of the project is kept like a damaged one: the
+    // opening names it, the save keeps its entry and writes nothing through the link.
+    void modelFileReplacedByALinkIsKept()
+    {
+        OpenFixture project;
+        const QString outside = project.root.writeFile(
+            QStringLiteral("elsewhere/a.zrixml"), testSupport::readFile(project.storedModel()));
+        QVERIFY(QFile::remove(project.storedModel()));
+        QVERIFY(QFile::link(outside, project.storedModel()));
+        const QByteArray held = testSupport::readFile(outside);
+
+        const basic::ErrorCode result = project.open();
+        QCOMPARE(result.code, 2);
+        QVERIFY2(result.message().endsWith(project.storedModel()), qPrintable(result.message()));
+
+        QVERIFY(project.navigator.saveProjectWait(0, false, false, project.projectFile()));
+        QVERIFY(testSupport::readFile(project.projectFile()).contains("a.modGEO.zrixml"));
+        QVERIFY(QFileInfo(project.storedModel()).isSymLink());
+        QCOMPARE(testSupport::readFile(outside), held);
+    }
+
     // Opened by the user, a project with a model it could not read says which.
     void userIsToldWhichModelCouldNotBeRead()
     {
@@ -536,8 +557,8 @@ private slots:
         const domainGeometry3D::Model* defaultModel
             = project.navigator.getDomainGeometry()->getProject()->getDefaultModel();
         QVERIFY(defaultModel);
-        QCOMPARE(defaultModel->getName(),
-            QStringLiteral("Default Model [material-colorscheme.zrixml]"));
+        QCOMPARE(
+            defaultModel->getName(), QStringLiteral("Default Model [material-colorscheme.zrixml]"));
         QVERIFY(!defaultModel->getMaterials().isEmpty());
     }
 };

@@ -262,6 +262,35 @@ private slots:
         QCOMPARE(file.readAll(), damaged);
     }
 
+    // A side file that the opening cannot read whole is named and marked unread: the save
+    // leaves it byte for byte as it was and writes what the project holds of it beside it.
+    void damagedSideFileIsKeptThroughTheSave_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        for (const char* suffix : {".cut.xml", ".cs.xml", ".prjProp.xml", ".objMap.xml"})
+            QTest::newRow(suffix) << QString::fromLatin1(suffix);
+    }
+    void damagedSideFileIsKeptThroughTheSave()
+    {
+        QFETCH(QString, suffix);
+        StepsFixture project;
+        const QByteArray damaged = "<?xml version=\"1.0\"?>\n<list><item name=\"a\"/><item";
+        const QString path = project.siblingFile(suffix);
+        project.root.writeFile(QStringLiteral("project/P") + suffix, damaged);
+
+        const basic::ErrorCode opened = project.open();
+        QCOMPARE(opened.code, 2);
+        QVERIFY2(opened.text.contains(path), qPrintable(opened.text));
+        QVERIFY(project.progress.errors.contains(
+            QStringLiteral("The file [%1] could not be read whole; it is kept as it is.").arg(path)));
+
+        // A change to the colour schemes is what makes their file written.
+        project.navigator.getDomainGeometry()->getProject()->getColorSchemeModel().setModified(true);
+        project.navigator.saveProjectWait(0, false, false, project.projectFile());
+        QCOMPARE(testSupport::readFile(path), damaged);
+        QVERIFY(QFile::exists(path + QStringLiteral(".new")));
+    }
+
     void legacyDocumentListCountsAsRead()
     {
         StepsFixture project;

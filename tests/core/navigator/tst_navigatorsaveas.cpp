@@ -222,19 +222,59 @@ private slots:
         QVERIFY(QFile::exists(fixture.path(QStringLiteral("new/") + fixture.modelFile)));
     }
 
+    // A Save As that fails is taken back whole, through the window as through a call: the
+    // project stays at its file, the target keeps only what it held, and the next save writes
+    // the project where it was.
+    void aFailedCopyIsReported_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::newRow("window") << true;
+        QTest::newRow("call") << false;
+    }
     void aFailedCopyIsReported()
     {
+        QFETCH(bool, window);
         SaveAsFixture fixture;
         // A plain file where the textures folder would go.
         fixture.root.writeFile(QStringLiteral("new/Q.textures"), "in the way");
-        QCOMPARE(fixture.saveAs(QStringLiteral("new/Q.pfs")), -1);
+        const QStringList held = QDir(fixture.path(QStringLiteral("new")))
+                                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QString modelFile = fixture.navigator.getDomainGeometry()
+                                      ->getProject()
+                                      ->getDefaultModel()
+                                      ->getMetaData()
+                                      .getProjectFileName();
+        if (window) {
+            fixture.prompts.enqueue(fixture.path(QStringLiteral("new/Q.pfs")));
+            fixture.navigator.saveProjectAs();
+        } else {
+            QCOMPARE(fixture.saveAs(QStringLiteral("new/Q.pfs")), -1);
+        }
         // The save was taken back whole.
         QVERIFY(!QFile::exists(fixture.path(QStringLiteral("new/Q.pfs"))));
+        QCOMPARE(QDir(fixture.path(QStringLiteral("new")))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            held);
+        QCOMPARE(fixture.navigator.getProjectInfo().getFileName(),
+            fixture.path(QStringLiteral("old/P.pfs")));
+        QCOMPARE(fixture.navigator.getDomainGeometry()
+                     ->getProject()
+                     ->getDefaultModel()
+                     ->getMetaData()
+                     .getProjectFileName(),
+            modelFile);
         QVERIFY(fixture.finalLine().startsWith(QStringLiteral("Error(s) saving Project")));
         QVERIFY(fixture.progress.errors.contains(
             QStringLiteral("Failed to create directory [%1]!")
                 .arg(fixture.path(QStringLiteral("new/Q.textures")))));
         QCOMPARE(fixture.read(QStringLiteral("new/Q.textures")), QByteArray("in the way"));
+
+        fixture.navigator.saveProjectNoDialog();
+        QVERIFY(fixture.navigator.lastSaveSucceeded());
+        QVERIFY(QFile::exists(fixture.path(QStringLiteral("old/P.pfs"))));
+        QCOMPARE(QDir(fixture.path(QStringLiteral("new")))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            held);
     }
 
     void aModelSourceNameIsRefusedWithTheOwnFormat_data()

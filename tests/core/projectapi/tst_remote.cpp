@@ -419,6 +419,38 @@ private slots:
                 reply("a", -1, QStringLiteral("Error(s) saving Project %1 !").arg(target))});
     }
 
+    // A Save As that fails leaves the project at its file: the channel answers the old name,
+    // the target keeps only what it held, and the next save writes the project where it was.
+    void aFailedSaveAsLeavesTheProjectWhereItWas()
+    {
+        RemoteProject project;
+        const QString saved = project.root.filePath(QStringLiteral("P.pfs"));
+        basic::ErrorCode outcome;
+        project.run("<cmdSaveProjectAs>" + saved + "</cmdSaveProjectAs>", &outcome);
+        QCOMPARE(outcome.code, 1);
+        project.root.writeFile(QStringLiteral("P.textures/wood.png"), "wood");
+        // A plain file where the copy of the textures folder would go.
+        project.root.writeFile(QStringLiteral("new/Q.textures"), "in the way");
+        const QString target = project.root.filePath(QStringLiteral("new/Q.pfs"));
+        QStringList sent = project.run(
+            "<cmdSaveProjectAs cmdID=\"a\">" + target + "</cmdSaveProjectAs>", &outcome);
+        QCOMPARE(outcome.code, -1);
+        QCOMPARE(QDir(project.root.filePath(QStringLiteral("new")))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList {QStringLiteral("Q.textures")});
+
+        sent = project.run("<cmdGetProject cmdID=\"g\"/>");
+        QVERIFY2(sent.first().contains(QStringLiteral("file=\"%1\"").arg(saved)),
+            qPrintable(sent.first()));
+        QFile::remove(saved);
+        project.run("<cmdSaveProject/>", &outcome);
+        QCOMPARE(outcome.code, 1);
+        QVERIFY(QFile::exists(saved));
+        QCOMPARE(QDir(project.root.filePath(QStringLiteral("new")))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList {QStringLiteral("Q.textures")});
+    }
+
     void newModelsAnswerTheirContainer()
     {
         RemoteProject project;

@@ -344,6 +344,36 @@ private slots:
         QVERIFY(other.global.removeLinkHandler(readLibrary));
         other.global.addLinkHandler(readLibrary);
     }
+
+    // Containers nest as deep as a file says without the reading using the call stack for
+    // them: 200,000 levels read, the tree keeps a depth the program's walks can follow, and
+    // the document at the bottom and the one after the nesting are both there.
+    void deeplyNestedContainersRead()
+    {
+        const int depth = 200000;
+        QByteArray text = "<elementSection>";
+        for (int level = 0; level < depth; ++level)
+            text += "<container ID=\"c" + QByteArray::number(level) + "\" name=\"c\">";
+        text += "<element ID=\"bottom\" name=\"bottom.pdf\"/>";
+        for (int level = 0; level < depth; ++level)
+            text += "</container>";
+        text += "<element ID=\"after\" name=\"after.pdf\"/></elementSection>";
+        Site site;
+        QXmlStreamReader reader(text);
+        reader.readNextStartElement();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Documents nested deeper than "));
+        domainDocuments::readDocumentsXml(
+            reader, site.model->getRoot(), site.model, &site.project, model::IdMapping());
+        model::Element* bottom = site.model->getRepository()->getObject("bottom");
+        QVERIFY(bottom);
+        int levels = 0;
+        for (const model::IContainerObject* up = dynamic_cast<model::IContainerObject*>(bottom);
+             up && up->getParent(); up = up->getParent())
+            ++levels;
+        QVERIFY2(levels > 900 && levels < 1010, qPrintable(QString::number(levels)));
+        QVERIFY(site.model->getRepository()->getObject("after"));
+        QCOMPARE(names(site.model->getRoot()).last(), QStringLiteral("after.pdf"));
+    }
 };
 
 VELMAR_TEST(TestDocumentCreation)

@@ -3,8 +3,10 @@
 #include <domainDocuments/documentelements.h>
 #include <domainDocuments/documentmodel.h>
 #include <domainDocuments/documentproject.h>
+#include <domainDocuments/documentswidget.h>
 #include <domainDocuments/sharepoint.h>
 
+#include <model/contentgate.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 
@@ -18,6 +20,8 @@
 
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
+#include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include <type_traits>
@@ -452,7 +456,9 @@ private slots:
         QVERIFY2(!warnings.recorded().join('\n').contains("different thread"),
             qPrintable(warnings.recorded().join('\n')));
         QCOMPARE(prompts.askedTitles(), QStringList());
-        QVERIFY(site.lines.errors.isEmpty());
+        QCOMPARE(site.lines.errors,
+            QStringList {"The server path [/Shared/../../evil.sh] leads out of the cache folder: "
+                         "it is not downloaded."});
         for (const QString& folder : {documentsCache(), root})
             QCOMPARE(QFileInfo(folder).permissions() & 0x7777,
                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
@@ -520,16 +526,20 @@ private slots:
     void cacheFolderMustBePrivate_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("library");
-        QTest::newRow("link to a folder") << "link" << false;
-        QTest::newRow("library's folder a link") << "link" << true;
-        QTest::newRow("another user's folder") << "foreign" << false;
-        QTest::newRow("folder open to others") << "open" << false;
+        QTest::addColumn<QString>("level");
+        QTest::newRow("link to a folder") << "link" << "documents";
+        QTest::newRow("library's folder a link") << "link" << "library";
+        QTest::newRow("program's folder a link") << "link" << "program";
+        QTest::newRow("another user's folder") << "foreign" << "documents";
+        QTest::newRow("program's folder another user's") << "foreign" << "program";
+        QTest::newRow("folder open to others") << "open" << "documents";
+        QTest::newRow("program's folder writable by others") << "writable" << "program";
     }
     void cacheFolderMustBePrivate()
     {
         QFETCH(QString, kind);
-        QFETCH(bool, library);
+        QFETCH(QString, level);
+        const bool library = level == QLatin1String("library");
         if (kind == QLatin1String("foreign") && ::geteuid() != 0)
             QSKIP("giving a folder to another user needs the super user");
         Library server;
@@ -541,15 +551,20 @@ private slots:
         testSupport::TempFolder folder;
         const QString victim = folder.path() + "/victim";
         folder.writeFile("victim/keep.txt", "keep");
-        const QString root = library ? libraryCache() : documentsCache();
+        const QString root = library ? libraryCache()
+            : level == QLatin1String("program") ? QFileInfo(documentsCache()).path()
+                                                : documentsCache();
         QVERIFY(QDir().mkpath(QFileInfo(root).absolutePath()));
         if (library)
             QCOMPARE(::chmod(QFile::encodeName(documentsCache()).constData(), 0700), 0);
+        if (level == QLatin1String("program"))
+            QVERIFY(QDir(root).removeRecursively());
         if (kind == QLatin1String("link")) {
             QVERIFY(QFile::link(victim, root));
         } else {
             QVERIFY(QDir().mkdir(root));
-            QCOMPARE(::chmod(QFile::encodeName(root).constData(), kind == "open" ? 0755 : 0700), 0);
+            const int mode = kind == "open" ? 0755 : kind == "writable" ? 0777 : 0700;
+            QCOMPARE(::chmod(QFile::encodeName(root).constData(), mode), 0);
             if (kind == QLatin1String("foreign"))
                 QCOMPARE(::chown(QFile::encodeName(root).constData(), 65534, 65534), 0);
         }
@@ -571,6 +586,8 @@ private slots:
         QVERIFY(prompts.askedTitles().isEmpty());
         if (kind == QLatin1String("link"))
             QFile::remove(root);
+        else if (level == QLatin1String("program"))
+            QVERIFY(QDir(root).removeRecursively());
     }
 
     // A document whose local copy in the project's folder is a link (another user may plant
@@ -626,7 +643,8 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("cacheFolder");
-        for (const char* kind : {"climbs out", "link in the project", "relative"}) {
+        for (const char* kind :
+            {"climbs out", "link in the project", "relative", "below a folder without one"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, opened").arg(kind))) << kind << false;
             QTest::newRow(qPrintable(QStringLiteral("%1, cached with its folder").arg(kind)))
                 << kind << true;
@@ -658,9 +676,11 @@ private slots:
         } else if (kind == QLatin1String("link in the project")) {
             QVERIFY(QFile::link(home, project + "/docs"));
             location = "/docs/.bashrc";
-        } else {
+        } else if (kind == QLatin1String("relative")) {
             QVERIFY(QDir::setCurrent(home));
             location = ".bashrc";
+        } else {
+            location = "../../.bashrc";
         }
         WebServiceBrunot* service = site.library(library.rootReference());
         Document* plan
@@ -680,7 +700,9 @@ private slots:
         QCOMPARE(testSupport::readFile(victim), QByteArray("keep"));
         QCOMPARE(QDir(home).entryList({"*.pdf"}, QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(testSupport::readFile(cached), QByteArray("%PDF"));
-        QCOMPARE(site.lines.messages.filter("lies outside the project's folder").size(), 1);
+        const QStringList redirected = site.lines.messages.filter("lies outside the project's folder");
+        QCOMPARE(redirected.size(), 1);
+        QVERIFY2(!redirected.first().contains("[]"), qPrintable(redirected.first()));
         QVERIFY2(site.lines.errors.isEmpty(), qPrintable(site.lines.errors.join('\n')));
         QCOMPARE(site.opened, cacheFolder ? QStringList() : QStringList {cached});
         QCOMPARE(locationText(site.project.getAbsoluteUrl(plan)), cached);
@@ -693,6 +715,140 @@ private slots:
         QCOMPARE(site.opened.last(), cached);
         QCOMPARE(library.server.requests.count("/plan/$value"), downloads);
         QFile::remove(victim);
+    }
+
+    // A project read from a file names the library's server and its documents' locations:
+    // while its content is locked, no route of the library contacts the server or hands a
+    // file to the desktop, and the error line says why.
+    void lockedProjectLeavesItsLibraryAlone_data()
+    {
+        QTest::addColumn<QString>("route");
+        for (const char* route : {"Open of the panel", "link", "cache", "synchronize"})
+            QTest::newRow(route) << route;
+    }
+    void lockedProjectLeavesItsLibraryAlone()
+    {
+        QFETCH(QString, route);
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        site.global.projectDirectory = folder.path();
+        WebServiceBrunot* service = site.library(library.rootReference());
+        folder.writeFile("plan.pdf", "%PDF");
+        Document* plan = site.addPlan(service, library, QUrl("/plan.pdf"));
+        site.model->setObjectPropertyValue(
+            "plan", "ClientVersion", model::DataTypeString, 4, "2.0", true, false);
+        model::ContentGate::lock();
+
+        if (route == QLatin1String("Open of the panel")) {
+            domainDocumentsGui::DocumentsWidget panel(&site.project);
+            QTreeView* tree = panel.treeView();
+            const QModelIndexList rows = tree->model()->match(tree->model()->index(0, 0),
+                Qt::DisplayRole, "plan.pdf", 1, Qt::MatchRecursive | Qt::MatchExactly);
+            QCOMPARE(rows.size(), 1);
+            tree->setCurrentIndex(rows.first());
+            QCOMPARE(panel.currentElement(), static_cast<domainDocuments::DocumentsBaseElement*>(plan));
+            panel.findChild<QToolButton*>("toolButtonOpen")->click();
+        } else if (route == QLatin1String("link")) {
+            QCOMPARE(site.global.handleLink("plan"), -1);
+        } else if (route == QLatin1String("cache")) {
+            service->cacheDocuments("plans");
+        } else {
+            service->synchronize(&site.lines, service);
+        }
+        QTest::qWait(200);
+        QVERIFY(site.idle(service));
+        QCOMPARE(library.server.requests, QStringList());
+        QCOMPARE(site.opened, QStringList());
+        QCOMPARE(prompts.askedTitles(), QStringList());
+        QCOMPARE(site.lines.errors.filter("the project comes from a file").size(), 1);
+
+        // Unlocked, the same route reaches the server.
+        model::ContentGate::unlock();
+        site.lines.errors.clear();
+        QCOMPARE(site.global.handleLink("plan"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(site.opened, QStringList {folder.filePath("plan.pdf")}, 20000);
+        QVERIFY(site.lines.errors.isEmpty());
+    }
+
+    // A stored location whose version is the server's is opened as it stands only when it is a
+    // file of the project or of the cache: one that leads out (a received project's word) is
+    // fetched into the cache and the copy there opened, and the file named keeps its content.
+    void currentCopyOutsideTheProjectIsNotOpenedAsItStands_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("climbs out") << "climbs out";
+        QTest::newRow("link in the project") << "link in the project";
+    }
+    void currentCopyOutsideTheProjectIsNotOpenedAsItStands()
+    {
+        QFETCH(QString, kind);
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        const QString project = folder.path() + "/project";
+        QVERIFY(QDir().mkpath(project));
+        site.global.projectDirectory = project;
+        const QString home = QDir::homePath();
+        const QString victim = home + "/.bashrc";
+        QFile bashrc(victim);
+        QVERIFY(bashrc.open(QIODevice::WriteOnly) && bashrc.write("keep") == 4);
+        bashrc.close();
+        QString location = "%project%/" + QDir(project).relativeFilePath(victim);
+        if (kind == QLatin1String("link in the project")) {
+            QVERIFY(QFile::link(home, project + "/docs"));
+            location = "/docs/.bashrc";
+        }
+        WebServiceBrunot* service = site.library(library.rootReference());
+        Document* plan
+            = site.addPlan(service, library, domainDocuments::locationFromText(location));
+        site.model->setObjectPropertyValue(
+            "plan", "ClientVersion", model::DataTypeString, 4, "2.0", true, false);
+
+        QCOMPARE(site.global.handleLink("plan"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(site.opened.size(), 1, 20000);
+        const QString cached = libraryCache() + "/Shared/Plans/plan.pdf";
+        QCOMPARE(site.opened, QStringList {cached});
+        QCOMPARE(testSupport::readFile(victim), QByteArray("keep"));
+        QCOMPARE(locationText(site.project.getAbsoluteUrl(plan)), cached);
+        QFile::remove(victim);
+    }
+
+    // A document cached where it lies in the project's folder keeps that place: opened again,
+    // it resolves to the same file, not to the project's folder put in front of its path.
+    void cachedFileInTheProjectKeepsItsPlace()
+    {
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        site.global.projectDirectory = folder.path();
+        const QString local = folder.writeFile("sub/plan.pdf", "old");
+        WebServiceBrunot* service = site.library(library.rootReference());
+        Document* plan = site.addPlan(service, library, QUrl("/sub/plan.pdf"));
+        QCOMPARE(locationText(site.project.getAbsoluteUrl(plan)), local);
+
+        service->cacheDocuments("plan");
+        QTRY_VERIFY_WITH_TIMEOUT(site.lines.messages.contains("Successfully cached."), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(site.idle(service), 20000);
+        QCOMPARE(testSupport::readFile(local), QByteArray("%PDF"));
+        QCOMPARE(locationText(site.project.getAbsoluteUrl(plan)), local);
+
+        const int downloads = library.server.requests.count("/plan/$value");
+        QCOMPARE(site.global.handleLink("plan"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(site.opened, QStringList {local}, 20000);
+        QCOMPARE(library.server.requests.count("/plan/$value"), downloads);
     }
 };
 
