@@ -247,6 +247,24 @@ private slots:
             << QVariantMap {{"type", "pin"}, {"mode", "cube"}, {"containerID", "top"}};
         QTest::newRow("orbit") << QVariantMap {{"type", "orbit"}}
                                << QVariantMap {{"type", "orbit"}};
+        QTest::newRow("measuring points in capitals")
+            << QVariantMap {{"type", "measure3DGL"}, {"mode", "Points"}}
+            << QVariantMap {{"type", "measure3DGL"}, {"mode", "points"}};
+        QTest::newRow("any measuring type, the tool's own kind")
+            << QVariantMap {{"type", "measureAnything"}, {"mode", "area"}}
+            << QVariantMap {{"type", "measure3DGL"}, {"mode", "lines"}};
+        QTest::newRow("measuring faces")
+            << QVariantMap {{"type", "measure"}, {"mode", "faces"}}
+            << QVariantMap {{"type", "measure3DGL"}, {"mode", "faces"}};
+        QTest::newRow("vertical cutting lines snapping to lines")
+            << QVariantMap {{"type", "cutting"}, {"mode", "Vertical"}, {"snap", "line"}}
+            << QVariantMap {{"type", "cutting"}, {"mode", "vertical"}, {"snap", "line"}};
+        QTest::newRow("horizontal cutting lines snapping to points")
+            << QVariantMap {{"type", "cutting"}, {"mode", "horizontal"}, {"snap", "POINT"}}
+            << QVariantMap {{"type", "cutting"}, {"mode", "horizontal"}, {"snap", "point"}};
+        QTest::newRow("cutting with the tool's own settings")
+            << QVariantMap {{"type", "cutting"}, {"mode", "diagonal"}, {"snap", "edge"}}
+            << QVariantMap {{"type", "cutting"}, {"mode", "perpendicular"}, {"snap", "line"}};
     }
 
     void handlerModeReadsBack()
@@ -292,10 +310,35 @@ private slots:
         ApiProject project;
         project.api->setNavigationMode(QStringLiteral("zoom"));
         QCOMPARE(project.view->navigationMode(), QStringLiteral("zoom"));
-        for (const char* unknown : {"walk", "Pin", "redline", ""}) {
+        for (const char* unknown : {"walk", "Pin", "redline", "measureAnything", ""}) {
             project.api->setNavigationMode(QString::fromLatin1(unknown), QStringLiteral("top"));
             QCOMPARE(project.view->navigationMode(), QStringLiteral("zoom"));
         }
+    }
+
+    // The old text form installs the two tools with their own settings, by these names only.
+    void oldTextFormInstallsTheTools_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariantMap>("read");
+        QTest::newRow("measure3DGL") << "measure3DGL"
+                                     << QVariantMap {{"type", "measure3DGL"}, {"mode", "lines"}};
+        QTest::newRow("measure") << "measure"
+                                 << QVariantMap {{"type", "measure3DGL"}, {"mode", "lines"}};
+        QTest::newRow("cutting") << "cutting"
+                                 << QVariantMap {{"type", "cutting"}, {"mode", "perpendicular"},
+                                        {"snap", "line"}};
+    }
+    void oldTextFormInstallsTheTools()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariantMap, read);
+        ApiProject project;
+        project.view->set_mode_pan();
+        project.api->setNavigationMode(name);
+        QCOMPARE(project.api->getHandlerMode(), read);
+        project.api->setNavigationMode(QStringLiteral("pan"));
+        QCOMPARE(project.api->getHandlerMode(), QVariantMap({{"type", "pan"}}));
     }
 
     void modesOutsideTheNavigatorProject_data()
