@@ -381,6 +381,10 @@ public:
     basic::ErrorCode readProjectFile(
         const QString& fileName, model::OpenProjectOptions options) override;
     const QString& getLastProjectDirectory() const { return m_lastProjectDirectory; }
+    // The file dialog of an opening ("Open Project"), starting in the last project's folder,
+    // else the default project folder of the configuration, else the documents folder; the
+    // chosen project file or archive, empty when the user cancelled.
+    QString askProjectFileName();
     // The error box of a failed opening, with the reported message and code.
     void showOpenError(const basic::ErrorCode& result);
     // --- end of opening ---

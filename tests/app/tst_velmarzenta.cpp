@@ -1364,6 +1364,12 @@ private slots:
         fixture.window.onChooseProject();
         QCOMPARE(fixture.prompts.askedTitles(), QStringList({"Open Project", "Open Project"}));
         QCOMPARE(fixture.fileName(), path);
+        // The first dialog starts in a folder of the user's, the next in the last project's.
+        QCOMPARE(fixture.prompts.openFolders().size(), 2);
+        QVERIFY(!fixture.prompts.openFolders().first().isEmpty());
+        fixture.prompts.enqueue(QString());
+        fixture.window.onChooseProject();
+        QCOMPARE(fixture.prompts.openFolders().last(), QFileInfo(path).absolutePath());
     }
 
     void openedProjectWithoutHomeViewpointShowsTheWholeScene()
