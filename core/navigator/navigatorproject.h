@@ -210,6 +210,9 @@ public:
     void beginExport() { ++m_exportDepth; }
     void endExport() { --m_exportDepth; }
     int getExportDepth() const { return m_exportDepth; }
+    // The outcome of the last export slot run: the writer's result, -2 when the file could not
+    // be opened, -1 when the format has no exporter; code 0 before any export.
+    const basic::ErrorCode& getLastExportResult() const { return m_lastExportResult; }
     // Whether a save, an opening or an export runs (in this order of precedence); reading and
     // saving a project refuse to start unless NotBusy.
     BusyStatus busyStatus() const;
@@ -1323,6 +1326,7 @@ private:
     QPointer<domainBimGui::SavingProgressDialog> m_finishedSavingDialog;
     int m_openingDepth = 0;
     int m_exportDepth = 0;
+    basic::ErrorCode m_lastExportResult;
     bool m_projectLocking = false;
     bool m_colorLocked = false;
     QStringList m_messageFiles;
