@@ -264,6 +264,7 @@ void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
     if (imageProvider)
         viewpointsPanel->view()->engine()->clearComponentCache();
     viewpointListModel.modelReset();
+    quickInfoPanel->clearGUI();
     notesPanel->clear();
     if (scriptsWindow)
         scriptsWindow->clear();

@@ -774,6 +774,10 @@ private slots:
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
         QVERIFY(window.quickInfoPanel->ui.textBrowser->toPlainText().contains(
             QStringLiteral("Window")));
+        // A closed project leaves nothing of its objects on the page.
+        window.getNavigator().closeProject(false);
+        settle();
+        QCOMPARE(window.quickInfoPanel->ui.textBrowser->toPlainText(), QString());
     }
 
     // The section tool of the header cuts the view with a plane the user places, flips and
