@@ -11,8 +11,8 @@ Overrides of virtual operations are left out, since the base's callers reach the
 
 Each listed operation is decided in docs/UNCALLED.md, one table row per header and name. The
 script prints the operations that have no row, and the stale rows: a kept operation that is now
-called or no longer declared, and a removed operation that is declared again. It exits with 1
-when it printed anything.
+called or no longer declared, a removed operation that is declared again, and a wired
+operation that nothing calls again. It exits with 1 when it printed anything.
 """
 import os
 import re
@@ -32,6 +32,7 @@ SIGNALS = re.compile(r'^\s*(signals|Q_SIGNALS)\s*:')
 DECISIONS = os.path.join(ROOT, 'docs', 'UNCALLED.md')
 DECISION_ROW = re.compile(r'^\|\s*`([^`:]+):(\w+)`\s*\|\s*([^|]*?)\s*\|')
 REMOVED = 'remove'
+WIRED = 'wire'
 
 
 def sources(folders, suffixes):
@@ -132,6 +133,11 @@ def main():
             continue
         if decision == REMOVED:
             reason = 'removed, but declared again' if declares(header, name) else None
+        elif decision == WIRED:
+            if not declares(header, name):
+                reason = 'no longer declared'
+            else:
+                reason = 'wired, but nothing calls it' if (header, name) in listed else None
         elif (header, name) in listed:
             reason = None
         else:

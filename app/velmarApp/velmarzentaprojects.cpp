@@ -122,8 +122,8 @@ void velmarZenta::onLoadProject()
 
 void velmarZenta::onChooseProject()
 {
-    const QString path = basicGui::prompts().openFileName(
-        nullptr, tr("Open Project"), QString(), tr("Project") + QStringLiteral(" (*.pfs *.zra)"));
+    // The navigator's dialog starts where the last project was, as every opening does.
+    const QString path = navigator.askProjectFileName();
     if (!path.isEmpty())
         openProjectFromFile(path);
 }
@@ -264,6 +264,7 @@ void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
     if (imageProvider)
         viewpointsPanel->view()->engine()->clearComponentCache();
     viewpointListModel.modelReset();
+    quickInfoPanel->clearGUI();
     notesPanel->clear();
     if (scriptsWindow)
         scriptsWindow->clear();

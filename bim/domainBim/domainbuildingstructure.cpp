@@ -22,6 +22,8 @@ DomainBuildingStructure::DomainBuildingStructure(
         &DomainBuildingStructure::repaint3DView);
     connect(&m_project, &model::IProject::selectionChangeFinished, this,
         &DomainBuildingStructure::repaint3DView);
+    // Every opened project draws its structure elements; closing it switches the painter off.
+    connect(owner, &BimProject::projectOpened, this, [this]() { setPainterEnabled(true); });
 }
 
 void DomainBuildingStructure::clear()

@@ -22,7 +22,7 @@ class DomainBuildingStructure : public QObject,
 public:
     DomainBuildingStructure(BimProject* owner, domainGeometry3D::Project* geometry);
 
-    // Switches the painter off first.
+    // Switches the painter off first; the next opened project switches it on again.
     void clear() override;
 
     // Without a 3D view only the signal goes out.

@@ -74,6 +74,7 @@ void NavigatorProject::beginExportDialog(bool abortable)
 {
     if (m_exportDepth++ > 0 && m_exportDialog)
         return;
+    m_lastExportResult = basic::ErrorCode(0, QString());
     m_exportDialog = new domainBimGui::ExportingDialog(nullptr, Qt::FramelessWindowHint);
     m_exportDialog->setAbortButton(abortable);
     m_exportDialog->setWindowModality(Qt::ApplicationModal);
@@ -91,6 +92,7 @@ void NavigatorProject::endExportDialog()
 
 void NavigatorProject::reportExport(const basic::ErrorCode& result, const QString& successLine)
 {
+    m_lastExportResult = result;
     domainBimGui::ExportingDialog* dialog = m_exportDialog;
     dialog->message(QStringLiteral("\n"));
     if (result.code > 0) {
@@ -122,8 +124,9 @@ std::unique_ptr<domainBim::ExportCachesScope> NavigatorProject::prepareExportCac
 
 void NavigatorProject::reportUnwritable(const QString& path)
 {
+    m_lastExportResult = basic::ErrorCode(-2, tr("Unable to write to file '%1'!").arg(path));
     m_exportDialog->message(QStringLiteral("\n"));
-    m_exportDialog->error(tr("Unable to write to file '%1'!").arg(path));
+    m_exportDialog->error(m_lastExportResult.message());
     m_exportDialog->setFinished(0);
 }
 
@@ -244,6 +247,8 @@ void NavigatorProject::exportDocumentToZrb(domainBim::Document* document, const 
     beginExportDialog(false);
     stampExport(*model);
     const bool written = writeModelToZr(model, path, domainBim::ApplicationConfig::StorageZrb);
+    m_lastExportResult = written ? basic::ErrorCode(1, QString())
+                                 : basic::ErrorCode(-1, tr("Something went wrong. Export fails."));
     endExportDialog();
     const QString title = tr("Export ZRB");
     if (written)
@@ -343,9 +348,10 @@ bool NavigatorProject::hasExporter(const QString& format)
 {
     if (getExporters().contains(format))
         return true;
-    basicGui::warning(nullptr, tr("Export Error"),
+    m_lastExportResult = basic::ErrorCode(-1,
         tr("%1 files cannot be written: this program has no exporter for them.")
             .arg(format.toUpper()));
+    basicGui::warning(nullptr, tr("Export Error"), m_lastExportResult.message());
     return false;
 }
 

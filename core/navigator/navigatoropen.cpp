@@ -532,15 +532,20 @@ void NavigatorProject::readDomainConfigs(const QString& directory)
     progressMessage(tr("Reading Config Files. Done."));
 }
 
-void NavigatorProject::openProject()
+QString NavigatorProject::askProjectFileName()
 {
     QString directory = m_lastProjectDirectory;
     if (directory.isEmpty())
         directory = getAppConfig().defaultProjectDir;
     if (directory.isEmpty())
         directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString fileName = basicGui::prompts().openFileName(
+    return basicGui::prompts().openFileName(
         nullptr, tr("Open Project"), directory, tr("VELMAR Project (*.pfs *.zra);;"));
+}
+
+void NavigatorProject::openProject()
+{
+    const QString fileName = askProjectFileName();
     if (!fileName.isEmpty())
         openProjectWithCheck(fileName);
 }

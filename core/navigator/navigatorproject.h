@@ -210,6 +210,9 @@ public:
     void beginExport() { ++m_exportDepth; }
     void endExport() { --m_exportDepth; }
     int getExportDepth() const { return m_exportDepth; }
+    // The outcome of the last export slot run: the writer's result, -2 when the file could not
+    // be opened, -1 when the format has no exporter; code 0 before any export.
+    const basic::ErrorCode& getLastExportResult() const { return m_lastExportResult; }
     // Whether a save, an opening or an export runs (in this order of precedence); reading and
     // saving a project refuse to start unless NotBusy.
     BusyStatus busyStatus() const;
@@ -381,6 +384,10 @@ public:
     basic::ErrorCode readProjectFile(
         const QString& fileName, model::OpenProjectOptions options) override;
     const QString& getLastProjectDirectory() const { return m_lastProjectDirectory; }
+    // The file dialog of an opening ("Open Project"), starting in the last project's folder,
+    // else the default project folder of the configuration, else the documents folder; the
+    // chosen project file or archive, empty when the user cancelled.
+    QString askProjectFileName();
     // The error box of a failed opening, with the reported message and code.
     void showOpenError(const basic::ErrorCode& result);
     // --- end of opening ---
@@ -1322,6 +1329,7 @@ private:
     QPointer<domainBimGui::SavingProgressDialog> m_finishedSavingDialog;
     int m_openingDepth = 0;
     int m_exportDepth = 0;
+    basic::ErrorCode m_lastExportResult;
     bool m_projectLocking = false;
     bool m_colorLocked = false;
     QStringList m_messageFiles;

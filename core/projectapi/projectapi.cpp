@@ -7,7 +7,10 @@
 
 #include <domainBim/domaingeometry.h>
 
+#include <domainGeometry3DGL/cuttingplanehandler.h>
 #include <domainGeometry3DGL/measurehandler.h>
+
+#include <domainGeometry3D/geometryproject.h>
 
 #include <xqtgl/measureitemspainter.h>
 #include <xqtgl/xqglview.h>
@@ -77,6 +80,64 @@ bool installPinMode(xqtgl::xQGLWidget* view, domainBim::BimProject* project,
     handler->setNavigator(navigator);
     handler->setContainerId(containerId);
     view->setWidgetHandler(handler);
+    return true;
+}
+
+// The measuring tool of the navigator's geometry project on the view, measuring the kind its
+// word names in any case ("points" ... "distance"); another word keeps the tool's own kind.
+// False, with nothing installed, for a project other than the navigator.
+bool installMeasureTool(
+    xqtgl::xQGLWidget* view, domainBim::BimProject* project, const QString& kindWord)
+{
+    using Tool = domainGeometry3DGL::MeasureHandler;
+    auto* navigator = qobject_cast<NavigatorProject*>(project);
+    if (!navigator)
+        return false;
+    auto* tool = new Tool(view, navigator->getDomainGeometry()->getProject());
+    const QString word = kindWord.toLower();
+    for (int kind = Tool::Points; kind <= Tool::Distance; ++kind) {
+        if (Tool::wordOfMode(kind) == word)
+            tool->setMeasureMode(kind);
+    }
+    view->setWidgetHandler(tool);
+    return true;
+}
+
+const QStringList& cuttingModeWords()
+{
+    static const QStringList words {QStringLiteral("horizontal"), QStringLiteral("vertical"),
+        QStringLiteral("perpendicular")};
+    return words;
+}
+
+const QStringList& cuttingSnapWords()
+{
+    static const QStringList words {QStringLiteral("point"), QStringLiteral("line")};
+    return words;
+}
+
+// The cutting-line tool of the navigator's geometry project on the view, laying lines as the
+// mode word says and snapping as the snap word says, both in any case; other words keep the
+// tool's own settings. False, with nothing installed, for a project other than the navigator.
+bool installCuttingTool(xqtgl::xQGLWidget* view, domainBim::BimProject* project,
+    const QString& modeWord, const QString& snapWord)
+{
+    auto* navigator = qobject_cast<NavigatorProject*>(project);
+    domainGeometry3D::Project* geometry
+        = navigator ? navigator->getDomainGeometry()->getProject() : nullptr;
+    if (!geometry)
+        return false;
+    auto* tool = new domainGeometry3DGL::CuttingPlaneHandler(
+        view, geometry, &geometry->getCuttingObjectsModel());
+    const int mode = cuttingModeWords().indexOf(modeWord.toLower());
+    if (mode >= 0)
+        tool->setCuttingMode(mode);
+    const int snap = cuttingSnapWords().indexOf(snapWord.toLower());
+    if (snap >= 0)
+        tool->setSnapMode(snap);
+    if (basic::IProgress* progress = navigator->progress())
+        tool->setProgress(progress);
+    view->setWidgetHandler(tool);
     return true;
 }
 
@@ -231,7 +292,11 @@ void ProjectAPI::setNavigationMode(const QString& mode, const QString& pinModeCo
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     if (!view || setBuiltInMode(view, mode))
         return;
-    if (mode == QLatin1String("pin"))
+    if (mode == QLatin1String("measure3DGL") || mode == QLatin1String("measure"))
+        installMeasureTool(view, getBimProject(), QString());
+    else if (mode == QLatin1String("cutting"))
+        installCuttingTool(view, getBimProject(), QString(), QString());
+    else if (mode == QLatin1String("pin"))
         installPinMode(
             view, getBimProject(), pinModeContainerID, CreateObjectOptions::Pin, DefaultPinScale);
 }
@@ -250,6 +315,12 @@ bool ProjectAPI::setHandlerMode(const QVariantMap& handlerInfo)
     const QString mode = type->toString();
     if (setBuiltInMode(view, mode))
         return true;
+    const QString setting = handlerInfo.value(QStringLiteral("mode")).toString();
+    if (mode.startsWith(QLatin1String("measure")))
+        return installMeasureTool(view, getBimProject(), setting);
+    if (mode == QLatin1String("cutting"))
+        return installCuttingTool(view, getBimProject(), setting,
+            handlerInfo.value(QStringLiteral("snap")).toString());
     if (mode == QLatin1String("redline")) {
         // Only the navigator project draws redlining; elsewhere nothing is installed.
         if (!qobject_cast<NavigatorProject*>(getBimProject()))
@@ -278,7 +349,24 @@ QVariantMap ProjectAPI::getHandlerMode()
         return QVariantMap();
     const QString type = view->navigationMode();
     QVariantMap map {{QStringLiteral("type"), type}};
-    if (type == QLatin1String("redline")) {
+    if (type.startsWith(QLatin1String("measure"))) {
+        if (const domainGeometry3DGL::MeasureHandler* tool = activeMeasureTool(view)) {
+            const QString word = domainGeometry3DGL::MeasureHandler::wordOfMode(tool->measureMode());
+            if (!word.isEmpty())
+                map.insert(QStringLiteral("mode"), word);
+        }
+    } else if (type == QLatin1String("cutting")) {
+        if (auto* tool
+            = qobject_cast<domainGeometry3DGL::CuttingPlaneHandler*>(view->currentHandler())) {
+            const int mode = tool->cuttingMode();
+            if (mode >= 0 && mode < cuttingModeWords().size())
+                map.insert(QStringLiteral("mode"), cuttingModeWords().at(mode));
+            const int snap = tool->snapMode();
+            map.insert(QStringLiteral("snap"),
+                snap >= 0 && snap < cuttingSnapWords().size() ? cuttingSnapWords().at(snap)
+                                                               : QStringLiteral("unknown"));
+        }
+    } else if (type == QLatin1String("redline")) {
         if (auto* handler
             = qobject_cast<xqtgl::xQGLWidgetHandlerRedlining*>(view->currentHandler())) {
             static const QStringList tools {QStringLiteral("selection"), QStringLiteral("rect"),

@@ -268,6 +268,21 @@ public slots:
     // negative code; a file that stood at the path stays as it was unless 1 is answered.
     int exportIFC(
         const QStringList& modelIds, const QString& targetPath, const QVariantMap& options = {});
+    // Writes the geometry models of the identifiers through the program's export of the
+    // target's suffix, with its dialog and messages and the geometry project's property values:
+    // "zrixml", "zr2", "obj" and "skp" (one model as a document, several as one project),
+    // "csv" (the model's property list) and "zrb" (one model only); IFC files go through
+    // exportIFC. Options (false unless given): "visibleOnly", "currentMaterials",
+    // "activePropertyTypesOnly", "inheritedValues", "keptContainersOnly", "writeTranslation",
+    // "evaluateFormulas" (default true), the texts "columnNamePrefix" and
+    // "propertyTypeBookmark". 1 written, 0 aborted, -1 no such geometry model, another suffix
+    // or several models for a one-model format, otherwise the export's negative code.
+    int exportModels(
+        const QStringList& modelIds, const QString& targetPath, const QVariantMap& options = {});
+    // The geometry project's property values of the geometry model's objects into the
+    // project's property database, with the options of exportModels that apply; the export's
+    // result (-1 without an open database), -1 as well for no such model.
+    int exportPropertiesToDb(const QString& modelId, const QVariantMap& options = {});
 
     // --- Interaction modes ---
     // Deprecated: writes the deprecation lines, then switches the 3D view to the mode

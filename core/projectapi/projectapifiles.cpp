@@ -5,7 +5,11 @@
 #include <viewpoints/viewpointmodel.h>
 
 #include <datamodelIFCExport/exportoptions.h>
+#include <datamodelZr2/zr2writer.h>
+#include <datamodelZri/exportoptions.h>
 
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/importoptions.h>
 #include <domainBim/navigatorprojectinfo.h>
@@ -152,6 +156,105 @@ QString ProjectAPI::exportBCF(const QStringList& sourceIds, const QString& targe
     basic::ErrorCode result;
     viewpoints->exportBcfTopics(result, chosen, target, code);
     return result.code > 0 ? target : QString();
+}
+
+namespace {
+
+// The options that every export of a script shares, the geometry project's values exported.
+void readExportOptions(
+    const QVariantMap& map, NavigatorProject& navigator, domainBim::ExportOptions& options)
+{
+    options.propertyProviders = {navigator.getDomainGeometry()->getProject()};
+    const auto flag = [&map](const char* key, bool fallback) {
+        return map.value(QLatin1String(key), fallback).toBool();
+    };
+    options.visibleOnly = flag("visibleOnly", false);
+    options.currentMaterials = flag("currentMaterials", false);
+    options.activePropertyTypesOnly = flag("activePropertyTypesOnly", false);
+    options.inheritedValues = flag("inheritedValues", false);
+    options.evaluateFormulas = flag("evaluateFormulas", true);
+    options.keptContainersOnly = flag("keptContainersOnly", false);
+    options.writeTranslation = flag("writeTranslation", false);
+    options.columnNamePrefix = map.value(QStringLiteral("columnNamePrefix")).toString();
+    options.propertyTypeBookmark = map.value(QStringLiteral("propertyTypeBookmark")).toString();
+}
+
+domainGeometry3D::Model* geometryModelOf(NavigatorProject& navigator, const QString& id)
+{
+    return dynamic_cast<domainGeometry3D::Model*>(navigator.getModelById(id));
+}
+
+} // namespace
+
+int ProjectAPI::exportModels(
+    const QStringList& modelIds, const QString& targetPath, const QVariantMap& options)
+{
+    NavigatorProject* navigator = navigatorOf(getBimProject());
+    if (!navigator || modelIds.isEmpty() || targetPath.isEmpty())
+        return -1;
+    QList<domainGeometry3D::Model*> models;
+    QList<domainBim::Document*> documents;
+    for (const QString& id : modelIds) {
+        domainGeometry3D::Model* model = geometryModelOf(*navigator, id);
+        domainBim::Document* document
+            = model ? navigator->getDocumentModel()->findDocumentByModel(model) : nullptr;
+        if (!document)
+            return -1;
+        models.append(model);
+        documents.append(document);
+    }
+    const QString format = QFileInfo(targetPath).suffix().toLower();
+    const bool one = models.size() == 1;
+    if (format == QLatin1String("zrixml")) {
+        datamodelZri::ExportOptions zri;
+        readExportOptions(options, *navigator, zri);
+        if (one)
+            navigator->exportDocumentToZri(documents.first(), targetPath, zri);
+        else
+            navigator->exportProjectToZri(targetPath, models, zri);
+    } else if (format == QLatin1String("zr2")) {
+        datamodelZr2::ExportOptions zr2;
+        readExportOptions(options, *navigator, zr2);
+        if (one)
+            navigator->exportDocumentToZr2(documents.first(), targetPath, zr2);
+        else
+            navigator->exportProjectToZr2(targetPath, models, zr2);
+    } else if (format == QLatin1String("obj") || format == QLatin1String("skp")) {
+        domainBim::ExportOptions shared;
+        readExportOptions(options, *navigator, shared);
+        if (one && format == QLatin1String("obj"))
+            navigator->exportDocumentToObj(documents.first(), targetPath, shared);
+        else if (one)
+            navigator->exportDocumentToSkp(documents.first(), targetPath, shared);
+        else if (format == QLatin1String("obj"))
+            navigator->exportProjectToObj(targetPath, models, shared);
+        else
+            navigator->exportProjectToSkp(targetPath, models, shared);
+    } else if (one && format == QLatin1String("csv")) {
+        datamodelZri::ExportOptions csv;
+        readExportOptions(options, *navigator, csv);
+        navigator->exportDocumentToCsv(documents.first(), targetPath, csv);
+    } else if (one && format == QLatin1String("zrb")) {
+        navigator->exportDocumentToZrb(documents.first(), targetPath);
+    } else {
+        return -1;
+    }
+    return navigator->getLastExportResult().code;
+}
+
+int ProjectAPI::exportPropertiesToDb(const QString& modelId, const QVariantMap& options)
+{
+    NavigatorProject* navigator = navigatorOf(getBimProject());
+    domainGeometry3D::Model* model = navigator ? geometryModelOf(*navigator, modelId) : nullptr;
+    domainBim::Document* document
+        = model ? navigator->getDocumentModel()->findDocumentByModel(model) : nullptr;
+    if (!document)
+        return -1;
+    datamodelZri::ExportOptions database;
+    readExportOptions(options, *navigator, database);
+    int result = 0;
+    navigator->exportDocumentToDb(document, database, result);
+    return result;
 }
 
 int ProjectAPI::exportIFC(

@@ -11,6 +11,7 @@
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/importoptions.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -44,6 +45,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmarCore {
 
@@ -982,14 +984,42 @@ void Remote::cmdGetInstance(Command& command)
 
 void Remote::cmdAddDocument(Command& command)
 {
+    domainBim::ImportOptions options;
+    const QString swap = command.attribute(QStringLiteral("swap"));
+    if (!swap.isEmpty()) {
+        const QStringList parts = swap.split(QLatin1Char(' '));
+        for (int axis = 0; axis < 3 && axis < parts.size(); ++axis) {
+            bool read = false;
+            const int index = parts.at(axis).toInt(&read);
+            // An axis the importers cannot pick is refused before anything is read.
+            if (!read || index < 0 || index > 2) {
+                command.status = -1;
+                command.message = tr("Invalid axis order: %1").arg(swap);
+                return;
+            }
+            options.axisIndex[axis] = index;
+        }
+    }
+    const QString scale = command.attribute(QStringLiteral("scale"));
+    if (!scale.isEmpty()) {
+        bool read = false;
+        options.scale = scale.toDouble(&read);
+        if (!read || !std::isfinite(options.scale) || options.scale <= 0.0) {
+            command.status = -1;
+            command.message = tr("Invalid scale: %1").arg(scale);
+            return;
+        }
+    }
     const QString file = command.anyToken().trimmed();
-    if (!QFileInfo(file).isFile()) {
+    const QFileInfo info(file);
+    if (!info.isFile()) {
         command.status = -1;
         command.message = QStringLiteral("File does not exist.");
         return;
     }
-    command.status = -2;
-    command.message = tr("Adding documents is not available.");
+    options.nameSpace = info.fileName().replace(QLatin1Char(' '), QLatin1Char('_'));
+    m_project->addDocument(file, false, options);
+    command.status = 1;
 }
 
 void Remote::cmdRemoveDocument(Command& command)

@@ -108,8 +108,7 @@ ActivitiesWidget::ActivitiesWidget(domainActivities::ActivityProject* activityPr
         m_columnsConfig->setColumnsModel(itemModel()->getTableColumnsModel());
     if (modelGui::CreatePropertyTypeWidget* creation = m_columnsConfig->creationPopup()) {
         creation->setDomainProject(m_activityProject);
-        if (auto* chooser
-            = creation->findChild<QWidget*>(QStringLiteral("toolButtonChooseDomains")))
+        if (QToolButton* chooser = creation->chooseDomainsButton())
             chooser->hide();
     }
 

@@ -214,6 +214,8 @@ ClashDetectionWidget::ClashDetectionWidget(
         &ClashDetectionWidget::groupResultItemsByPairs);
     connectPopup(m_toolsWidget, QStringLiteral("setRunsActive"),
         &ClashDetectionWidget::onSetSelectedClashRunsActive);
+    connectPopup(
+        m_toolsWidget, QStringLiteral("clearAll"), &ClashDetectionWidget::onClearChecksClicked);
     connectPopup(m_toolsWidget, QStringLiteral("setRunsInactive"),
         &ClashDetectionWidget::onSetSelectedClashRunsInactive);
     connectPopup(
@@ -619,10 +621,10 @@ void ClashDetectionWidget::onClearChecksClicked()
 {
     if (!m_project)
         return;
-    QList<ClashDetectionRun*> runs;
-    domainClashDetection::ClashDetectionProject::collectRuns(
-        m_project->getRootContainer(), runs, 2, 0);
-    clearRuns(runs);
+    clear();
+    resetClashPainter();
+    m_details->setObject(nullptr);
+    m_project->clearAllChecks(this);
 }
 
 void ClashDetectionWidget::clearSelectedRuns()

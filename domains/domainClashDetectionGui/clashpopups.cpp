@@ -70,6 +70,7 @@ CdToolsWidget::CdToolsWidget(QWidget* parent)
     addButton(QStringLiteral("groupByPairs"), text("Group by Pairs"), QString());
     addButton(QStringLiteral("setRunsActive"), text("Runs Active"), QString());
     addButton(QStringLiteral("setRunsInactive"), text("Runs Inactive"), QString());
+    addButton(QStringLiteral("clearAll"), text("Clear All Runs"), QString());
     addButton(QStringLiteral("viewpoint"), text("Viewpoint"), QString());
     addButton(QStringLiteral("viewpointEach"), text("Viewpoint per Clash"), QString());
     addButton(QStringLiteral("cuttingLines"), text("Lines as Objects"), QString());

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
+#include <QHash>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -522,6 +523,7 @@ void BaseModelWidget::onIsolateTreeItemsOfSelectedObjects()
     collectElementsLinkedTo(selected, elements);
     m_project->setVisibleAll(false);
     m_project->setVisibleList(elements, true);
+    reportElementsFound(elements);
 }
 
 void BaseModelWidget::onSelectTreeItemsOfSelectedObjects()
@@ -534,6 +536,28 @@ void BaseModelWidget::onSelectTreeItemsOfSelectedObjects()
     collectElementsLinkedTo(selected, elements);
     m_project->setSelectedAll(false);
     m_project->setSelectedList(elements, true);
+    reportElementsFound(elements);
+}
+
+void BaseModelWidget::reportElementsFound(const QList<model::Element*>& elements)
+{
+    if (m_treeView && m_itemModel && !elements.isEmpty()) {
+        QHash<model::Element*, model::IContainerObject*> itemOf;
+        QList<model::IContainerObject*> all;
+        collectBelow(m_itemModel->getRootContainer(), all);
+        for (model::IContainerObject* item : qAsConst(all)) {
+            if (model::Element* element = elementOf(item))
+                itemOf.insert(element, item);
+        }
+        for (auto found = elements.crbegin(); found != elements.crend(); ++found) {
+            const QModelIndex index
+                = m_itemModel->createIndexForObject(0, itemOf.value(*found, *found));
+            if (index.isValid())
+                m_treeView->scrollTo(index, QAbstractItemView::EnsureVisible);
+        }
+    }
+    if (model::IGlobalProject* global = m_project->getGlobalProject())
+        global->progressMessage(tr("%1 links/items found").arg(elements.size()));
 }
 
 void BaseModelWidget::onShowLinkedObjectsOfVisibleObjects()
@@ -544,6 +568,8 @@ void BaseModelWidget::onShowLinkedObjectsOfVisibleObjects()
     collectLinkedObjectsOfVisible(linked);
     m_linkedProject->setVisibleAll(false);
     m_linkedProject->setVisibleList(linked.values(), true);
+    if (model::IGlobalProject* global = m_project ? m_project->getGlobalProject() : nullptr)
+        global->progressMessage(tr("%1 linked items found").arg(linked.size()));
 }
 
 // --- Links -------------------------------------------------------------------------------

@@ -216,6 +216,9 @@ private:
     void fitColumnsToWidth();
     void columnsChanged(bool visibility);
     void showItem(model::IContainerObject* item);
+    // The found elements of the linked project's selection: the tree scrolls to each, from the
+    // last to the first so that the first ends in view, and the count goes to the progress.
+    void reportElementsFound(const QList<model::Element*>& elements);
     void stepTo(const QList<model::IContainerObject*>& items, int& cursor, int step);
     void scrollToFirst(bool searchAll, bool selected);
     void editLinks(bool add, bool selectedObjects, bool includeSub);

@@ -774,6 +774,10 @@ private slots:
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
         QVERIFY(window.quickInfoPanel->ui.textBrowser->toPlainText().contains(
             QStringLiteral("Window")));
+        // A closed project leaves nothing of its objects on the page.
+        window.getNavigator().closeProject(false);
+        settle();
+        QCOMPARE(window.quickInfoPanel->ui.textBrowser->toPlainText(), QString());
     }
 
     // The section tool of the header cuts the view with a plane the user places, flips and
@@ -1364,6 +1368,12 @@ private slots:
         fixture.window.onChooseProject();
         QCOMPARE(fixture.prompts.askedTitles(), QStringList({"Open Project", "Open Project"}));
         QCOMPARE(fixture.fileName(), path);
+        // The first dialog starts in a folder of the user's, the next in the last project's.
+        QCOMPARE(fixture.prompts.openFolders().size(), 2);
+        QVERIFY(!fixture.prompts.openFolders().first().isEmpty());
+        fixture.prompts.enqueue(QString());
+        fixture.window.onChooseProject();
+        QCOMPARE(fixture.prompts.openFolders().last(), QFileInfo(path).absolutePath());
     }
 
     void openedProjectWithoutHomeViewpointShowsTheWholeScene()

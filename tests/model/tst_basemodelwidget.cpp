@@ -104,6 +104,14 @@ public:
     }
 };
 
+class Lines : public basic::IProgress
+{
+public:
+    void setProgress(double) override { }
+    void message(const QString& text) override { lines << text; }
+    QStringList lines;
+};
+
 // The schedule "schedule": group G with t1 and t2, then t3; each task linked to one element.
 struct Schedule
 {
@@ -303,6 +311,46 @@ private slots:
         QCOMPARE(links->countLinkedObjects(s.t1), 0);
         QCOMPARE(links->countLinkedObjects(s.t2), 0);
         QCOMPARE(links->countLinkedObjects(s.t3), 1);
+    }
+
+    // Following the links back scrolls the tree to the first item found and says how many
+    // were found; showing the linked objects of the visible items says how many those are.
+    void itemsFoundThroughLinksAreShownAndCounted()
+    {
+        Schedule s;
+        Lines lines;
+        s.projects.global.setProgress(&lines);
+        for (int i = 0; i < 40; ++i)
+            s.projects.addTask(QStringLiteral("later %1").arg(i));
+        s.projects.tasks.hierarchy()->resetModel();
+        s.panel->treeView()->expandAll();
+        s.panel->resize(400, 160);
+        QTreeView* tree = s.panel->treeView();
+        const auto inView = [&s, tree](IContainerObject* item) {
+            const QModelIndex index = s.projects.tasks.hierarchy()->createIndexForObject(0, item);
+            return tree->viewport()->rect().intersects(tree->visualRect(index));
+        };
+        tree->scrollToBottom();
+        QVERIFY(!inView(s.t1));
+
+        s.projects.elements.setSelectedList({s.elements.at(0), s.elements.at(1)}, true);
+        QMetaObject::invokeMethod(s.panel.get(), "onIsolateTreeItemsOfSelectedObjects");
+        QVERIFY(inView(s.t1));
+        QCOMPARE(lines.lines.last(), QStringLiteral("2 links/items found"));
+
+        tree->scrollToBottom();
+        QMetaObject::invokeMethod(s.panel.get(), "onSelectTreeItemsOfSelectedObjects");
+        QVERIFY(inView(s.t1));
+        QCOMPARE(lines.lines.last(), QStringLiteral("2 links/items found"));
+
+        s.projects.elements.setSelectedAll(false);
+        QMetaObject::invokeMethod(s.panel.get(), "onSelectTreeItemsOfSelectedObjects");
+        QCOMPARE(lines.lines.last(), QStringLiteral("0 links/items found"));
+
+        QMetaObject::invokeMethod(s.panel.get(), "onShowLinkedObjectsOfVisibleObjects");
+        QCOMPARE(Schedule::names(s.projects.elements, false), QStringList({"e1", "e2"}));
+        QCOMPARE(lines.lines.last(), QStringLiteral("2 linked items found"));
+        s.projects.global.removeProgress(&lines);
     }
 
     void steppingThroughSelectedAndVisibleItems()

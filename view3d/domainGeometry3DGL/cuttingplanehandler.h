@@ -63,6 +63,7 @@ public:
     void releaseObjects();
     // 0 horizontal, 1 vertical, 2 perpendicular.
     void setCuttingMode(int mode);
+    int cuttingMode() const { return m_cuttingMode; }
     // 0 point, 1 line.
     void setSnapMode(int mode);
     int snapMode() const { return m_snapMode; }

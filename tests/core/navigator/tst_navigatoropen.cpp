@@ -14,6 +14,7 @@
 
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
+#include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 #include <domainBim/projectlifecycleinfo.h>
@@ -28,6 +29,8 @@
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
+
+#include <xqtgl/xqglwidget.h>
 
 #include <QDir>
 #include <QFile>
@@ -528,6 +531,25 @@ private slots:
         project.prompts.enqueue(int(QMessageBox::Cancel));
         project.navigator.openProjectWithCheck(project.projectFile());
         QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Opening Project")});
+    }
+
+    // The structure elements are drawn in the view of every opened project, until it closes.
+    void anOpenedProjectDrawsItsStructure()
+    {
+        OpenFixture project;
+        xqtgl::xQGLWidget view(nullptr);
+        project.navigator.setGLWidget(&view);
+        domainBim::DomainBuildingStructure* structure
+            = project.navigator.getDomainBuildingStructure();
+        QVERIFY(!structure->isPainterEnabled());
+        QSignalSpy enabled(structure, &domainBim::DomainBuildingStructure::painterEnabled);
+        QCOMPARE(project.open().code, 1);
+        QVERIFY(structure->isPainterEnabled());
+        QCOMPARE(enabled.last().first().toBool(), true);
+        project.navigator.closeProject(false);
+        QVERIFY(!structure->isPainterEnabled());
+        QCOMPARE(enabled.last().first().toBool(), false);
+        project.navigator.setGLWidget(nullptr);
     }
 
     void failingDefaultModelStops()

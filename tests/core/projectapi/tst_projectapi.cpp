@@ -4,6 +4,7 @@
 #include <projectapi/navigatorprojectapi.h>
 #include <projectapi/projectapi.h>
 
+#include <navigator/meshformats.h>
 #include <navigator/createobjecthandler.h>
 #include <navigator/createobjectoptions.h>
 #include <navigator/navigatorproject.h>
@@ -247,6 +248,24 @@ private slots:
             << QVariantMap {{"type", "pin"}, {"mode", "cube"}, {"containerID", "top"}};
         QTest::newRow("orbit") << QVariantMap {{"type", "orbit"}}
                                << QVariantMap {{"type", "orbit"}};
+        QTest::newRow("measuring points in capitals")
+            << QVariantMap {{"type", "measure3DGL"}, {"mode", "Points"}}
+            << QVariantMap {{"type", "measure3DGL"}, {"mode", "points"}};
+        QTest::newRow("any measuring type, the tool's own kind")
+            << QVariantMap {{"type", "measureAnything"}, {"mode", "area"}}
+            << QVariantMap {{"type", "measure3DGL"}, {"mode", "lines"}};
+        QTest::newRow("measuring faces")
+            << QVariantMap {{"type", "measure"}, {"mode", "faces"}}
+            << QVariantMap {{"type", "measure3DGL"}, {"mode", "faces"}};
+        QTest::newRow("vertical cutting lines snapping to lines")
+            << QVariantMap {{"type", "cutting"}, {"mode", "Vertical"}, {"snap", "line"}}
+            << QVariantMap {{"type", "cutting"}, {"mode", "vertical"}, {"snap", "line"}};
+        QTest::newRow("horizontal cutting lines snapping to points")
+            << QVariantMap {{"type", "cutting"}, {"mode", "horizontal"}, {"snap", "POINT"}}
+            << QVariantMap {{"type", "cutting"}, {"mode", "horizontal"}, {"snap", "point"}};
+        QTest::newRow("cutting with the tool's own settings")
+            << QVariantMap {{"type", "cutting"}, {"mode", "diagonal"}, {"snap", "edge"}}
+            << QVariantMap {{"type", "cutting"}, {"mode", "perpendicular"}, {"snap", "line"}};
     }
 
     void handlerModeReadsBack()
@@ -292,10 +311,35 @@ private slots:
         ApiProject project;
         project.api->setNavigationMode(QStringLiteral("zoom"));
         QCOMPARE(project.view->navigationMode(), QStringLiteral("zoom"));
-        for (const char* unknown : {"walk", "Pin", "redline", ""}) {
+        for (const char* unknown : {"walk", "Pin", "redline", "measureAnything", ""}) {
             project.api->setNavigationMode(QString::fromLatin1(unknown), QStringLiteral("top"));
             QCOMPARE(project.view->navigationMode(), QStringLiteral("zoom"));
         }
+    }
+
+    // The old text form installs the two tools with their own settings, by these names only.
+    void oldTextFormInstallsTheTools_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariantMap>("read");
+        QTest::newRow("measure3DGL") << "measure3DGL"
+                                     << QVariantMap {{"type", "measure3DGL"}, {"mode", "lines"}};
+        QTest::newRow("measure") << "measure"
+                                 << QVariantMap {{"type", "measure3DGL"}, {"mode", "lines"}};
+        QTest::newRow("cutting") << "cutting"
+                                 << QVariantMap {{"type", "cutting"}, {"mode", "perpendicular"},
+                                        {"snap", "line"}};
+    }
+    void oldTextFormInstallsTheTools()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariantMap, read);
+        ApiProject project;
+        project.view->set_mode_pan();
+        project.api->setNavigationMode(name);
+        QCOMPARE(project.api->getHandlerMode(), read);
+        project.api->setNavigationMode(QStringLiteral("pan"));
+        QCOMPARE(project.api->getHandlerMode(), QVariantMap({{"type", "pan"}}));
     }
 
     void modesOutsideTheNavigatorProject_data()
@@ -528,6 +572,61 @@ private slots:
         const QString missing = folder.filePath(QStringLiteral("none/m.ifc"));
         QVERIFY(project.api->exportIFC({project.modelId}, missing) < 0);
         QVERIFY(!QFile::exists(missing));
+    }
+
+    // Scripts reach the program's exports by the target's suffix, one model as a document and
+    // several as one project; the answer is the export's outcome.
+    void exportsReachTheProgramsExports_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("twoModels");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("zrixml document") << "m.zrixml" << false << 1;
+        QTest::newRow("zrixml project") << "p.zrixml" << true << 1;
+        QTest::newRow("zr2 document") << "m.zr2" << false << 1;
+        QTest::newRow("zr2 project") << "p.zr2" << true << 1;
+        QTest::newRow("obj document") << "m.obj" << false << 1;
+        QTest::newRow("obj project") << "p.obj" << true << 1;
+        QTest::newRow("csv property list") << "m.csv" << false << 1;
+        QTest::newRow("zrb") << "m.zrb" << false << 1;
+        QTest::newRow("csv of two models") << "p.csv" << true << -1;
+        QTest::newRow("unknown suffix") << "m.txt" << false << -1;
+        QTest::newRow("folder missing") << "none/m.zrixml" << false << -2;
+    }
+    void exportsReachTheProgramsExports()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, twoModels);
+        QFETCH(int, answer);
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        ApiProject project;
+        velmarCore::connectMeshFormats(project.navigator);
+        QStringList ids {project.modelId};
+        if (twoModels)
+            ids << project.navigator.getDomainGeometry()
+                       ->createModel(QStringLiteral("N"), true, QString(), QStringLiteral("n"))
+                       ->getID();
+        const QString path = folder.filePath(name);
+        QCOMPARE(project.api->exportModels(ids, path), answer);
+        QCOMPARE(QFileInfo(path).size() > 0, answer == 1);
+        QCOMPARE(project.navigator.getExportDepth(), 0);
+        if (answer == 1 && !name.endsWith(QLatin1String(".csv"))
+            && !name.endsWith(QLatin1String(".zrb")) && !name.endsWith(QLatin1String(".zr2"))) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().contains("floor"));
+        }
+        QCOMPARE(project.api->exportModels({QStringLiteral("no-such-model")}, path), -1);
+    }
+
+    void propertiesReachTheDatabaseOnlyWhenOneIsOpen()
+    {
+        testSupport::ScopedPrompts prompts;
+        ApiProject project;
+        QCOMPARE(project.api->exportPropertiesToDb(project.modelId), -1);
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Export to Database")});
+        QCOMPARE(project.api->exportPropertiesToDb(QStringLiteral("no-such-model")), -1);
     }
 };
 

@@ -37,6 +37,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -597,6 +598,62 @@ private slots:
         QCOMPARE(documents->getDocuments().size(), before - 1);
         QVERIFY(!documents->findDocumentByFileName(QStringLiteral("/p/b.zrixml"), true));
         QVERIFY(documents->findDocumentByFileName(QStringLiteral("/p/a.zrixml"), true));
+    }
+
+    // The command adds an existing model file through the project's add route, with the axis
+    // order, scale and namespace it carries; options no importer can apply are refused first.
+    void documentsAreAddedWithTheCommandsOptions_data()
+    {
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<int>>("axes");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("defaults") << "" << 1 << QList<int> {0, 1, 2} << 1.0;
+        QTest::newRow("two axes") << " swap=\"1 0\" scale=\"0.5\"" << 1 << QList<int> {1, 0, 2}
+                                  << 0.5;
+        QTest::newRow("axis out of range") << " swap=\"0 7 1\"" << -1 << QList<int>() << 0.0;
+        QTest::newRow("no number") << " swap=\"x\"" << -1 << QList<int>() << 0.0;
+        QTest::newRow("infinite scale") << " scale=\"inf\"" << -1 << QList<int>() << 0.0;
+        QTest::newRow("zero scale") << " scale=\"0\"" << -1 << QList<int>() << 0.0;
+    }
+    void documentsAreAddedWithTheCommandsOptions()
+    {
+        QFETCH(QString, attributes);
+        QFETCH(int, status);
+        QFETCH(QList<int>, axes);
+        QFETCH(double, scale);
+        RemoteProject project;
+        QList<domainBim::ImportOptions> received;
+        QList<bool> dialogs;
+        project.navigator.getImporters().add(QStringLiteral("obj"),
+            [&received, &dialogs](velmarCore::ProjectBase&, const QString&,
+                const domainBim::ImportOptions& options, bool interactive, basic::IProgress*) {
+                received << options;
+                dialogs << interactive;
+                velmarCore::ModelImport result;
+                result.options = options;
+                result.status = 1;
+                result.model = std::make_unique<domainGeometry3D::Model>(QStringLiteral("added"));
+                return result;
+            });
+        const QString path = project.root.writeFile(QStringLiteral("my mesh.obj"), "v 0 0 0\n");
+        const int before = project.navigator.getDocumentModel()->getDocuments().size();
+        basic::ErrorCode outcome;
+        project.run("<cmdAddDocument" + attributes + ">" + path + "</cmdAddDocument>", &outcome);
+        QCOMPARE(outcome.code, status);
+        if (status < 0) {
+            QVERIFY(received.isEmpty());
+            QCOMPARE(project.navigator.getDocumentModel()->getDocuments().size(), before);
+            return;
+        }
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(dialogs, QList<bool> {false});
+        const domainBim::ImportOptions& options = received.first();
+        QCOMPARE((QList<int> {options.axisIndex[0], options.axisIndex[1], options.axisIndex[2]}),
+            axes);
+        QCOMPARE(options.scale, scale);
+        QCOMPARE(options.nameSpace, QStringLiteral("my_mesh.obj"));
+        QCOMPARE(project.navigator.getDocumentModel()->getDocuments().size(), before + 1);
     }
 
     void withoutServerNothingIsRead()

@@ -9,6 +9,8 @@
 #include <domainActivities/activitytools.h>
 
 #include <modelGui/basetreeview.h>
+#include <modelGui/createpropertytypewidget.h>
+#include <modelGui/tablecolumnsconfigwidget.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -104,6 +106,11 @@ private slots:
             QVERIFY2(child(hidden)->isHidden(), hidden);
         QCOMPARE(panel->pageMode(), 0);
         QVERIFY(!panel->isSimulationActive());
+        // New columns are property types of the schedules' own domain: no domain chooser.
+        auto* columns
+            = qobject_cast<modelGui::TableColumnsConfigWidget*>(panel->getTableConfigWidget());
+        QVERIFY(columns && columns->creationPopup());
+        QVERIFY(columns->creationPopup()->chooseDomainsButton()->isHidden());
         // The pop-ups are windows of their own that the panel deletes.
         for (QWidget* popup : {static_cast<QWidget*>(panel->createItemWidget()),
                  static_cast<QWidget*>(panel->deleteItemWidget()),

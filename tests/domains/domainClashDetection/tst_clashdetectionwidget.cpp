@@ -410,6 +410,14 @@ private slots:
         QVERIFY(site.panel->outputText().contains(QStringLiteral("Run Run is not active.")));
         site.panel->clearSelectedRuns();
         QVERIFY(site.results().isEmpty());
+        // The tools' "Clear All Runs" clears every run, whatever is selected.
+        site.select(site.run);
+        site.panel->onSetSelectedClashRunsActive();
+        site.panel->calcSelectedRuns();
+        QVERIFY(!site.results().isEmpty());
+        site.panel->treeView()->clearSelection();
+        site.panel->findChild<QPushButton*>(QStringLiteral("clearAll"))->click();
+        QVERIFY(site.results().isEmpty());
         site.select(site.run);
         const QString id = site.run->getID();
         site.prompts.enqueue(int(QMessageBox::Yes));
