@@ -51,8 +51,8 @@ QString likePattern(const QString& pattern, int dbType)
     for (const QChar c : pattern) {
         if (c == QLatin1Char('*')) {
             result += QLatin1Char('%');
-        } else if (c == QLatin1Char('%') || c == QLatin1Char('_')
-            || (c == QLatin1Char('[') && escapeBracket) || (c == EscapeCharacter && !brackets)) {
+        } else if (c == QLatin1Char('%') || (c == QLatin1Char('[') && escapeBracket)
+            || (c == EscapeCharacter && !brackets)) {
             if (brackets) {
                 result += QLatin1Char('[');
                 result += c;

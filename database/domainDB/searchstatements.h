@@ -19,7 +19,8 @@ struct ValueCondition
 bool isValueColumn(const QString& table, const QString& column);
 
 // A user's search pattern in which "*" stands for any run of characters, as a LIKE pattern of
-// the database type: the user's own "%", "_" and escape characters match themselves.
+// the database type: "_" keeps its LIKE meaning of any one character; the user's own "%" and
+// escape characters match themselves.
 QString likePattern(const QString& pattern, int dbType);
 
 // The ESCAPE clause that goes with likePattern, with a leading blank; empty where the dialect

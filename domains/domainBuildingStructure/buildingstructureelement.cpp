@@ -176,16 +176,22 @@ QString BuildingStructureElement::getOrdinalNumber() const
 
 QString BuildingStructureElement::getKeyPath() const
 {
-    QStringList keys;
+    // From the top down: each element adds ":" when the path above it is not empty, then its
+    // key, so an element without key leaves its place in the path ("A:", "A::B").
+    QList<const BuildingStructureElement*> chain;
     for (const model::IContainerObject* node = this; node; node = node->getParent()) {
         const auto* element = dynamic_cast<const BuildingStructureElement*>(node);
         if (!element)
             break;
-        const QString key = element->getKey();
-        if (!key.isEmpty())
-            keys.prepend(key);
+        chain.prepend(element);
     }
-    return keys.join(QLatin1Char(':'));
+    QString path;
+    for (const BuildingStructureElement* element : std::as_const(chain)) {
+        if (!path.isEmpty())
+            path += QLatin1Char(':');
+        path += element->getKey();
+    }
+    return path;
 }
 
 QString BuildingStructureElement::stationText(double station)

@@ -25,6 +25,8 @@ const QString resultsElement = QStringLiteral("results");
 const QString commentElement = QStringLiteral("cmt");
 
 // Every item's identifier, and after a result's own the identifier of its object, depth first.
+// The objects of results whose object is not loaded are numbered too: written as plain text,
+// an identifier such as "1" would read back as the number of another item.
 void collectReferencedIds(const model::IContainer& container, model::IdIndexMapper& mapper)
 {
     for (int i = 0; i < container.childCount(); ++i) {
@@ -32,7 +34,7 @@ void collectReferencedIds(const model::IContainer& container, model::IdIndexMapp
         if (auto* item = dynamic_cast<AttributeCheckBaseElement*>(child))
             mapper.getIndex(item->getID());
         if (auto* result = dynamic_cast<CheckResultAttributes*>(child)) {
-            if (result->getReferencedObject())
+            if (!result->getReferencedId().isEmpty())
                 mapper.getIndex(result->getReferencedId());
         }
         if (auto* group = dynamic_cast<model::IContainer*>(child))
@@ -90,8 +92,7 @@ void writeResultTree(QXmlStreamWriter& writer, const AttributeCheckContainer& co
             writeResultTree(writer, *group, mapper);
             writer.writeEndElement();
         } else if (auto* result = dynamic_cast<CheckResultAttributes*>(child)) {
-            const int index
-                = result->getReferencedObject() ? mapper.indexOf(result->getReferencedId()) : -1;
+            const int index = mapper.indexOf(result->getReferencedId());
             const QString reference
                 = index > 0 ? QString::number(index) : result->getReferencedId();
             results.append(reference + QLatin1Char(';') + QString::number(result->getCheckState()));

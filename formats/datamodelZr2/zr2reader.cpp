@@ -805,7 +805,7 @@ int Zr2Reader::readDataLines(
         m_heldLinesAndTexts->hold(lines);
     if (!lines->readFromStream(input.stream(), m_source ? m_source->data() : nullptr,
             m_source ? m_source->size() : 0))
-        return fail(tr("The geometry of lines %1 are damaged.").arg(id));
+        return fail(tr("The geometry of the lines [%1] is damaged.").arg(id));
     lines->transform(m_transformation);
     if (m_heldLinesAndTexts)
         m_heldLinesAndTexts->read(*lines);

@@ -1,5 +1,7 @@
 #include "textutils.h"
 
+#include "mathutils.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QVector>
@@ -126,6 +128,11 @@ QString makeUniqueName(const QString& name, const QSet<QString>& taken, QChar se
 
 QString stationToString(double value, int decimals)
 {
+    // Rounded to the decimals shown before the kilometres are split off, so that metres that
+    // round up to 1000 carry into the kilometres.
+    const double rounded = roundDecimals(value, std::max(decimals, 0));
+    if (std::isfinite(rounded))
+        value = rounded;
     double km = std::trunc(std::trunc(value) / 1000.0);
     // A small negative value gives -0 kilometres, which must print as 0.
     if (km == 0.0)

@@ -33,7 +33,8 @@ QString toValidFileName(const QString& text);
 QStringList splitQuoted(const QString& text, QChar separator);
 // The name, or the first of "name<separator>(2)", "name<separator>(3)", ... not taken.
 QString makeUniqueName(const QString& name, const QSet<QString>& taken, QChar separator);
-// A chainage as kilometres and metres ("12+345.679"), in the current locale's number format.
+// A chainage as kilometres and metres ("12+345.679"), in the current locale's number format;
+// the value is rounded to the decimals first, so 1999.999 with 2 decimals gives "2+000.00".
 QString stationToString(double value, int decimals);
 // Writes a zero-terminated UTF-8 text as wide characters into buffer, at most capacity of them
 // including the terminating zero; a text that does not fit is cut and still terminated.

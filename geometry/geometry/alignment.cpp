@@ -25,12 +25,42 @@ Point rotateAbout(const Point& k, double angle, const Point& p)
             + (k.z * k.z * j + c) * p.z);
 }
 
-// The unit normal of the plane of v and w, turning from v to w; zero when they are parallel.
-Point arcAxis(const Point& v, const Point& w)
+// An axis about which v turns left seen from above (any axis at right angles to a vertical v).
+Point leftTurnAxis(const Point& v)
 {
+    const Point up(0, 0, 1);
+    const Point across = v.cross(up);
+    if (across.length() > 1e-12 * v.length())
+        return up;
+    return Point(1, 0, 0);
+}
+
+// How an arc about its centre turns from the radius vector v to w: the unit axis and the
+// sweep angle. The arc runs the shorter way unless its length (unknown when not positive)
+// says it sweeps more than 180 degrees. Where v and w span no plane (start and end opposite,
+// or the same point of a full circle) the arc turns left seen from above.
+struct ArcTurn
+{
+    Point axis;
+    double angle = 0.0;
+};
+
+ArcTurn arcTurn(const Point& v, const Point& w, double length)
+{
+    ArcTurn turn;
+    const double radius = v.length();
+    const double shorter = std::acos(v.cosAngle(w));
+    const bool longer
+        = std::isfinite(length) && length > 0.0 && radius > 0.0 && length / radius > M_PI;
     const Point k = v.cross(w);
-    const double len = k.length();
-    return len > 0.0 ? k / len : Point();
+    const double sine = k.length();
+    if (sine > 1e-9 * radius * w.length()) {
+        turn.axis = longer ? k / -sine : k / sine;
+    } else {
+        turn.axis = leftTurnAxis(v);
+    }
+    turn.angle = longer ? 2.0 * M_PI - shorter : shorter;
+    return turn;
 }
 
 // The point at arc length ell of the clothoid whose parameter squared is a2, measured from its
@@ -81,7 +111,7 @@ Point Segment::pointAt(double station, bool& ok) const
             return Point();
         ok = true;
         const Point v = *start - *center;
-        const Point k = arcAxis(v, *end - *center);
+        const Point k = arcTurn(v, *end - *center, length).axis;
         return *center + rotateAbout(k, station / v.length(), v);
     }
     case TypeSpiral: {
@@ -140,7 +170,7 @@ void Segment::tessellate(QVector<Point>& list, int n) const
         break;
     case TypeCurve:
         if (center)
-            tessellateArc(*start, *center, *end, n, list);
+            tessellateArc(*start, *center, *end, length, n, list);
         break;
     case TypeSpiral:
         if (intersection) {
@@ -166,16 +196,20 @@ QString Segment::typeName(int type, bool translate)
 void tessellateArc(
     const Point& start, const Point& center, const Point& end, int n, QVector<Point>& list)
 {
+    tessellateArc(start, center, end, 0.0, n, list);
+}
+
+void tessellateArc(const Point& start, const Point& center, const Point& end, double length,
+    int n, QVector<Point>& list)
+{
     list.clear();
     list.append(start);
     if (n > 1) {
         const Point v = start - center;
-        const Point w = end - center;
-        const Point k = arcAxis(v, w);
-        const double alpha = std::acos(v.cosAngle(w));
+        const ArcTurn turn = arcTurn(v, end - center, length);
         list.reserve(n + 1);
         for (int i = 1; i < n; ++i)
-            list.append(center + rotateAbout(k, i * alpha / n, v));
+            list.append(center + rotateAbout(turn.axis, i * turn.angle / n, v));
     }
     list.append(end);
 }

@@ -22,8 +22,9 @@ public:
 
     // The point at a station in [0, length]; outside it, for an unknown type or a missing
     // point ok is false and the zero point is returned. Curves run from start towards end the
-    // shorter way round; spirals are placed on the quadratic Bezier curve through start,
-    // intersection and end.
+    // shorter way round unless their length is more than half their circle; a half circle
+    // turns left seen from above. Spirals are placed on the quadratic Bezier curve through
+    // start, intersection and end.
     virtual Point pointAt(double station, bool& ok) const;
     // Line: the unit direction. Curve: the radius vector turned a quarter clockwise in plan
     // (the travel direction of a clockwise arc), as long as the radius. Other types: ok false.
@@ -57,10 +58,14 @@ public:
     int radiusMarkerMesh = 0;
 };
 
-// Replaces list by n pieces of the arc from start about center to end (the shorter way):
-// n + 1 points; start and end alone for n <= 1.
+// Replaces list by n pieces of the arc from start about center to end (the shorter way; a
+// half circle turns left seen from above): n + 1 points; start and end alone for n <= 1.
 void tessellateArc(
     const Point& start, const Point& center, const Point& end, int n, QVector<Point>& list);
+// The same for an arc of the given length: one longer than half its circle runs the longer
+// way, and one as long as its circle from a start that is its end goes all round.
+void tessellateArc(const Point& start, const Point& center, const Point& end, double length,
+    int n, QVector<Point>& list);
 // Replaces list by start, the clothoid points at every length / n up to one step before the
 // end, and end; start and end alone for n < 1 or a length that is not positive. direction is the
 // start direction in plan (radians counter-clockwise from x), left whether the spiral turns left.

@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 
+#include <algorithm>
 #include <cmath>
 
 namespace geometry2D {
@@ -22,6 +23,38 @@ bool allFinite(const QVector<Point>& points)
             return false;
     }
     return true;
+}
+
+// The corners of the points' convex hull, counter-clockwise, by the monotone chain: one point
+// for a single place, two for points on one line.
+QVector<Point> convexHull(QVector<Point> points)
+{
+    std::sort(points.begin(), points.end(), [](const Point& p, const Point& q) {
+        return p.x < q.x || (p.x == q.x && p.y < q.y);
+    });
+    points.erase(std::unique(points.begin(), points.end(),
+                     [](const Point& p, const Point& q) { return p.x == q.x && p.y == q.y; }),
+        points.end());
+    if (points.size() < 3)
+        return points;
+    const auto turn = [](const Point& o, const Point& a, const Point& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    QVector<Point> hull(2 * points.size());
+    int k = 0;
+    for (const Point& p : std::as_const(points)) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], p) <= 0.0)
+            --k;
+        hull[k++] = p;
+    }
+    const int lower = k + 1;
+    for (int i = points.size() - 2; i >= 0; --i) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0.0)
+            --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull;
 }
 
 } // namespace
@@ -136,7 +169,30 @@ OBB OBB::searchMinimumArea(const QVector<Point>& points, double a, double b, dou
 
 OBB OBB::fromPoints(const QVector<Point>& points, double tol)
 {
-    return searchMinimumArea(points, 0.0, fullTurn, tol, 8);
+    if (!std::isfinite(tol) || !(tol > 0.0) || !allFinite(points) || points.isEmpty())
+        return OBB();
+    // A rectangle of least area around a convex polygon has a side along one of its edges:
+    // the frames of the hull's edges hold the answer, which an angle search only comes near.
+    const QVector<Point> hull = convexHull(points);
+    OBB best;
+    bool found = false;
+    const int edges = hull.size() < 3 ? 1 : hull.size();
+    for (int i = 0; i < edges; ++i) {
+        const Point& a = hull.at(i);
+        const Point& b = hull.at((i + 1) % hull.size());
+        double angle = std::atan2(b.y - a.y, b.x - a.x);
+        if (angle < 0.0)
+            angle += fullTurn;
+        if (!(angle < fullTurn))
+            angle = 0.0;
+        OBB box = fromPointsAtAngle(hull, angle);
+        box.angle = angle;
+        if (!found || box.orientation() < best.orientation()) {
+            best = box;
+            found = true;
+        }
+    }
+    return best;
 }
 
 void OBB::writeToStream(QDataStream& stream, const Point& offset) const

@@ -82,7 +82,9 @@ public:
     // that are not finite, and tol <= 0, give the zero box.
     static OBB searchMinimumArea(
         const QVector<Point>& points, double a, double b, double tol, int n);
-    // The box of least area over the full turn, for an angle tolerance tol (radians).
+    // The box of least area over the full turn: the best of the frames along the edges of the
+    // points' convex hull, carrying that frame's angle in [0, 2 pi). Points that are not
+    // finite, no points, and a tol (radians) that is not positive give the zero box.
     static OBB fromPoints(const QVector<Point>& points, double tol);
 
     // Origin + offset, height, axis 0, axis 1: seven doubles. The angle is not stored.

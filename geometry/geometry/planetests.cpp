@@ -124,17 +124,21 @@ bool segmentsCross(const Point& p, const Point& q, const Point& e1, const Point&
 
 int pointInTriangle(const Point& p, const Point& a, const Point& b, const Point& c, double tol)
 {
-    // Doubled signed areas of p against the sides a-c and a-b, and of the triangle. Turned to
-    // the counter-clockwise sense first, so that the tolerance widens a clockwise triangle just
-    // as it widens a counter-clockwise one.
+    // Doubled signed areas of p against the sides a-c and a-b, and of the triangle.
     double l = cross(p - a, c - a);
     double m = cross(b - a, p - a);
     double d = cross(b - a, c - a);
-    if (d < 0.0) {
-        l = -l;
-        m = -m;
-        d = -d;
-    }
+    const double sense = d < 0.0 ? -1.0 : 1.0;
+    // A point strictly inside is inside whatever the tolerance.
+    if (sense * l > 0.0 && sense * m > 0.0 && sense * d > sense * (l + m))
+        return 1;
+    // Beyond exactly one of the two sides as they stand is outside: the tolerance does not
+    // widen a clockwise triangle's sides a-b and a-c.
+    if ((l < -tol) != (m < -tol))
+        return 0;
+    l *= sense;
+    m *= sense;
+    d *= sense;
     return l > -tol && m > -tol && (2.0 * tol + 1.0) * d > l + m ? 1 : 0;
 }
 

@@ -49,7 +49,10 @@ double distanceToLine(const Point& p, const Point& a, const Point& b);
 // points strictly. Touching at an end point, collinear overlap and parallels give false.
 bool segmentsCross(const Point& p, const Point& q, const Point& e1, const Point& e2);
 // 1 when p lies in the triangle a, b, c (either turning sense) or within tol of it, else 0.
-// tol is compared with doubled areas; with tol 0 the edges are outside.
+// tol is compared with doubled areas; with tol 0 the edges are outside. A point strictly
+// inside gives 1; otherwise a point whose doubled area against exactly one of the sides a-c and
+// a-b, as given, is below -tol gives 0, so that the tolerance widens those two sides of a
+// counter-clockwise triangle but not of a clockwise one.
 int pointInTriangle(const Point& p, const Point& a, const Point& b, const Point& c, double tol);
 // Intersection of the infinite lines p1-p2 and p3-p4 into out. False when either line is
 // shorter than tol or the lines are parallel within tol (compared with the determinant).

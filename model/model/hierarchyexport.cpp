@@ -9,6 +9,7 @@
 #include <basic/serializable.h>
 #include <basic/wholefile.h>
 
+#include <QLocale>
 #include <QSet>
 #include <QTextStream>
 
@@ -57,8 +58,34 @@ QString cells(int count)
 
 ExportOptions::~ExportOptions() = default;
 
-QString csvField(const QString& text, QChar separator)
+namespace {
+
+// A text that a spreadsheet program would run as a formula: it starts with "=", "+", "-" or
+// "@" (or a tab or carriage return, behind which one may stand) and is no plain number.
+bool looksLikeFormula(const QString& text)
 {
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.at(0);
+    if (first != QLatin1Char('=') && first != QLatin1Char('+') && first != QLatin1Char('-')
+        && first != QLatin1Char('@') && first != QLatin1Char('\t') && first != QLatin1Char('\r'))
+        return false;
+    bool number = false;
+    QLocale::c().toDouble(text, &number);
+    if (!number)
+        QLocale().toDouble(text, &number);
+    return !number;
+}
+
+} // namespace
+
+QString csvField(const QString& value, QChar separator)
+{
+    // Values come from anyone's model files: a spreadsheet program shows such a value as text
+    // behind the apostrophe instead of running it.
+    QString text = value;
+    if (looksLikeFormula(value))
+        text.prepend(QLatin1Char('\''));
     if (!text.contains(separator) && !text.contains(QLatin1Char('"'))
         && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;

@@ -27,8 +27,10 @@ public:
 };
 
 // A CSV field as written with the separator: quoted, with its quotes doubled, when it holds
-// the separator, a quote or a line break, so that it reads back unchanged.
-QString csvField(const QString& text, QChar separator);
+// the separator, a quote or a line break, so that it reads back unchanged. A value that a
+// spreadsheet program would run as a formula (starting with "=", "+", "-", "@", a tab or a
+// carriage return, and no plain number) is written behind an apostrophe.
+QString csvField(const QString& value, QChar separator);
 
 // Runs a writer into a file that is replaced only when the writer succeeds and every byte
 // reached the disk; otherwise the former file stays. UTF-8.

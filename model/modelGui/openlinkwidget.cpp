@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QTextDocument>
 
 namespace modelGui {
 
@@ -39,6 +40,8 @@ OpenLinkWidget::OpenLinkWidget(QWidget* parent, Qt::WindowFlags flags)
     m_label->setObjectName(QStringLiteral("labelURL"));
     m_label->setFixedHeight(36);
     m_label->setStyleSheet(QStringLiteral("QLabel\n{\n\tborder: none;\n\tbackground: #fff;\n}"));
+    // A link is any text from a model or a file: it never draws as markup.
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setText(QStringLiteral("..."));
     frameLayout->addWidget(m_label, 1, 0, 1, 2);
 
@@ -69,7 +72,10 @@ void OpenLinkWidget::setLink(const QString& link)
 {
     m_link = link;
     m_label->setText(basic::elideMiddle(link, 100));
-    m_label->setToolTip(link);
+    // Tool tips draw text that looks like markup as such: that text is shown escaped.
+    m_label->setToolTip(Qt::mightBeRichText(link)
+            ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(link.toHtmlEscaped())
+            : link);
 }
 
 void OpenLinkWidget::openLink()

@@ -31,7 +31,7 @@ QString trProject(const char* text)
 
 QString intervalNumber(double value)
 {
-    return QStringLiteral("%L1").arg(value, 10, 'f', 3);
+    return QStringLiteral("%L1").arg(value, 0, 'f', 3);
 }
 
 // The text under which a value is grouped; empty for an invalid value.

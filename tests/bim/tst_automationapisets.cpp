@@ -101,8 +101,8 @@ private slots:
         domainGeometry3D::SelectionSetsContainer* second = tree.findSelectionSet(again);
         QVERIFY(second);
         QCOMPARE(second->getName(), QStringLiteral("Wood~(2)"));
-        // Interval bounds stand right-aligned in fields of ten.
-        QCOMPARE(membersByChild(second).value(QStringLiteral("[     2.500 -      3.000]")),
+        // Interval bounds are written without padding, so a script finds the set by its name.
+        QCOMPARE(membersByChild(second).value(QStringLiteral("[2.500 - 3.000]")),
             QStringList {"w3"});
         QCOMPARE(harness.evaluate(QStringLiteral("velmarAPI.createSelectionSets('Nothing##xs:double', 'X')")),
             QStringLiteral("\"\""));

@@ -113,7 +113,8 @@ private slots:
         QTest::newRow("star pattern") << QString() << "wall*beton" << QStringList {"W1"};
         QTest::newRow("letter case") << QString() << "WALL*" << QStringList {"W1", "W2"};
         QTest::newRow("own percent") << QString() << "100%" << QStringList {"W3"};
-        QTest::newRow("own underscore") << QString() << "a_c" << QStringList {"W2"};
+        QTest::newRow("underscore is any one character")
+            << QString() << "a_c" << QStringList {"W1", "W2"};
         QTest::newRow("true as stored") << QString() << "true" << QStringList {"W1", "W3"};
         QTest::newRow("false") << QString() << "false" << QStringList {"W2"};
         QTest::newRow("True is text only") << QString() << "True" << QStringList {"W3"};
@@ -124,7 +125,7 @@ private slots:
         QTest::newRow("name pattern") << "Mat*"
                                       << "*" << QStringList {"W1", "W2"};
         QTest::newRow("name pattern underscore") << "Mat_rial"
-                                                 << "*" << none;
+                                                 << "*" << QStringList {"W1", "W2"};
         QTest::newRow("quote") << QString() << "x' OR '1'='1" << none;
         QTest::newRow("date text") << QString() << "2024-05*" << QStringList {"W2"};
     }
@@ -283,14 +284,14 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("escape");
         QTest::addColumn<int>("storedTrue");
-        QTest::newRow("SQLite") << int(ConnectionData::DbTypeSqlite) << "a!!%[!%!_b%"
+        QTest::newRow("SQLite") << int(ConnectionData::DbTypeSqlite) << "a!!%[!%_b%"
                                 << " ESCAPE '!'" << 1;
-        QTest::newRow("SQL Server") << int(ConnectionData::DbTypeSqlServer) << "a!!%![!%!_b%"
+        QTest::newRow("SQL Server") << int(ConnectionData::DbTypeSqlServer) << "a!!%![!%_b%"
                                     << " ESCAPE '!'" << 1;
-        QTest::newRow("MySQL") << int(ConnectionData::DbTypeMySql) << "a!!%[!%!_b%"
+        QTest::newRow("MySQL") << int(ConnectionData::DbTypeMySql) << "a!!%[!%_b%"
                                << " ESCAPE '!'" << 1;
         QTest::newRow("MS Access")
-            << int(ConnectionData::DbTypeAccess) << "a!%[[][%][_]b%" << QString() << -1;
+            << int(ConnectionData::DbTypeAccess) << "a!%[[][%]_b%" << QString() << -1;
     }
 
     void dialects()
@@ -334,7 +335,7 @@ private slots:
             << "PropertyString"
             << "sValue"
             << "LIKE" << QVariant(domainDB::likePattern(QStringLiteral("a_*!"), mySql)) << "Co*"
-            << QStringList {"W3"};
+            << QStringList {"W2", "W3"};
         QTest::newRow("true") << "PropertyBool"
                               << "bValue"
                               << "=" << domainDB::storedBool(true, mySql) << QString()

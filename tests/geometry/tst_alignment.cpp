@@ -121,6 +121,51 @@ private slots:
         QCOMPARE(list, QVector<Point>({Point(10, 0, 0), Point(0, 10, 0)}));
     }
 
+    // Curves of half a circle or more: the sweep follows the length, not the shorter way.
+    void longCurves_data()
+    {
+        QTest::addColumn<Point>("end");
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<Point>("middle");
+        const double half = std::sqrt(50.0);
+        QTest::newRow("quarter") << Point(0, 10, 0) << 90.0 << Point(half, half, 0);
+        // Start and end opposite: the half circle turns left seen from above.
+        QTest::newRow("half circle") << Point(-10, 0, 0) << 180.0 << Point(0, 10, 0);
+        QTest::newRow("three quarters") << Point(0, 10, 0) << 270.0 << Point(-half, -half, 0);
+        QTest::newRow("three quarters the other way")
+            << Point(0, -10, 0) << 270.0 << Point(-half, half, 0);
+        QTest::newRow("full circle") << Point(10, 0, 0) << 360.0 << Point(-10, 0, 0);
+    }
+
+    void longCurves()
+    {
+        QFETCH(Point, end);
+        QFETCH(double, degrees);
+        QFETCH(Point, middle);
+        const double length = 10.0 * degrees * M_PI / 180.0;
+        Points points {Point(10, 0, 0), end, Point(0, 0, 0), Point()};
+        const Segment s = segment(Segment::TypeCurve, points, length);
+        bool ok = false;
+        VERIFY_NEAR(s.pointAt(length / 2, ok), middle, 1e-9);
+        QVERIFY(ok);
+        VERIFY_NEAR(s.pointAt(length, ok), end, 1e-9);
+        QVector<Point> list;
+        s.tessellate(list, 4);
+        QCOMPARE(list.size(), 5);
+        VERIFY_NEAR(list.at(2), middle, 1e-9);
+        // Every drawn point lies on the circle.
+        for (const Point& p : std::as_const(list))
+            QVERIFY(std::fabs(p.length() - 10.0) < 1e-9);
+    }
+
+    void halfCircleWithoutLength()
+    {
+        QVector<Point> list;
+        geometry3D::tessellateArc(Point(10, 0, 0), Point(0, 0, 0), Point(-10, 0, 0), 4, list);
+        QCOMPARE(list.size(), 5);
+        VERIFY_NEAR(list.at(2), Point(0, 10, 0), 1e-9);
+    }
+
     void clothoidFromStraight()
     {
         const Point origin;

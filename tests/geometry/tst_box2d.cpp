@@ -113,7 +113,33 @@ private slots:
         QVERIFY(std::fabs(box.longerAxis(&index) - 4) < 0.001);
         QVERIFY(std::fabs(box.shorterAxis() - 2) < 0.001);
         QVERIFY(encloses(box, points, 1e-9));
-        QVERIFY(box.angle > 0 && box.angle < 2 * M_PI);
+        QVERIFY(box.angle >= 0 && box.angle < 2 * M_PI);
+    }
+
+    // Any rectangle around a triangle has at least twice its area, and the one along its
+    // longest side has exactly that: the triangle's own area (shoelace) is the reference.
+    void minimalAreaBoxOfTriangles()
+    {
+        const QVector<Point> issue {Point(5, 4), Point(0, 10), Point(8, 1)};
+        QVERIFY(std::fabs(OBB::fromPoints(issue, 0.01).orientation() - 3.0) < 1e-9);
+        int tooLarge = 0;
+        quint32 seed = 12345;
+        const auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return double((seed >> 16) % 21) - 10.0;
+        };
+        for (int i = 0; i < 1000; ++i) {
+            const QVector<Point> t {Point(next(), next()), Point(next(), next()),
+                Point(next(), next())};
+            const double doubled = std::fabs((t[1].x - t[0].x) * (t[2].y - t[0].y)
+                - (t[2].x - t[0].x) * (t[1].y - t[0].y));
+            if (doubled == 0.0)
+                continue;
+            const OBB box = OBB::fromPoints(t, 0.01);
+            if (std::fabs(box.orientation() - doubled) > 1e-9 * doubled || !encloses(box, t, 1e-9))
+                ++tooLarge;
+        }
+        QCOMPARE(tooLarge, 0);
     }
 
     void minimalAreaBoxOfNoPoints()

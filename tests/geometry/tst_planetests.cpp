@@ -109,15 +109,19 @@ private slots:
         QTest::addColumn<Point>("p");
         QTest::addColumn<double>("tol");
         QTest::addColumn<int>("inside");
-        QTest::newRow("centroid") << Point(1.0 / 3, 1.0 / 3) << 0.0 << 1;
-        QTest::newRow("on an edge, no tolerance") << Point(0.5, 0) << 0.0 << 0;
-        QTest::newRow("on the long edge, no tolerance") << Point(0.5, 0.5) << 0.0 << 0;
-        // The doubled area against side a-b is -0.0005.
-        QTest::newRow("just outside, within tolerance") << Point(0.3, -0.0005) << 0.001 << 1;
-        QTest::newRow("outside the tolerance") << Point(0.3, -0.002) << 0.001 << 0;
-        QTest::newRow("just inside, within tolerance") << Point(0.3, 0.0005) << 0.001 << 1;
-        QTest::newRow("beyond the long edge") << Point(0.6, 0.6) << 0.001 << 0;
-        QTest::newRow("outside two sides") << Point(-1, -1) << 0.001 << 0;
+        QTest::addColumn<int>("insideClockwise");
+        QTest::newRow("centroid") << Point(1.0 / 3, 1.0 / 3) << 0.0 << 1 << 1;
+        QTest::newRow("on an edge, no tolerance") << Point(0.5, 0) << 0.0 << 0 << 0;
+        QTest::newRow("on the long edge, no tolerance") << Point(0.5, 0.5) << 0.0 << 0 << 0;
+        // The doubled area against side a-b is -0.0005: the tolerance widens that side of the
+        // counter-clockwise triangle only.
+        QTest::newRow("just outside, within tolerance") << Point(0.3, -0.0005) << 0.001 << 1 << 0;
+        QTest::newRow("outside the tolerance") << Point(0.3, -0.002) << 0.001 << 0 << 0;
+        QTest::newRow("just inside, within tolerance") << Point(0.3, 0.0005) << 0.001 << 1 << 1;
+        QTest::newRow("just outside the long edge, within tolerance")
+            << Point(0.5002, 0.5) << 0.001 << 1 << 1;
+        QTest::newRow("beyond the long edge") << Point(0.6, 0.6) << 0.001 << 0 << 0;
+        QTest::newRow("outside two sides") << Point(-1, -1) << 0.001 << 0 << 0;
     }
 
     void pointInTriangle()
@@ -125,12 +129,13 @@ private slots:
         QFETCH(Point, p);
         QFETCH(double, tol);
         QFETCH(int, inside);
+        QFETCH(int, insideClockwise);
         const Point a(0, 0);
         const Point b(1, 0);
         const Point c(0, 1);
         QCOMPARE(geometry2D::pointInTriangle(p, a, b, c, tol), inside);
         // The mirrored point in the mirrored, clockwise triangle.
-        QCOMPARE(geometry2D::pointInTriangle(Point(p.y, p.x), a, c, b, tol), inside);
+        QCOMPARE(geometry2D::pointInTriangle(Point(p.y, p.x), a, c, b, tol), insideClockwise);
     }
 
     void lineIntersection()

@@ -256,6 +256,30 @@ private slots:
         QCOMPARE(plain, QStringLiteral("Height;\nxs:double;\n%1;\n").arg(number(1.0)));
     }
 
+    void csvFieldsNeverRunAsFormulas_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("formula") << "=HYPERLINK(\"http://x\",\"y\")"
+                                 << "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"";
+        QTest::newRow("plus") << "+A1" << "'+A1";
+        QTest::newRow("minus sum") << "-2+3" << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1:A9)" << "'@SUM(A1:A9)";
+        QTest::newRow("tab") << "\t=1" << "'\t=1";
+        QTest::newRow("carriage return") << "\r=1" << "\"'\r=1\"";
+        QTest::newRow("negative number") << "-3.5" << "-3.5";
+        QTest::newRow("signed number") << "+2" << "+2";
+        QTest::newRow("equals inside") << "a=b" << "a=b";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void csvFieldsNeverRunAsFormulas()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, field);
+        QCOMPARE(model::csvField(value, QLatin1Char(';')), field);
+    }
+
     void reportOfContainers()
     {
         Tree t;

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -52,6 +53,8 @@ private slots:
         QTest::newRow("250 characters") << head + middle + tail << head + " ... " + tail;
         const QString hundred = QString(100, QLatin1Char('x'));
         QTest::newRow("100 characters") << hundred << hundred;
+        const QString markup = QStringLiteral("/docs/<b>plan</b> <img src=\"x.png\"> & more.pdf");
+        QTest::newRow("markup") << markup << markup;
     }
 
     // Long links are shortened in the middle to 100 characters; the tool tip holds the whole.
@@ -62,7 +65,15 @@ private slots:
         modelGui::OpenLinkWidget popup;
         popup.setLink(link);
         QCOMPARE(popup.linkLabel()->text(), shown);
-        QCOMPARE(popup.linkLabel()->toolTip(), link);
+        QCOMPARE(popup.linkLabel()->textFormat(), Qt::PlainText);
+        // The tool tip reads as the link, whether it is drawn as markup or not.
+        const QString tip = popup.linkLabel()->toolTip();
+        QTextDocument drawn;
+        if (Qt::mightBeRichText(tip))
+            drawn.setHtml(tip);
+        else
+            drawn.setPlainText(tip);
+        QCOMPARE(drawn.toPlainText(), link);
         QCOMPARE(popup.getLink(), link);
     }
 

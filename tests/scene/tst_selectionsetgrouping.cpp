@@ -60,11 +60,11 @@ private slots:
         QTest::addColumn<QList<int>>("counts");
         QTest::newRow("intervals from their lower end")
             << int(model::DataTypeDouble) << 0.5 << QVariantList {1.2, 1.0, 0.0}
-            << QStringList {"[     1.000 -      1.500]", "[     0.000 -      0.500]"}
+            << QStringList {"[1.000 - 1.500]", "[0.000 - 0.500]"}
             << QList<int> {2, 1};
         QTest::newRow("negative intervals, smaller number first")
             << int(model::DataTypeDouble) << 0.5 << QVariantList {-1.2, -1.0, QVariant()}
-            << QStringList {"[    -1.500 -     -1.000]", "(empty)"} << QList<int> {2, 1};
+            << QStringList {"[-1.500 - -1.000]", "(empty)"} << QList<int> {2, 1};
         QTest::newRow("plain double in German form")
             << int(model::DataTypeDouble) << 0.0 << QVariantList {1234.5, QVariant(), 1234.5}
             << QStringList {"1.234,5000", "(empty)"} << QList<int> {2, 1};

@@ -532,11 +532,17 @@ bool DataDWF::readW3DStream(DWFToolkit::DWFSection* section)
         = section->findResourcesByRole(QStringLiteral("3d streaming graphics"));
     if (resources.isEmpty()) {
         qDebug("Illegal EModel section - no graphics");
+        progressError(tr("ERROR: The section [%1] names no 3D streaming graphics resource: its "
+                         "geometry is not read.")
+                          .arg(section->title()));
         return false;
     }
     const DWFToolkit::DWFResource* resource = resources.first();
     if (!dynamic_cast<const DWFToolkit::DWFGraphicResource*>(resource)) {
         qDebug("Type mismatch - not a W3D resource");
+        progressError(tr("ERROR: The 3D streaming graphics resource [%1] of the section [%2] is "
+                         "not described as a graphics resource: its geometry is not read.")
+                          .arg(resource->href(), section->title()));
         return false;
     }
     std::unique_ptr<DWFCore::DWFInputStream> stream = resource->getInputStream();

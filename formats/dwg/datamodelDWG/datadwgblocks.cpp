@@ -124,8 +124,8 @@ geometry3D::STR DataDWG::blockTransformation(
 
 QString DataDWG::budgetRefusal(const EntityBlockRef* reference, const Block* block) const
 {
-    return tr("Block [%1] would make the drawing larger than %2 elements; its reference %3 is "
-              "not expanded whole.")
+    return tr("Block [%1] would go beyond the drawing's budget of %2 items (elements, nested "
+              "references and array cells); its reference %3 is not expanded whole.")
         .arg(block->name)
         .arg(expansionLimit)
         .arg(reference->handle);

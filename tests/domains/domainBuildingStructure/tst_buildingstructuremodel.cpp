@@ -72,6 +72,12 @@ private slots:
             QStringLiteral("typeBsBuildingStorey"));
         QCOMPARE(s.read(s.storey1, QStringLiteral("zrKeyPath")).toString(),
             QStringLiteral("newBuildingStructureModel:House:Level 1"));
+        // An element without key keeps its place in the path.
+        s.building->setKey(QStringLiteral("."));
+        QCOMPARE(s.read(s.building, QStringLiteral("zrKeyPath")).toString(),
+            QStringLiteral("newBuildingStructureModel:"));
+        QCOMPARE(s.read(s.storey1, QStringLiteral("zrKeyPath")).toString(),
+            QStringLiteral("newBuildingStructureModel::Level 1"));
 
         QVERIFY(s.read(s.storey1, QStringLiteral("BBox:DX"), model::DataTypeDouble).isNull());
         const geometry3D::BoundingBox box(0, 4, 0, 2, 0, 1);

@@ -431,6 +431,46 @@ private slots:
         QCOMPARE(testSupport::readFile(path), content);
     }
 
+    // Results whose objects are not loaded keep their objects through a save, whatever the
+    // objects' identifiers look like, and their comments stay with them.
+    void resultsOfObjectsNotLoadedKeepTheirObjects()
+    {
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("P.qa.xml"),
+            "<objectcheck><checkruns><checkrun name=\"A\" active=\"1\">"
+            "<rule type=\"Attributes\"/><c name=\"Walls\"><results>1;2 2;4 w9;2</results>"
+            "<cmt k=\"1\">first</cmt><cmt k=\"w9\">last</cmt></c></checkrun></checkruns>"
+            "</objectcheck>");
+        modelTestSupport::TestGlobalProject global;
+        QStringList expected;
+        for (int round = 0; round < 2; ++round) {
+            domainQABase::AttributeCheckModel model(
+                QStringLiteral("checks"), nullptr, &global, nullptr);
+            QVERIFY(model.readFromFile(path));
+            QCOMPARE(model.getCheckRuns().size(), 1);
+            auto* group = dynamic_cast<model::IContainer*>(model.getCheckRuns().first()->childAt(0));
+            QVERIFY(group);
+            QStringList found;
+            for (int i = 0; i < group->childCount(); ++i) {
+                auto* result
+                    = dynamic_cast<domainQABase::CheckResultAttributes*>(group->childAt(i));
+                QVERIFY(result);
+                found << QStringLiteral("%1 %2 %3")
+                             .arg(result->getReferencedId())
+                             .arg(result->getCheckState())
+                             .arg(result->getComment());
+            }
+            if (round == 0)
+                expected = found;
+            QCOMPARE(found, expected);
+            QCOMPARE(found.size(), 3);
+            QVERIFY(found.first().startsWith(QStringLiteral("1 ")));
+            QVERIFY(found.first().endsWith(QStringLiteral(" first")));
+            QVERIFY(found.last().startsWith(QStringLiteral("w9 ")));
+            QVERIFY(model.writeToFile(path));
+        }
+    }
+
     void fileThatCannotBeOpenedIsKept()
     {
         testSupport::TempFolder folder;

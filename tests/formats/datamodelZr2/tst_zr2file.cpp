@@ -23,9 +23,11 @@
 #include <testSupport/testsupport.h>
 
 #include <QBuffer>
+#include <QSet>
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <typeinfo>
 
@@ -320,10 +322,21 @@ private slots:
             QCOMPARE(importBytes(good, factory), 1);
             takeModel(factory);
         }
+        QSet<QString> texts;
         for (int size = 0; size < good.size(); ++size) {
             Factory factory;
-            QCOMPARE(importBytes(good.left(size), factory), -2);
+            QString text;
+            QCOMPARE(importBytes(good.left(size), factory, nullptr, &text), -2);
             QVERIFY(!factory.model);
+            QVERIFY2(!text.contains(QStringLiteral("  ")), qPrintable(text));
+            texts.insert(text);
+        }
+        if (everyKind) {
+            const bool linesNamed = std::any_of(texts.cbegin(), texts.cend(), [](const QString& t) {
+                return t.contains(QStringLiteral("The geometry of the lines ["))
+                    && t.contains(QStringLiteral("] is damaged."));
+            });
+            QVERIFY(linesNamed);
         }
     }
 

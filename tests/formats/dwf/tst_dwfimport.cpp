@@ -19,6 +19,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -266,6 +267,28 @@ private slots:
         QCOMPARE(shellHeights(import, QStringLiteral("b")), QList<double> {5.0});
         QCOMPARE(shellHeights(import, QStringLiteral("c")), QList<double> {7.0});
         QCOMPARE(import.elementsBelow<Surface>(import.model->getRoot()).size(), 3);
+    }
+
+    // A section whose graphics resource is not described as one reads no geometry, and the
+    // import names what is missing.
+    void graphicsResourceOfAnotherKindIsNamed()
+    {
+        testSupport::ScopedPrompts prompts;
+        Package package;
+        package.content
+            = dwftest::contentXml(QString(), QStringLiteral("<Object id=\"a\" label=\"A\"/>"));
+        dwftest::Section section = Package::modelSection(nodeStream({0}), {QStringLiteral("a")});
+        section.resources[0].element = QStringLiteral("Resource");
+        package.sections << section;
+        Import import;
+        import.run(write(package));
+        QCOMPARE(import.errors
+                     .filter(QRegularExpression(QStringLiteral(
+                         "^ERROR: The 3D streaming graphics resource \\[.*graphics\\.w3d\\] of "
+                         "the section \\[.*\\] is not described as a graphics resource")))
+                     .size(),
+            1);
+        QVERIFY(!import.model || import.elementsBelow<Surface>(import.model->getRoot()).isEmpty());
     }
 
     // Object definitions of two sections that use the same identifiers give two objects, each

@@ -342,8 +342,9 @@ private slots:
         collectContainers(run.factory->modelSpaceContainer, QStringLiteral("Post"), placements);
         QCOMPARE(placements.size(), 2);
         QCOMPARE(run.progress.errors
-                     .filter(QStringLiteral("Block [Post] would make the drawing "
-                                            "larger than 10 elements"))
+                     .filter(QStringLiteral("Block [Post] would go beyond the drawing's "
+                                            "budget of 10 items (elements, nested references "
+                                            "and array cells)"))
                      .size(),
             1);
     }
@@ -379,8 +380,8 @@ private slots:
             run.status, &run.progress);
         QCOMPARE(run.status, 1);
         QCOMPARE(run.progress.errors
-                     .filter(QStringLiteral("Block [%1] would make the drawing larger than "
-                                            "%2 elements")
+                     .filter(QStringLiteral("Block [%1] would go beyond the drawing's budget "
+                                            "of %2 items")
                                  .arg(block)
                                  .arg(limit))
                      .size(),
@@ -415,7 +416,7 @@ private slots:
         QCOMPARE(run->status, 1);
         QCOMPARE(run->progress.errors
                      .filter(QStringLiteral(
-                         "Block [F24] would make the drawing larger than 2000000 elements"))
+                         "Block [F24] would go beyond the drawing's budget of 2000000 items"))
                      .size(),
             1);
         const datamodelDWG::Entity* reference = run->factory->modelSpaceBlock->entities.at(0);

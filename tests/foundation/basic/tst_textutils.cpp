@@ -154,6 +154,9 @@ private slots:
         QTest::newRow("small negative") << -5.5 << 3 << false << "0-005.500";
         QTest::newRow("no decimals") << 12345.6789 << 0 << false << "12+0346";
         QTest::newRow("German comma") << 12345.6789 << 3 << true << "12+345,679";
+        QTest::newRow("metres rounding up to the next km") << 1999.999 << 2 << false << "2+000.00";
+        QTest::newRow("rounding up with no decimals") << 999.6 << 0 << false << "1+0000";
+        QTest::newRow("negative rounding up") << -1999.9996 << 3 << false << "-2+000.000";
     }
 
     void stationToString()
