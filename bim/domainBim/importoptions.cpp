@@ -33,6 +33,7 @@ const QString KeyColourShift = QStringLiteral("colShift");
 const QString KeySeparator = QStringLiteral("sep");
 const QString KeyTransparency = QStringLiteral("transpColor");
 const QString KeyPointFile = QStringLiteral("pointFile");
+const QString KeyReferenceSystem = QStringLiteral("referenceSystem");
 const QString KeyAllProperties = QStringLiteral("allProp");
 const QString KeyOldAllProperties = QStringLiteral("ifcAllProp");
 const QString KeyReplaceComposites = QStringLiteral("rplc");
@@ -283,6 +284,8 @@ QVariantMap ImportOptions::toVariantMap(const QStringList& excludeKeys) const
     if (transparencyColour.isValid())
         map.insert(KeyTransparency, transparencyColour.name());
     map.insert(KeyPointFile, pointFile);
+    if (!referenceSystem.isEmpty())
+        map.insert(KeyReferenceSystem, referenceSystem);
     basic::removeKeys(map, excludeKeys);
     return map;
 }
@@ -295,8 +298,8 @@ bool ImportOptions::fromVariantMap(const QVariantMap& map)
 
     const QVariantMap known = ImportOptions().toVariantMap();
     const bool found = std::any_of(map.keyBegin(), map.keyEnd(), [&known](const QString& key) {
-        return known.contains(key) || key == KeyTransparency || key == KeyOldAllProperties
-            || key == KeyOldReplaceComposites;
+        return known.contains(key) || key == KeyTransparency || key == KeyReferenceSystem
+            || key == KeyOldAllProperties || key == KeyOldReplaceComposites;
     });
     if (!found)
         return false;
@@ -378,6 +381,8 @@ bool ImportOptions::fromVariantMap(const QVariantMap& map)
     }
     if (text(KeyUnit, value))
         read.unit = value;
+    if (text(KeyReferenceSystem, value))
+        read.referenceSystem = value;
     if (text(KeyPointFile, value))
         read.pointFile = value;
 

@@ -60,6 +60,10 @@ public:
     bool removeEmptyContainers = false;
     double scale = 1.0;
     geometry3D::Point offset;
+    // The reference system (as PROJ names it, "EPSG:31468") that a reader whose file names its
+    // own carries the coordinates into before the offset moves them; empty keeps them as the
+    // file writes them.
+    QString referenceSystem;
     double rotationAngle = 0.0;
     double rotationSine = 0.0;
     double rotationCosine = 1.0;

@@ -381,13 +381,6 @@ bool readFarFirstPoint(const QString& file, double& x, double& y)
     return true;
 }
 
-// Whether the project's Gauss-Krueger frame (the German 3-degree zones 2 to 5 about the 6, 9,
-// 12 and 15 degree meridians) holds a position.
-bool withinGaussKruegerZones(double latitude, double longitude)
-{
-    return latitude >= 45.0 && latitude <= 57.0 && longitude >= 4.5 && longitude <= 16.5;
-}
-
 QString fileNamespace(const QString& file)
 {
     return QFileInfo(file).completeBaseName().replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -432,12 +425,14 @@ private:
     void presetOffset(const Route& route, const QString& file);
     void presetNames(const Route& route, const QString& file);
     void takeGlobalPoint(const Route& route);
-    // The move that takes the file's point (in its reference system) to where the project's
-    // global coordinates put it in the model; false when the system has no way to them.
-    bool placeByReference(double x, double y, geometry3D::Point& offset) const;
-    // Sets the project's GPS position, and its global point where the Gauss-Krueger frame
-    // holds the file, from the file's point in its reference system; false when the system
-    // gives no position.
+    // For a file that names its reference system: the system its coordinates are carried
+    // into (the Gauss-Krueger zone of the project's global point, or without one the metres
+    // that hold the file's first point best) and the offset that puts them into the model.
+    // The file stays as it is, with a warning, when PROJ knows no way.
+    void carryIntoProjectSystem(const QString& file, geometry3D::Point& offset);
+    // Sets the project's GPS position, and its global point where the file was carried into
+    // Gauss-Krueger metres, from the file's first point in its reference system; false when
+    // the system gives no position.
     bool takeGlobalPointByReference(const Route& route);
     void importActivityMappings(const QString& file, model::IModel* schedule);
     void addAccessDatabase(const QString& file);
@@ -458,6 +453,10 @@ private:
     ImportOptions m_options;
     // The reference system of the file at hand, for the formats that name one.
     datamodelCityGML::CoordinateReference m_fileReference;
+    // The file's first point (the minimum of its envelope) as it stands, and the system in
+    // metres the import carries the file into.
+    geometry3D::Point m_filePoint;
+    QString m_carriedSystem;
 };
 
 void DocumentAdder::add(const QString& file, int index, int count)
@@ -519,6 +518,7 @@ void DocumentAdder::addModel(const Route& route, const QString& file, bool last)
     m_fileReference = route.offset == OffsetPreset::CityGml
         ? datamodelCityGML::readCoordinateReference(file)
         : datamodelCityGML::CoordinateReference();
+    m_carriedSystem.clear();
     if (!m_options.applyToAll)
         presetOffset(route, file);
     m_options.modelName
@@ -700,6 +700,8 @@ void DocumentAdder::presetOffset(const Route& route, const QString& file)
     double y = 0.0;
     double z = 0.0;
     geometry3D::Point site;
+    if (route.offset == OffsetPreset::CityGml)
+        m_options.referenceSystem.clear();
     const bool read = (route.offset == OffsetPreset::Zrixml
                           && datamodelZri::readRootContainerTransformationFromZrixml(file, x, y, z))
         || (route.offset == OffsetPreset::Zr2
@@ -709,33 +711,55 @@ void DocumentAdder::presetOffset(const Route& route, const QString& file)
             && ((x = site.x), (y = site.y), true))
         || (route.offset == OffsetPreset::CityGml && readEnvelopeMinimum(file, x, y))
         || (route.offset == OffsetPreset::LandXml && readFarFirstPoint(file, x, y));
-    if (read && !place.globalRefPointSet()) {
+    m_filePoint = geometry3D::Point(x, y, z);
+    if (read && m_fileReference.source() == datamodelCityGML::CoordinateReference::Source::Name)
+        carryIntoProjectSystem(file, offset);
+    else if (read && !place.globalRefPointSet()) {
         offset.x = x;
         offset.y = y;
-    } else if (read) {
-        placeByReference(x, y, offset);
     }
     m_options.offset = offset;
 }
 
-bool DocumentAdder::placeByReference(double x, double y, geometry3D::Point& offset) const
+void DocumentAdder::carryIntoProjectSystem(const QString& file, geometry3D::Point& offset)
 {
-    if (m_fileReference.source() != datamodelCityGML::CoordinateReference::Source::Name
-        || m_fileReference.isGeographic())
-        return false;
-    double latitude = 0.0;
-    double longitude = 0.0;
-    if (!datamodelCityGML::CoordinateReference::toWgs84(
-            m_fileReference.srsName(), x, y, latitude, longitude)
-        || !withinGaussKruegerZones(latitude, longitude))
-        return false;
     const domainGeometry::LocationData& place = location();
-    const geometry3D::Point global
-        = domainGeometry::wgs84ToGaussKrueger(latitude, longitude, 0.0, 2);
-    // Model = global - (global point - model point); the offset is what the import subtracts.
-    offset.x = x - (global.x - place.globalRefPoint().x + place.modelRefPoint().x);
-    offset.y = y - (global.y - place.globalRefPoint().y + place.modelRefPoint().y);
-    return true;
+    using datamodelCityGML::CoordinateReference;
+    QString system;
+    if (place.globalRefPointSet()) {
+        system = CoordinateReference::gaussKruegerSystemOf(place.globalRefPoint().x);
+    } else {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        if (CoordinateReference::toWgs84(
+                m_fileReference.srsName(), m_filePoint.x, m_filePoint.y, latitude, longitude))
+            system = CoordinateReference::metricSystemAt(latitude, longitude);
+    }
+    const QString fileSystem = CoordinateReference::projName(m_fileReference.srsName());
+    double x = m_filePoint.x;
+    double y = m_filePoint.y;
+    datamodelCityGML::ReferenceCarrier carrier;
+    const bool same = !system.isEmpty() && system == fileSystem;
+    if (!same && (system.isEmpty() || !carrier.open(m_fileReference.srsName(), system)
+            || !carrier.carry(x, y))) {
+        m_navigator.progressError(
+            tr("Warning: the coordinates of [%1] (%2) have no way into the project's global "
+               "coordinates; the model stands where its coordinates put it.")
+                .arg(file, m_fileReference.srsName()));
+        if (!place.globalRefPointSet()) {
+            offset.x = m_filePoint.x;
+            offset.y = m_filePoint.y;
+        }
+        return;
+    }
+    m_options.referenceSystem = same ? QString() : system;
+    // Without global coordinates the file's first point, in the system it is carried into,
+    // becomes the model's origin.
+    if (!place.globalRefPointSet()) {
+        offset.x = x;
+        offset.y = y;
+    }
+    m_carriedSystem = system;
 }
 
 void DocumentAdder::presetNames(const Route& route, const QString& file)
@@ -810,32 +834,32 @@ bool DocumentAdder::takeGlobalPointByReference(const Route& route)
 {
     if (m_fileReference.source() != datamodelCityGML::CoordinateReference::Source::Name)
         return false;
-    const geometry3D::Point& offset = m_options.offset;
     double latitude = 0.0;
     double longitude = 0.0;
     if (!datamodelCityGML::CoordinateReference::toWgs84(
-            m_fileReference.srsName(), offset.x, offset.y, latitude, longitude))
+            m_fileReference.srsName(), m_filePoint.x, m_filePoint.y, latitude, longitude))
         return false;
     domainGeometry::LocationData& place = location();
     place.setGpsPosition(latitude, longitude);
-    if (!m_fileReference.isGeographic() && withinGaussKruegerZones(latitude, longitude)) {
-        const geometry3D::Point global
-            = domainGeometry::wgs84ToGaussKrueger(latitude, longitude, 0.0, 2);
-        place.setGlobalRefPoint(global.x, global.y, offset.z);
+    const geometry3D::Point& offset = m_options.offset;
+    if (!m_carriedSystem.isEmpty()
+        && m_carriedSystem
+            == datamodelCityGML::CoordinateReference::gaussKruegerSystemOf(offset.x)) {
+        place.setGlobalRefPoint(offset.x, offset.y, offset.z);
         m_navigator.progressMessage(translated(route.globalMessage));
         return true;
     }
     const QString position
         = tr("latitude %1, longitude %2").arg(latitude, 0, 'f', 7).arg(longitude, 0, 'f', 7);
-    m_navigator.progressMessage(m_fileReference.isGeographic()
-            ? tr("GPS position set from the file's reference system %1 (%2). Its coordinates "
-                 "are degrees: the project's global coordinates, Gauss-Krueger metres, cannot "
-                 "hold them and stay unset.")
+    m_navigator.progressMessage(m_carriedSystem.isEmpty()
+            ? tr("GPS position set from the file's reference system %1 (%2). The project's "
+                 "global coordinates, Gauss-Krueger metres, cannot hold the file's coordinates "
+                 "and stay unset.")
                   .arg(m_fileReference.srsName(), position)
             : tr("GPS position set from the file's reference system %1 (%2). The place lies "
                  "outside the Gauss-Krueger zones 2 to 5 of the project's global coordinates, "
-                 "which stay unset.")
-                  .arg(m_fileReference.srsName(), position));
+                 "which stay unset; the model is drawn in the metres of %3.")
+                  .arg(m_fileReference.srsName(), position, m_carriedSystem));
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <basic/modules.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace datamodelCityGML {
@@ -16,6 +17,9 @@ constexpr double metresPerDegree = 111195.0;
 
 using KindEntry = int (*)(const char*);
 using ToWgs84Entry = bool (*)(const char*, double, double, double*, double*);
+using CarrierOpenEntry = void* (*)(const char*, const char*);
+using CarryEntry = bool (*)(void*, double*, int);
+using CarrierCloseEntry = void (*)(void*);
 
 // The entries of the module that asks PROJ, loaded at the first question; null when it is not
 // there.
@@ -31,6 +35,11 @@ ToWgs84Entry toWgs84Entry()
     static const ToWgs84Entry entry = reinterpret_cast<ToWgs84Entry>(
         basic::moduleEntry(QStringLiteral("referenceSystems"), "velmarReferenceSystemToWgs84"));
     return entry;
+}
+
+template <typename Entry> Entry referenceSystemsEntry(const char* name)
+{
+    return reinterpret_cast<Entry>(basic::moduleEntry(QStringLiteral("referenceSystems"), name));
 }
 
 } // namespace
@@ -81,6 +90,29 @@ bool CoordinateReference::looksGeographic(double minX, double minY, double maxX,
     return ranges && maxX - minX < 1.0 && maxY - minY < 1.0;
 }
 
+QString CoordinateReference::gaussKruegerSystemOf(double easting)
+{
+    if (!std::isfinite(easting))
+        return QString();
+    const double zone = std::floor(easting / 1e6);
+    if (zone < 2.0 || zone > 5.0)
+        return QString();
+    return QStringLiteral("EPSG:%1").arg(31464 + int(zone));
+}
+
+QString CoordinateReference::metricSystemAt(double latitude, double longitude)
+{
+    if (withinGaussKruegerZones(latitude, longitude))
+        return QStringLiteral("EPSG:%1").arg(31464 + int(std::lround(longitude / 3.0)));
+    const int zone = std::min(60, std::max(1, int(std::floor((longitude + 180.0) / 6.0)) + 1));
+    return QStringLiteral("EPSG:%1").arg((latitude < 0.0 ? 32700 : 32600) + zone);
+}
+
+bool CoordinateReference::withinGaussKruegerZones(double latitude, double longitude)
+{
+    return latitude >= 45.0 && latitude <= 57.0 && longitude >= 4.5 && longitude <= 16.5;
+}
+
 void CoordinateReference::reset()
 {
     m_source = Source::Unknown;
@@ -116,6 +148,54 @@ double CoordinateReference::vertexTolerance() const
 double CoordinateReference::meshScale() const
 {
     return m_geographic ? metresPerDegree : 1.0;
+}
+
+ReferenceCarrier::~ReferenceCarrier()
+{
+    close();
+}
+
+bool ReferenceCarrier::open(const QString& srsName, const QString& projName)
+{
+    close();
+    static const auto openEntry
+        = referenceSystemsEntry<CarrierOpenEntry>("velmarReferenceSystemCarrierOpen");
+    const QString from = CoordinateReference::projName(srsName);
+    if (!openEntry || from.isEmpty() || projName.isEmpty())
+        return false;
+    m_handle = openEntry(from.toLatin1().constData(), projName.toLatin1().constData());
+    return m_handle != nullptr;
+}
+
+void ReferenceCarrier::close()
+{
+    static const auto closeEntry
+        = referenceSystemsEntry<CarrierCloseEntry>("velmarReferenceSystemCarrierClose");
+    if (m_handle && closeEntry)
+        closeEntry(m_handle);
+    m_handle = nullptr;
+}
+
+bool ReferenceCarrier::carry(double& x, double& y) const
+{
+    static const auto carryEntry = referenceSystemsEntry<CarryEntry>("velmarReferenceSystemCarry");
+    if (!m_handle || !carryEntry)
+        return false;
+    double xy[2] = {x, y};
+    const bool carried = carryEntry(m_handle, xy, 1);
+    if (carried) {
+        x = xy[0];
+        y = xy[1];
+    }
+    return carried;
+}
+
+bool ReferenceCarrier::carry(QVector<geometry3D::Point>& points) const
+{
+    bool all = true;
+    for (geometry3D::Point& point : points)
+        all = carry(point.x, point.y) && all;
+    return all;
 }
 
 } // namespace datamodelCityGML

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
+
+#include <geometry/point3d.h>
 
 namespace datamodelCityGML {
 
@@ -33,6 +36,16 @@ public:
     // span less than a degree across: a city model in metres does not fit in such a square.
     static bool looksGeographic(double minX, double minY, double maxX, double maxY);
 
+    // The Gauss-Krueger system (DHDN, "EPSG:31466" to "EPSG:31469") of an easting whose leading
+    // digit names one of the zones 2 to 5; empty for any other easting.
+    static QString gaussKruegerSystemOf(double easting);
+    // The system in metres that holds a position best: its Gauss-Krueger zone 2 to 5 where
+    // the German zones hold it, else its WGS 84 UTM zone.
+    static QString metricSystemAt(double latitude, double longitude);
+    // Whether the Gauss-Krueger zones 2 to 5 (the 6, 9, 12 and 15 degree meridians) hold a
+    // position.
+    static bool withinGaussKruegerZones(double latitude, double longitude);
+
     void reset();
     bool isKnown() const { return m_source != Source::Unknown; }
     Source source() const { return m_source; }
@@ -43,6 +56,8 @@ public:
     void setFromName(const QString& srsName);
     // Decides from the coordinates' extent when no name has decided.
     void setFromRange(double minX, double minY, double maxX, double maxY);
+    // The coordinates are read into a system in metres: linear from now on, the name kept.
+    void carriedIntoMetres() { m_geographic = false; }
 
     // The distance under which two vertices are one: 1e-5 in a linear unit, the angle of
     // 1e-5 metres on the earth for degrees.
@@ -55,6 +70,30 @@ private:
     Source m_source = Source::Unknown;
     bool m_geographic = false;
     QString m_srsName;
+};
+
+// Carries points of one reference system into another through PROJ: x and y in the first
+// system's own axis order (as files write them) to easting and northing of the second; heights
+// stay as they are. One object serves one import.
+class ReferenceCarrier
+{
+public:
+    ReferenceCarrier() = default;
+    ~ReferenceCarrier();
+    ReferenceCarrier(const ReferenceCarrier&) = delete;
+    ReferenceCarrier& operator=(const ReferenceCarrier&) = delete;
+
+    // From the system a file names ("srsName") to one named as PROJ names it ("EPSG:31468");
+    // false when either has no code or PROJ knows no way between them.
+    bool open(const QString& srsName, const QString& projName);
+    void close();
+    bool isOpen() const { return m_handle != nullptr; }
+    // False when a point has no finite result; that point stays as it was.
+    bool carry(double& x, double& y) const;
+    bool carry(QVector<geometry3D::Point>& points) const;
+
+private:
+    void* m_handle = nullptr;
 };
 
 } // namespace datamodelCityGML

@@ -102,6 +102,9 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
     implicitReferences.clear();
     currentLod = -1;
     m_reference.reset();
+    m_carrier.close();
+    m_readingPrototype = false;
+    m_uncarried = 0;
     m_textures = 0;
     factory = givenFactory;
     // A level of detail that was never chosen (a batch import) reads every level, as the
@@ -209,6 +212,11 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
         const int resolved = resolveImplicitRepresentations();
         progressMessage(tr("%1/%2 resolved.").arg(resolved).arg(implicitReferences.size()));
     }
+    if (m_uncarried > 0)
+        progressError(tr("Warning: %n point(s) of the file have no place in the reference system "
+                         "%1 and stay as the file writes them.",
+            nullptr, m_uncarried)
+                          .arg(factory->options.referenceSystem));
     factory->updateGeometricElements(progress);
     if (const int beyond = factory->leaveOutBeyondSite())
         progressError(factory->beyondSiteMessage(beyond));
@@ -229,6 +237,20 @@ void DataCityGML::skipBoundedBy(QXmlStreamReader& xml)
 void DataCityGML::readReferenceSystem(const QString& fileName)
 {
     m_reference = readCoordinateReference(fileName);
+    const QString& target = factory->options.referenceSystem;
+    if (target.isEmpty() || m_reference.source() != CoordinateReference::Source::Name
+        || CoordinateReference::projName(m_reference.srsName()) == target)
+        return;
+    if (!m_carrier.open(m_reference.srsName(), target)) {
+        progressError(tr("Warning: the coordinates of the file (%1) have no way into the "
+                         "project's reference system %2; they are taken as they stand.")
+                          .arg(m_reference.srsName(), target));
+        return;
+    }
+    m_reference.carriedIntoMetres();
+    progressMessage(tr("The coordinates of the file (%1) are carried into the reference system "
+                       "%2.")
+                        .arg(m_reference.srsName(), target));
 }
 
 void DataCityGML::reportGeographicCoordinates()

@@ -161,6 +161,12 @@ private:
     // The coordinate count of positions without their own "srsDimension".
     int m_dimension = 3;
     CoordinateReference m_reference;
+    // Open while the file's points are carried into the reference system of the options.
+    ReferenceCarrier m_carrier;
+    // Points of implicit geometry prototypes are local and stay as they are.
+    bool m_readingPrototype = false;
+    // Points that had no place in the reference system of the options.
+    int m_uncarried = 0;
     // Parameterized textures of the file, which the import does not apply.
     int m_textures = 0;
 };

@@ -152,6 +152,10 @@ QVector<Point> DataCityGML::readPositions(QXmlStreamReader& xml)
         }
     }
     m_dimension = outerDimension;
+    if (m_carrier.isOpen() && !m_readingPrototype) {
+        for (Point& point : points)
+            m_uncarried += m_carrier.carry(point.x, point.y) ? 0 : 1;
+    }
     return points;
 }
 
@@ -360,7 +364,9 @@ void DataCityGML::readImplicitGeometry(QXmlStreamReader& xml)
             if (!xml.isStartElement())
                 continue;
             GmlMultiGeometry geometry;
+            m_readingPrototype = true;
             readSurfaceAggregate(xml, geometry);
+            m_readingPrototype = false;
             while (!xml.atEnd() && !atEnd(xml, QStringLiteral("relativeGMLGeometry")))
                 xml.readNext();
             if (geometry.id.isEmpty())

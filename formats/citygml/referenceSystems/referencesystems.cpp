@@ -109,3 +109,62 @@ extern "C" bool velmarReferenceSystemToWgs84(
     *longitude = to.v[1];
     return true;
 }
+
+namespace {
+
+// A transformation between two systems with the context it was made in.
+struct Carrier
+{
+    ProjContext context;
+    PJ* transformation = nullptr;
+};
+
+} // namespace
+
+// A transformation from the first system (in its own axis order, as files write it) to the
+// second (easting before northing); null when PROJ has none.
+extern "C" void* velmarReferenceSystemCarrierOpen(const char* from, const char* to)
+{
+    auto* carrier = new Carrier;
+    PJ_CONTEXT* context = carrier->context.get();
+    const ProjObject source(proj_create(context, from));
+    const ProjObject target(proj_create(context, to));
+    const ProjObject eastingFirst(
+        target.get() ? proj_normalize_for_visualization(context, target.get()) : nullptr);
+    if (source.get() && eastingFirst.get())
+        carrier->transformation = proj_create_crs_to_crs_from_pj(
+            context, source.get(), eastingFirst.get(), nullptr, nullptr);
+    if (!carrier->transformation) {
+        delete carrier;
+        return nullptr;
+    }
+    return carrier;
+}
+
+// Carries count points given as x, y pairs in place; false when one has no finite result
+// (its pair is then left as it was).
+extern "C" bool velmarReferenceSystemCarry(void* handle, double* xy, int count)
+{
+    auto* carrier = static_cast<Carrier*>(handle);
+    bool all = true;
+    for (int i = 0; i < count; ++i) {
+        const PJ_COORD to = proj_trans(
+            carrier->transformation, PJ_FWD, proj_coord(xy[2 * i], xy[2 * i + 1], 0.0, 0.0));
+        if (!std::isfinite(to.v[0]) || !std::isfinite(to.v[1])) {
+            proj_errno_reset(carrier->transformation);
+            all = false;
+            continue;
+        }
+        xy[2 * i] = to.v[0];
+        xy[2 * i + 1] = to.v[1];
+    }
+    return all;
+}
+
+extern "C" void velmarReferenceSystemCarrierClose(void* handle)
+{
+    auto* carrier = static_cast<Carrier*>(handle);
+    if (carrier)
+        proj_destroy(carrier->transformation);
+    delete carrier;
+}

@@ -919,25 +919,30 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("code"); // of the lower corner, for cs2cs
-        QTest::addColumn<bool>("global"); // whether the project's global point is set
-        QTest::newRow("UTM zone 33") << berlinBuilding() << "EPSG:25833" << true;
+        QTest::addColumn<QString>("metres"); // the system the model is drawn in
+        QTest::newRow("UTM zone 33") << berlinBuilding() << "EPSG:25833"
+                                     << "EPSG:31468";
         QTest::newRow("geographic, PLATEAU's compound")
             << berlinBuilding("http://www.opengis.net/def/crs/EPSG/0/6697", 35.68, 139.76)
-            << "EPSG:6668" << false;
+            << "EPSG:6668"
+            << "EPSG:32654";
         QTest::newRow("geographic, Tokyo datum")
-            << berlinBuilding("EPSG:4301", 35.68, 139.76) << "EPSG:4301" << false;
+            << berlinBuilding("EPSG:4301", 35.68, 139.76) << "EPSG:4301"
+            << "EPSG:32654";
         QTest::newRow("geographic, WGS 84 in Berlin")
-            << berlinBuilding("EPSG:4326", 52.5, 13.36) << "EPSG:4326" << false;
+            << berlinBuilding("EPSG:4326", 52.5, 13.36) << "EPSG:4326"
+            << "EPSG:31468";
     }
 
     // A city model added to a project without a global point gives it the GPS position that
-    // PROJ gives the file's corner; the global point only where the Gauss-Krueger frame holds
-    // the file's metres, and where it does not the import says so.
+    // PROJ gives the file's corner, and is drawn in metres: in the Gauss-Krueger zone that holds
+    // it, whose point PROJ gives the project's global point, or outside the zones in the UTM
+    // zone of the place, with the project's global point unset and said so.
     void cityModelPlacedByItsReferenceSystem()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, code);
-        QFETCH(bool, global);
+        QFETCH(QString, metres);
         const QPointF corner = envelopeMinimum(content);
         const QList<double> expected
             = cs2cs(code, QStringLiteral("EPSG:4326"), corner.x(), corner.y());
@@ -959,56 +964,107 @@ private slots:
             qPrintable(QStringLiteral("%1 against %2")
                            .arg(location.longitude(), 0, 'f', 8)
                            .arg(expected.at(1))));
-        QCOMPARE(location.globalRefPointSet(), global);
+        const bool gaussKrueger = metres.startsWith(QLatin1String("EPSG:3146"));
+        QCOMPARE(location.globalRefPointSet(), gaussKrueger);
         const QString messages = project.progress.messages.join('\n');
-        if (global) {
-            // PROJ's Gauss-Krueger zone 4 of the same corner (northing first), within the
-            // metres that the datum changes differ by.
-            const QList<double> zone4 = cs2cs(
-                QStringLiteral("EPSG:25833"), QStringLiteral("EPSG:31468"), corner.x(), corner.y());
-            QCOMPARE(zone4.size(), 2);
-            QVERIFY2(std::abs(location.globalRefPoint().x - zone4.at(1)) < 5.0
-                    && std::abs(location.globalRefPoint().y - zone4.at(0)) < 5.0,
+        if (gaussKrueger) {
+            // PROJ's point of the same corner in the zone (northing first).
+            const QList<double> zone = cs2cs(code, metres, corner.x(), corner.y());
+            QCOMPARE(zone.size(), 2);
+            QVERIFY2(std::abs(location.globalRefPoint().x - zone.at(1)) < 0.01
+                    && std::abs(location.globalRefPoint().y - zone.at(0)) < 0.01,
                 qPrintable(QStringLiteral("%1 %2 against %3 %4")
-                               .arg(location.globalRefPoint().x, 0, 'f', 2)
-                               .arg(location.globalRefPoint().y, 0, 'f', 2)
-                               .arg(zone4.at(1), 0, 'f', 2)
-                               .arg(zone4.at(0), 0, 'f', 2)));
+                               .arg(location.globalRefPoint().x, 0, 'f', 3)
+                               .arg(location.globalRefPoint().y, 0, 'f', 3)
+                               .arg(zone.at(1), 0, 'f', 3)
+                               .arg(zone.at(0), 0, 'f', 3)));
             QVERIFY(messages.contains(QLatin1String("Global coordinates set from CityGML")));
         } else {
-            QVERIFY2(messages.contains(QLatin1String("cannot hold them")), qPrintable(messages));
+            QVERIFY2(messages.contains(
+                         QStringLiteral("the model is drawn in the metres of %1").arg(metres)),
+                qPrintable(messages));
             QVERIFY(!messages.contains(QLatin1String("Global coordinates set from CityGML")));
         }
+        // The building is some twenty metres across wherever its file puts it.
+        auto* model = dynamic_cast<domainGeometry3D::Model*>(
+            project.navigator.getDocumentModel()->getDocuments().first()->model);
+        QVERIFY(model);
+        const geometry3D::BoundingBox box = model->getBoundingBox();
+        QVERIFY2(box.maxX - box.minX > 5.0 && box.maxX - box.minX < 60.0
+                && box.maxY - box.minY > 5.0 && box.maxY - box.minY < 60.0,
+            qPrintable(QStringLiteral("%1 x %2")
+                           .arg(box.maxX - box.minX, 0, 'f', 4)
+                           .arg(box.maxY - box.minY, 0, 'f', 4)));
+    }
+
+    void cityModelMovedBesideTheGeoreferencedHouse_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("code"); // of the file's coordinates, for cs2cs
+        QTest::addColumn<QString>("house"); // the Gauss-Krueger zone of the project
+        QTest::newRow("UTM zone 33, house in zone 4") << berlinBuilding() << "EPSG:25833"
+                                                      << "EPSG:31468";
+        QTest::newRow("UTM zone 33, house in zone 5") << berlinBuilding() << "EPSG:25833"
+                                                      << "EPSG:31469";
+        QTest::newRow("degrees, house in zone 4")
+            << berlinBuilding("EPSG:4326", 52.5, 13.36) << "EPSG:4326"
+            << "EPSG:31468";
+        QTest::newRow("degrees, house in zone 5")
+            << berlinBuilding("EPSG:4326", 52.5, 13.36) << "EPSG:4326"
+            << "EPSG:31469";
     }
 
     // A georeferenced city model added to a georeferenced project is moved beside the house:
-    // its corner lands where the project's global coordinates put the place PROJ gives it.
+    // each of its points lands where the project's global coordinates put the place that PROJ
+    // gives it in the project's Gauss-Krueger zone, whatever system the file is written in.
     void cityModelMovedBesideTheGeoreferencedHouse()
     {
-        const QByteArray content = berlinBuilding();
+        QFETCH(QByteArray, content);
+        QFETCH(QString, code);
+        QFETCH(QString, house);
         const QPointF corner = envelopeMinimum(content);
-        const QList<double> wgs84 = cs2cs(
-            QStringLiteral("EPSG:25833"), QStringLiteral("EPSG:4326"), corner.x(), corner.y());
-        if (wgs84.isEmpty())
+        const QList<double> building = cs2cs(code, house, corner.x(), corner.y());
+        if (building.isEmpty())
             QSKIP("cs2cs (proj-bin) is not installed (scripts/install-deps.sh)");
+        // The first vertex of the file and where PROJ puts it in the zone (northing first).
+        const QStringList first = QRegularExpression(QStringLiteral("<gml:posList[^>]*>([^<]*)<"))
+                                      .match(QString::fromUtf8(content))
+                                      .captured(1)
+                                      .simplified()
+                                      .split(QLatin1Char(' '));
+        QVERIFY(first.size() >= 3);
+        const QList<double> vertex
+            = cs2cs(code, house, first.at(0).toDouble(), first.at(1).toDouble());
+        QCOMPARE(vertex.size(), 2);
         AddFixture project;
         velmarCore::connectCityFormats(project.navigator);
         domainGeometry::LocationData& location
             = project.navigator.getDomainGeometry()->getProject()->getLocationData();
         // The house's model origin lies 100 m west and 50 m south of the building's corner.
-        const geometry3D::Point building
-            = domainGeometry::wgs84ToGaussKrueger(wgs84.at(0), wgs84.at(1), 0.0, 2);
         location.setModelRefPoint(10.0, 20.0, 0.0);
-        location.setGlobalRefPoint(building.x - 100.0, building.y - 50.0, 30.0);
+        location.setGlobalRefPoint(building.at(1) - 100.0, building.at(0) - 50.0, 30.0);
         project.root.writeFile(QStringLiteral("city.gml"), content);
         project.add({QStringLiteral("city.gml")});
-        QCOMPARE(project.documentCount(), 1);
+        QVERIFY2(project.documentCount() == 1,
+            qPrintable((project.progress.messages + project.progress.errors).join('\n')));
         auto* model = dynamic_cast<domainGeometry3D::Model*>(
             project.navigator.getDocumentModel()->getDocuments().first()->model);
         QVERIFY(model);
-        // The building's envelope reaches a few decimetres beyond its walls.
+        const geometry3D::Point expected(vertex.at(1) - location.globalRefPoint().x + 10.0,
+            vertex.at(0) - location.globalRefPoint().y + 20.0, first.at(2).toDouble() - 30.0);
+        double nearest = 1e300;
+        for (model::Element* element : model->getRepository()->getObjects()) {
+            auto* surface = dynamic_cast<domainGeometry3D::Surface*>(element);
+            if (!surface)
+                continue;
+            for (const geometry3D::Point* point : surface->getVertexList())
+                nearest = std::min(nearest,
+                    std::hypot(
+                        point->x - expected.x, point->y - expected.y, point->z - expected.z));
+        }
+        QVERIFY2(nearest < 0.01, qPrintable(QStringLiteral("%1 m off").arg(nearest, 0, 'f', 3)));
         const geometry3D::BoundingBox box = model->getBoundingBox();
-        QVERIFY2(box.minX >= 110.0 && box.minX < 110.5 && box.minY >= 70.0 && box.minY < 70.5,
+        QVERIFY2(box.minX > 100.0 && box.minX < 120.0 && box.minY > 60.0 && box.minY < 80.0,
             qPrintable(QStringLiteral("%1 %2").arg(box.minX, 0, 'f', 3).arg(box.minY, 0, 'f', 3)));
     }
 
