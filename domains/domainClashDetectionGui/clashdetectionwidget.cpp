@@ -1073,17 +1073,20 @@ void ClashDetectionWidget::createReport(const QString& templateName)
         folder = firstReportFolder();
     const QString proposed = QDir(folder).filePath(QStringLiteral("Clashes_")
         + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("_")
-        + basic::currentUserName());
+        + basic::currentUserName() + QStringLiteral(".pdf"));
     const QList<ClashDetectionResultItem*> items = reportedResults();
     if (items.isEmpty()) {
         basicGui::information(this, tr("Export Clash Report"),
             tr("There are no results to report: calculate a run first."));
         return;
     }
-    const QString file = basicGui::prompts().saveFileName(
+    QString file = basicGui::prompts().saveFileName(
         nullptr, tr("Export Clash Report"), proposed, tr("Clash Report (*.pdf)"));
     if (file.isEmpty())
         return;
+    // A dialog that adds no suffix of its own still gives a file the desktop opens as PDF.
+    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) && !QFileInfo(file).isDir())
+        file += QStringLiteral(".pdf");
     folder = QFileInfo(file).absolutePath();
     if (!writeReport(items, file, templateName)) {
         const QString failed = tr("Could not write file [%1].").arg(file);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -10,6 +11,39 @@
 
 namespace basicGui {
 namespace {
+
+// The nearest folder of path that exists (path itself when it does). A chooser started on a
+// missing folder would open somewhere else with the folder's name typed into its name field,
+// where every name the user types is appended to it.
+QString nearestExistingFolder(const QString& path)
+{
+    QString folder = QFileInfo(path).absoluteFilePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString up = QFileInfo(folder).absolutePath();
+        if (up == folder)
+            break;
+        folder = up;
+    }
+    return folder;
+}
+
+// Where an open or folder chooser starts: the folder or file given when it exists, else the
+// nearest folder above it that does.
+QString openStart(const QString& dir)
+{
+    return dir.isEmpty() || QFileInfo::exists(dir) ? dir : nearestExistingFolder(dir);
+}
+
+// Where a save chooser starts: the proposed file keeps its name in the nearest existing folder.
+QString saveStart(const QString& proposed)
+{
+    if (proposed.isEmpty() || QFileInfo::exists(proposed))
+        return proposed;
+    const QFileInfo info(proposed);
+    if (QFileInfo(info.absolutePath()).isDir())
+        return proposed;
+    return nearestExistingFolder(info.absolutePath()) + QLatin1Char('/') + info.fileName();
+}
 
 // Shows real dialogs; the service used when nothing else is installed.
 class WidgetPromptService : public IPromptService
@@ -35,24 +69,25 @@ public:
     QString openFileName(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+        return QFileDialog::getOpenFileName(parent, caption, openStart(dir), filter);
     }
 
     QStringList openFileNames(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+        return QFileDialog::getOpenFileNames(parent, caption, openStart(dir), filter);
     }
 
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
         const QString& filter, QString* selectedFilter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
+        return QFileDialog::getSaveFileName(
+            parent, caption, saveStart(dir), filter, selectedFilter);
     }
 
     QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override
     {
-        return QFileDialog::getExistingDirectory(parent, caption, dir);
+        return QFileDialog::getExistingDirectory(parent, caption, openStart(dir));
     }
 
     QString text(QWidget* parent, const QString& title, const QString& label, const QString& value,

@@ -446,6 +446,14 @@ public:
     // The key of the animation created last.
     int getAnimationCounter() const { return m_animationCounter; }
     xQGLView* getRedliningViewpoint() const { return m_redliningViewpoint; }
+    // The viewpoint that markup drawn now goes into: the redlining viewpoint, unless it is one
+    // of the viewpoint list that drawing did not make (a saved viewpoint brought back, which
+    // changes only when the user saves it again); else a new "RedLining ..." viewpoint of the
+    // current view, made the redlining viewpoint, that starts with the markup shown. Null when
+    // there is no viewpoint list to save it in.
+    xQGLView* takeDrawingViewpoint();
+    // Whether markup drawn now goes into the viewpoint without making a new one.
+    bool isDrawingViewpoint(const xQGLView* viewpoint) const;
     // Where a screenshot of that size is drawn on a PDF page of that resolution (dots per
     // inch): 15 cm wide, its aspect kept, 2.5 cm from the left and 5 cm from the top.
     static QRect screenshotPdfRect(const QSize& imageSize, int resolution);
@@ -465,6 +473,8 @@ private:
     // destruction signal comes when only the QObject part is left.
     QObject* m_redliningObject = nullptr;
     IPainter* m_redliningPainter = nullptr;
+    // The redlining viewpoint when drawing made it; compared only while it is that viewpoint.
+    const xQGLView* m_drawingViewpoint = nullptr;
     QString m_screenshotPath;
     // Measuring: the view's current measurements, drawn over every frame after the post
     // painters. Viewpoints and scripts replace them by copying theirs in.

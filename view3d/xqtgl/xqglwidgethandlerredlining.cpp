@@ -179,7 +179,13 @@ void xQGLWidgetHandlerRedlining::mouse_released(QMouseEvent*)
 {
     m_frozenImage.reset();
     const QPoint cursor = cursorPositionIn(widget());
-    m_redliningViewpoint = takeRedliningViewpoint();
+    // Only a left-button drag draws: another button leaves a saved viewpoint shown as it is.
+    xQGLWidget* view = widget();
+    xQGLView* shown = view->getRedliningViewpoint();
+    if (m_pressedButton == Qt::LeftButton || !shown || view->isDrawingViewpoint(shown))
+        m_redliningViewpoint = view->takeDrawingViewpoint();
+    else
+        m_redliningViewpoint.clear();
     xQGLView* viewpoint = m_redliningViewpoint.data();
     if (viewpoint && m_pressedButton == Qt::LeftButton) {
         const RedliningSpace space = drawingSpace(viewpoint);
@@ -204,18 +210,6 @@ void xQGLWidgetHandlerRedlining::mouse_released(QMouseEvent*)
     }
 }
 
-xQGLView* xQGLWidgetHandlerRedlining::takeRedliningViewpoint()
-{
-    xQGLWidget* view = widget();
-    if (xQGLView* viewpoint = view->getRedliningViewpoint())
-        return viewpoint;
-    if (!view->saveViewpointGui(false, tr("RedLining ...")))
-        return nullptr;
-    xQGLView* viewpoint = view->getRedliningViewpoint();
-    if (viewpoint)
-        view->activateViewpoint(viewpoint);
-    return viewpoint;
-}
 
 RedliningSpace xQGLWidgetHandlerRedlining::drawingSpace(xQGLView* viewpoint) const
 {
@@ -318,7 +312,11 @@ RedliningText* xQGLWidgetHandlerRedlining::editedTextItem() const
 
 void xQGLWidgetHandlerRedlining::setText()
 {
-    m_redliningViewpoint = widget()->getRedliningViewpoint();
+    xQGLWidget* view = widget();
+    xQGLView* shown = view->getRedliningViewpoint();
+    if (!shown)
+        return;
+    m_redliningViewpoint = view->isDrawingViewpoint(shown) ? shown : view->takeDrawingViewpoint();
     if (!m_redliningViewpoint)
         return;
     const QString text = m_editor->toPlainText();

@@ -88,9 +88,6 @@ private:
     // The mapping into the viewpoint's drawing space; a viewpoint without a drawing size
     // takes the view's.
     RedliningSpace drawingSpace(xQGLView* viewpoint) const;
-    // The view's redlining viewpoint; without one a new "RedLining ..." viewpoint is saved and
-    // activated, which makes it the view's. Null when none can be saved (no viewpoint list).
-    xQGLView* takeRedliningViewpoint();
     void addDraggedItem(xQGLView* viewpoint, const QPointF& a, const QPointF& b);
     void eraseItemAt(xQGLView* viewpoint, const QPointF& a);
     void openEditor(xQGLView* viewpoint, const QPointF& a);

@@ -1,4 +1,5 @@
 #include "xqglview.h"
+#include "xqglviewmodel.h"
 #include "xqglwidget.h"
 
 namespace xqtgl {
@@ -49,8 +50,35 @@ void xQGLWidget::removeAsRedliningVp_cast(QObject* object)
         forgetRedliningViewpoint();
 }
 
+bool xQGLWidget::isDrawingViewpoint(const xQGLView* viewpoint) const
+{
+    if (!viewpoint || viewpoint != m_redliningViewpoint)
+        return false;
+    if (viewpoint == m_drawingViewpoint)
+        return true;
+    const xQGLViewModel* model = m_viewpointModel.data();
+    return !model || !model->getViewpoints().contains(const_cast<xQGLView*>(viewpoint));
+}
+
+xQGLView* xQGLWidget::takeDrawingViewpoint()
+{
+    if (isDrawingViewpoint(m_redliningViewpoint))
+        return m_redliningViewpoint;
+    if (!saveViewpointGui(false, tr("RedLining ...")))
+        return nullptr;
+    xQGLView* viewpoint = m_redliningViewpoint;
+    if (!viewpoint)
+        return nullptr;
+    activateViewpoint(viewpoint);
+    if (viewpoint != m_redliningViewpoint)
+        return nullptr;
+    m_drawingViewpoint = viewpoint;
+    return viewpoint;
+}
+
 void xQGLWidget::forgetRedliningViewpoint()
 {
+    m_drawingViewpoint = nullptr;
     removePostPainter(m_redliningPainter);
     disconnect(m_redliningObject, &QObject::destroyed, this, &xQGLWidget::removeAsRedliningVp_cast);
     m_redliningViewpoint = nullptr;

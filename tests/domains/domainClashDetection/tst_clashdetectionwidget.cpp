@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -670,15 +671,28 @@ private slots:
         site.panel->calcSelectedRuns();
         site.panel->treeView()->clearSelection();
         testSupport::TempFolder folder;
-        const QString file = folder.filePath(QStringLiteral("clashes.pdf"));
-        site.prompts.enqueue(file);
+        domainClashDetectionGui::reportFolder() = folder.path();
+        // The proposed name is a PDF file; a dialog that hands it back without its suffix
+        // still gives one.
+        const QString name = QStringLiteral("Clashes_")
+            + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_')
+            + basic::currentUserName();
+        site.prompts.enqueue(folder.filePath(name));
         site.panel->createReportTablePerPage();
-        QCOMPARE(QFileInfo(site.prompts.proposedSaveNames().value(0)).fileName(),
-            QStringLiteral("Clashes_") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
-                + QLatin1Char('_') + basic::currentUserName());
-        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(site.prompts.proposedSaveNames().value(0),
+            folder.filePath(name + QStringLiteral(".pdf")));
+        const QString file = folder.filePath(name + QStringLiteral(".pdf"));
+        QCOMPARE(desktop.opened, QList<QUrl>({QUrl::fromLocalFile(file)}));
+        QVERIFY(!QFileInfo::exists(folder.filePath(name)));
         QVERIFY2(site.panel->outputText().contains(QStringLiteral("Clash report with 1 result(s)")),
             qPrintable(site.panel->outputText()));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        QCOMPARE(pdftotext.exitCode(), 0);
+        QVERIFY(!pdftotext.readAllStandardOutput().trimmed().isEmpty());
     }
 
     // A report the desktop cannot show is said once: written, where, and not shown.

@@ -4,6 +4,8 @@
 #include <testSupport/testregistry.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -65,6 +67,57 @@ private slots:
                     .isEmpty());
         QVERIFY(!ok);
         QCOMPARE(prompts.unexpectedPrompts(), 2);
+    }
+
+    // A chooser started on a missing folder opens in the nearest folder that exists, with
+    // nothing of the missing path in its name field; a save chooser keeps the proposed name.
+    void choosersStartInAnExistingFolder_data()
+    {
+        QTest::addColumn<QString>("chooser");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        for (const char* chooser : {"open", "openMany", "folder"}) {
+            QTest::addRow("%s missing", chooser) << chooser << "Documents" << "" << "";
+            QTest::addRow("%s two missing", chooser) << chooser << "Documents/BCF" << "" << "";
+            QTest::addRow("%s existing", chooser) << chooser << "models" << "models" << "";
+        }
+        QTest::newRow("save in a missing folder")
+            << "save" << "Documents/Clashes.pdf" << "" << "Clashes.pdf";
+        QTest::newRow("save in an existing folder")
+            << "save" << "models/Clashes.pdf" << "models" << "Clashes.pdf";
+    }
+
+    void choosersStartInAnExistingFolder()
+    {
+        QFETCH(QString, chooser);
+        QFETCH(QString, start);
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("models")));
+        basicGui::IPromptService* tests = basicGui::setPromptService(nullptr);
+        const auto restore = qScopeGuard([tests] { basicGui::setPromptService(tests); });
+        QString shownFolder;
+        QString shownName = QStringLiteral("not shown");
+        whenModal<QFileDialog>([&shownFolder, &shownName](QFileDialog* dialog) {
+            shownFolder = dialog->directory().absolutePath();
+            const auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            shownName = edit ? edit->text() : QString();
+            dialog->reject();
+        });
+        const QString path = home.filePath(start);
+        basicGui::IPromptService& service = basicGui::prompts();
+        if (chooser == QLatin1String("open"))
+            service.openFileName(nullptr, QStringLiteral("Open"), path, QString());
+        else if (chooser == QLatin1String("openMany"))
+            service.openFileNames(nullptr, QStringLiteral("Open"), path, QString());
+        else if (chooser == QLatin1String("folder"))
+            service.existingDirectory(nullptr, QStringLiteral("Folder"), path);
+        else
+            service.saveFileName(nullptr, QStringLiteral("Save"), path, QStringLiteral("*.pdf"));
+        QCOMPARE(shownFolder, QDir::cleanPath(home.path() + QLatin1Char('/') + folder));
+        QCOMPARE(shownName, name);
     }
 
     // The default service shows Qt's printer dialogs.

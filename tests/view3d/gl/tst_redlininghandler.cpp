@@ -564,6 +564,66 @@ private slots:
         m_view->setViewpointModel(nullptr);
     }
 
+    // Drawing over a saved viewpoint brought back leaves it as it was saved, thumbnail and
+    // camera included: the markup goes into a new viewpoint of the view that starts with the
+    // saved markup, and the next strokes go there too. Erasing and notes do the same.
+    void aSavedViewpointIsKeptWhenDrawnOver_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("markup");
+        QTest::newRow("rectangle") << int(RedliningSettings::Rect) << 3;
+        QTest::newRow("erase") << int(RedliningSettings::Erase) << 0;
+        QTest::newRow("note") << int(RedliningSettings::Text) << 2;
+    }
+
+    void aSavedViewpointIsKeptWhenDrawnOver()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, markup);
+        StubViewModel model;
+        m_view->setViewpointModel(&model);
+        const auto forget = qScopeGuard([this] { m_view->setViewpointModel(nullptr); });
+        auto* saved = new xQGLView(QStringLiteral("south"), QString(), QDateTime());
+        saved->setName(QStringLiteral("South side"));
+        saved->setSw(viewWidth);
+        saved->setSh(viewHeight);
+        saved->camera = m_view->getCamera();
+        saved->addRedliningItem(new xqtgl::RedliningRect(100, 100, 200, 200));
+        QPixmap thumbnail(10, 10);
+        thumbnail.fill(Qt::blue);
+        saved->setThumbnail(thumbnail, false);
+        model.addViewpoint(0, saved);
+        m_view->activateViewpoint(saved);
+        QCOMPARE(m_view->getRedliningViewpoint(), saved);
+
+        setMode(mode);
+        if (mode == RedliningSettings::Text) {
+            click(QPoint(300, 250));
+            typeNote(QStringLiteral("Look"));
+        } else if (mode == RedliningSettings::Erase) {
+            click(QPoint(100, 150));
+        } else {
+            drag({{20, 20}, {60, 60}});
+            drag({{220, 20}, {260, 60}});
+        }
+        QCOMPARE(saved->redliningItems.size(), 1);
+        QCOMPARE(saved->getThumbnail().toImage(), thumbnail.toImage());
+        QCOMPARE(model.itemCount(), 2);
+        xQGLView* drawn = m_view->getRedliningViewpoint();
+        QVERIFY(drawn && drawn != saved);
+        QCOMPARE(drawn->name, QStringLiteral("RedLining ..."));
+        QCOMPARE(drawn->redliningItems.size(), markup);
+        QVERIFY(drawn->camera == saved->camera);
+
+        // Brought back again it shows its own markup, and is kept again.
+        m_view->activateViewpoint(saved);
+        QCOMPARE(m_view->getRedliningViewpoint(), saved);
+        setMode(RedliningSettings::Rect);
+        drag({{20, 20}, {60, 60}});
+        QCOMPARE(saved->redliningItems.size(), 1);
+        QCOMPARE(model.itemCount(), 3);
+    }
+
     void theWheelLeavesTheCameraAndTheMarkup()
     {
         const xqtgl::xQGLCamera before(m_view->getCamera());
