@@ -981,6 +981,132 @@ void BM_HouseNearMisses(benchmark::State& state)
 }
 BENCHMARK(BM_HouseNearMisses)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A stair railing against a roof rafter, as in a detailed house model: 40 round balusters of 24
+// sides and a round hand rail along 4 m, each a closed tube of thin triangles, under a sloping
+// rafter of 8 x 20 cm whose lowest edge passes 0.35 m above the rail. Both elements hold many
+// triangles whose boxes come within the distance limit, though few of them are near.
+ClashMesh tube(const Point& from, const Point& to, double radius, int sides)
+{
+    ClashMesh mesh;
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    const double dz = to.z - from.z;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const Point axis(dx / length, dy / length, dz / length);
+    // Two directions across the axis.
+    Point u = std::abs(axis.z) < 0.9 ? Point(-axis.y, axis.x, 0.0) : Point(0.0, -axis.z, axis.y);
+    const double ul = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+    u = Point(u.x / ul, u.y / ul, u.z / ul);
+    const Point v(axis.y * u.z - axis.z * u.y, axis.z * u.x - axis.x * u.z,
+        axis.x * u.y - axis.y * u.x);
+    for (const Point& end : {from, to}) {
+        for (int k = 0; k < sides; ++k) {
+            const double a = 2.0 * M_PI * k / sides;
+            const double c = radius * std::cos(a);
+            const double d = radius * std::sin(a);
+            mesh.points.append(
+                Point(end.x + c * u.x + d * v.x, end.y + c * u.y + d * v.y, end.z + c * u.z + d * v.z));
+        }
+    }
+    mesh.points.append(from);
+    mesh.points.append(to);
+    const auto n = quint32(sides);
+    for (quint32 k = 0; k < n; ++k) {
+        const quint32 next = (k + 1) % n;
+        mesh.triangles.append({k, next, n + k});
+        mesh.triangles.append({next, n + next, n + k});
+        mesh.triangles.append({2 * n, next, k});
+        mesh.triangles.append({2 * n + 1, n + k, n + next});
+    }
+    return mesh;
+}
+
+void append(ClashMesh& into, const ClashMesh& mesh)
+{
+    const auto offset = quint32(into.points.size());
+    into.points += mesh.points;
+    for (const auto& t : mesh.triangles)
+        into.triangles.append({t[0] + offset, t[1] + offset, t[2] + offset});
+}
+
+std::pair<ClashMesh, ClashMesh> railingAndRafter()
+{
+    ClashMesh railing;
+    for (int k = 0; k < 40; ++k) {
+        const double x = 0.05 + 0.1 * k;
+        append(railing, tube(Point(x, 0.0, 0.0), Point(x, 0.0, 0.9), 0.012, 24));
+    }
+    append(railing, tube(Point(0.0, 0.0, 0.92), Point(4.0, 0.0, 0.92), 0.025, 24));
+    // The rafter rises along x above the rail, its lowest edge 0.35 m above the rail's top.
+    ClashMesh rafter;
+    const double z0 = 0.92 + 0.025 + 0.35;
+    const double rise = 0.4;
+    const Point corners[8] = {Point(-0.5, -0.04, z0), Point(4.5, -0.04, z0 + rise),
+        Point(4.5, 0.04, z0 + rise), Point(-0.5, 0.04, z0), Point(-0.5, -0.04, z0 + 0.2),
+        Point(4.5, -0.04, z0 + rise + 0.2), Point(4.5, 0.04, z0 + rise + 0.2),
+        Point(-0.5, 0.04, z0 + 0.2)};
+    for (const Point& p : corners)
+        rafter.points.append(p);
+    const std::array<quint32, 3> faces[12] = {{0, 1, 2}, {0, 2, 3}, {4, 6, 5}, {4, 7, 6},
+        {0, 5, 1}, {0, 4, 5}, {1, 6, 2}, {1, 5, 6}, {2, 7, 3}, {2, 6, 7}, {3, 4, 0}, {3, 7, 4}};
+    for (const auto& f : faces)
+        rafter.triangles.append(f);
+    // A rafter of a detailed model comes in many triangles: each face split along its length.
+    ClashMesh fine;
+    for (const auto& t : rafter.triangles) {
+        const Point a = rafter.points.at(int(t[0]));
+        const Point b = rafter.points.at(int(t[1]));
+        const Point c = rafter.points.at(int(t[2]));
+        constexpr int Steps = 64;
+        for (int k = 0; k < Steps; ++k) {
+            // Fans from a towards points along b-c.
+            const double s0 = double(k) / Steps;
+            const double s1 = double(k + 1) / Steps;
+            const auto along = [&](double s) {
+                return Point(b.x + s * (c.x - b.x), b.y + s * (c.y - b.y), b.z + s * (c.z - b.z));
+            };
+            const auto first = quint32(fine.points.size());
+            fine.points.append(a);
+            fine.points.append(along(s0));
+            fine.points.append(along(s1));
+            fine.triangles.append({first, first + 1, first + 2});
+        }
+    }
+    return {railing, fine};
+}
+
+// The shortest distance between the railing and the rafter, against the anchor's distance
+// query and the reference that measures every pair of triangles.
+void BM_RailingDistance(benchmark::State& state)
+{
+    const auto [railing, rafter] = railingAndRafter();
+    const PreparedGeometry left = domainClashDetection::prepareGeometry({railing});
+    const PreparedGeometry right = domainClashDetection::prepareGeometry({rafter});
+    fcl::CollisionObjectd fclRailing(fclDistanceModel(railing));
+    fcl::CollisionObjectd fclRafter(fclDistanceModel(rafter));
+    double own = 0.0;
+    double anchor = 0.0;
+    const double beyond = state.range(0) ? MinimumDistance : std::numeric_limits<double>::max();
+    inTurns(state,
+        [&] {
+            own = domainClashDetection::meshDistance(
+                left, 0, right, 0, false, -std::numeric_limits<double>::infinity(), beyond);
+        },
+        [&] {
+            fcl::DistanceRequestd request;
+            fcl::DistanceResultd result;
+            fcl::distance(&fclRailing, &fclRafter, request, result);
+            anchor = result.min_distance;
+        });
+    const double reference = domainClashDetection::meshDistanceBruteForce(railing, rafter, false);
+    state.counters["triangles"] = double(railing.triangles.size() + rafter.triangles.size());
+    state.counters["distance"] = own;
+    state.counters["differenceToFcl"] = std::abs(own - anchor);
+    state.counters["sameAsReference"]
+        = own >= reference && own <= reference * (1 + 1e-12) ? 1 : 0;
+}
+BENCHMARK(BM_RailingDistance)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // The distance test with its minimum of 1 m against the anchor's distance query on the same
 // pairs, for each way of searching.
 void BM_HouseDistance(benchmark::State& state)

@@ -1,6 +1,8 @@
 // Property values created and written through the database model against plain SQLite
-// statements doing the same rows in the same run: one prepared statement per table, bound and
-// run once per row, in one transaction. Goal: the model within 1.3x of the plain statements.
+// statements doing the same rows in the same run, in one transaction: the creation with one
+// prepared statement per table, bound and run once per row; the rewrite with one set-based
+// UPDATE of the type's rows over the objects' indexes. Goal: the model within 1.3x of the plain
+// statements.
 
 #include "benchproject.h"
 
@@ -86,22 +88,25 @@ public:
         db.commit();
     }
 
-    // Every value row rewritten through a plain statement on its row.
+    // Every value of the type rewritten by one plain statement over the objects' indexes, as an
+    // engineer writes a set-based update.
     void writeAllPlain(double number)
     {
         QSqlDatabase db = connection();
         db.transaction();
+        QStringList indexes;
+        indexes.reserve(ids.size());
+        for (int i = 0; i < ids.size(); ++i)
+            indexes.append(QString::number(i + 1));
         QSqlQuery update(db);
-        update.prepare(QStringLiteral(
-            "UPDATE PropertyDouble SET dValue = ?, Updated = ?, UpdatedBy = ? WHERE Id = ?"));
-        const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
-        for (int i = 0; i < ids.size(); ++i) {
-            update.bindValue(0, number);
-            update.bindValue(1, now);
-            update.bindValue(2, QString());
-            update.bindValue(3, i + 1);
-            update.exec();
-        }
+        update.prepare(QStringLiteral("UPDATE PropertyDouble SET dValue = ?, Updated = ?, "
+                                      "UpdatedBy = ? WHERE TypeID = ? AND ObjIndex IN (%1)")
+                           .arg(indexes.join(QLatin1Char(','))));
+        update.bindValue(0, number);
+        update.bindValue(1, QDateTime::currentDateTime().toString(Qt::ISODate));
+        update.bindValue(2, QString());
+        update.bindValue(3, typeId);
+        update.exec();
         db.commit();
     }
 

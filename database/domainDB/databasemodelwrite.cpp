@@ -198,44 +198,31 @@ int DataBaseModel::setPropertyValueForObjectIds(
         return -4;
     if (m_propertyTypeModel.recordById(typeId).isLocked())
         return -3;
+    QVariant bound;
+    if (!storedValue(datatype, value, bound))
+        return -1;
+    const auto [table, column] = valueTableForDatatype(datatype);
+    if (table.isEmpty())
+        return -1;
+    // One statement over the type's rows of the objects, as a set.
     QList<int> indexes;
     indexes.reserve(objectIds.size());
     for (const QString& id : objectIds)
         indexes.append(getObjectIndex(id));
-    const QString table = valueTableForDatatype(datatype).first;
-    const QString select = QStringLiteral("SELECT %1.Id, %1.TypeID  FROM %1 WHERE %1.ObjIndex IN "
-                                          "(%2) AND %1.TypeID = %3")
-                               .arg(table, joined(indexes, QStringLiteral(",")))
-                               .arg(typeId);
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (table.isEmpty() || !query.exec(select)) {
-        warnSetPropertyValue(
-            query.lastError().text() + QStringLiteral("[") + select + QStringLiteral("]"));
+    QSqlQuery update(db);
+    const QString statement = QStringLiteral("UPDATE %1 SET %2 = :value , Updated = :dt , "
+                                             "UpdatedBy = :user WHERE TypeID = %3 AND ObjIndex IN (%4)")
+                                  .arg(table, column)
+                                  .arg(typeId)
+                                  .arg(joined(indexes, QStringLiteral(",")));
+    update.prepare(statement);
+    update.bindValue(QStringLiteral(":value"), bound);
+    update.bindValue(QStringLiteral(":dt"), QDateTime::currentDateTime());
+    const model::IGlobalProject* global = getGlobalProject();
+    update.bindValue(QStringLiteral(":user"), global ? global->getProjectUser() : QString());
+    if (!update.exec()) {
+        warnSetPropertyValue(update.lastError().text());
         return -1;
-    }
-    QList<int> rowIds;
-    while (query.next())
-        rowIds.append(query.value(0).toInt());
-    query.finish();
-
-    QVariant bound;
-    if (!storedValue(datatype, value, bound))
-        return -1;
-    if (!rowIds.isEmpty()) {
-        QSqlQuery update(db);
-        update.prepare(QStringLiteral("UPDATE %1 SET %2 = :value , Updated = :dt , UpdatedBy = "
-                                      ":user WHERE Id IN (%3)")
-                           .arg(table, valueTableForDatatype(datatype).second,
-                               joined(rowIds, QStringLiteral(", "))));
-        update.bindValue(QStringLiteral(":value"), bound);
-        update.bindValue(QStringLiteral(":dt"), QDateTime::currentDateTime());
-        const model::IGlobalProject* global = getGlobalProject();
-        update.bindValue(QStringLiteral(":user"), global ? global->getProjectUser() : QString());
-        if (!update.exec()) {
-            warnSetPropertyValue(update.lastError().text());
-            return -1;
-        }
     }
     notifyValuesWritten(datatype);
     return 1;
