@@ -321,6 +321,15 @@ private slots:
 
         basic::ErrorCode result;
         domainRdbms::UserData own = admin.model.getCurrentUser()->data;
+        // What he may not change of himself is refused, not dropped behind a success.
+        domainRdbms::UserData raised = own;
+        raised.admin = true;
+        admin.model.updateUser(result, raised);
+        QCOMPARE(result.code, -4);
+        raised = own;
+        raised.globalPermissions.project = 4;
+        admin.model.updateUser(result, raised);
+        QCOMPARE(result.code, -4);
         QVERIFY(own.setPassword(QStringLiteral("a-new-one-7")));
         admin.model.updateUser(result, own);
         QCOMPARE(result.code, 1);
