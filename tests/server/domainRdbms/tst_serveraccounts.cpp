@@ -334,6 +334,26 @@ private slots:
         QVERIFY(login.value(QStringLiteral("SELECT zrtLoginUser('other@example.com')")).toString()
             != standIn);
 
+        // Before the server login first opened the database there is no login account:
+        // the program says why nobody logs in, not the server's refusal of that account.
+        admin.model.closeDB(1);
+        QVERIFY(admin.database.run(QStringLiteral("DROP USER '%1'@'%'")
+                                       .arg(ServerAccounts::loginAccountName(admin.database.name()))));
+        QVERIFY(admin.database.run(QStringLiteral("DROP FUNCTION zrtAccountsVersion")));
+        {
+            db::ConnectionData withoutLogin = admin.database.connection;
+            withoutLogin.DbUserName.clear();
+            withoutLogin.DbPassword.clear();
+            basic::ErrorCode opened;
+            admin.model.openDB(opened, withoutLogin, false);
+            QCOMPARE(opened.code, -6);
+            QCOMPARE(opened.text,
+                QStringLiteral("The users of this database have no server accounts yet: its "
+                               "server administrator opens it once with the server login."));
+        }
+        QVERIFY(admin.reopen(true));
+        QVERIFY(admin.reopen(false));
+
         // A database whose accounts are not installed says so.
         admin.model.logout();
         QVERIFY(admin.database.run(QStringLiteral("DROP FUNCTION zrtLoginUser")));
