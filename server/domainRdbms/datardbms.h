@@ -542,6 +542,8 @@ private:
         const QUuid& userRecId, const QString& userId, const QString& password);
     // The procedures that keep the users' server accounts, when the opening login may install
     // them and the database has older ones.
+    // What a user is told when the database's accounts are not installed yet.
+    static QString noAccountsText();
     void installAccounts();
     // Back to the connection the database was opened with.
     void leaveOwnAccount();

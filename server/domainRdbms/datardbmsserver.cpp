@@ -130,6 +130,9 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
     if (result.code < 1) {
         progressError(tr("Could not open database %1.").arg(display));
         progressError(QStringLiteral("[%1]").arg(result.text));
+        // The login account comes with the accounts of the users.
+        if (m_tablesUnchecked && result.text.contains(QLatin1String("Access denied")))
+            result = basic::ErrorCode(ERR_PRECONDITIONS, noAccountsText());
         return;
     }
     setSessionOptions();
@@ -150,6 +153,12 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
     installAccounts();
     progressMessage(tr("Database %1 opened and checked.").arg(display));
     emit sigDBOpened();
+}
+
+QString DataRDBMS::noAccountsText()
+{
+    return tr("The users of this database have no server accounts yet: its server administrator "
+              "opens it once with the server login.");
 }
 
 void DataRDBMS::installAccounts()
@@ -493,9 +502,7 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
             m_log.write(QStringLiteral("DataRDBMS::login() : the user was not looked up"));
         // The login account finds nobody in a database whose accounts are not installed.
         if (lookup == ServerAccounts::NotInstalled && m_tablesUnchecked) {
-            result = basic::ErrorCode(ERR_PRECONDITIONS,
-                tr("The users of this database have no server accounts yet: its server "
-                   "administrator opens it once with the server login."));
+            result = basic::ErrorCode(ERR_PRECONDITIONS, noAccountsText());
             return;
         }
         if (lookup == ServerAccounts::Found) {

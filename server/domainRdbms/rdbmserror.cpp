@@ -17,6 +17,24 @@ bool isSecretPlaceholder(const QString& name)
     return lower.contains(QLatin1String("password")) || lower.contains(QLatin1String("salt"));
 }
 
+// Failures the user can act on get their message; every other one the text of its code.
+QString messageOf(const QSqlQuery& query)
+{
+    // 1406: data too long; 1644: refused by a rule of the database.
+    const QSqlError error = query.lastError();
+    const QString number = error.nativeErrorCode();
+    if (isLockConflict(query))
+        return getQueryFailureMessage(query);
+    if (number == QLatin1String("1406")
+        || error.databaseText().contains(QLatin1String("Data too long"), Qt::CaseInsensitive))
+        return QCoreApplication::translate("domainRdbms",
+            "A text is longer than the server stores: the change was not saved (%1).")
+            .arg(error.databaseText());
+    if (number == QLatin1String("1644"))
+        return getQueryFailureMessage(query);
+    return QString();
+}
+
 } // namespace
 
 DbError::DbError(int code, const QString& message, const QString& details)
@@ -26,8 +44,7 @@ DbError::DbError(int code, const QString& message, const QString& details)
 }
 
 DbError::DbError(const QSqlQuery& query)
-    : basic::ErrorCode(
-        ERR_DATABASE, isLockConflict(query) ? getQueryFailureMessage(query) : QString())
+    : basic::ErrorCode(ERR_DATABASE, messageOf(query))
     , m_details(getQueryErrorText(query))
 {
 }

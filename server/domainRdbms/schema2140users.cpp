@@ -374,6 +374,12 @@ void Schema_2_1_4_0::updateUser(
         const PermissionSetUser& own = user->data.globalPermissions;
         const PermissionSetUser& before = target->data.globalPermissions;
         const PermissionSetUser& after = stored.globalPermissions;
+        // What he may not change is refused, not left as it was behind a success.
+        const bool permissionsChanged = after.project != before.project
+            || after.user != before.user || after.role != before.role
+            || after.propertyType != before.propertyType;
+        if (!deleting && (stored.admin != target->data.admin || (!permitted && permissionsChanged)))
+            throw DbError(ERR_RIGHTS, refusal);
         const auto raisedAboveOwn
             = [](int wanted, int held, int mine) { return wanted != held && wanted > mine; };
         if (permitted && !deleting

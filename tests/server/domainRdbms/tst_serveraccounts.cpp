@@ -23,6 +23,115 @@ using testSupport::AdminId;
 using testSupport::OwnConnection;
 using testSupport::ServerAdministration;
 
+namespace {
+
+// Who may run what on the database's own objects, as the program's rules have it: for each
+// kind of user, the statements (S select, I insert, U update, D delete, C call) on each base
+// table, view and routine. An object without a row here fails the test that holds the server
+// to it.
+enum class UserKind { Administrator, UserManager, RoleManager, Editor, Writer, Reader, Login };
+
+QString rightsOf(UserKind kind, const QString& object, const QString& type)
+{
+    const bool admin = kind == UserKind::Administrator;
+    if (admin)
+        return type == QLatin1String("ROUTINE") ? QStringLiteral("C") : QStringLiteral("SIUD");
+    const bool login = kind == UserKind::Login;
+    if (type == QLatin1String("ROUTINE")) {
+        if (login)
+            return object == QLatin1String("zrtLoginUser")
+                    || object == QLatin1String("zrtFinishPendingAccount")
+                ? QStringLiteral("C")
+                : QString();
+        // Each account keeps itself; the procedure gives what the rows hold, no more.
+        static const QStringList known {QStringLiteral("zrtAccountsVersion"),
+            QStringLiteral("zrtCaller"), QStringLiteral("zrtLoginUser"),
+            QStringLiteral("zrtPasswordMatches"), QStringLiteral("zrtFinishPendingAccount"),
+            QStringLiteral("zrtKeepAccount"), QStringLiteral("zrtKeepWriteRights"),
+            QStringLiteral("zrtCheckRoleLink"), QStringLiteral("zrtCheckGroupLink")};
+        if (!known.contains(object))
+            return QStringLiteral("?");
+        return object == QLatin1String("zrtKeepAccount") ? QStringLiteral("C") : QString();
+    }
+    if (login)
+        return QString();
+    const bool writer = kind == UserKind::Editor || kind == UserKind::Writer;
+    static const QStringList reference {QStringLiteral("zrtSysInfo"), QStringLiteral("zrtDomain"),
+        QStringLiteral("zrtObjectType"), QStringLiteral("zrtIssueStatus"),
+        QStringLiteral("zrtUserObjectLinkType"), QStringLiteral("zrtScope"),
+        QStringLiteral("zrtPropertyHistory")};
+    static const QStringList roles {QStringLiteral("zrtRole"),
+        QStringLiteral("zrtDomainPermission"), QStringLiteral("zrtModelPermission"),
+        QStringLiteral("zrtPropertyPermission")};
+    static const QStringList data {QStringLiteral("zrtProject"),
+        QStringLiteral("zrtProjectVariant"), QStringLiteral("zrtPropertyType"),
+        QStringLiteral("zrtLinkProjectVariantPropertyType"), QStringLiteral("zrtPropertyTypeGroup"),
+        QStringLiteral("zrtLinkPropertyTypeGroup"),
+        QStringLiteral("zrtLinkProjectVariantPropertyTypeGroup"), QStringLiteral("zrtModel"),
+        QStringLiteral("zrtObject"), QStringLiteral("zrtLinkModelObject"),
+        QStringLiteral("zrtLinkUserObject"), QStringLiteral("zrtObjectComment"),
+        QStringLiteral("zrtDocObject"), QStringLiteral("zrtIssueStatusHistory"),
+        QStringLiteral("zrtLinkIssueStatusObject"), QStringLiteral("zrtViewpoint"),
+        QStringLiteral("zrtRelationSet"), QStringLiteral("zrtLinkRelationSetObjects"),
+        QStringLiteral("zrtMaterial"), QStringLiteral("zrtRepresentation"),
+        QStringLiteral("zrtGeoObject")};
+    // Who may do what with whom, and the server's secrets: the administrator's alone.
+    static const QStringList own {QStringLiteral("zrtAccount"), QStringLiteral("zrtWriteRight"),
+        QStringLiteral("zrtLoginSecret"), QStringLiteral("zrtLoginFailure")};
+    if (reference.contains(object))
+        return QStringLiteral("S");
+    if (roles.contains(object))
+        return kind == UserKind::UserManager || kind == UserKind::RoleManager
+            ? QStringLiteral("SIUD")
+            : QStringLiteral("S");
+    if (object == QLatin1String("zrtLinkProjectUserRole")
+        || object == QLatin1String("zrtLinkUserGroup"))
+        return kind == UserKind::UserManager ? QStringLiteral("SIUD") : QStringLiteral("S");
+    if (data.contains(object))
+        return writer ? QStringLiteral("SIUD") : QStringLiteral("S");
+    if (own.contains(object))
+        return QString();
+    // New values come through the view only; every user writes his own row and sessions.
+    if (object == QLatin1String("zrtProperty"))
+        return writer ? QStringLiteral("SUD") : QStringLiteral("S");
+    if (object == QLatin1String(ServerAccounts::NewValuesView))
+        return writer ? QStringLiteral("I") : QString();
+    if (object == QLatin1String("zrtUser"))
+        return QStringLiteral("SU");
+    if (object == QLatin1String("zrtUserSession"))
+        return QStringLiteral("SIU");
+    return QStringLiteral("?");
+}
+
+// A statement of each kind that touches no row, so that only the privileges decide.
+QString probe(QChar statement, const QString& object, const QString& column, int parameters,
+    bool function)
+{
+    switch (statement.toLatin1()) {
+    case 'S':
+        return QStringLiteral("SELECT %2 FROM %1 WHERE FALSE").arg(object, column);
+    case 'I':
+        // Into a view, which its writers may not read, a row that its check refuses.
+        return object == QLatin1String(ServerAccounts::NewValuesView)
+            ? QStringLiteral("INSERT INTO %1 (%2) VALUES (NULL)").arg(object, column)
+            : QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1 WHERE FALSE")
+                  .arg(object, column);
+    case 'U':
+        return QStringLiteral("UPDATE %1 SET %2 = %2 WHERE FALSE").arg(object, column);
+    case 'D':
+        return QStringLiteral("DELETE FROM %1 WHERE FALSE").arg(object);
+    default: {
+        QStringList nulls;
+        for (int i = 0; i < parameters; ++i)
+            nulls << QStringLiteral("NULL");
+        return (function ? QStringLiteral("SELECT %1(%2)") : QStringLiteral("CALL %1(%2)"))
+            .arg(object, nulls.join(QStringLiteral(", ")));
+    }
+    }
+}
+
+} // namespace
+
 // The server's own accounts of the program's users, probed from plain SQL connections with
 // each user's own credentials: what the program refuses, the server refuses too.
 class TestServerAccounts : public QObject
@@ -33,6 +142,157 @@ class TestServerAccounts : public QObject
     testSupport::OwnTemporaryFolder m_temp;
 
 private slots:
+
+    // Every base table, view and routine of the database, as the server lists them, against
+    // every kind of user on his own account: each statement runs exactly where the rights
+    // table lets it, on a new database and on one whose accounts an older version installed.
+    void everyObjectFollowsTheRightsTable_data()
+    {
+        QTest::addColumn<bool>("migrated");
+        QTest::newRow("new") << false;
+        QTest::newRow("migrated") << true;
+    }
+    void everyObjectFollowsTheRightsTable()
+    {
+        QFETCH(bool, migrated);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        basic::ErrorCode result;
+        domainRdbms::RoleData editing;
+        editing.name = QStringLiteral("Edit");
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        domainRdbms::RoleData reading;
+        reading.name = QStringLiteral("Read");
+        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        const QUuid edit = admin.model.createRole(result, editing);
+        const QUuid read = admin.model.createRole(result, reading);
+        const auto project = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const QMap<UserKind, QUuid> users {
+            {UserKind::Administrator, admin.model.getCurrentUser()->RecID},
+            {UserKind::UserManager, admin.createUser(QStringLiteral("manager@example.com"), 1, 2, 1)},
+            {UserKind::RoleManager, admin.createUser(QStringLiteral("roles@example.com"), 1, 1, 3)},
+            {UserKind::Editor, admin.createUser(QStringLiteral("editor@example.com"), 2, 1, 1)},
+            {UserKind::Writer, admin.createUser(QStringLiteral("writer@example.com"), 1, 1, 1)},
+            {UserKind::Reader, admin.createUser(QStringLiteral("reader@example.com"), 1, 1, 1)}};
+        admin.model.addUserRole(result, users.value(UserKind::Writer), edit, project.variantRecId);
+        QCOMPARE(result.code, 1);
+        admin.model.addUserRole(result, users.value(UserKind::Reader), read, project.variantRecId);
+        QCOMPARE(result.code, 1);
+        const QUuid removed = admin.createUser(QStringLiteral("removed@example.com"), 2, 1, 1);
+        admin.model.deleteUser(result, removed);
+        QCOMPARE(result.code, 1);
+        const QUuid pending = admin.createUser(QStringLiteral("pending@example.com"), 2, 1, 1);
+        admin.model.logout();
+        const QString pendingAccount = ServerAccounts::accountName(admin.database.name(), pending);
+        QVERIFY(admin.database.run(
+            QStringLiteral("UPDATE zrtAccount SET Pending = 1 WHERE Account = '%1'").arg(pendingAccount)));
+        QVERIFY(admin.database.run(
+            QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-9'").arg(pendingAccount)));
+        if (migrated) {
+            // As the previous version left it: its own routines and version, the login
+            // account's lookup of salts.
+            QVERIFY(admin.database.run(QStringLiteral(
+                "CREATE OR REPLACE FUNCTION zrtAccountsVersion() RETURNS INT DETERMINISTIC RETURN 7")));
+            QVERIFY(admin.database.run(QStringLiteral(
+                "CREATE FUNCTION zrtPendingSalt(userId VARCHAR(128)) RETURNS VARCHAR(128) READS "
+                "SQL DATA SQL SECURITY DEFINER RETURN (SELECT PasswordSalt FROM zrtUser WHERE ID "
+                "= userId)")));
+            QVERIFY(admin.database.run(QStringLiteral("DROP TRIGGER zrtRoleRulesUpdate")));
+            QVERIFY(admin.database.run(QStringLiteral("DROP TABLE zrtLoginSecret")));
+            QVERIFY(admin.reopen(true));
+            QCOMPARE(admin.database.count(QStringLiteral("information_schema.ROUTINES WHERE "
+                                                         "ROUTINE_SCHEMA = DATABASE() AND "
+                                                         "ROUTINE_NAME = 'zrtPendingSalt'")),
+                0);
+            QCOMPARE(admin.database.count(QStringLiteral("information_schema.TRIGGERS WHERE "
+                                                         "TRIGGER_SCHEMA = DATABASE() AND "
+                                                         "TRIGGER_NAME = 'zrtRoleRulesUpdate'")),
+                1);
+        }
+        // Gone and pending accounts let nobody in with the user's password.
+        QVERIFY(!OwnConnection(admin.database, removed).isOpen());
+        QVERIFY(!OwnConnection(admin.database, pendingAccount,
+            testSupport::testPassword(QStringLiteral("pending@example.com")))
+                     .isOpen());
+
+        struct Object
+        {
+            QString name;
+            QString type;
+            QString column;
+            int parameters = 0;
+            bool function = false;
+        };
+        QList<Object> objects;
+        {
+            QSqlQuery listed = admin.database.admin();
+            QVERIFY(listed.exec(QStringLiteral(
+                "SELECT t.TABLE_NAME, t.TABLE_TYPE, (SELECT c.COLUMN_NAME FROM "
+                "information_schema.COLUMNS AS c WHERE c.TABLE_SCHEMA = t.TABLE_SCHEMA AND "
+                "c.TABLE_NAME = t.TABLE_NAME ORDER BY c.ORDINAL_POSITION LIMIT 1) FROM "
+                "information_schema.TABLES AS t WHERE t.TABLE_SCHEMA = DATABASE() ORDER BY 1")));
+            while (listed.next())
+                objects.append({listed.value(0).toString(),
+                    listed.value(1).toString() == QLatin1String("VIEW") ? QStringLiteral("VIEW")
+                                                                         : QStringLiteral("TABLE"),
+                    listed.value(0).toString() == QLatin1String("zrtUser")
+                        ? QStringLiteral("Details")
+                        : listed.value(2).toString()});
+            QVERIFY(listed.exec(QStringLiteral(
+                "SELECT r.ROUTINE_NAME, r.ROUTINE_TYPE, (SELECT COUNT(*) FROM "
+                "information_schema.PARAMETERS AS p WHERE p.SPECIFIC_SCHEMA = r.ROUTINE_SCHEMA "
+                "AND p.SPECIFIC_NAME = r.ROUTINE_NAME AND p.PARAMETER_MODE IS NOT NULL) FROM "
+                "information_schema.ROUTINES AS r WHERE r.ROUTINE_SCHEMA = DATABASE() ORDER BY 1")));
+            while (listed.next())
+                objects.append({listed.value(0).toString(), QStringLiteral("ROUTINE"), QString(),
+                    listed.value(2).toInt(),
+                    listed.value(1).toString() == QLatin1String("FUNCTION")});
+        }
+        QVERIFY(objects.size() > 40);
+        QStringList wrong;
+        const auto tryAll = [&](UserKind kind, OwnConnection& sql, const QString& who) {
+            for (const Object& object : qAsConst(objects)) {
+                const QString allowed = rightsOf(kind, object.name, object.type);
+                if (allowed == QLatin1String("?")) {
+                    wrong << QStringLiteral("%1: not in the rights table").arg(object.name);
+                    continue;
+                }
+                const QString statements = object.type == QLatin1String("ROUTINE")
+                    ? QStringLiteral("C")
+                    : QStringLiteral("SIUD");
+                for (const QChar statement : statements) {
+                    const QString text = probe(statement, object.name, object.column,
+                        object.parameters, object.function);
+                    // A statement the server refuses for what it is, not for want of a
+                    // right (a routine called with nothing, a row without its columns), may
+                    // run: only the right counts.
+                    const bool mayRun = sql.runs(text)
+                        || !sql.lastError().contains(QLatin1String("denied"));
+                    if (mayRun != allowed.contains(statement))
+                        wrong << QStringLiteral("%1: %2 %3 (%4)")
+                                     .arg(who, mayRun ? QStringLiteral("ran") : QStringLiteral("refused"),
+                                         text, sql.lastError());
+                }
+            }
+        };
+        for (auto user = users.cbegin(); user != users.cend(); ++user) {
+            OwnConnection sql(admin.database, user.value());
+            QVERIFY(sql.isOpen());
+            tryAll(user.key(), sql, ServerAccounts::accountName(admin.database.name(), user.value()));
+        }
+        OwnConnection login(admin.database,
+            ServerAccounts::loginAccountName(admin.database.name()),
+            ServerAccounts::loginAccountPassword(admin.database.name()),
+            QStringLiteral("serverTestLogin"));
+        QVERIFY(login.isOpen());
+        tryAll(UserKind::Login, login, QStringLiteral("login"));
+        for (const QString& cell : qAsConst(wrong))
+            qInfo("%s", qPrintable(cell));
+        QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size())));
+    }
 
     // The program needs no server login of its own: before login it reaches the database on
     // its login account, which reads no table and finds nothing but a user's RecID.
@@ -73,6 +333,26 @@ private slots:
         QCOMPARE(admin.database.count(QStringLiteral("zrtUser WHERE RecID = '%1'").arg(standIn)), 0);
         QVERIFY(login.value(QStringLiteral("SELECT zrtLoginUser('other@example.com')")).toString()
             != standIn);
+
+        // Before the server login first opened the database there is no login account:
+        // the program says why nobody logs in, not the server's refusal of that account.
+        admin.model.closeDB(1);
+        QVERIFY(admin.database.run(QStringLiteral("DROP USER '%1'@'%'")
+                                       .arg(ServerAccounts::loginAccountName(admin.database.name()))));
+        QVERIFY(admin.database.run(QStringLiteral("DROP FUNCTION zrtAccountsVersion")));
+        {
+            db::ConnectionData withoutLogin = admin.database.connection;
+            withoutLogin.DbUserName.clear();
+            withoutLogin.DbPassword.clear();
+            basic::ErrorCode opened;
+            admin.model.openDB(opened, withoutLogin, false);
+            QCOMPARE(opened.code, -6);
+            QCOMPARE(opened.text,
+                QStringLiteral("The users of this database have no server accounts yet: its "
+                               "server administrator opens it once with the server login."));
+        }
+        QVERIFY(admin.reopen(true));
+        QVERIFY(admin.reopen(false));
 
         // A database whose accounts are not installed says so.
         admin.model.logout();

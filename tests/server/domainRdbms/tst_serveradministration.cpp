@@ -77,6 +77,43 @@ private:
 
 private slots:
 
+    // A name longer than its column is refused with a message that says so, whatever it
+    // names; a password of any length becomes the account's.
+    void overlongTextsAreRefusedWithAMessage()
+    {
+        Administration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString name(5000, QLatin1Char('n'));
+        basic::ErrorCode result;
+        admin.model.createProject(result, QStringLiteral("P-1"), name, QString());
+        QVERIFY(result.code < 1);
+        QVERIFY2(!result.text.isEmpty(), "project");
+        domainRdbms::GroupData group;
+        group.name = name;
+        admin.model.createGroup(result, group, admin.model.getCurrentUser()->ScopeRecID);
+        QVERIFY(result.code < 1);
+        QVERIFY2(!result.text.isEmpty(), "group");
+        admin.model.createRole(result, makeRole(name, 1));
+        QVERIFY(result.code < 1);
+        QVERIFY2(!result.text.isEmpty(), "role");
+
+        const QString id = QStringLiteral("long@example.com");
+        domainRdbms::UserData user(id);
+        const QString password = QStringLiteral("Long-1") + QString(5000, QLatin1Char('p'));
+        QVERIFY(user.setPassword(password));
+        user.globalPermissions.setPermissions(1, 1, 1, 1);
+        const QUuid recId = admin.model.createUser(result, user);
+        QCOMPARE(result.code, 1);
+        QVERIFY(OwnConnection(admin.database,
+            domainRdbms::ServerAccounts::accountName(admin.database.name(), recId), password)
+                    .isOpen());
+        admin.model.logout();
+        admin.model.login(result, id, password);
+        QCOMPARE(result.code, 1);
+    }
+
     void ownAccountsFollowTheUsersRights_data() { addDriverRows(); }
     void ownAccountsFollowTheUsersRights()
     {
@@ -284,6 +321,15 @@ private slots:
 
         basic::ErrorCode result;
         domainRdbms::UserData own = admin.model.getCurrentUser()->data;
+        // What he may not change of himself is refused, not dropped behind a success.
+        domainRdbms::UserData raised = own;
+        raised.admin = true;
+        admin.model.updateUser(result, raised);
+        QCOMPARE(result.code, -4);
+        raised = own;
+        raised.globalPermissions.project = 4;
+        admin.model.updateUser(result, raised);
+        QCOMPARE(result.code, -4);
         QVERIFY(own.setPassword(QStringLiteral("a-new-one-7")));
         admin.model.updateUser(result, own);
         QCOMPARE(result.code, 1);
