@@ -22,6 +22,7 @@
 #include <domainGeometry3D/selectionsettree.h>
 
 #include <basic/errorcode.h>
+#include <basic/fileutils.h>
 #include <basic/platform.h>
 #include <basic/wholefile.h>
 #include <basicGui/promptservice.h>
@@ -373,9 +374,17 @@ void DataProviderFanek::writeStatusCsv(const QDate& date, StatusDefinition* stat
             tr("Empty project path. Project must be saved first."));
         return;
     }
+    // The status name comes with the project's interval list: it names one file of the
+    // project's folder or none.
+    const QString path = basic::fileInFolder(folder,
+        status->name + QStringLiteral("-%1.csv").arg(date.toString(QStringLiteral("yyyy-MM-dd"))));
+    if (path.isEmpty()) {
+        progressError(tr("The status name [%1] names no file of the project folder; its CSV file "
+                         "is not written.")
+                          .arg(status->name));
+        return;
+    }
     progressMessage(tr("Write CSV [%1]").arg(status->name));
-    const QString path = folder + QLatin1Char('/') + status->name
-        + QStringLiteral("-%1.csv").arg(date.toString(QStringLiteral("yyyy-MM-dd")));
     QList<model::PropertyTypeKey> columns {
         model::PropertyTypeKey(
             status->name + QStringLiteral("-AbwIntervall"), model::DataTypeString),

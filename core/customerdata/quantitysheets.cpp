@@ -1,5 +1,7 @@
 #include "quantitysheets.h"
 
+#include <basic/fileutils.h>
+
 #include <QDateTime>
 #include <QLocale>
 #include <QVariantList>
@@ -280,14 +282,7 @@ QVariantMap ansatzDocument(const AufmassAnsatz& item, const QDate& date)
 
 bool isSafeFileName(const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar character : name) {
-        if (character == QLatin1Char('/') || character == QLatin1Char('\\')
-            || character == QLatin1Char(':') || character.unicode() < 0x20)
-            return false;
-    }
-    return true;
+    return basic::isSafeFileName(name);
 }
 
 } // namespace velmarCore

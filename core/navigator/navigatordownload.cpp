@@ -244,20 +244,11 @@ void NavigatorProject::slotSslErrors(const QList<QSslError>& errors)
     QNetworkReply* reply = state.reply;
     if (sender() != reply || errors.isEmpty())
         return;
+    // The network stack verifies the certificates, and no error of its is ignored: a server
+    // whose identity it cannot verify gets no request.
     QString text;
     for (const QSslError& error : errors)
         text += error.errorString() + QLatin1Char(' ');
-    // Only the user's explicit choice lets this one reply go on.
-    const QMessageBox::StandardButton answer = basicGui::prompts().message(nullptr,
-        basicGui::IPromptService::Icon::Warning, tr("SSL Error"),
-        tr("The identity of the server %1 could not be verified:\n%2\n\nDownload the file "
-           "anyway?")
-            .arg(reply->url().host(), text),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::Yes) {
-        reply->ignoreSslErrors(errors);
-        return;
-    }
     failDownload(tr("SSL Error: %1").arg(text));
 }
 

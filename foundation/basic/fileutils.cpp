@@ -147,6 +147,26 @@ bool isPathInsideFolder(const QString& path, const QString& folder)
     return !canonical.isEmpty() && isInside(canonical, canonicalRoot);
 }
 
+bool isSafeFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar character : name) {
+        if (character == QLatin1Char('/') || character == QLatin1Char('\\')
+            || character == QLatin1Char(':') || character.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+QString fileInFolder(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || !isSafeFileName(name))
+        return QString();
+    const QString path = folder + QLatin1Char('/') + name;
+    return isPathInsideFolder(path, folder) ? path : QString();
+}
+
 bool ExtractionRecord::makePath(const QString& folder)
 {
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());

@@ -28,6 +28,15 @@ bool removeDirectoryCompletely(const QString& path);
 // The folder must exist. Use it for every path built from archive entries or other outside input.
 bool isPathInsideFolder(const QString& path, const QString& folder);
 
+// Whether a name taken from outside input (a file's content, a server's answer) can name one
+// file or folder inside another folder: one path segment, not "." or "..", without separators,
+// a drive colon or control characters.
+bool isSafeFileName(const QString& name);
+// The one way a file name built from outside input becomes a path: folder + "/" + name when
+// the name isSafeFileName() and the path stays inside the folder (isPathInsideFolder), else
+// empty.
+QString fileInFolder(const QString& folder, const QString& name);
+
 // Remembers the folders and files an extraction creates, so that a failed extraction can take
 // all of them back and leave the target as it was.
 class ExtractionRecord

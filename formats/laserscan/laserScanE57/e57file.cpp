@@ -7,6 +7,7 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -83,6 +84,9 @@ std::unique_ptr<Node> convert(const xercesc::DOMElement& element)
     return node;
 }
 
+// The entity references the XML section may expand in all.
+constexpr XMLSize_t MaxEntityExpansions = 1000;
+
 // The tree of the XML text, or null with the parser's message. No external entity or DTD is
 // loaded.
 std::unique_ptr<Node> parseXml(const QByteArray& xml, QString& error)
@@ -96,6 +100,11 @@ std::unique_ptr<Node> parseXml(const QByteArray& xml, QString& error)
         parser.setLoadExternalDTD(false);
         parser.setDisableDefaultEntityResolution(true);
         parser.setCreateEntityReferenceNodes(false);
+        // The section needs no entities of its own: a few are read, and a file whose entities
+        // would expand without end (nested internal ones) is refused early.
+        xercesc::SecurityManager security;
+        security.setEntityExpansionLimit(MaxEntityExpansions);
+        parser.setSecurityManager(&security);
         xercesc::HandlerBase errors;
         parser.setErrorHandler(&errors);
         xercesc::MemBufInputSource source(

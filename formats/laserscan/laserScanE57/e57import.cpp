@@ -4,6 +4,8 @@
 
 #include <basic/color.h>
 
+#include <QFileInfo>
+
 #include <array>
 #include <cmath>
 
@@ -184,92 +186,102 @@ domainLaserScan::Model* readFileE57(const QString& fileName,
         status = -1;
         return nullptr;
     };
-    e57::ImageFile file;
-    if (!file.open(fileName))
-        return failed(trLaserScan("E57 SDK exception: %1").arg(file.errorString()));
-    const Node* data3D = file.root()->child(QStringLiteral("data3D"));
-    if (!data3D)
-        return failed(trLaserScan("No 3D data found."));
-    if (data3D->type != QLatin1String("Vector"))
-        return failed(trLaserScan("Invalid 3D data node."));
-
-    std::array<std::array<double, CompressedVectorReader::blockSize>, 7> buffers;
-    const size_t scanCount = data3D->children.size();
-    if (scanCount == 0)
-        return failed(trLaserScan("The file holds no scans."));
-    for (size_t s = 0; s < scanCount; ++s) {
-        const Node& scan = *data3D->children[s];
-        frame.message(trLaserScan("Reading Laser Scan %1/%2 ...").arg(s + 1).arg(scanCount));
-        const Node* points = scan.child(QStringLiteral("points"));
-        if (!points)
-            return failed(trLaserScan("E57 SDK exception: %1")
-                              .arg(trLaserScan("Scan %1 has no points.").arg(s + 1)));
-        CompressedVectorReader reader(file, *points);
-        if (!reader.isValid())
+    // What the readers below throw (an allocation the file asks for that the machine cannot
+    // give) ends the import like a damaged file.
+    try {
+        e57::ImageFile file;
+        if (!file.open(fileName))
             return failed(trLaserScan("E57 SDK exception: %1").arg(file.errorString()));
-        for (auto& buffer : buffers)
-            buffer.fill(0.0);
-        const ScanFields fields = chooseFields(scan, reader);
-        if (!fields.located) {
-            frame.message(trLaserScan("Scan %1 has neither cartesian nor spherical coordinates: "
-                                      "its %2 points are left out.")
-                              .arg(s + 1)
-                              .arg(reader.recordCount()));
-            continue;
-        }
-        const ScanPose pose(scan);
-        for (size_t f = 0; f < fields.index.size(); ++f) {
-            if (fields.index[f] >= 0)
-                reader.bind(fields.index[f], buffers[f].data());
-        }
-        frame.reservePoints(qint64(reader.recordCount()));
-        const double total = double(qMax<quint64>(1, reader.recordCount()));
-        qint64 record = 0;
-        for (;;) {
-            const int count = reader.read();
-            if (count < 0)
+        const Node* data3D = file.root()->child(QStringLiteral("data3D"));
+        if (!data3D)
+            return failed(trLaserScan("No 3D data found."));
+        if (data3D->type != QLatin1String("Vector"))
+            return failed(trLaserScan("Invalid 3D data node."));
+
+        std::array<std::array<double, CompressedVectorReader::blockSize>, 7> buffers;
+        const size_t scanCount = data3D->children.size();
+        if (scanCount == 0)
+            return failed(trLaserScan("The file holds no scans."));
+        for (size_t s = 0; s < scanCount; ++s) {
+            const Node& scan = *data3D->children[s];
+            frame.message(trLaserScan("Reading Laser Scan %1/%2 ...").arg(s + 1).arg(scanCount));
+            const Node* points = scan.child(QStringLiteral("points"));
+            if (!points)
+                return failed(trLaserScan("E57 SDK exception: %1")
+                                  .arg(trLaserScan("Scan %1 has no points.").arg(s + 1)));
+            CompressedVectorReader reader(file, *points);
+            if (!reader.isValid())
                 return failed(trLaserScan("E57 SDK exception: %1").arg(file.errorString()));
-            if (count == 0)
-                break;
-            for (int i = 0; i < count; ++i, ++record) {
-                if (!frame.keeps(record)) {
-                    frame.passOver();
-                    continue;
-                }
-                double x = buffers[0][size_t(i)];
-                double y = buffers[1][size_t(i)];
-                double z = buffers[2][size_t(i)];
-                if (fields.spherical) {
-                    const double r = x;
-                    const double azimuth = y;
-                    const double elevation = z;
-                    x = r * std::cos(elevation) * std::cos(azimuth);
-                    y = r * std::cos(elevation) * std::sin(azimuth);
-                    z = r * std::sin(elevation);
-                }
-                basic::Color3 colour(0.0f, 0.0f, 0.0f);
-                if (fields.coloured) {
-                    colour = basic::Color3(channel(buffers[3][size_t(i)], fields, 0),
-                        channel(buffers[4][size_t(i)], fields, 1),
-                        channel(buffers[5][size_t(i)], fields, 2));
-                } else if (fields.intensities) {
-                    const float grey = float(qBound(0.0,
-                        (buffers[IntensityField][size_t(i)] - fields.intensityMinimum)
-                            / fields.intensityRange,
-                        1.0));
-                    colour = basic::Color3(grey, grey, grey);
-                }
-                frame.addPoint(pose.place(x, y, z), colour);
+            for (auto& buffer : buffers)
+                buffer.fill(0.0);
+            const ScanFields fields = chooseFields(scan, reader);
+            if (!fields.located) {
+                frame.message(
+                    trLaserScan("Scan %1 has neither cartesian nor spherical coordinates: "
+                                "its %2 points are left out.")
+                        .arg(s + 1)
+                        .arg(reader.recordCount()));
+                continue;
             }
-            frame.setFraction(double(record) / total);
-            if (frame.isCanceled()) {
-                frame.discard();
-                status = -2;
-                return nullptr;
+            const ScanPose pose(scan);
+            for (size_t f = 0; f < fields.index.size(); ++f) {
+                if (fields.index[f] >= 0)
+                    reader.bind(fields.index[f], buffers[f].data());
+            }
+            // The count is the file's word: room is made for no more points than it has bytes.
+            frame.reservePoints(qMin(qint64(reader.recordCount()), QFileInfo(fileName).size()));
+            const double total = double(qMax<quint64>(1, reader.recordCount()));
+            qint64 record = 0;
+            for (;;) {
+                const int count = reader.read();
+                if (count < 0)
+                    return failed(trLaserScan("E57 SDK exception: %1").arg(file.errorString()));
+                if (count == 0)
+                    break;
+                for (int i = 0; i < count; ++i, ++record) {
+                    if (!frame.keeps(record)) {
+                        frame.passOver();
+                        continue;
+                    }
+                    double x = buffers[0][size_t(i)];
+                    double y = buffers[1][size_t(i)];
+                    double z = buffers[2][size_t(i)];
+                    if (fields.spherical) {
+                        const double r = x;
+                        const double azimuth = y;
+                        const double elevation = z;
+                        x = r * std::cos(elevation) * std::cos(azimuth);
+                        y = r * std::cos(elevation) * std::sin(azimuth);
+                        z = r * std::sin(elevation);
+                    }
+                    basic::Color3 colour(0.0f, 0.0f, 0.0f);
+                    if (fields.coloured) {
+                        colour = basic::Color3(channel(buffers[3][size_t(i)], fields, 0),
+                            channel(buffers[4][size_t(i)], fields, 1),
+                            channel(buffers[5][size_t(i)], fields, 2));
+                    } else if (fields.intensities) {
+                        const float grey = float(qBound(0.0,
+                            (buffers[IntensityField][size_t(i)] - fields.intensityMinimum)
+                                / fields.intensityRange,
+                            1.0));
+                        colour = basic::Color3(grey, grey, grey);
+                    }
+                    frame.addPoint(pose.place(x, y, z), colour);
+                }
+                frame.setFraction(double(record) / total);
+                if (frame.isCanceled()) {
+                    frame.discard();
+                    status = -2;
+                    return nullptr;
+                }
             }
         }
+        return frame.finish(status);
+    } catch (const std::exception& e) {
+        return failed(trLaserScan("std::exception: %1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        return failed(trLaserScan("Unknown exception."));
     }
-    return frame.finish(status);
 }
 
 } // namespace datamodelLaserScan

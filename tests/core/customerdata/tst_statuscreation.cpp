@@ -94,6 +94,39 @@ private slots:
         QCOMPARE(childNames(root), QStringList({"Montage-2024.03.01~(1)", "Montage-2024.03.01"}));
     }
 
+    // A status name comes with the project's interval list: one that would lead out of the
+    // project's folder names no CSV file, and the refusal says so.
+    void statusNamesNoFileOutsideTheProject_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "../escaped";
+        QTest::newRow("through a folder") << "sub/../../escaped";
+        QTest::newRow("separator") << "sub/escaped";
+    }
+    void statusNamesNoFileOutsideTheProject()
+    {
+        QFETCH(QString, name);
+        CustomerFixture fixture;
+        fixture.root.writeFile(QStringLiteral("sub/keep.txt"), "keep");
+        fixture.loadIntervalList(QStringLiteral("<intList name=\"%1\" active=\"true\" csv=\"true\">"
+                                                "<prop prefix=\"\" cadSOLL=\"Soll\" cadIST=\"Ist\"/>"
+                                                "<interval text=\"late\" abw=\"-9000\" "
+                                                "color=\"200 0 0\"/></intList>")
+                                     .arg(name)
+                                     .toUtf8());
+        const QString escaped = fixture.root.filePath(name + QStringLiteral("-2024-03-01.csv"));
+        QMetaObject::invokeMethod(fixture.provider, "createStatus",
+            Q_ARG(QString, QStringLiteral("2024-03-01")), Q_ARG(QVariantMap, QVariantMap()));
+        const bool written = QFileInfo::exists(escaped);
+        QFile::remove(escaped);
+        QVERIFY(!written);
+        QVERIFY2(fixture.progress.errors.contains(
+                     QStringLiteral("The status name [%1] names no file of the project folder; "
+                                    "its CSV file is not written.")
+                         .arg(name)),
+            qPrintable(fixture.progress.errors.join(QLatin1Char('\n'))));
+    }
+
     // A status list picks the statuses by pattern, active or not; others are skipped.
     void statusListChoosesByPattern()
     {

@@ -63,17 +63,10 @@ private slots:
     void init() { testSupport::resetSingletons(); }
     void cleanup() { testSupport::resetSingletons(); }
 
-    void selfSignedCertificate_data()
-    {
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("refused") << false;
-        QTest::newRow("accepted by the user") << true;
-    }
-    // A real TLS server with a certificate of its own: the download fails unless the user
-    // accepts the certificate.
+    // A real TLS server with a certificate of its own: the download fails with the SSL error,
+    // nothing is asked and nothing requested.
     void selfSignedCertificate()
     {
-        QFETCH(bool, accepted);
         if (!QSslSocket::supportsSsl())
             QSKIP("No TLS support in this Qt.");
         DownloadFixture fixture;
@@ -81,25 +74,18 @@ private slots:
             testSupport::dataPath(QStringLiteral("tls/selfsigned.key")));
         QVERIFY(server.isReady());
         server.respond = [](const QByteArray&) { return answer("secure project"); };
-        fixture.prompts.enqueue(int(accepted ? QMessageBox::Yes : QMessageBox::No));
 
         fixture.navigator.downloadProject(server.url(QStringLiteral("/Tower.zra")),
             fixture.folder(), &fixture.progress, false, false);
         QTRY_VERIFY_WITH_TIMEOUT(fixture.finished(), 20000);
 
-        QCOMPARE(fixture.prompts.askedTitles(), QStringList {QStringLiteral("SSL Error")});
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList());
         const QString target = fixture.folder() + QStringLiteral("/Tower.zra");
-        if (accepted) {
-            QCOMPARE(fixture.progress.errors, QStringList());
-            QCOMPARE(fixture.navigator.opened, QStringList {target});
-            QCOMPARE(testSupport::readFile(target), QByteArray("secure project"));
-        } else {
-            QCOMPARE(fixture.progress.errors.size(), 1);
-            QVERIFY(fixture.progress.errors.first().startsWith(QStringLiteral("SSL Error: ")));
-            QVERIFY(server.requests.isEmpty());
-            QVERIFY(fixture.navigator.opened.isEmpty());
-            QVERIFY(!QFileInfo::exists(target));
-        }
+        QCOMPARE(fixture.progress.errors.size(), 1);
+        QVERIFY(fixture.progress.errors.first().startsWith(QStringLiteral("SSL Error: ")));
+        QVERIFY(server.requests.isEmpty());
+        QVERIFY(fixture.navigator.opened.isEmpty());
+        QVERIFY(!QFileInfo::exists(target));
     }
 
     // The session cookie of one download goes with the next download from the same site.

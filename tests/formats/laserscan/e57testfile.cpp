@@ -157,7 +157,8 @@ QByteArray write(const QVector<Scan>& scans, const Options& options)
                                    "</prototype><codecs type=\"Vector\"/></points></vectorChild>")
                         .arg(scan.extraXml)
                         .arg(physical(sectionStart))
-                        .arg(scan.records.size())
+                        .arg(options.statedRecordCount >= 0 ? options.statedRecordCount
+                                                            : qint64(scan.records.size()))
                         .arg(prototypeXml(scan));
     }
     while (logical.size() % 4 != 0)
@@ -167,11 +168,11 @@ QByteArray write(const QVector<Scan>& scans, const Options& options)
         data3D
             = QStringLiteral("<data3D type=\"%1\">%2</data3D>").arg(options.data3DType, scansXml);
     const QByteArray xml
-        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e57Root type=\"Structure\" "
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n%2<e57Root type=\"Structure\" "
                          "xmlns=\"http://www.astm.org/COMMIT/E57/2010-e57-v1.0\">"
                          "<formatName type=\"String\"><![CDATA[ASTM E57 3D Imaging Data "
-                         "File]]></formatName>%1<images2D type=\"Vector\"/></e57Root>\n")
-              .arg(data3D)
+                         "File]]></formatName>%3%1<images2D type=\"Vector\"/></e57Root>\n")
+              .arg(data3D, options.doctype, options.rootXml)
               .toUtf8();
     const quint64 xmlStart = quint64(logical.size());
     logical += xml;

@@ -35,6 +35,12 @@ struct Options
     int streamBytesPerPacket = 200;
     // Written as the root's data3D node; empty leaves it out.
     QString data3DType = QStringLiteral("Vector");
+    // The record count every scan states; -1 states the records written.
+    qint64 statedRecordCount = -1;
+    // Written between the XML declaration and the root element (a document type).
+    QString doctype;
+    // Extra XML inside the root element.
+    QString rootXml;
 };
 
 QByteArray write(const QVector<Scan>& scans, const Options& options = Options());

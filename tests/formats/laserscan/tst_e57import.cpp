@@ -376,6 +376,22 @@ private slots:
         QTest::newRow("checksum") << checksum << QStringLiteral("E57 SDK exception:");
         QTest::newRow("cut off") << good.left(good.size() - 1024)
                                  << QStringLiteral("E57 SDK exception:");
+        // A small file that states two thousand million records of each scan.
+        e57test::Options stated;
+        stated.statedRecordCount = 2000000000;
+        QTest::newRow("record count beyond the file")
+            << e57test::write({scan}, stated) << QStringLiteral("E57 SDK exception:");
+        // Nested internal entities that would expand to 10^9 characters.
+        e57test::Options laughs;
+        QString entities = QStringLiteral("<!ENTITY e0 \"xxxxxxxxxx\">");
+        for (int level = 1; level <= 9; ++level)
+            entities += QStringLiteral("<!ENTITY e%1 \"%2\">")
+                            .arg(level)
+                            .arg(QStringLiteral("&e%1;").arg(level - 1).repeated(10));
+        laughs.doctype = QStringLiteral("<!DOCTYPE e57Root [%1]>").arg(entities);
+        laughs.rootXml = QStringLiteral("<guid type=\"String\">&e9;</guid>");
+        QTest::newRow("entity expansion")
+            << e57test::write({scan}, laughs) << QStringLiteral("E57 SDK exception:");
     }
     void damagedFilesFail()
     {
