@@ -283,6 +283,13 @@ public slots:
     // project's property database, with the options of exportModels that apply; the export's
     // result (-1 without an open database), -1 as well for no such model.
     int exportPropertiesToDb(const QString& modelId, const QVariantMap& options = {});
+    // The values of the property types (key texts "name##xs:type") of the geometry objects of
+    // the identifiers as IFC products and property sets, without geometry, into the file.
+    // Options: "inheritedValues" (default false), "evaluateFormulas" (default true). 1 written,
+    // -1 without objects, types or file or for an identifier no geometry object has, otherwise
+    // the IFC writer's code.
+    int exportPropertiesToIfc(const QStringList& objectIds, const QStringList& propertyTypeKeys,
+        const QString& targetPath, const QVariantMap& options = {});
 
     // --- Interaction modes ---
     // Deprecated: writes the deprecation lines, then switches the 3D view to the mode

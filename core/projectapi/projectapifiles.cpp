@@ -13,6 +13,7 @@
 #include <domainBim/domaingeometry.h>
 #include <domainBim/importoptions.h>
 #include <domainBim/navigatorprojectinfo.h>
+#include <domainBim/propertylistoptions.h>
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -254,6 +255,39 @@ int ProjectAPI::exportPropertiesToDb(const QString& modelId, const QVariantMap& 
     readExportOptions(options, *navigator, database);
     int result = 0;
     navigator->exportDocumentToDb(document, database, result);
+    return result;
+}
+
+int ProjectAPI::exportPropertiesToIfc(const QStringList& objectIds,
+    const QStringList& propertyTypeKeys, const QString& targetPath, const QVariantMap& options)
+{
+    NavigatorProject* navigator = navigatorOf(getBimProject());
+    if (!navigator || objectIds.isEmpty() || propertyTypeKeys.isEmpty() || targetPath.isEmpty())
+        return -1;
+    domainGeometry3D::Project* geometry = navigator->getDomainGeometry()->getProject();
+    QSet<model::Element*> elements;
+    for (const QString& id : objectIds) {
+        model::Element* element = geometry->findObject(id, nullptr);
+        if (!element)
+            return -1;
+        elements.insert(element);
+    }
+    QSet<model::PropertyTypeKey> keys;
+    for (const QString& text : propertyTypeKeys) {
+        const model::PropertyTypeKey key = model::PropertyTypeKey::fromString(text);
+        if (!key.isValid())
+            return -1;
+        keys.insert(key);
+    }
+    domainBim::ExportOptionsProperties properties;
+    properties.fileName = targetPath;
+    properties.exportInheritedProperties
+        = options.value(QStringLiteral("inheritedValues"), false).toBool();
+    properties.evaluateProperties = options.value(QStringLiteral("evaluateFormulas"), true).toBool();
+    int result = -1;
+    domainBim::BimProject& project = *navigator;
+    project.exportPropertiesIFC(result, {{model::DomainGeometry, elements}},
+        {{model::DomainGeometry, keys}}, properties, navigator->progress());
     return result;
 }
 

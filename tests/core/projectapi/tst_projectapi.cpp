@@ -24,6 +24,7 @@
 #include <domainClashDetection/clashdetectionrun.h>
 #include <domainClashDetection/iclashpanel.h>
 
+#include <model/propertytype.h>
 #include <model/repository.h>
 
 #include <xqtgl/measureitemspainter.h>
@@ -618,6 +619,32 @@ private slots:
             QVERIFY(file.readAll().contains("floor"));
         }
         QCOMPARE(project.api->exportModels({QStringLiteral("no-such-model")}, path), -1);
+    }
+
+    // Chosen property values of chosen objects reach an IFC file without geometry.
+    void propertiesReachAnIfcFile()
+    {
+        testSupport::TempFolder folder;
+        ApiProject project;
+        project.navigator.getDomainGeometry()
+            ->getProject()
+            ->findModelOfObject(project.floor)
+            ->getRepository()
+            ->setProperty(QStringLiteral("floor"),
+                model::PropertyType::createTypedProperty(QStringLiteral("Height"),
+                    model::DataTypeDouble, 1, QString(), true, 2.5));
+        const QString key
+            = model::PropertyTypeKey::makeKeyString(QStringLiteral("Height"), model::DataTypeDouble);
+        const QString path = folder.filePath(QStringLiteral("properties.ifc"));
+        QCOMPARE(project.api->exportPropertiesToIfc({QStringLiteral("floor")}, {key}, path), 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        QCOMPARE(content.count("IFCPROPERTYSINGLEVALUE('Height'"), 1);
+        QVERIFY(!content.contains("IFCTRIANGULATEDFACESET"));
+        QCOMPARE(project.api->exportPropertiesToIfc({QStringLiteral("no-such")}, {key}, path), -1);
+        QCOMPARE(
+            project.api->exportPropertiesToIfc({QStringLiteral("floor")}, {QString()}, path), -1);
     }
 
     void propertiesReachTheDatabaseOnlyWhenOneIsOpen()
