@@ -91,12 +91,17 @@ enum Shape {
     // The outline of a hatch from a real drawing (bench_realface.h), n of its 800 points evenly
     // spaced along it (all of them for n = 800).
     RealFace,
+    // A floor slab's outline as an exporter writes it: straight walls in millimetres, far from
+    // the origin, with a point at every joint of a wall along them, so that long runs of points
+    // lie on one line; the walls move out and back every ten joints.
+    Runs,
 };
 
 inline const char* shapeName(long shape)
 {
-    static const char* const names[] = {"convex", "star", "comb", "circle", "holes", "real"};
-    return shape >= Convex && shape <= RealFace ? names[shape] : "?";
+    static const char* const names[]
+        = {"convex", "star", "comb", "circle", "holes", "real", "runs"};
+    return shape >= Convex && shape <= Runs ? names[shape] : "?";
 }
 
 // A fixed sequence of numbers in [0, 1), the same on every machine.
@@ -164,6 +169,18 @@ inline QVector<QVector<geometry2D::Point>> shapeRings(long shape, int n)
         }
         break;
     }
+    case Runs: {
+        // Two long sides of joints 600 mm apart that move out by 250 mm over one joint every
+        // ten joints and back after ten more, and two short straight sides.
+        const double x0 = 352817.25;
+        const double y0 = 581209.5;
+        const int joints = std::max(2, n / 2);
+        for (int i = 0; i < joints; ++i)
+            outer.append(geometry2D::Point(x0 + 600.0 * i, y0 - 250.0 * ((i / 10) % 2)));
+        for (int i = joints - 1; i >= 0; --i)
+            outer.append(geometry2D::Point(x0 + 600.0 * i, y0 + 12000.0 + 250.0 * ((i / 10) % 2)));
+        break;
+    }
     case Circle:
         for (int i = 0; i < n; ++i) {
             const double angle = 2.0 * M_PI * i / n;
@@ -191,7 +208,7 @@ inline geometry3D::Polygon tiltedRing(const QVector<geometry2D::Point>& plane)
 }
 
 // The sizes of the shape benchmarks: every generated shape from 8 to 32,000 points, the real
-// face at 32, 128, 200 and all of its 800 points.
+// face at 32, 128, 200 and all of its 800 points, the slab outline at 68, 200 and 1,000.
 template <typename Benchmark> void shapeSizes(Benchmark* benchmark)
 {
     for (long shape = Convex; shape <= WithHoles; ++shape) {
@@ -200,6 +217,8 @@ template <typename Benchmark> void shapeSizes(Benchmark* benchmark)
     }
     for (long n : {32, 128, 200, 800})
         benchmark->Args({RealFace, n});
+    for (long n : {68, 200, 1000})
+        benchmark->Args({Runs, n});
 }
 
 // The faces with openings: boundary points and openings.

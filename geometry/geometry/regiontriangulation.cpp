@@ -110,18 +110,39 @@ int exactOrientation(const Point& a, const Point& b, const Point& c)
     return signOfSum(terms, count);
 }
 
+// Whether a - b is exactly the rounded difference; true for coordinates within a factor of two
+// of each other, as the points of one face far from the origin are.
+inline bool exactDifference(double a, double b, double difference)
+{
+    const double bVirtual = a - difference;
+    const double aVirtual = difference + bVirtual;
+    return (a - aVirtual) + (bVirtual - b) == 0.0;
+}
+
 // The plain determinant where its rounding cannot change the sign, else the exact one; kept
-// here so that the triangulation's own calls are inlined.
+// here so that the triangulation's own calls are inlined. Where the four differences are
+// exact, as for points on one line of a face, the exact sign needs only the two products and
+// their rounding errors.
 inline int orient(const Point& a, const Point& b, const Point& c)
 {
-    const double left = (a.x - c.x) * (b.y - c.y);
-    const double right = (a.y - c.y) * (b.x - c.x);
+    const double acx = a.x - c.x;
+    const double bcy = b.y - c.y;
+    const double acy = a.y - c.y;
+    const double bcx = b.x - c.x;
+    const double left = acx * bcy;
+    const double right = acy * bcx;
     const double det = left - right;
     const double bound = kOrientationBound * (std::abs(left) + std::abs(right));
     if (det > bound)
         return 1;
     if (-det > bound)
         return -1;
+    if (exactDifference(a.x, c.x, acx) && exactDifference(b.y, c.y, bcy)
+        && exactDifference(a.y, c.y, acy) && exactDifference(b.x, c.x, bcx)) {
+        const double terms[4]
+            = {left, std::fma(acx, bcy, -left), -right, -std::fma(acy, bcx, -right)};
+        return signOfSum(terms, 4);
+    }
     return exactOrientation(a, b, c);
 }
 

@@ -17,6 +17,8 @@ using geometry2D::Point;
 namespace {
 
 using PlaneRing = std::vector<Point>;
+// Integers wide enough for the determinant of coordinates of 40 bits.
+__extension__ using Wide = __int128;
 using PlaneRings = std::vector<PlaneRing>;
 
 class Random
@@ -271,6 +273,57 @@ private slots:
         geometry2D::RegionTriangulation triangulation;
         QVERIFY(!triangulation.run(r.points, r.edges));
         QVERIFY(triangulation.triangles().empty());
+    }
+
+    // Points on and a unit beside long lines, far from the origin as a face's points are: the
+    // sign matches the determinant in integers.
+    void orientationIsExactNearALine_data()
+    {
+        QTest::addColumn<double>("origin");
+        QTest::addColumn<double>("unit");
+        QTest::newRow("far from the origin, exact differences") << 352817.0 * 1024 << 1.0;
+        QTest::newRow("fractions of a millimetre") << 5812093.0 << 1.0 / 1024;
+    }
+
+    void orientationIsExactNearALine()
+    {
+        QFETCH(double, origin);
+        QFETCH(double, unit);
+        Random random;
+        int checked = 0;
+        for (int k = 0; k < 20000; ++k) {
+            // Integer coordinates in units; along a line from a to b, c is a multiple of the
+            // step, moved by -1, 0 or 1 unit across.
+            const auto integer = [&random](double range) {
+                return qint64(std::floor((random.next() - 0.5) * range));
+            };
+            const qint64 ax = integer(1 << 20);
+            const qint64 ay = integer(1 << 20);
+            // Long enough that the products of the determinant need more than 53 bits.
+            const qint64 dx = integer(1 << 28);
+            const qint64 dy = integer(1 << 28);
+            const qint64 t = integer(1 << 10);
+            const qint64 bx = ax + dx;
+            const qint64 by = ay + dy;
+            const qint64 cx = ax + t * dx + (k % 3) - 1;
+            const qint64 cy = ay + t * dy;
+            const auto at = [origin, unit](qint64 x, qint64 y) {
+                return Point(origin + double(x) * unit, origin + double(y) * unit);
+            };
+            const Point a = at(ax, ay);
+            const Point b = at(bx, by);
+            const Point c = at(cx, cy);
+            // Only triples that the doubles hold exactly are compared.
+            const auto back = [origin, unit](double v) { return (v - origin) / unit; };
+            if (back(a.x) != double(ax) || back(b.x) != double(bx) || back(c.x) != double(cx)
+                || back(a.y) != double(ay) || back(b.y) != double(by) || back(c.y) != double(cy))
+                continue;
+            const Wide det = Wide(ax - cx) * (by - cy) - Wide(ay - cy) * (bx - cx);
+            const int expected = det > 0 ? 1 : (det < 0 ? -1 : 0);
+            QCOMPARE(geometry2D::orientation(a, b, c), expected);
+            ++checked;
+        }
+        QVERIFY(checked > 10000);
     }
 };
 
