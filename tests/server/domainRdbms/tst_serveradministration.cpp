@@ -157,12 +157,14 @@ private slots:
             QVERIFY(!own.runs(details.arg(domainRdbms::recIdText(administrator))));
         }
         {
-            // Who may modify users modifies roles and gives them, and the permissions of
-            // users, but not their administrator flag.
+            // Who may modify users modifies roles (the default ones are kept as they are) and
+            // gives them, and the permissions of users, but not their administrator flag.
             const QUuid manager = admin.createUser(QStringLiteral("manager@example.com"), 1, 2, 1);
             OwnConnection own(admin.database, manager);
             QVERIFY(own.isOpen());
-            QVERIFY(own.runs(QStringLiteral("UPDATE zrtRole SET Description = 'Changed'")));
+            QVERIFY(own.runs(QStringLiteral("UPDATE zrtRole SET Description = 'Changed' WHERE "
+                                            "Name NOT LIKE '%(Default)'")));
+            QVERIFY(!own.runs(QStringLiteral("UPDATE zrtRole SET Description = 'Changed'")));
             QVERIFY(own.runs(QStringLiteral("DELETE FROM zrtLinkProjectUserRole")));
             QVERIFY(own.runs(QStringLiteral("UPDATE zrtUser SET GlobalProjectPermission = 1 "
                                             "WHERE RecID = '%1'")
@@ -399,10 +401,15 @@ private slots:
         users->updateUser(result, nobody, other, 0);
         QCOMPARE(result.code, -4);
         QCOMPARE(result.text, QStringLiteral("No permissions to modify this user."));
-        // His own row he edits without user permission; his rights stay as they were.
+        // His own row he edits without user permission; rights he asks for are refused, not
+        // dropped behind a success.
         domainRdbms::UserData own = users->users().at(readerRow)->data;
+        const domainRdbms::PermissionSetUser held = own.globalPermissions;
         own.globalPermissions.setPermissions(4, 4, 4, 4);
         own.setLastName(QStringLiteral("Reader"));
+        users->updateUser(result, reader, own, 0);
+        QCOMPARE(result.code, -4);
+        own.globalPermissions = held;
         users->updateUser(result, reader, own, 0);
         QCOMPARE(result.code, 1);
         QCOMPARE(admin.database.value(

@@ -135,12 +135,12 @@ private slots:
         model.openDB(result, connection, false);
         QVERIFY2(result.code == 1, qPrintable(result.text));
         QVERIFY(model.isOpen());
-        // The schema's 37 tables and the tables of the users' server accounts and of who may
-        // write in which project variant.
+        // The schema's 37 tables and the tables of the users' server accounts, of who may
+        // write in which project variant, and of the login routines' secret and failures.
         QCOMPARE(database.count(QStringLiteral("information_schema.TABLES WHERE TABLE_TYPE = "
                                                "'BASE TABLE' AND TABLE_SCHEMA = '")
                      + database.name() + QLatin1Char('\'')),
-            39);
+            41);
         QCOMPARE(database.count(QStringLiteral("information_schema.TRIGGERS WHERE TRIGGER_SCHEMA "
                                                "= '")
                      + database.name()
@@ -812,7 +812,7 @@ private slots:
             // The next opening completes what the cut left.
             model.openDB(result, database.connection, false);
             QVERIFY2(result.code == 1, qPrintable(result.text));
-            QCOMPARE(database.count(tables), 39);
+            QCOMPARE(database.count(tables), 41);
             QCOMPARE(database.count(QStringLiteral("zrtDomain")), 15);
             QCOMPARE(database.count(QStringLiteral("zrtSysInfo")), 1);
             model.closeDB(1);
