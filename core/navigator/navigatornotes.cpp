@@ -6,6 +6,7 @@
 
 #include <model/unreadfiles.h>
 
+#include <basic/fileutils.h>
 #include <basic/packedstream.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSet>
+#include <QTextDocument>
 #include <QTextFormat>
 #include <QTextStream>
 #include <QUrl>
@@ -31,6 +33,38 @@
 namespace velmarCore {
 
 namespace {
+
+// A note read from a file: its images come from the folder of the file only, never from
+// another file of the machine that an absolute name or an address in its HTML points to.
+class FolderNoteDocument : public QTextDocument
+{
+public:
+    explicit FolderNoteDocument(const QString& folder)
+        : m_folder(folder)
+    {
+    }
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        const QString relative = name.path();
+        if (type != QTextDocument::ImageResource || !name.scheme().isEmpty()
+            || !name.host().isEmpty() || relative.isEmpty() || QDir::isAbsolutePath(relative))
+            return QVariant();
+        const QString path = QDir(m_folder).filePath(relative);
+        QFile file(path);
+        if (!basic::isPathInsideFolder(path, m_folder) || !file.open(QIODevice::ReadOnly))
+            return QVariant();
+        QPixmap pixmap;
+        if (!pixmap.loadFromData(file.readAll()))
+            return QVariant();
+        addResource(type, name, pixmap);
+        return pixmap;
+    }
+
+private:
+    QString m_folder;
+};
 
 const QString RelativePathPlaceholder = QStringLiteral("[[RELPATH]]");
 const QString continued = QStringLiteral(" ... ");
@@ -159,6 +193,7 @@ void NavigatorProject::replaceNotesRelativePaths(const QStringList& paths)
         html.replace(RelativePathPlaceholder, folder);
 
         auto note = std::make_unique<DocumentSet>();
+        note->document = std::make_unique<FolderNoteDocument>(info.absolutePath());
         QTextDocument& document = *note->document;
         document.setMetaInformation(
             QTextDocument::DocumentUrl, QUrl::fromLocalFile(info.absoluteFilePath()).toString());

@@ -296,26 +296,32 @@ void ViewPointModel::bcfComponentsToVariantMap(QVariantMap& map, const QSet<QStr
             = extras && extras->exceptionsDefaultVisible == !defaultHidden
             ? extras->foreignExceptions
             : QVariantList();
-        if (!selectedIds.isEmpty() || !foreignSelection.isEmpty()) {
+        const bool hasSelection = !selectedIds.isEmpty() || !foreignSelection.isEmpty();
+        const bool hasExceptions = !exceptions.isEmpty() || !foreignExceptions.isEmpty();
+        const bool hasColoring = extras && extras->coloring.isValid();
+        if (hasSelection) {
             const QString selectionKey = keys.nextKey(QStringLiteral("Selection"));
             QVariantMap selection;
             addBcfComponents(selection, selectedIds, 2, QSet<QString>(), keys);
             addKeptComponents(selection, foreignSelection, keys);
             components.insert(selectionKey, selection);
         }
-        if (!exceptions.isEmpty() || !foreignExceptions.isEmpty()) {
+        // Components always hold a Visibility: without exceptions it gives the default alone.
+        if (hasSelection || hasExceptions || hasColoring) {
             const QString visibilityKey = keys.nextKey(QStringLiteral("Visibility"));
             QVariantMap visibility;
             visibility.insert(keys.nextKey(QStringLiteral("DefaultVisibility")),
                 basic::boolToString(!defaultHidden));
-            const QString exceptionsKey = keys.nextKey(QStringLiteral("Exceptions"));
-            QVariantMap exceptionList;
-            addBcfComponents(exceptionList, exceptions, 2, QSet<QString>(), keys);
-            addKeptComponents(exceptionList, foreignExceptions, keys);
-            visibility.insert(exceptionsKey, exceptionList);
+            if (hasExceptions) {
+                const QString exceptionsKey = keys.nextKey(QStringLiteral("Exceptions"));
+                QVariantMap exceptionList;
+                addBcfComponents(exceptionList, exceptions, 2, QSet<QString>(), keys);
+                addKeptComponents(exceptionList, foreignExceptions, keys);
+                visibility.insert(exceptionsKey, exceptionList);
+            }
             components.insert(visibilityKey, visibility);
         }
-        if (extras && extras->coloring.isValid()) {
+        if (hasColoring) {
             const QString coloringKey = keys.nextKey(QStringLiteral("Coloring"));
             components.insert(coloringKey, keptColoring(extras->coloring, keys));
         }

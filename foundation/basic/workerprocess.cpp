@@ -47,6 +47,26 @@ constexpr std::chrono::milliseconds watchPeriod {50};
 constexpr size_t pipeBytes = size_t(1) << 20;
 constexpr std::chrono::seconds minimumInputTime {60};
 constexpr std::chrono::seconds inputTimePerMegabyte {5};
+// The memory a reader's worker may take: this many bytes per byte of input, at least the
+// minimum.
+constexpr uint64_t inputMemoryPerByte = 256;
+constexpr uint64_t minimumInputMemory = uint64_t(1) << 30;
+
+// The memory the machine can give now ("MemAvailable"), 0 when unknown.
+uint64_t availableMemory()
+{
+    FILE* file = std::fopen("/proc/meminfo", "re");
+    if (!file)
+        return 0;
+    char line[256];
+    unsigned long long kilobytes = 0;
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::sscanf(line, "MemAvailable: %llu kB", &kilobytes) == 1)
+            break;
+    }
+    std::fclose(file);
+    return uint64_t(kilobytes) * 1024;
+}
 
 // The size of a process's address space and its resident memory in bytes; zero when /proc
 // does not tell.
@@ -237,6 +257,14 @@ WorkerLimits WorkerLimits::forInput(int64_t bytes)
     const long page = sysconf(_SC_PAGESIZE);
     if (pages > 0 && page > 0)
         limits.memoryBytes = uint64_t(pages) * uint64_t(page) / 2;
+    // A reader needs memory in proportion to its input: a small file that asks for gigabytes is
+    // a damaged or hostile one. Nor may a worker take more than the machine has free.
+    const uint64_t proportionalMemory = std::max<uint64_t>(minimumInputMemory,
+        uint64_t(std::max<int64_t>(bytes, 0)) * inputMemoryPerByte);
+    limits.memoryBytes = std::min(limits.memoryBytes, proportionalMemory);
+    const uint64_t available = availableMemory();
+    if (available > 0)
+        limits.memoryBytes = std::min(limits.memoryBytes, available);
     const std::chrono::milliseconds proportional(
         std::max<int64_t>(bytes, 0) * inputTimePerMegabyte.count() * 1000 / (1 << 20));
     limits.time = std::max<std::chrono::milliseconds>(minimumInputTime, proportional);

@@ -28,8 +28,9 @@ struct WorkerLimits
     uint64_t memoryBytes = 0;
     std::chrono::milliseconds time {0};
 
-    // The limits for reading an input file of the size given: half of the physical memory, and
-    // five seconds per megabyte, at least a minute.
+    // The limits for reading an input file of the size given: 256 bytes of memory per byte of
+    // input, at least a gigabyte, but no more than half of the physical memory or what the
+    // machine has free; five seconds per megabyte, at least a minute.
     static WorkerLimits forInput(int64_t bytes);
 };
 

@@ -95,6 +95,7 @@ void DataVRML::clear()
     m_groupCounter = 0;
     m_totalShapes = 0;
     m_useRepeats = 0;
+    m_badValueToken = -1;
     m_useTokens = 0;
     m_tokenCount = 0;
     m_points.clear();
@@ -256,6 +257,12 @@ int DataVRML::importFile(Factory* factory, const QString& fileName, basic::IProg
             status = ErrorNoGeometry;
         }
     }
+    if ((status == ErrorFieldValue || status == ErrorNumber) && m_badValueToken >= 0)
+        progressError(tr("The value [%1] in line %2 is not a number; the file is not read.")
+                          .arg(m_tokens.value(m_badValueToken))
+                          .arg(m_tokenLines.value(m_badValueToken)));
+    else if (status == ErrorFieldValue || status == ErrorNumber)
+        progressError(tr("A value of the file is not a number; the file is not read."));
     if (status != Success) {
         clear();
         factory->deleteModel();
@@ -402,9 +409,16 @@ int DataVRML::readValues(int n, double* out, int& pos)
         bool ok = false;
         out[i] = m_tokens.at(pos).toDouble(&ok);
         if (!ok || !std::isfinite(out[i]))
-            return ErrorFieldValue;
+            return badValue(pos, ErrorFieldValue);
     }
     return Success;
+}
+
+int DataVRML::badValue(int token, int error)
+{
+    if (m_badValueToken < 0)
+        m_badValueToken = token;
+    return error;
 }
 
 int DataVRML::handleTransform(int& pos, const QString& name, bool group)

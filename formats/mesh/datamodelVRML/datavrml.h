@@ -160,6 +160,8 @@ private:
     int handleShape(int& pos);
     int handleUse(int& pos);
     int readValues(int n, double* out, int& pos);
+    // Remembers the token as the first value that is no number; the error.
+    int badValue(int token, int error);
 
     int handleAppearance(int& pos);
     int handleMaterial(int& pos);
@@ -245,6 +247,8 @@ private:
     basic::NameNumbers m_materialNames;
     QVector<TransformRecord> m_transforms;
     int m_useDepth = 0;
+    // The token of the first value that is not a number, or -1.
+    int m_badValueToken = -1;
     // The nodes walked again for USE so far, and the tokens of those nodes.
     int m_useRepeats = 0;
     qint64 m_useTokens = 0;

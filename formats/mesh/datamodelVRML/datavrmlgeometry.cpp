@@ -178,7 +178,7 @@ int DataVRML::readMaterialFields(MaterialValues& values, int& pos)
             bool ok = false;
             const float value = m_tokens.at(++p).toFloat(&ok);
             if (!ok || !std::isfinite(value))
-                return ErrorFieldValue;
+                return badValue(p, ErrorFieldValue);
             (colour ? colour[i] : *single) = value;
         }
     }
@@ -486,7 +486,7 @@ int DataVRML::handlePointCoordinates(int& pos, QVector<geometry3D::Point>& point
     QVector<double> values;
     for (int p = open + 1; p < end && !is(m_tokens.at(p), "]"); ++p) {
         if (!appendNumbers(m_tokens.at(p), values))
-            return ErrorNumber;
+            return badValue(p, ErrorNumber);
     }
     for (int i = 0; i + 2 < values.size(); i += 3)
         points.append(geometry3D::Point(values.at(i), values.at(i + 1), values.at(i + 2)));
@@ -515,7 +515,7 @@ int DataVRML::handleTextureCoordinates(int& pos)
     QVector<double> values;
     for (int q = open + 1; q < end && !is(m_tokens.at(q), "]"); ++q) {
         if (!appendNumbers(m_tokens.at(q), values))
-            return ErrorNumber;
+            return badValue(q, ErrorNumber);
     }
     for (int i = 0; i + 1 < values.size(); i += 2)
         m_textureCoordinates.append(UV(float(values.at(i)), float(values.at(i + 1))));

@@ -36,7 +36,8 @@ void Tokenizer::addLine(const QString& line, QStringList& tokens)
             || c == QLatin1Char(']')) {
             finish(tokens);
             tokens.append(QString(c));
-        } else if (c.isSpace()) {
+        } else if (c.isSpace() || c == QLatin1Char(',')) {
+            // Commas are white space between values.
             finish(tokens);
         } else {
             m_current += c;

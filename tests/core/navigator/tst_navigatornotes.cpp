@@ -317,10 +317,18 @@ private slots:
         project.root.writeFile(QStringLiteral("project/P.templates/a.notes.html"),
             "<html><head><title>Site</title></head><body>"
             "<a href=\"[[RELPATH]]plan.pdf\">plan</a><img src=\"img.png\"/>"
-            "<img src=\"missing.png\"/></body></html>");
+            "<img src=\"missing.png\"/><img src=\"[[ABS]]\"/><img src=\"file://[[ABS]]\"/>"
+            "<img src=\"../outside.png\"/></body></html>");
         QImage image(3, 3, QImage::Format_RGB32);
         image.fill(Qt::red);
         QVERIFY(image.save(project.file(QStringLiteral("P.templates/img.png"))));
+        // Pictures elsewhere on the machine stay out of the note, by any name.
+        const QString outside = project.file(QStringLiteral("outside.png"));
+        QVERIFY(image.save(outside));
+        const QString templateFile = project.file(QStringLiteral("P.templates/a.notes.html"));
+        QByteArray html = testSupport::readFile(templateFile);
+        html.replace("[[ABS]]", outside.toUtf8());
+        project.root.writeFile(QStringLiteral("project/P.templates/a.notes.html"), html);
         project.root.writeFile(QStringLiteral("project/P.templates/Notes1.html"),
             "<html><head><title>Intro</title></head><body>intro</body></html>");
         project.root.writeFile(QStringLiteral("project/P.templates/readme.html"), "<p>readme</p>");
@@ -343,6 +351,11 @@ private slots:
         QCOMPARE(stored.pixelColor(1, 1), QColor(Qt::red));
         QVERIFY(site.images.contains(QStringLiteral("missing.png")));
         QVERIFY(site.images.value(QStringLiteral("missing.png")).isEmpty());
+        for (const QString& name :
+            {outside, QStringLiteral("file://") + outside, QStringLiteral("../outside.png")}) {
+            QVERIFY2(site.images.contains(name), qPrintable(name));
+            QVERIFY2(site.images.value(name).isEmpty(), qPrintable(name));
+        }
     }
 
     // A file outside the project folder keeps its absolute folder.

@@ -288,6 +288,9 @@ private slots:
         QTest::newRow("2.1 most visible: visible by default")
             << 21 << QStringList {"*"} << QStringList {"e5"}
             << "Selection e5 Visibility DefaultVisibility=true Exceptions e3";
+        QTest::newRow("2.1 all visible, one selected: the visibility alone")
+            << 21 << QStringList {"*", "e3"} << QStringList {"e5"}
+            << "Selection e5 Visibility DefaultVisibility=true";
         QTest::newRow("2.1 all visible, nothing selected")
             << 21 << QStringList {"*", "e3"} << QStringList() << "";
         QTest::newRow("2.1 nothing visible, nothing selected")

@@ -428,6 +428,14 @@ private slots:
         QVERIFY(nested.only());
         QVERIFY(near(*nested.only()->getVertex(0), 10, 1, 0));
 
+        // Commas are white space: a field's values may be separated by them.
+        VrmlImport commas;
+        QCOMPARE(commas.runText("Transform { translation 1, 2, 3 children [ Shape { geometry "
+                                "IndexedLineSet { coord Coordinate { point [ 1 0 0, 2 0 0 ] }"
+                                " coordIndex [ 0, 1 ] } } ] }\n"),
+            int(DataVRML::Success));
+        QVERIFY(near(*commas.only()->getVertex(0), 2, 2, 3));
+
         VrmlImport both;
         QCOMPARE(both.runText("Transform { translation 5 0 0 rotation 0 0 1 1.5707963267948966 "
                               "children [ Shape { geometry IndexedLineSet { coord Coordinate {"
@@ -865,8 +873,15 @@ private slots:
             << int(DataVRML::ErrorFieldValue);
         QTest::newRow("box of two sizes")
             << QByteArray("Shape { geometry Box { size 1 2 } }") << int(DataVRML::ErrorGeometry);
-        QTest::newRow("translation with commas") << "Transform { translation 1, 2, 3 children [ "
-                + square() + " ] }" << int(DataVRML::ErrorFieldValue);
+        QTest::newRow("translation not a number")
+            << "Transform { translation 1 abc 3 children [ " + square() + " ] }"
+            << int(DataVRML::ErrorFieldValue);
+        QTest::newRow("translation inf")
+            << "Transform { translation 1 inf 3 children [ " + square() + " ] }"
+            << int(DataVRML::ErrorFieldValue);
+        QTest::newRow("point nan") << QByteArray(
+            "Shape { geometry IndexedFaceSet { coord Coordinate { point [ 0 0 nan ] } } }")
+                                   << int(DataVRML::ErrorNumber);
         QTest::newRow("unknown coordinate set") << QByteArray(
             "Shape { geometry IndexedFaceSet { coord USE none coordIndex [ 0 1 2 ] } }")
                                                 << int(DataVRML::ErrorCoordinateUse);
@@ -893,8 +908,13 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(int, code);
         VrmlImport import;
-        QCOMPARE(import.runText(text), code);
+        meshTest::RecordingProgress progress;
+        QCOMPARE(import.runText(text, QStringLiteral("scene.wrl"), &progress), code);
         QVERIFY(!import.factory.model);
+        // A value that is not a number is named.
+        if (code == DataVRML::ErrorFieldValue || code == DataVRML::ErrorNumber)
+            QVERIFY2(progress.errors.last().contains(QStringLiteral("is not a number")),
+                qPrintable(progress.errors.join(QLatin1Char('\n'))));
     }
 
     // A scene cut off anywhere (inside a node, a list, a string, a top-level statement or its

@@ -89,6 +89,26 @@ private slots:
         QCOMPARE(frame.left(), size_t(0));
     }
 
+    // A reader's worker takes memory in proportion to its input, at least a gigabyte, and never
+    // more than half the machine or what it has free.
+    void limitsFollowTheInputAndTheMachine()
+    {
+        const uint64_t physical = uint64_t(sysconf(_SC_PHYS_PAGES)) * uint64_t(sysconf(_SC_PAGESIZE));
+        const uint64_t small = basic::WorkerLimits::forInput(1000).memoryBytes;
+        QVERIFY(small > 0);
+        QVERIFY(small <= uint64_t(1) << 30);
+        const uint64_t large = basic::WorkerLimits::forInput(int64_t(1) << 40).memoryBytes;
+        QVERIFY(large <= physical / 2);
+        QFile meminfo(QStringLiteral("/proc/meminfo"));
+        QVERIFY(meminfo.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch available = QRegularExpression(
+            QStringLiteral("MemAvailable:\\s+(\\d+) kB")).match(QString::fromLatin1(meminfo.readAll()));
+        QVERIFY(available.hasMatch());
+        // The machine's free memory moves between the two readings; a tenth more is allowed.
+        QVERIFY(large <= available.captured(1).toULongLong() * 1024 / 10 * 11);
+        QVERIFY(large >= small);
+    }
+
     // A worker that delivered ends while its frame is used: once the result goes, it is gone,
     // no zombie left (a zombie still takes signals).
     void deliveredWorkerIsWaitedForWhenTheResultGoes()
