@@ -16,14 +16,37 @@ DomainBuildingStructure::DomainBuildingStructure(
     : DomainOf(owner, owner, geometry)
 {
     connectProvider();
-    m_painter.setProject(&m_project);
-    m_painterUnderlay.setProject(&m_project);
     connect(&m_project, &model::IProject::visibilityChangeFinished, this,
         &DomainBuildingStructure::repaint3DView);
     connect(&m_project, &model::IProject::selectionChangeFinished, this,
         &DomainBuildingStructure::repaint3DView);
     // Every opened project draws its structure elements; closing it switches the painter off.
     connect(owner, &BimProject::projectOpened, this, [this]() { setPainterEnabled(true); });
+}
+
+DomainBuildingStructure::~DomainBuildingStructure()
+{
+    // A painter still in a view leaves the view's list as it goes.
+    delete m_painter;
+    delete m_painterUnderlay;
+}
+
+domainBuildingStructureGL::Painter* DomainBuildingStructure::painter()
+{
+    if (!m_painter) {
+        m_painter = new domainBuildingStructureGL::Painter;
+        m_painter->setProject(&m_project);
+    }
+    return m_painter;
+}
+
+domainBuildingStructureGL::PainterUnderlay* DomainBuildingStructure::painterUnderlay()
+{
+    if (!m_painterUnderlay) {
+        m_painterUnderlay = new domainBuildingStructureGL::PainterUnderlay;
+        m_painterUnderlay->setProject(&m_project);
+    }
+    return m_painterUnderlay;
 }
 
 void DomainBuildingStructure::clear()
@@ -41,9 +64,9 @@ void DomainBuildingStructure::setPainterEnabled(bool on)
 {
     if (xqtgl::xQGLWidget* widget = view()) {
         if (on)
-            widget->addPainter(&m_painter);
+            widget->addPainter(painter());
         else
-            widget->removePainter(&m_painter);
+            widget->removePainter(m_painter);
     }
     emit painterEnabled(on);
 }
@@ -52,9 +75,9 @@ void DomainBuildingStructure::setPlanUnderlayActive(bool on)
 {
     if (xqtgl::xQGLWidget* widget = view()) {
         if (on)
-            widget->addPainter(&m_painterUnderlay);
+            widget->addPainter(painterUnderlay());
         else
-            widget->removePainter(&m_painterUnderlay);
+            widget->removePainter(m_painterUnderlay);
     }
     emit painterUnderlayEnabled(on);
 }
@@ -62,17 +85,14 @@ void DomainBuildingStructure::setPlanUnderlayActive(bool on)
 bool DomainBuildingStructure::isPainterEnabled() const
 {
     const xqtgl::xQGLWidget* widget = view();
-    return widget
-        && widget->getPainters().contains(
-            const_cast<domainBuildingStructureGL::Painter*>(&m_painter));
+    return widget && m_painter && widget->getPainters().contains(m_painter.data());
 }
 
 bool DomainBuildingStructure::isPlanUnderlayActive() const
 {
     const xqtgl::xQGLWidget* widget = view();
-    return widget
-        && widget->getPainters().contains(
-            const_cast<domainBuildingStructureGL::PainterUnderlay*>(&m_painterUnderlay));
+    return widget && m_painterUnderlay
+        && widget->getPainters().contains(m_painterUnderlay.data());
 }
 
 void DomainBuildingStructure::repaint3DView()

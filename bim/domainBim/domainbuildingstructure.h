@@ -7,6 +7,7 @@
 #include <domainBuildingStructure/painter.h>
 
 #include <QObject>
+#include <QPointer>
 
 namespace domainBim {
 
@@ -21,6 +22,7 @@ class DomainBuildingStructure : public QObject,
 
 public:
     DomainBuildingStructure(BimProject* owner, domainGeometry3D::Project* geometry);
+    ~DomainBuildingStructure() override;
 
     // Switches the painter off first; the next opened project switches it on again.
     void clear() override;
@@ -46,9 +48,13 @@ private slots:
 
 private:
     xqtgl::xQGLWidget* view() const;
+    domainBuildingStructureGL::Painter* painter();
+    domainBuildingStructureGL::PainterUnderlay* painterUnderlay();
 
-    domainBuildingStructureGL::Painter m_painter;
-    domainBuildingStructureGL::PainterUnderlay m_painterUnderlay;
+    // The 3D view owns the painters it holds and deletes them with itself: a painter that went
+    // with its view is made anew when it is asked for again.
+    QPointer<domainBuildingStructureGL::Painter> m_painter;
+    QPointer<domainBuildingStructureGL::PainterUnderlay> m_painterUnderlay;
 };
 
 } // namespace domainBim

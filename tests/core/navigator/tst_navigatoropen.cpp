@@ -39,6 +39,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 using domainBim::Document;
 
@@ -534,11 +535,13 @@ private slots:
     }
 
     // The structure elements are drawn in the view of every opened project, until it closes.
+    // A view owns what draws in it: one that goes takes the painter along, and the view of the
+    // next opening gets a new one.
     void anOpenedProjectDrawsItsStructure()
     {
         OpenFixture project;
-        xqtgl::xQGLWidget view(nullptr);
-        project.navigator.setGLWidget(&view);
+        auto view = std::make_unique<xqtgl::xQGLWidget>(nullptr);
+        project.navigator.setGLWidget(view.get());
         domainBim::DomainBuildingStructure* structure
             = project.navigator.getDomainBuildingStructure();
         QVERIFY(!structure->isPainterEnabled());
@@ -549,6 +552,14 @@ private slots:
         project.navigator.closeProject(false);
         QVERIFY(!structure->isPainterEnabled());
         QCOMPARE(enabled.last().first().toBool(), false);
+
+        QCOMPARE(project.open().code, 1);
+        project.navigator.setGLWidget(nullptr);
+        view.reset();
+        auto next = std::make_unique<xqtgl::xQGLWidget>(nullptr);
+        project.navigator.setGLWidget(next.get());
+        QCOMPARE(project.open().code, 1);
+        QVERIFY(structure->isPainterEnabled());
         project.navigator.setGLWidget(nullptr);
     }
 
