@@ -372,12 +372,10 @@ double AutomationAPI::checkOverlapOBB(const QString& id1, const QString& id2, do
         b->updateOBB(tolerance);
     const geometry3D::OBB obbA = a->getOBB();
     const geometry3D::OBB obbB = b->getOBB();
-    // The test measures overlap against the boxes' extents: a flat box has none.
     if (!isFinite(obbA.origin) || !isFinite(obbB.origin))
         return 0.0;
     for (int i = 0; i < 3; ++i)
-        if (!(obbA.axisLength(i) > 0.0) || !(obbB.axisLength(i) > 0.0) || !std::isfinite(obbA.axisLength(i))
-            || !std::isfinite(obbB.axisLength(i)))
+        if (!std::isfinite(obbA.axisLength(i)) || !std::isfinite(obbB.axisLength(i)))
             return 0.0;
     double ratio = 0.0;
     if (!geometry3D::OBB::overlaps(obbA, obbB, ratio, false, 0.000001) || !std::isfinite(ratio))

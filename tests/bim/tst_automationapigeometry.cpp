@@ -192,6 +192,11 @@ private slots:
             "[1,0,1,0,0,0.125]");
         row("a turned box overlaps itself wholly",
             "Math.abs(velmarAPI.checkOverlapOBB('turned', 'turned', 0.001) - 1) < 1e-12", "true");
+        row("flat elements overlap themselves wholly",
+            "[velmarAPI.checkOverlapOBB('s1', 's1', 0.001), velmarAPI.checkOverlapOBB('flat', 'flat', 0.001)]"
+            ".map(function(v) { return Math.abs(v - 1) < 1e-12; })"
+            ".concat([velmarAPI.checkOverlapOBB('s2', 'w1', 0.001) > 0])",
+            "[true,true,true]");
         row("contacts",
             "[velmarAPI.hasContact('ta', 'tb'), velmarAPI.hasContact('w1', 'w2'),"
             " velmarAPI.hasContact('ta', 'tb', {locflag: 3}), velmarAPI.hasContact('ta', 'tb', {locflag: 8}),"
