@@ -393,8 +393,9 @@ public slots:
         const QString& filename, bool ignoreLineBreakesInDoubleQuotes, const QString& codec);
     QStringList readTextFile(const QString& filename, bool ignoreLineBreakesInDoubleQuotes);
     QStringList readTextFile(const QString& filename);
-    // UTF-8 unless another codec is named, which reads every byte as one Latin-1 character;
-    // the text ends before the first zero byte.
+    // Decoded as UTF-8 when the codec is exactly "UTF-8"; any other codec, the empty one
+    // included, reads every byte as one Latin-1 character. The text ends before the first
+    // zero byte.
     QString readTextFileAsString(const QString& filename, const QString& codec);
     QString readTextFileAsString(const QString& filename);
     // "csv": the list of records, each a list of fields; empty for an unreadable file or an

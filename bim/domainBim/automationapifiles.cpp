@@ -230,7 +230,8 @@ QString AutomationAPI::readTextFileAsString(const QString& filename, const QStri
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    if (codec.isEmpty() || codec == QLatin1String("UTF-8"))
+    // Only a script that names UTF-8 gets it decoded; without a codec every byte is a character.
+    if (codec == QLatin1String("UTF-8"))
         return QString::fromUtf8(bytes);
     return QString::fromLatin1(bytes);
 }

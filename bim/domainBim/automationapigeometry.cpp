@@ -18,6 +18,7 @@
 #include <geometry/obb.h>
 #include <geometry/plane.h>
 
+#include <model/containerutils.h>
 #include <model/element.h>
 #include <model/objectlinks.h>
 #include <model/project.h>
@@ -372,12 +373,10 @@ double AutomationAPI::checkOverlapOBB(const QString& id1, const QString& id2, do
         b->updateOBB(tolerance);
     const geometry3D::OBB obbA = a->getOBB();
     const geometry3D::OBB obbB = b->getOBB();
-    // The test measures overlap against the boxes' extents: a flat box has none.
     if (!isFinite(obbA.origin) || !isFinite(obbB.origin))
         return 0.0;
     for (int i = 0; i < 3; ++i)
-        if (!(obbA.axisLength(i) > 0.0) || !(obbB.axisLength(i) > 0.0) || !std::isfinite(obbA.axisLength(i))
-            || !std::isfinite(obbB.axisLength(i)))
+        if (!std::isfinite(obbA.axisLength(i)) || !std::isfinite(obbB.axisLength(i)))
             return 0.0;
     double ratio = 0.0;
     if (!geometry3D::OBB::overlaps(obbA, obbB, ratio, false, 0.000001) || !std::isfinite(ratio))
@@ -482,6 +481,47 @@ double AutomationAPI::calcDistance(const QString& objId1, const QString& objId2)
 
 // --- Cutting, merging, openings and plans -------------------------------------------------
 
+namespace {
+
+// Gives the parts of a cut identifiers no object of the model has: a surface cut once more
+// gets "<id>:3", "<id>:4", ... instead of a second "<id>:1" and "<id>:2".
+class CutPartIdentifiers : public model::IDChanger
+{
+public:
+    CutPartIdentifiers(const model::Repository& repository, const QString& cutId)
+        : m_repository(repository)
+        , m_cutId(cutId)
+    {
+    }
+
+    void makeUnique(domainGeometry3D::Surface* part)
+    {
+        if (isFree(part->getID())) {
+            m_given.insert(part->getID());
+            return;
+        }
+        QString id;
+        do
+            id = QStringLiteral("%1:%2").arg(m_cutId).arg(m_next++);
+        while (!isFree(id));
+        changeID(part, id);
+        m_given.insert(id);
+    }
+
+private:
+    bool isFree(const QString& id) const
+    {
+        return !m_given.contains(id) && !m_repository.getObject(id);
+    }
+
+    const model::Repository& m_repository;
+    const QString m_cutId;
+    QSet<QString> m_given;
+    int m_next = 1;
+};
+
+} // namespace
+
 QStringList AutomationAPI::cutObject(const QString& parentId, const QString& objId, const QVariantMap& plane)
 {
     domainGeometry3D::Surface* surface = surfaceOf(*this, objId);
@@ -507,6 +547,9 @@ QStringList AutomationAPI::cutObject(const QString& parentId, const QString& obj
     QList<domainGeometry3D::Surface*> parts;
     if (!domainGeometry3D::cutByPlane(surface, cut, parts, true, true, GeometryTolerance))
         return QStringList();
+    CutPartIdentifiers identifiers(*model->getRepository(), surface->getID());
+    for (domainGeometry3D::Surface* part : std::as_const(parts))
+        identifiers.makeUnique(part);
     QStringList ids;
     geometry->startReset();
     for (domainGeometry3D::Surface* part : std::as_const(parts)) {

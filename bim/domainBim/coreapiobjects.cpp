@@ -4,6 +4,7 @@
 
 #include <domainClashDetection/clashdetectionrun.h>
 
+#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/selectionsetfiles.h>
@@ -71,10 +72,12 @@ QString CoreAPI::getDomainByElement(const QString& objId)
         = dynamic_cast<model::Element*>(m_project->findObjectAndProject(objId, AllDomains, project));
     if (!element)
         return QString();
-    // The root of a model's tree is a plain container, whatever class stands for it.
+    // A geometry model's root is a geometric container; the root of any other model's tree
+    // is a plain container, whatever class stands for it.
     const auto* container = dynamic_cast<const model::IContainer*>(element);
     const QList<model::IModel*> models = project ? project->getModels() : QList<model::IModel*>();
     const bool isModelRoot = container
+        && !dynamic_cast<const domainGeometry3D::GeometricContainer*>(element)
         && std::any_of(models.cbegin(), models.cend(), [container](const model::IModel* model) {
                return model->getRootContainer() == container;
            });

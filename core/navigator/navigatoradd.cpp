@@ -397,12 +397,19 @@ class DocumentAdder
     Q_DECLARE_TR_FUNCTIONS(velmarCore::NavigatorProject)
 
 public:
+    // Imports ask a person only in an interactive call; the project's setting is given back
+    // at the end.
     DocumentAdder(NavigatorProject& navigator, bool interactive, const ImportOptions& options)
         : m_navigator(navigator)
         , m_interactive(interactive)
         , m_options(options)
+        , m_importsMayAsk(navigator.importsMayAsk())
     {
+        m_navigator.setImportsMayAsk(m_importsMayAsk && interactive);
     }
+    ~DocumentAdder() { m_navigator.setImportsMayAsk(m_importsMayAsk); }
+    DocumentAdder(const DocumentAdder&) = delete;
+    DocumentAdder& operator=(const DocumentAdder&) = delete;
 
     void add(const QString& file, int index, int count);
 
@@ -451,6 +458,7 @@ private:
     NavigatorProject& m_navigator;
     bool m_interactive;
     ImportOptions m_options;
+    const bool m_importsMayAsk;
     // The reference system of the file at hand, for the formats that name one.
     datamodelCityGML::CoordinateReference m_fileReference;
     // The file's first point (the minimum of its envelope) as it stands, and the system in

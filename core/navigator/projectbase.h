@@ -131,6 +131,10 @@ public:
     // "tilos", "ppl") are registered from the start.
     ImporterRegistry& getImporters() { return m_importers; }
     ExporterRegistry& getExporters() { return m_exporters; }
+    // Whether imports may ask a person (true unless a run without dialogs, such as a script's
+    // import with showDialog off, turns it off for its duration).
+    bool importsMayAsk() const { return m_importsMayAsk; }
+    void setImportsMayAsk(bool mayAsk) { m_importsMayAsk = mayAsk; }
     // The native model imports: the file ("zrixml" or "csv" for importZri, "zr2" for
     // importZr2, "zrb" for importZrb) becomes a geometry model with a document in the document
     // list. Interactive runs the format's import dialog. The status is 1 when the model was
@@ -200,8 +204,9 @@ signals:
 protected:
     // --- model import ---
     // Runs the registered importer of the format with the options as they are (the caller
-    // sets the user name where its format asks for it). Without an importer: the box "Import
-    // Error" naming the format and status -1. What the importer throws becomes a failure.
+    // sets the user name where its format asks for it). Without an importer: an error line
+    // naming the format, the box "Import Error" with it too while imports may ask, and status
+    // -1. What the importer throws becomes a failure.
     ModelImport runImporter(const QString& format, const QString& formatName, const QString& file,
         const domainBim::ImportOptions& options, bool interactive);
     // The model of a run that succeeded joins the project in a new document, reported with the
@@ -249,6 +254,7 @@ private:
     void warnNoModel();
     ImporterRegistry m_importers;
     ExporterRegistry m_exporters;
+    bool m_importsMayAsk = true;
     // --- end of model import ---
     QStringList m_projectCommands;
     AppConfig m_appConfig;

@@ -205,7 +205,9 @@ ModelImport ProjectBase::runImporter(const QString& format, const QString& forma
             = tr("%1 files cannot be imported: this program has no importer for them.")
                   .arg(formatName);
         progressError(text);
-        basicGui::warning(nullptr, tr("Import Error"), text);
+        // A run without dialogs (a script, a batch) must not wait for anyone.
+        if (m_importsMayAsk)
+            basicGui::warning(nullptr, tr("Import Error"), text);
         return result;
     }
     basic::ErrorCode failure;

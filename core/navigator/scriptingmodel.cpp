@@ -4,6 +4,8 @@
 
 #include <domainBim/bimproject.h>
 
+#include <model/scripttimelimit.h>
+
 #include <basic/platform.h>
 #include <basic/serializable.h>
 #include <basic/wholefile.h>
@@ -81,7 +83,16 @@ QVariant ScriptingModel::runScript(const QString& script, int& status)
     }
     QScriptEngine* engine = getScriptEngine();
     engine->clearExceptions();
-    const QScriptValue result = engine->evaluate(script, QString(), 1);
+    // The script comes from outside (the remote channel): one that never ends must not freeze
+    // the program.
+    bool timedOut = false;
+    const QScriptValue result
+        = model::ScriptTimeLimit::evaluate(engine, script, QString(), 1, timedOut);
+    if (timedOut) {
+        engine->clearExceptions();
+        status = -1;
+        return QStringLiteral("ERROR:") + model::ScriptTimeLimit::timedOutText();
+    }
     if (engine->hasUncaughtException()) {
         const QString text = QStringLiteral("ERROR:")
             + tr("uncaught exception at line %1").arg(engine->uncaughtExceptionLineNumber())

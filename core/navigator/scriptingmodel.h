@@ -74,7 +74,8 @@ public:
     QScriptEngine* getScriptEngine();
     // Evaluates the script text. Status 1 with the result (an invalid value for undefined);
     // -1 with "ERROR: script is empty" for a blank text, or with "ERROR:uncaught exception
-    // at line <n>: <exception>" when the script throws.
+    // at line <n>: <exception>" when the script throws, or with "ERROR:timed out" when it
+    // runs longer than the time limit of the project's scripts.
     QVariant runScript(const QString& script, int& status);
     // The first script of exactly that name, or null.
     const ScriptEntry* findScriptByName(const QString& name) const;

@@ -6,10 +6,12 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
 #include <dlfcn.h>
+#include <pthread.h>
 
 namespace basic {
 
@@ -98,7 +100,39 @@ public:
     }
 
 private:
-    HelperPool() = default;
+    // A child forked from the program has none of its helper threads: it starts with an empty
+    // pool, and no lock of the pool is held across the fork by a thread the child lacks.
+    HelperPool() { pthread_atfork(&beforeFork, &afterForkInParent, &afterForkInChild); }
+
+    static void beforeFork()
+    {
+        HelperPool& pool = instance();
+        pool.m_releasing.lock();
+        pool.m_mutex.lock();
+    }
+
+    static void afterForkInParent()
+    {
+        HelperPool& pool = instance();
+        pool.m_mutex.unlock();
+        pool.m_releasing.unlock();
+    }
+
+    static void afterForkInChild()
+    {
+        HelperPool& pool = instance();
+        pool.m_tickets.clear();
+        pool.m_threads = 0;
+        pool.m_idle = 0;
+        pool.m_waiting = 0;
+        pool.m_owing = 0;
+        // The parent's helpers waited on these; the child starts them anew rather than share
+        // their state with threads it does not have.
+        new (&pool.m_wake) std::condition_variable;
+        new (&pool.m_released) std::condition_variable;
+        pool.m_mutex.unlock();
+        pool.m_releasing.unlock();
+    }
 
     // Runs nested in each other can keep threads busy that wait for their own helpers; the pool
     // grows for them up to a bound, beyond which the waiting callers do the work themselves.

@@ -687,14 +687,55 @@ OBB OBB::fromPointsByAngles(const QVector<Point>& points, double tol)
     return result;
 }
 
+namespace {
+
+// The box's edge directions as a right-angled frame of unit vectors: an edge of length 0 (a
+// flat box, a line, a point) takes a direction at right angles to the others.
+void unitFrame(const OBB& box, Point unit[3])
+{
+    int kept[3];
+    int count = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (box.axisLength(i) > 0.0) {
+            unit[i] = box.axis(i) / box.axisLength(i);
+            kept[count++] = i;
+        }
+    }
+    if (count == 3)
+        return;
+    if (count == 0) {
+        unit[0] = Point(1, 0, 0);
+        unit[1] = Point(0, 1, 0);
+        unit[2] = Point(0, 0, 1);
+        return;
+    }
+    Point first = unit[kept[0]];
+    Point second;
+    if (count == 2) {
+        second = unit[kept[1]];
+    } else {
+        const Point other = std::fabs(first.x) < 0.9 ? Point(1, 0, 0) : Point(0, 1, 0);
+        second = first.cross(other).normalized();
+    }
+    const Point third = first.cross(second).normalized();
+    const Point* spare[2] = {count == 1 ? &second : &third, &third};
+    int next = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!(box.axisLength(i) > 0.0))
+            unit[i] = *spare[next++];
+    }
+}
+
+} // namespace
+
 bool OBB::overlaps(const OBB& a, const OBB& b, double& ratio, bool faceAxesOnly, double eps)
 {
     ratio = 0.0;
     Point unitA[3], unitB[3];
     double ha[3], hb[3];
+    unitFrame(a, unitA);
+    unitFrame(b, unitB);
     for (int i = 0; i < 3; ++i) {
-        unitA[i] = a.axes[i] / a.lengths[i];
-        unitB[i] = b.axes[i] / b.lengths[i];
         ha[i] = a.lengths[i] / 2.0;
         hb[i] = b.lengths[i] / 2.0;
     }
@@ -711,9 +752,10 @@ bool OBB::overlaps(const OBB& a, const OBB& b, double& ratio, bool faceAxesOnly,
     }
     const Point between = b.center() - a.center();
     const double t[3] = {between.dot(unitA[0]), between.dot(unitA[1]), between.dot(unitA[2])};
-    // Boxes that only the widened terms keep apart from separation overlap by nothing.
+    // Boxes that only the widened terms keep apart from separation overlap by nothing. An
+    // extent of 0 on an axis that does not separate the boxes lies wholly in the overlap.
     const auto fraction = [](double overlap, double radius) {
-        return std::clamp(overlap / (2.0 * radius), 0.0, 1.0);
+        return radius > 0.0 ? std::clamp(overlap / (2.0 * radius), 0.0, 1.0) : 1.0;
     };
 
     // Products of the overlap fractions along A's axes (m for A's extent, n for B's) and

@@ -91,12 +91,14 @@ public:
     // No points, or a tol that is not positive, give the zero box.
     static OBB fromPoints(const QVector<Point>& points, double tol);
 
-    // Separating-axis test of two boxes with edges longer than 0: false on the first axis that
+    // Separating-axis test of two boxes: false on the first axis that
     // separates them strictly (touching boxes overlap). The face axes of both boxes come
     // first, then, unless faceAxesOnly, the nine edge-pair axes. eps is added to the absolute
     // rotation terms to guard near-parallel edges. ratio becomes the degree of overlap in
     // [0, 1] built from the per-axis overlap fractions once the face axes pass (1 when one box
-    // lies inside the other), and 0 when a face axis separates the boxes.
+    // lies inside the other), and 0 when a face axis separates the boxes. An edge of length 0
+    // (a flat box) takes a direction at right angles to the others and counts as wholly
+    // overlapped along its axis, so that a flat box measured against itself gives 1.
     static bool overlaps(const OBB& a, const OBB& b, double& ratio, bool faceAxesOnly, double eps);
 
     // Origin + offset, the angles, e0, e1, e2: 15 doubles in the stream's settings.

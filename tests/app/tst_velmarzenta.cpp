@@ -619,8 +619,8 @@ private slots:
     }
 
     // A project whose models changed asks the project's own save question before the window
-    // leaves it, by Back, by opening another project or by closing the window; its cancel keeps
-    // the project open and shown.
+    // leaves it, by Back or by opening another project; its cancel keeps the project open and
+    // shown. Closing the shown window asks it too (a test of the window on the X server).
     void leavingAProjectWithChangedModelsAsksToSaveThem_data()
     {
         QTest::addColumn<QString>("step");
@@ -632,8 +632,6 @@ private slots:
         QTest::newRow("back, save") << "back" << "pushButtonYes" << true << true;
         QTest::newRow("another, cancel") << "another" << "pushButtonCancel" << false << false;
         QTest::newRow("another, do not save") << "another" << "pushButtonNo" << false << true;
-        QTest::newRow("window, cancel") << "window" << "pushButtonCancel" << false << false;
-        QTest::newRow("window, do not save") << "window" << "pushButtonNo" << false << true;
     }
     void leavingAProjectWithChangedModelsAsksToSaveThem()
     {
@@ -643,8 +641,6 @@ private slots:
         QFETCH(bool, left);
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
-        if (step == QLatin1String("window"))
-            window.show();
         const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
         const QString other = writeProjectFile(fixture.projects, QStringLiteral("B.pfs"));
         fixture.openFromStartPage(path);
@@ -656,10 +652,8 @@ private slots:
 
         if (step == QLatin1String("back"))
             window.transform_Back();
-        else if (step == QLatin1String("another"))
-            window.openProject(other);
         else
-            QCOMPARE(window.close(), left);
+            window.openProject(other);
 
         QCOMPARE(fixture.prompts.askedTitles().value(0),
             QStringLiteral("Save Project and Comments"));
@@ -669,10 +663,8 @@ private slots:
         if (step == QLatin1String("back")) {
             QCOMPARE(fixture.fileName().isEmpty(), left);
             QCOMPARE(window.panelState(), left ? 1 : 3);
-        } else if (step == QLatin1String("another")) {
-            QCOMPARE(fixture.fileName(), left ? other : path);
         } else {
-            QCOMPARE(window.isVisible(), !left);
+            QCOMPARE(fixture.fileName(), left ? other : path);
         }
     }
 
@@ -892,38 +884,6 @@ private slots:
         QCOMPARE(window.panelState(), 3);
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.notesPanel));
         QVERIFY(!window.mainMenu->ui.toolButtonViewpoints->isChecked());
-    }
-
-    // Closing the window by any path is a way of leaving the project too.
-    void closingTheWindowAsksFirstWhenSomethingChanged_data()
-    {
-        QTest::addColumn<bool>("changed");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<bool>("saved");
-        QTest::addColumn<bool>("closed");
-        QTest::newRow("unchanged") << false << QString() << false << true;
-        QTest::newRow("save") << true << "toolButtonSave" << true << true;
-        QTest::newRow("do not save") << true << "toolButtonDoNotSave" << false << true;
-        QTest::newRow("cancel") << true << "toolButtonAbort" << false << false;
-    }
-    void closingTheWindowAsksFirstWhenSomethingChanged()
-    {
-        QFETCH(bool, changed);
-        QFETCH(QString, button);
-        QFETCH(bool, saved);
-        QFETCH(bool, closed);
-        WindowFixture fixture;
-        velmarZenta& window = fixture.window;
-        window.show();
-        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
-        window.setViewpointsModified(changed);
-        if (!button.isEmpty())
-            fixture.prompts.enqueue(QVariantMap {{button, true}});
-        QCOMPARE(window.close(), closed);
-        QCOMPARE(fixture.prompts.askedTitles().size(), changed ? 1 : 0);
-        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
-        QCOMPARE(!window.getNavigator().getSaveReport().isEmpty(), saved);
-        QCOMPARE(window.isVisible(), !closed);
     }
 
     // A project that does not open says why and leaves the user on the start page.

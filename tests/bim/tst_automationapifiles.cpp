@@ -115,10 +115,12 @@ private slots:
 
         QCOMPARE(harness.evaluate(QStringLiteral(
                      "[velmarAPI.writeFile(%1, 'Gr\\u00fc\\u00dfe\\n'),"
-                     " velmarAPI.appendToFile(%1, 'x'), velmarAPI.readTextFileAsString(%1),"
-                     " velmarAPI.readTextFileAsString(%1, 'latin1').length]")
+                     " velmarAPI.appendToFile(%1, 'x'), velmarAPI.readTextFileAsString(%1, 'UTF-8'),"
+                     " velmarAPI.readTextFileAsString(%1, 'latin1').length,"
+                     " velmarAPI.readTextFileAsString(%1) == velmarAPI.readTextFileAsString(%1, 'latin1'),"
+                     " velmarAPI.readTextFileAsString(%1).length]")
                                       .arg(quoted(path))),
-            QString::fromUtf8("[true,true,\"Grüße\\nx\",9]"));
+            QString::fromUtf8("[true,true,\"Grüße\\nx\",9,true,9]"));
         QCOMPARE(contentOf(path),
             QByteArray("Gr\xc3\xbc\xc3\x9f"
                        "e\nx"));

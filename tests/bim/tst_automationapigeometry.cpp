@@ -192,6 +192,11 @@ private slots:
             "[1,0,1,0,0,0.125]");
         row("a turned box overlaps itself wholly",
             "Math.abs(velmarAPI.checkOverlapOBB('turned', 'turned', 0.001) - 1) < 1e-12", "true");
+        row("flat elements overlap themselves wholly",
+            "[velmarAPI.checkOverlapOBB('s1', 's1', 0.001), velmarAPI.checkOverlapOBB('flat', 'flat', 0.001)]"
+            ".map(function(v) { return Math.abs(v - 1) < 1e-12; })"
+            ".concat([velmarAPI.checkOverlapOBB('s2', 'w1', 0.001) > 0])",
+            "[true,true,true]");
         row("contacts",
             "[velmarAPI.hasContact('ta', 'tb'), velmarAPI.hasContact('w1', 'w2'),"
             " velmarAPI.hasContact('ta', 'tb', {locflag: 3}), velmarAPI.hasContact('ta', 'tb', {locflag: 8}),"
@@ -273,6 +278,11 @@ private slots:
         QVERIFY2(closeTo(meshVolume(*upper), 0.75), qPrintable(QString::number(meshVolume(*upper))));
         QVERIFY(closeTo(meshVolume(*lower), 0.25));
         QVERIFY(closeTo(meshVolume(*project.scripted.fixture.w1), 1.0));
+        // Cut once more, the surface's new parts take identifiers nothing has yet.
+        QCOMPARE(harness.evaluate(QStringLiteral("[velmarAPI.cutObject('', 'w1', {pz: 0.5}),"
+                                                 " velmarAPI.getParts('w1')]")),
+            QStringLiteral("[[\"w1:3\",\"w1:4\"],[\"w1:1\",\"w1:2\",\"w1:3\",\"w1:4\"]]"));
+        QCOMPARE(project.surface(QStringLiteral("w1:1")), upper);
         QCOMPARE(harness.evaluate(QStringLiteral("velmarAPI.cutObject('c-extra', 'big', {px: 22, nx: 1,"
                                                  " nz: 0}).length")),
             QStringLiteral("2"));

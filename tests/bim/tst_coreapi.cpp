@@ -134,8 +134,9 @@ private slots:
 
         // Object state and structure.
         row("domains of objects",
-            "['t1', 'c-walls', 'w1', 'nothing', 'm-schedule'].map(velmarAPI.getDomainByElement)",
-            "[\"activities\",\"geometry\",\"geometry\",\"\",\"unknown\"]");
+            "['t1', 'c-walls', 'w1', 'nothing', 'm-schedule', 'm-site-oh']"
+            ".map(velmarAPI.getDomainByElement)",
+            "[\"activities\",\"geometry\",\"geometry\",\"\",\"unknown\",\"geometry\"]");
         row("parents", "['w1', 'w1-door', 'c-sub', 'nothing'].map(velmarAPI.getParent)",
             "[\"c-walls\",\"w1\",\"c-slabs\",\"\"]");
         row("contained elements one level", "velmarAPI.getContainedElements('c-slabs', 1)",

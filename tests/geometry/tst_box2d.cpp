@@ -120,8 +120,8 @@ private slots:
     // longest side has exactly that: the triangle's own area (shoelace) is the reference.
     void minimalAreaBoxOfTriangles()
     {
-        const QVector<Point> issue {Point(5, 4), Point(0, 10), Point(8, 1)};
-        QVERIFY(std::fabs(OBB::fromPoints(issue, 0.01).orientation() - 3.0) < 1e-9);
+        const QVector<Point> triangle {Point(5, 4), Point(0, 10), Point(8, 1)};
+        QVERIFY(std::fabs(OBB::fromPoints(triangle, 0.01).orientation() - 3.0) < 1e-9);
         int tooLarge = 0;
         quint32 seed = 12345;
         const auto next = [&seed] {

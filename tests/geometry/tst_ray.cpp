@@ -256,6 +256,15 @@ private slots:
         QTest::newRow("apart along an edge-pair axis")
             << aboutZ << aboutY << false << false << -1.0;
         QTest::newRow("edge-pair axes skipped") << aboutZ << aboutY << true << true << -1.0;
+        const OBB flat = boxAround(Point(0, 0, 0), Point(r, r, 0), Point(-r, r, 0), Point(0, 0, 0));
+        const OBB line = boxAround(Point(0, 0, 0), Point(1, 0, 0), Point(0, 0, 0), Point(0, 0, 0));
+        QTest::newRow("flat box with itself") << flat << flat << false << true << 1.0;
+        QTest::newRow("line with itself") << line << line << false << true << 1.0;
+        QTest::newRow("flat box inside a cube") << cube(Point(0, 0, 0), 2) << flat << false << true
+                                                << 1.0;
+        QTest::newRow("flat box above a cube")
+            << unit << boxAround(Point(0, 0, 0.6), Point(1, 0, 0), Point(0, 1, 0), Point(0, 0, 0))
+            << false << false << 0.0;
     }
 
     void boxOverlap()

@@ -201,8 +201,6 @@ public slots:
     // The current frame on a one-page PDF. A view without a frame (no size) writes nothing
     // and leaves the clipboard as it is.
     void saveScreenshotAsPdf(QString fileName);
-    // The same, answering whether the file was written whole.
-    bool writeScreenshotPdf(const QString& fileName);
     void copyToClippboard();
     // The folder in which the file dialog opens.
     QString getScreenshotLastPath() const;
@@ -317,6 +315,9 @@ private slots:
     void invalidateWidget();
 
 public:
+    // The current frame on a one-page PDF, as saveScreenshotAsPdf writes it, answering whether
+    // the file was written whole. Not a slot: the slots' order is the view's interface.
+    bool writeScreenshotPdf(const QString& fileName);
     // Fits the box as the zoom commands do; a point (a box the eye would reach the centre of)
     // is seen from the distance that shows a half height of 1.
     void zoomBoundingBox(const geometry3D::BoundingBox& box);

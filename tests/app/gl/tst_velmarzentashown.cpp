@@ -22,12 +22,14 @@
 #include <model/objectlinks.h>
 
 #include <domainBim/domaingeometry.h>
+#include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <model/objecthierarchy.h>
 
 #include <testSupport/desktoprecorder.h>
 #include <testSupport/testregistry.h>
 
+#include <basic/identifiers.h>
 #include <basic/platform.h>
 
 #include <QApplication>
@@ -61,6 +63,69 @@ private slots:
         QSettings().remove(settingsKey);
     }
     void cleanup() { testSupport::resetSingletons(); }
+
+    // Closing the shown window by any path is a way of leaving the project too.
+    void closingTheWindowAsksFirstWhenSomethingChanged_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("unchanged") << false << QString() << false << true;
+        QTest::newRow("save") << true << "toolButtonSave" << true << true;
+        QTest::newRow("do not save") << true << "toolButtonDoNotSave" << false << true;
+        QTest::newRow("cancel") << true << "toolButtonAbort" << false << false;
+    }
+    void closingTheWindowAsksFirstWhenSomethingChanged()
+    {
+        QFETCH(bool, changed);
+        QFETCH(QString, button);
+        QFETCH(bool, saved);
+        QFETCH(bool, closed);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        window.show();
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.setViewpointsModified(changed);
+        if (!button.isEmpty())
+            fixture.prompts.enqueue(QVariantMap {{button, true}});
+        QCOMPARE(window.close(), closed);
+        QCOMPARE(fixture.prompts.askedTitles().size(), changed ? 1 : 0);
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(!window.getNavigator().getSaveReport().isEmpty(), saved);
+        QCOMPARE(window.isVisible(), !closed);
+    }
+
+    // Closing the shown window of a project whose models changed asks the project's own save
+    // question first; its cancel keeps the window open.
+    void closingTheWindowWithChangedModelsAsksToSaveThem_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("cancel") << "pushButtonCancel" << false;
+        QTest::newRow("do not save") << "pushButtonNo" << true;
+    }
+    void closingTheWindowWithChangedModelsAsksToSaveThem()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, left);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        window.show();
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        auto* model = new domainGeometry3D::Model(basic::createId());
+        model->getMetaData().setExportFileName(QStringLiteral("/imports/Bridge.ifc"));
+        model->getMetaData().setModified();
+        window.getNavigator().addModelToGeometryProject(model);
+        fixture.prompts.enqueue(QVariantMap {{button, true}});
+        QCOMPARE(window.close(), left);
+        QCOMPARE(fixture.prompts.askedTitles().value(0),
+            QStringLiteral("Save Project and Comments"));
+        QCOMPARE(fixture.prompts.pendingAnswers(), 0);
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QVERIFY(window.getNavigator().getSaveReport().isEmpty());
+        QCOMPARE(window.isVisible(), !left);
+    }
 
     void splitButtonsShareTheWidthAndTheWidgetsFollow()
     {

@@ -598,16 +598,19 @@ private slots:
         QVERIFY(!QFile::exists(project.path("a.obj")));
     }
 
-    // A format whose importer is not connected is refused with a message naming it; the
-    // document list stays as it was and the change log tells of the failure.
+    // A format whose importer is not connected is refused with an error line naming it (a run
+    // without dialogs asks no one); the document list stays as it was and the change log tells
+    // of the failure.
     void fileWithoutImporterIsRefusedByName()
     {
         AddFixture project;
         writeFile(project.path("house.3DS"), "3DS");
         project.add({QStringLiteral("house.3DS")});
         QCOMPARE(project.documentCount(), 0);
-        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Import Error")});
-        QVERIFY(project.prompts.askedTexts().first().contains(QLatin1String("3DS")));
+        QVERIFY(project.prompts.askedTitles().isEmpty());
+        const QStringList refusals
+            = project.progress.errors.filter(QLatin1String("3DS files cannot be imported"));
+        QCOMPARE(refusals.size(), 1);
         QCOMPARE(changeTexts(project.navigator),
             QStringList {
                 QStringLiteral("File [%1] could not be added").arg(project.path("house.3DS"))});

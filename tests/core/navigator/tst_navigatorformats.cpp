@@ -264,25 +264,34 @@ private slots:
     }
 
     // Without the format's library the file is refused under the format's name and nothing
-    // joins the project.
+    // joins the project; only an interactive run shows the refusal in a box.
     void fileWithoutImporterIsRefusedByName_data() { addedFileReachesItsImporter_data(); }
     void fileWithoutImporterIsRefusedByName()
     {
         QFETCH(QString, name);
         QFETCH(QString, format);
         QFETCH(QString, formatName);
-        Fixture project;
-        project.navigator.getImporters().remove(format);
-        const QString path = project.root.writeFile(name, fileContent(name));
-        project.navigator.addDocuments({path}, false, domainBim::ImportOptions());
+        const QString refusal
+            = QStringLiteral("%1 files cannot be imported: this program has no importer for them.")
+                  .arg(formatName);
+        for (const bool interactive : {true, false}) {
+            Fixture project;
+            project.navigator.getImporters().remove(format);
+            const QString path = project.root.writeFile(name, fileContent(name));
+            project.navigator.addDocuments({path}, interactive, domainBim::ImportOptions());
 
-        QCOMPARE(project.documentCount(), 0);
-        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Import Error")});
-        QCOMPARE(project.prompts.askedTexts().first(),
-            QStringLiteral("%1 files cannot be imported: this program has no importer for them.")
-                .arg(formatName));
-        for (const QString& text : project.changeTexts())
-            QVERIFY2(!text.startsWith(QLatin1String("File added")), qPrintable(text));
+            QCOMPARE(project.documentCount(), 0);
+            QVERIFY(project.progress.errors.contains(refusal));
+            if (interactive) {
+                QCOMPARE(
+                    project.prompts.askedTitles(), QStringList {QStringLiteral("Import Error")});
+                QCOMPARE(project.prompts.askedTexts().first(), refusal);
+            } else {
+                QVERIFY(project.prompts.askedTitles().isEmpty());
+            }
+            for (const QString& text : project.changeTexts())
+                QVERIFY2(!text.startsWith(QLatin1String("File added")), qPrintable(text));
+        }
     }
 
     // The files of the two scheduling programs need the programs themselves, which this system

@@ -18,6 +18,7 @@
 
 #include <model/propertytype.h>
 #include <model/repository.h>
+#include <model/scripttimelimit.h>
 
 #include <xqtgl/xqglcamera.h>
 
@@ -326,6 +327,18 @@ private slots:
         QCOMPARE(project.run(command, &outcome), messages);
         QCOMPARE(outcome.code, status);
         QCOMPARE(outcome.text, message);
+    }
+
+    // A remote script that never ends is stopped at the scripts' time limit; the next one runs.
+    void scriptThatNeverEndsIsStopped()
+    {
+        model::ScriptTimeLimit::setLimit(50);
+        RemoteProject project;
+        basic::ErrorCode outcome;
+        QCOMPARE(project.run("<cmdRunScript>while(true){}</cmdRunScript>", &outcome),
+            QStringList {"ERROR:timed out"});
+        QCOMPARE(outcome.code, -1);
+        QCOMPARE(project.run("<cmdRunScript>6 * 7</cmdRunScript>"), QStringList {"42"});
     }
 
     void commandsDriveTheViewAndTheWindow()

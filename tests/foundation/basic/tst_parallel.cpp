@@ -1,11 +1,13 @@
 #include <basic/parallel.h>
 
+#include <testSupport/childprocess.h>
 #include <testSupport/testregistry.h>
 
 #include <QDir>
 #include <QSet>
 #include <QtTest>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -126,6 +128,25 @@ private slots:
         }
     }
 
+    // A child forked right after a run has none of the helper threads: its own runs and the
+    // release of helper memory finish on its thread alone instead of waiting for them.
+    void forkedChildrenRunWithoutTheHelpers()
+    {
+        for (int turn = 0; turn < 20; ++turn) {
+            std::atomic<int> calls {0};
+            basic::forEachOnThreads(64, 1, 4, [&](size_t) { ++calls; });
+            QCOMPARE(calls.load(), 64);
+            const int outcome = testSupport::runInChild(
+                [] {
+                    std::atomic<int> done {0};
+                    basic::forEachOnThreads(64, 1, 4, [&](size_t) { ++done; });
+                    basic::releaseHelperMemory();
+                    return done.load() == 64 ? 0 : 1;
+                },
+                -1, 20000);
+            QCOMPARE(outcome, 0);
+        }
+    }
 };
 
 VELMAR_TEST(TestParallel)

@@ -112,7 +112,7 @@ private slots:
             meta.method(previous).methodSignature(), QByteArray("clippingProgressValue(double)"));
         const auto expectInOrder = [&](const char* signature, QMetaMethod::Access access) {
             const int index = meta.indexOfMethod(signature);
-            QVERIFY2(index > previous, signature);
+            QVERIFY2(index == previous + 1, signature);
             QCOMPARE(meta.method(index).methodType(), QMetaMethod::Slot);
             QCOMPARE(meta.method(index).access(), access);
             previous = index;
@@ -121,6 +121,7 @@ private slots:
             expectInOrder(signature, QMetaMethod::Public);
         for (const char* signature : privateSlots)
             expectInOrder(signature, QMetaMethod::Private);
+        QCOMPARE(meta.methodCount() - meta.methodOffset(), 93);
     }
 
     void commandsReachTheSceneGraphWithTheirTag_data()
