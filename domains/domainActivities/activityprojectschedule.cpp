@@ -543,10 +543,11 @@ qint64 movedBy(qint64 instant, qint64 seconds)
 
 // The instant moved by a lag in working time of the calendar, later for a lag above 0 (`sign`
 // 1) and earlier for one below; false when the calendar cannot count it.
-bool movedByWorkingTime(LocalClock& clock, const Calendar* calendar, qint64 instant, int minutes,
-    int sign, qint64& moved)
+bool movedByWorkingTime(LocalClock& clock, const Calendar* calendar, qint64 instant,
+    const ScheduleLink& link, int sign, qint64& moved)
 {
-    if (!calendar || instant == Unset)
+    int minutes = 0;
+    if (!calendar || instant == Unset || !link.workingMinutesOn(calendar, minutes))
         return false;
     if (qint64(minutes) * sign > 0) {
         moved = calendar->addWorkingMinutes(clock, instant, std::abs(minutes));
@@ -583,7 +584,7 @@ bool linkedStart(LocalClock& clock, const ScheduleLink& link, qint64 start, qint
         return false;
     qint64 moved = movedBy(base, offset);
     if (link.workingTime
-        && !movedByWorkingTime(clock, successorCalendar, base, link.minutes, 1, moved))
+        && !movedByWorkingTime(clock, successorCalendar, base, link, 1, moved))
         return false;
     if (link.type == model::LagInfo::FinishToStart || link.type == model::LagInfo::StartToStart) {
         allowed = moved;
@@ -626,7 +627,7 @@ bool linkedFinish(LocalClock& clock, const ScheduleLink& link, qint64 start, qin
         return false;
     qint64 moved = movedBy(base, -offset);
     if (link.workingTime
-        && !movedByWorkingTime(clock, successorCalendar, base, link.minutes, -1, moved))
+        && !movedByWorkingTime(clock, successorCalendar, base, link, -1, moved))
         return false;
     allowed = link.type == model::LagInfo::FinishToStart
             || link.type == model::LagInfo::FinishToFinish

@@ -1,5 +1,7 @@
 #include "schedulenetwork.h"
 
+#include "calendar.h"
+
 #include "task.h"
 
 #include <basic/errorcode.h>
@@ -175,12 +177,44 @@ ScheduleLink ScheduleLink::of(int task, const model::LagInfo& lag)
     link.seconds = link.valid ? qint64(std::trunc(minutes)) * 60 : 0;
     // A lag of no whole minute moves nothing, in working time as in elapsed time.
     if (link.valid && lag.workingTime && link.seconds != 0) {
-        link.valid = std::abs(minutes) <= double(std::numeric_limits<int>::max());
         link.workingTime = true;
-        link.minutes = link.valid ? int(std::trunc(minutes)) : 0;
+        link.unit = lag.unit;
         link.seconds = 0;
     }
     return link;
+}
+
+bool ScheduleLink::workingMinutesOn(const Calendar* calendar, int& minutes) const
+{
+    if (!calendar)
+        return false;
+    const double day = calendar->getHoursPerDay() * 60.0;
+    double perUnit = 0.0;
+    switch (unit) {
+    case model::LagInfo::UnitMinutes:
+        perUnit = 1.0;
+        break;
+    case model::LagInfo::UnitHours:
+        perUnit = 60.0;
+        break;
+    case model::LagInfo::UnitDays:
+        perUnit = day;
+        break;
+    case model::LagInfo::UnitWeeks:
+        perUnit = 5.0 * day;
+        break;
+    case model::LagInfo::UnitMonths:
+        perUnit = calendar->getDaysPerMonth() * day;
+        break;
+    default:
+        return false;
+    }
+    const double working = value * perUnit;
+    if (!std::isfinite(working) || perUnit <= 0.0
+        || std::abs(working) > double(std::numeric_limits<int>::max()))
+        return false;
+    minutes = int(std::trunc(working));
+    return true;
 }
 
 bool ScheduleLink::percentOf(qint64 spanSeconds, qint64& result) const

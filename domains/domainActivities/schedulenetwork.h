@@ -12,6 +12,7 @@
 
 namespace domainActivities {
 
+class Calendar;
 class Task;
 
 using ScheduleGraph = graph::Graph<Task*, TaskLinkData>;
@@ -27,14 +28,19 @@ struct ScheduleLink
     // The percent lag of a span of seconds, in whole seconds; false outside the range a date
     // can be moved by.
     bool percentOf(qint64 spanSeconds, qint64& seconds) const;
+    // The working minutes of a lag in working time on a calendar: a working day is the
+    // calendar's hours per day, a week five such days, a month its days per month of them;
+    // false without a calendar or for a lag beyond the minutes a date can be moved by.
+    bool workingMinutesOn(const Calendar* calendar, int& minutes) const;
 
     int task = -1;
     int type = 0;
     bool percent = false;
     bool valid = false;
-    // The lag is `minutes` of the successor's working time, not `seconds` of elapsed time.
+    // The lag is `value` in `unit` of the successor's working time, not `seconds` of elapsed
+    // time.
     bool workingTime = false;
-    int minutes = 0;
+    int unit = 0;
     double value = 0.0;
     qint64 seconds = 0;
 };

@@ -296,23 +296,9 @@ Task* TaskRelation::parseLinkText(const QString& piece, model::LagInfo& lag) con
     }
     if (typeIndex >= 0) {
         const int at = upper.indexOf(types.at(typeIndex));
-        QString lagText = upper.left(at).toLower();
         number = upper.mid(at + types.at(typeIndex).size()).trimmed();
-        static const QList<QPair<QString, int>> units {{QStringLiteral("%"), 1},
-            {QStringLiteral("min"), 10}, {QStringLiteral("h"), 11}, {QStringLiteral("d"), 12},
-            {QStringLiteral("w"), 13}, {QStringLiteral("mon"), 14}};
-        int unit = model::LagInfo::UnitDays;
-        for (const auto& candidate : units) {
-            if (lagText.contains(candidate.first)) {
-                lagText.remove(candidate.first);
-                unit = candidate.second;
-            }
-        }
-        bool ok = false;
-        double value = lagText.trimmed().toDouble(&ok);
-        if (!ok || !qIsFinite(value))
-            value = 0.0;
-        lag = model::LagInfo(typeCodes.at(typeIndex), value, unit);
+        lag = model::LagInfo(typeCodes.at(typeIndex), 0.0, model::LagInfo::UnitDays);
+        lag.setFromText(upper.left(at));
     } else {
         number = upper.trimmed();
     }

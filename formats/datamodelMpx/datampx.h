@@ -98,6 +98,9 @@ private:
     // the element has no outline number.
     domainActivities::Task* readTask(QXmlStreamReader& reader);
     void placeTask(domainActivities::Task* task, domainActivities::Task* root);
+    // Gives the task the calendar the file names for it ("CalendarUID"); a task without one
+    // (-1) or with one the file does not define keeps the calendar it inherits.
+    void assignTaskCalendar(domainActivities::Task* task, const QString& calendarUid);
     void readExtendedAttributes(QXmlStreamReader& reader);
     void readExtendedAttributeValue(
         QXmlStreamReader& reader, const QString& guid, const QString& uid, const QString& endName);

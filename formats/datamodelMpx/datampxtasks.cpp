@@ -3,6 +3,8 @@
 #include "datampx.h"
 
 #include <domainActivities/activityproject.h>
+#include <domainActivities/calendar.h>
+#include <domainActivities/calendarmodels.h>
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
 
@@ -375,9 +377,21 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
         task->setBaselineDuration(baselineDuration);
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         addTypedProperty(task->getID(), it.key(), QString(), it.value());
+    assignTaskCalendar(task, fields.value(QStringLiteral("CalendarUID")));
     progressStatus(tr("Load task %1 ...").arg(taskCount));
     QCoreApplication::processEvents();
     return task;
+}
+
+void DataMpx::assignTaskCalendar(domainActivities::Task* task, const QString& calendarUid)
+{
+    bool ok = false;
+    const int uid = calendarUid.toInt(&ok, 10);
+    if (!ok || !calendarIds.contains(uid))
+        return;
+    domainActivities::CalendarModel& calendars = project->getCalendarModel();
+    if (domainActivities::Calendar* calendar = calendars.findCalendar(calendarIds.value(uid)))
+        calendars.setTaskCalendar(task, calendar);
 }
 
 void DataMpx::placeTask(domainActivities::Task* task, domainActivities::Task* root)

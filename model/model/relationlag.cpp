@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -23,6 +24,10 @@ const QLatin1String workingTimeAttribute("work");
 
 // Lags between -0.001 and 0.001 count as none.
 constexpr double noLag = 0.001;
+
+// The word that marks a lag in working time in the text form ("480 min working FS"); elapsed
+// lags carry no mark.
+const QLatin1String workingWord("working");
 
 // A lag read from a text or a file: a finite number in the C locale without digit grouping
 // ("1,5" is no 15). Anything else, "nan" and "inf" included, would reach schedule dates and
@@ -99,13 +104,20 @@ QString LagInfo::toString() const
     if (value > -noLag && value < noLag)
         return linkTypeToString(type);
     const int decimals = (unit == UnitMinutes || unit == UnitPercent) ? 0 : 1;
+    const QString unitText = workingTime && unit != UnitPercent
+        ? lagUnitToString(unit) + QLatin1Char(' ') + workingWord
+        : lagUnitToString(unit);
     return QStringLiteral("%1 %2 %3")
-        .arg(QString::number(value, 'f', decimals), lagUnitToString(unit), linkTypeToString(type));
+        .arg(QString::number(value, 'f', decimals), unitText, linkTypeToString(type));
 }
 
 void LagInfo::setFromText(const QString& text)
 {
     QString rest = text.toLower();
+    // The mark goes first: its letters would read as a unit.
+    static const QRegularExpression working(QStringLiteral("\\bworking\\b"));
+    workingTime = rest.contains(working);
+    rest.remove(working);
     QString unitText;
     // A later symbol in this order wins over an earlier one.
     for (const QString& symbol : lagUnitTexts()) {

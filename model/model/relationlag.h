@@ -47,10 +47,12 @@ public:
     // without a fixed length (percent of the predecessor, unknown codes) gives 0 with code -1 on
     // the converting side or -2 on the target side; a conversion sets code 1.
     double valueInUnit(basic::ErrorCode& error, int targetUnit) const;
-    // "30 min FS", "2.5 d FF"; the link type alone when the lag is below 0.001 either way.
+    // "30 min FS", "2.5 d FF", and for a lag in working time "480 min working FS"; the link
+    // type alone when the lag is below 0.001 either way.
     QString toString() const;
-    // Reads a lag as users type it ("3d", "2 W", "15" for days); the link type stays. A number
-    // that does not read, or reads as no finite number, gives 0.
+    // Reads a lag as users type it ("3d", "2 W", "15" for days, "1 d working" for a lag in
+    // working time, any other one elapsed); the link type stays. A number that does not read,
+    // or reads as no finite number, gives 0.
     void setFromText(const QString& text);
 
     // An empty "lag" element with "type", "v" and "unit", and "work" 1 for a lag in working time.

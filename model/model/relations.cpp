@@ -12,13 +12,13 @@ namespace {
 constexpr int linkTypeLength = 2;
 
 // What may stand before a link type: nothing, or a number (with a decimal point or comma) and
-// an optional lag unit, as a symbol or a word ("2 days"). Whether the lag then reads is for
-// the lag's own parser to say.
+// an optional lag unit, as a symbol or a word ("2 days"), with the mark of working time. Whether
+// the lag then reads is for the lag's own parser to say.
 bool isLagText(const QString& text)
 {
     static const QRegularExpression lagPattern(
-        QStringLiteral(
-            "^\\s*([+-]?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*(%|(min|mon|h|d|w)[a-z]*)?\\s*)?$"),
+        QStringLiteral("^\\s*([+-]?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*(%|(min|mon|h|d|w)[a-z]*)?(\\s+"
+                       "working)?\\s*)?$"),
         QRegularExpression::CaseInsensitiveOption);
     return lagPattern.match(text).hasMatch();
 }

@@ -292,6 +292,27 @@ private slots:
         QVERIFY(roundTrip(working) != model::LagInfo(2, 480.0, 10));
     }
 
+    // The text form marks a lag in working time and reads the mark back; a text without it
+    // is elapsed time, and the mark's letters are no unit.
+    void workingTimeMarkedInText()
+    {
+        model::LagInfo working(2, 480.0, 10);
+        working.workingTime = true;
+        QCOMPARE(working.toString(), QStringLiteral("480 min working FS"));
+        model::LagInfo read(2, 0.0, 10);
+        read.setFromText(QStringLiteral("480 min working "));
+        QCOMPARE(read, working);
+        read.setFromText(QStringLiteral("1.5 d Working"));
+        QVERIFY(read.workingTime);
+        QCOMPARE(read.unit, int(model::LagInfo::UnitDays));
+        QCOMPARE(read.value, 1.5);
+        read.setFromText(QStringLiteral("480 min"));
+        QVERIFY(!read.workingTime);
+        QCOMPARE(read.unit, int(model::LagInfo::UnitMinutes));
+        working.value = 0.0;
+        QCOMPARE(working.toString(), QStringLiteral("FS"));
+    }
+
     void readsMissingAttributesAsZero()
     {
         QXmlStreamReader reader(QStringLiteral("<lag type=\"2\" v=\"x\"/>"));

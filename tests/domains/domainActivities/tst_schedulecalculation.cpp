@@ -486,6 +486,36 @@ private slots:
         QCOMPARE(f.root()->getStart(), at(3, 7, 9));
     }
 
+    // A lag in working days, weeks or hours counts the working time of the successor's
+    // calendar: a day is the calendar's eight hours, a week five such days, not elapsed days.
+    void workingLagsCountTheCalendarsDays_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QDateTime>("start");
+        QTest::newRow("one working day") << 1.0 << int(LagInfo::UnitDays) << at(3, 4, 8);
+        QTest::newRow("half a working day") << 0.5 << int(LagInfo::UnitDays) << at(3, 3, 13);
+        QTest::newRow("one working week") << 1.0 << int(LagInfo::UnitWeeks) << at(3, 10, 8);
+        QTest::newRow("eight working hours") << 8.0 << int(LagInfo::UnitHours) << at(3, 4, 8);
+    }
+    void workingLagsCountTheCalendarsDays()
+    {
+        QFETCH(double, value);
+        QFETCH(int, unit);
+        QFETCH(QDateTime, start);
+        ScheduleProjectFixture f;
+        Task* first = f.add(nullptr, QStringLiteral("A"), 480);
+        Task* next = f.add(nullptr, QStringLiteral("B"), 480);
+        LagInfo working(LagInfo::FinishToStart, value, unit);
+        working.workingTime = true;
+        f.project.getTaskRelation().addSuccessor(first, next, working);
+        basic::ErrorCode result;
+        f.project.calculateSchedule(result, f.root(), false);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(first->getFinish(), at(3, 2, 17));
+        QCOMPARE(next->getStart(), start);
+    }
+
     // A calculation repeated without a change gives the same dates, also for tasks whose mode
     // was never set (as some files leave it) and below summaries of that mode, whatever the
     // links and lags.

@@ -452,6 +452,42 @@ private slots:
         QCOMPARE(calendars.getCalendars().size(), 3);
     }
 
+    // A task that names a calendar of the file is planned on it; one with -1 or with a
+    // calendar the file does not hold keeps the project's.
+    void tasksTakeTheCalendarsTheyName()
+    {
+        Import import(project("<CalendarUID>1</CalendarUID><Calendars>"
+                              "<Calendar><UID>1</UID><Name>Standard</Name></Calendar>"
+                              "<Calendar><UID>2</UID><Name>Night</Name></Calendar></Calendars>"
+                              "<Tasks>"
+            + task("0", "0", "<CalendarUID>-1</CalendarUID>")
+            + task("1", "1", "<CalendarUID>2</CalendarUID>")
+            + task("2", "2", "<CalendarUID>-1</CalendarUID>")
+            + task("3", "3", "<CalendarUID>9</CalendarUID>") + "</Tasks>"));
+        QCOMPARE(import.result, 1);
+        domainActivities::CalendarModel& calendars = import.activities.getCalendarModel();
+        const domainActivities::Calendar* standard
+            = calendars.findCalendar(import.reader.calendarIds.value(1));
+        const domainActivities::Calendar* night
+            = calendars.findCalendar(import.reader.calendarIds.value(2));
+        QVERIFY(standard && night);
+        QCOMPARE(
+            calendars.getCalendarForTask(import.reader.model->getRootTask(), false, nullptr),
+            standard);
+        const QList<QPair<QString, const domainActivities::Calendar*>> expected {
+            {QStringLiteral("1"), night}, {QStringLiteral("2"), standard},
+            {QStringLiteral("3"), standard}};
+        for (const auto& entry : expected) {
+            Task* found = nullptr;
+            for (Task* child : import.reader.model->getRootTask()->getChildTasks())
+                found = child->getWbs() == entry.first ? child : found;
+            QVERIFY(found);
+            bool inherited = false;
+            QCOMPARE(calendars.getCalendarForTask(found, true, &inherited), entry.second);
+            QCOMPARE(inherited, entry.second != night);
+        }
+    }
+
     void secondImportGetsCalendarsOfItsOwn()
     {
         // Importing the same file twice must not repeat the calendar identifiers: look-ups by

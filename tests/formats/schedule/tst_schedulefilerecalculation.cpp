@@ -16,6 +16,7 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using domainActivities::ActivityProject;
@@ -145,6 +146,45 @@ private slots:
         QCOMPARE(stored.size(), 17);
         QCOMPARE(activities.getTaskRelation().linkCount(), 8);
         QCOMPARE(moveDates(stored, activities.getTaskRelation()), 9);
+        basic::ErrorCode result;
+        activities.calculateSchedule(result, root, false);
+        QCOMPARE(result.code, 1);
+        const QStringList lines = differences(stored);
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
+    }
+
+    // The same file after every task's predecessors text was set back as it reads: lags in
+    // working time stay working time, and the recalculation still meets the stored dates.
+    void msProject2003LinksKeptThroughPredecessorsText()
+    {
+        const QString path = testSupport::sharedSamplePath(
+            QStringLiteral("mspdi/task-links-project2003-mspdi.xml"));
+        if (!QFile::exists(path))
+            QSKIP("the shared MS Project samples are not on this machine");
+        ActivityProject activities(nullptr);
+        datamodelMpx::DataMpx reader(&activities);
+        QCOMPARE(reader.importFile(path, nullptr), 1);
+        std::unique_ptr<domainActivities::TaskModel> model(reader.model);
+        // The texts name the tasks by their numbers in the project's schedules.
+        activities.addModel(model.get());
+        const std::unique_ptr<void, std::function<void(void*)>> listed(
+            model.get(), [&](void*) { activities.removeModel(model.get()); });
+        Task* root = model->getRootTask();
+        QList<StoredDates> stored;
+        collect(root, stored);
+        domainActivities::TaskRelation& relation = activities.getTaskRelation();
+        int working = 0;
+        for (const StoredDates& entry : qAsConst(stored)) {
+            const QString text = relation.getPredecessorsText(entry.task);
+            working += text.count(QLatin1String("working"));
+            basic::ErrorCode result;
+            relation.setPredecessorsFromText(result, entry.task, text);
+            QCOMPARE(result.code, 1);
+            QCOMPARE(relation.getPredecessorsText(entry.task), text);
+        }
+        QCOMPARE(working, 7);
+        QCOMPARE(relation.linkCount(), 8);
+        QCOMPARE(moveDates(stored, relation), 9);
         basic::ErrorCode result;
         activities.calculateSchedule(result, root, false);
         QCOMPARE(result.code, 1);
