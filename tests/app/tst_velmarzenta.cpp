@@ -70,6 +70,7 @@
 #include <QPushButton>
 #include <QQmlEngine>
 #include <QQuickWidget>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
@@ -730,6 +731,24 @@ private slots:
         QVERIFY(window.webFormsPanel);
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.webFormsPanel));
         QCOMPARE(webViews(), 1);
+    }
+
+    // The project page counts the project's models: the pins' own model, made by the first
+    // pin, is none of them.
+    void theProjectPageCountsModelsWithoutThePins()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        domainBim::DomainGeometry* domain = window.getNavigator().getDomainGeometry();
+        domain->createModel(QStringLiteral("House"), true, QString(), QStringLiteral("top"));
+        domain->createModel(velmarCore::CreateObjectHandlerZenta::pinsModelName(), true,
+            QString(), QString());
+        domain->createModel(QStringLiteral("Drawing"), true, QString(), QStringLiteral("plan"));
+        window.projectInfoPage->showProject(window.getNavigator());
+        const QString about = window.projectInfoPage->browser()->toPlainText();
+        QVERIFY2(about.contains(QRegularExpression(QStringLiteral("Models\\s+2\\n"))),
+            qPrintable(about));
     }
 
     // The road of a tap ends in the quick information of what it selected.
