@@ -876,7 +876,12 @@ private slots:
                     || qobject_cast<QAbstractSpinBox*>(owner) || qobject_cast<QToolBar*>(owner)
                     || qobject_cast<QAbstractItemView*>(owner))
                     continue;
-                if (button->text().trimmed().isEmpty() && button->toolTip().trimmed().isEmpty())
+                // A tool button that shows its picture alone says it by its tool tip.
+                const auto* tool = qobject_cast<QToolButton*>(button);
+                const bool textShown = !button->text().trimmed().isEmpty()
+                    && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly
+                        && !tool->icon().isNull());
+                if (!textShown && button->toolTip().trimmed().isEmpty())
                     silent << QString::fromLatin1(root->metaObject()->className())
                             + QLatin1Char('/') + button->objectName();
             }
