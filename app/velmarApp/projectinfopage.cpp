@@ -1,5 +1,6 @@
 #include "projectinfopage.h"
 
+#include <navigator/createobjecthandlerzenta.h>
 #include <navigator/navigatorproject.h>
 #include <viewpoints/commentdocumentsmodel.h>
 
@@ -9,6 +10,7 @@
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 #include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
@@ -25,6 +27,18 @@ QString row(const QString& label, const QString& value)
 {
     return QStringLiteral("<tr><td><font color=\"#6b6b6d\">") + label.toHtmlEscaped()
         + QStringLiteral("</font></td><td>") + value.toHtmlEscaped() + QStringLiteral("</td></tr>");
+}
+
+// The geometry models of the project's documents, the pins' own model not among them.
+int modelCount(const domainBim::DocumentModel& documents)
+{
+    int count = 0;
+    for (const domainBim::Document* document : documents.getDocuments()) {
+        if (dynamic_cast<const domainGeometry3D::Model*>(document->model)
+            && !velmarCore::CreateObjectHandlerZenta::isPinsModel(document->model))
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -88,7 +102,7 @@ void ProjectInfoPage::showProject(velmarCore::NavigatorProject& navigator)
     if (!info.getShortDescription().isEmpty())
         html += QStringLiteral("<br>") + info.getShortDescription().toHtmlEscaped();
     html += QStringLiteral("</td></tr></table><table cellpadding=\"4\">");
-    html += row(tr("Models"), QString::number(navigator.getDocumentModel()->countGeometryModels()));
+    html += row(tr("Models"), QString::number(modelCount(*navigator.getDocumentModel())));
     html += row(tr("Objects with geometry"), QString::number(objectsWithGeometry));
     html += row(tr("Elements, containers included"), QString::number(allElements.size()));
     html += row(

@@ -113,7 +113,8 @@ void RedLineSettingsWidget::mousePressEvent(QMouseEvent* event)
 
 xqtgl::xQGLView* RedLineSettingsWidget::redliningViewpoint() const
 {
-    return m_view ? m_view->getRedliningViewpoint() : nullptr;
+    xqtgl::xQGLView* viewpoint = m_view ? m_view->getRedliningViewpoint() : nullptr;
+    return m_view && m_view->isDrawingViewpoint(viewpoint) ? viewpoint : nullptr;
 }
 
 void RedLineSettingsWidget::refreshViewpoint(xqtgl::xQGLView* viewpoint)
@@ -144,7 +145,11 @@ void RedLineSettingsWidget::onRedoClicked()
 
 void RedLineSettingsWidget::onClearRedliningClicked()
 {
-    xqtgl::xQGLView* viewpoint = redliningViewpoint();
+    // The markup shown over a saved viewpoint goes from the view, not from the saved viewpoint.
+    const xqtgl::xQGLView* shown = m_view ? m_view->getRedliningViewpoint() : nullptr;
+    if (!shown || shown->redliningItems.isEmpty())
+        return;
+    xqtgl::xQGLView* viewpoint = m_view->takeDrawingViewpoint();
     if (!viewpoint)
         return;
     viewpoint->clearRedliningItems();

@@ -58,7 +58,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // The view's redlining viewpoint; null without a view or without one.
+    // The view's redlining viewpoint when drawing goes into it (not a saved viewpoint brought
+    // back); null otherwise.
     xqtgl::xQGLView* redliningViewpoint() const;
     // Repaints the view and refreshes the viewpoint's pictures and the lists.
     void refreshViewpoint(xqtgl::xQGLView* viewpoint);

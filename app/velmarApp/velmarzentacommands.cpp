@@ -31,6 +31,7 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLayout>
 #include <QRect>
 #include <QStandardPaths>
 #include <QTextBrowser>
@@ -151,6 +152,11 @@ void velmarZenta::printPdf()
 
 void velmarZenta::showMainMenu()
 {
+    // The buttons the panels added since the menu was laid out make it taller: the layouts
+    // take them in first.
+    for (QLayout* layout : mainMenu->findChildren<QLayout*>())
+        layout->activate();
+    mainMenu->resize(mainMenu->sizeHint().expandedTo(mainMenu->minimumSize()));
     basicGui::placePopup(ui.toolButtonMainMenu, mainMenu, 3, QPoint(0, 0));
 }
 

@@ -258,6 +258,11 @@ void velmarZenta::onProjectOpened(domainBim::ProjectOpenedInfo info)
 void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
 {
     setSelectMode();
+    // The tool windows over the view work on the project: they go with it.
+    for (QWidget* window : findChildren<QWidget*>()) {
+        if (window->isWindow() && window->windowType() == Qt::Tool)
+            window->hide();
+    }
     QMetaObject::invokeMethod(
         glView, "setAsRedliningVp", Qt::DirectConnection, Q_ARG(xqtgl::xQGLView*, nullptr));
     projectListPage->ui.declarativeView->engine()->clearComponentCache();

@@ -163,6 +163,11 @@ void velmarZenta::setupInteractionTools()
 
 void velmarZenta::setMeasureMode()
 {
+    // The button pressed again ends the measuring and its measurements with it.
+    if (glView->navigationMode() == QLatin1String("measure3DGL")) {
+        setSelectMode();
+        return;
+    }
     startMeasuring(m_measureKind);
 }
 
@@ -231,6 +236,11 @@ QList<domainGeometry3D::GeometricContainer*> transformTargets(
 
 void velmarZenta::showSectionPanel()
 {
+    // The button pressed again closes the window.
+    if (m_sectionPanel && m_sectionPanel->isVisible()) {
+        m_sectionPanel->hide();
+        return;
+    }
     if (!m_sectionPanel) {
         // A tool window of the main window: it stays above it, full screen or not.
         m_sectionPanel = std::make_unique<SectionWidget>(glView, this);
@@ -244,6 +254,10 @@ void velmarZenta::showSectionPanel()
 
 void velmarZenta::showTransformPanel()
 {
+    if (m_transformPanel && m_transformPanel->isVisible()) {
+        m_transformPanel->hide();
+        return;
+    }
     domainGeometry3D::Project* project = geometryProject();
     if (!project)
         return;

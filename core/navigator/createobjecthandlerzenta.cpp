@@ -59,6 +59,16 @@ domainGeometry3D::GeometricContainer* CreateObjectHandlerZenta::getPinContainer(
         m_project->getDomainGeometry()->getProject()->findObject(m_pinContainerId, nullptr));
 }
 
+QString CreateObjectHandlerZenta::pinsModelName()
+{
+    return PinsModelName;
+}
+
+bool CreateObjectHandlerZenta::isPinsModel(const model::IModel* model)
+{
+    return dynamic_cast<const domainGeometry3D::Model*>(model) && model->getName() == PinsModelName;
+}
+
 domainGeometry3D::GeometricContainer* CreateObjectHandlerZenta::findPinContainer()
 {
     if (domainGeometry3D::GeometricContainer* known = getPinContainer())

@@ -9,6 +9,10 @@ namespace domainGeometry3D {
 class GeometricContainer;
 }
 
+namespace model {
+class IModel;
+}
+
 namespace velmarCore {
 
 class NavigatorProject;
@@ -32,6 +36,11 @@ public:
     CreateObjectHandlerZenta(
         xqtgl::xQGLWidget* widget, int depthPickOnTap, NavigatorProject* project, bool* pinCreated);
     ~CreateObjectHandlerZenta() override;
+
+    // The name of the geometry model that holds the pins, and whether a model is that one:
+    // the pins are the user's marks, not a model of the project's.
+    static QString pinsModelName();
+    static bool isPinsModel(const model::IModel* model);
 
     // "pin".
     QString modeName() const override;

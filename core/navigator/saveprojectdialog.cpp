@@ -188,7 +188,7 @@ SaveProjectDialog::SaveProjectDialog(QWidget* parent, Qt::WindowFlags flags)
     auto* groupRow = new QHBoxLayout(buttonGroup);
     groupRow->setSpacing(2);
     groupRow->setContentsMargins(0, 0, 0, 0);
-    m_toolButtonClear = named(new QPushButton(buttonGroup), "toolButtonClear");
+    m_toolButtonClear = named(new QPushButton(tr("Clear Comments"), buttonGroup), "toolButtonClear");
     m_toolButtonClear->setMinimumSize(60, 48);
     m_toolButtonClear->setIconSize(QSize(32, 32));
     m_toolButtonClear->setIcon(

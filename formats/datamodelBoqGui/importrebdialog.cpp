@@ -5,6 +5,7 @@
 
 #include <domainBim/importoptions.h>
 
+#include <basicGui/coordinatefields.h>
 #include <basicGui/helptransformationwidget.h>
 #include <basicGui/promptservice.h>
 
@@ -152,11 +153,11 @@ void ImportREBForm::setupUi(QDialog* dialog)
 ImportREBDialog::ImportREBDialog(datamodelREB::Factory* factory, const QString& fileName)
     : ImportDialogFrame(factory->options, fileName, tr("Import REB File"))
     , m_factory(factory)
-    , m_german(QLocale::German)
+    , m_locale(basicGui::coordinateLocale())
 {
     m_ui.setupUi(this);
-    // The German number form holds for this dialog's widgets only, never for the program.
-    setLocale(m_german);
+    // The number fields and the angle show and read numbers in the user's own form.
+    setLocale(m_locale);
     setUpFrame(&m_ui);
     showFileName();
     m_helpPopup = new basicGui::HelpTransformationWidget(nullptr, Qt::Popup);
@@ -213,7 +214,7 @@ void ImportREBDialog::showOptions()
 {
     const domainBim::ImportOptions& current = options();
     const auto show = [this](QLineEdit* edit, double value) {
-        edit->setText(m_german.toString(value, 'f', 6));
+        edit->setText(basicGui::coordinateText(m_locale, value));
     };
     // Adding to 0.0 keeps a zero offset from showing as -0.
     const double sign = m_translationMode ? 1.0 : -1.0;
@@ -245,13 +246,8 @@ void ImportREBDialog::updateOptions()
     current.pointFile = m_ui.lineEditPointFile->text();
     markPointFile(!current.pointFile.isEmpty() && !QFileInfo(current.pointFile).isFile());
 
-    // German form first, then a decimal point; anything else is 0.
     const auto read = [this](const QLineEdit* edit) {
-        bool ok = false;
-        double value = m_german.toDouble(edit->text(), &ok);
-        if (!ok)
-            value = QLocale::c().toDouble(edit->text(), &ok);
-        return ok && std::isfinite(value) ? value : 0.0;
+        return basicGui::coordinateValue(m_locale, edit->text());
     };
     const double sign = m_translationMode ? 1.0 : -1.0;
     current.offset = geometry3D::Point(0.0 + sign * read(m_ui.lineEditDX),

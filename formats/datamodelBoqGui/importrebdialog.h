@@ -88,7 +88,7 @@ private:
 
     ImportREBForm m_ui;
     datamodelREB::Factory* m_factory = nullptr;
-    const QLocale m_german;
+    const QLocale m_locale;
     bool m_translationMode = false;
     basicGui::HelpTransformationWidget* m_helpPopup = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <domainBim/factorygeometry.h>
 #include <domainBim/importoptions.h>
 
+#include <basicGui/coordinatefields.h>
 #include <basicGui/helptransformationwidget.h>
 #include <basicGui/promptservice.h>
 #include <basicGui/widgethelpers.h>
@@ -39,7 +40,7 @@ constexpr int AcceptDelayMs = 3000;
 ImportDialogBase::ImportDialogBase(domainBim::FactoryGeometry* factory, const QString& fileName,
     const QString& title, QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
-    , m_german(QLocale::German)
+    , m_locale(basicGui::coordinateLocale())
     , m_factory(factory)
     , m_fileName(fileName)
     , m_title(title)
@@ -49,7 +50,7 @@ ImportDialogBase::ImportDialogBase(domainBim::FactoryGeometry* factory, const QS
 ImportDialogBase::ImportDialogBase(domainBim::ImportOptions* options, const QString& fileName,
     const QString& title, QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
-    , m_german(QLocale::German)
+    , m_locale(basicGui::coordinateLocale())
     , m_options(options)
     , m_fileName(fileName)
     , m_title(title)
@@ -67,8 +68,8 @@ ImportDialogBase::~ImportDialogBase()
 void ImportDialogBase::setUpForm(ImportFormBase* form)
 {
     m_form = form;
-    // The German number form holds for this dialog's widgets only.
-    setLocale(m_german);
+    // The number fields and the angle show and read numbers in the user's own form.
+    setLocale(m_locale);
     m_helpPopup = new basicGui::HelpTransformationWidget(this, Qt::Popup);
 
     m_form->labelFileName->installEventFilter(this);
@@ -362,16 +363,12 @@ void ImportDialogBase::updateOptions()
 
 double ImportDialogBase::readNumber(const QLineEdit* edit) const
 {
-    bool ok = false;
-    double value = m_german.toDouble(edit->text(), &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(edit->text(), &ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return basicGui::coordinateValue(m_locale, edit->text());
 }
 
 QString ImportDialogBase::numberText(double value) const
 {
-    return m_german.toString(value, 'f', 6);
+    return basicGui::coordinateText(m_locale, value);
 }
 
 void ImportDialogBase::toggleTranslationMode()

@@ -84,9 +84,9 @@ protected:
     // Whether a failed import closes the dialog when the user left the log alone; otherwise it
     // stays open on its log.
     virtual bool closesAfterFailure() const { return true; }
-    // A number field in the German form, else with a decimal point; anything else is 0.
+    // A number field in the user's form, else with a decimal point; anything else is 0.
     double readNumber(const QLineEdit* edit) const;
-    // A number in the German form with six decimals.
+    // A number in the user's form with six decimals, or the digits it needs to read back.
     QString numberText(double value) const;
     // Called before an import starts, to bring the log into view.
     virtual void showLog() { }
@@ -125,7 +125,7 @@ private:
     void appendLog(const QString& html);
 
     ImportFormBase* m_form = nullptr;
-    const QLocale m_german;
+    const QLocale m_locale;
     domainBim::FactoryGeometry* m_factory = nullptr;
     domainBim::ImportOptions* m_options = nullptr;
     QString m_fileName;

@@ -199,6 +199,7 @@ void CreatePropertyTypeWidget::buildForm()
     m_inheritable = new QCheckBox(typeFrame);
     m_inheritable->setObjectName(QStringLiteral("checkBoxIsInheritable"));
     m_inheritable->setChecked(true);
+    m_inheritable->setToolTip(tr("Inheritable"));
     row(3, QStringLiteral("labelInheritable"), tr("Inheritable"), m_inheritable);
     layout->addWidget(typeFrame);
 

@@ -170,6 +170,11 @@ void TableColumnsConfigWidget::buildForm()
     auto* dummy = new QPushButton(middle);
     dummy->setObjectName(QStringLiteral("pushButtonDummy"));
     dummy->setEnabled(false);
+    // It only holds the place above the buttons: seen, it would be a button that does nothing.
+    QSizePolicy keepPlace = dummy->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    dummy->setSizePolicy(keepPlace);
+    dummy->hide();
     middleLayout->addWidget(dummy);
     const QString addremove = QStringLiteral(":/addremove/Resources/addremove/");
     const struct

@@ -199,11 +199,15 @@ private slots:
         settle();
         const auto buttons = window.mainMenu->findChildren<QToolButton*>();
         QVERIFY(buttons.size() > 8);
+        const QWidget* frame = window.mainMenu->ui.frameMain;
         for (const QToolButton* button : buttons) {
             if (!button->isVisible())
                 continue;
             QVERIFY2(
                 button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
+            // Inside the menu's frame, the row of the customer panels' buttons too.
+            const QRect placed(button->mapTo(frame, QPoint(0, 0)), button->size());
+            QVERIFY2(frame->rect().contains(placed), qPrintable(button->objectName()));
         }
         window.mainMenu->hide();
     }

@@ -29,10 +29,15 @@ struct RedliningFixture
         panel.setGLWidget(&view);
     }
 
+    // The saved viewpoint brought back and drawn over: drawing goes into a viewpoint of its
+    // own that starts with the saved markup, and the panel acts on that one.
     void makeRedliningViewpoint()
     {
         QVERIFY(QMetaObject::invokeMethod(
             &view, "setAsRedliningVp", Qt::DirectConnection, Q_ARG(xqtgl::xQGLView*, viewpoint)));
+        saved = viewpoint;
+        viewpoint = view.takeDrawingViewpoint();
+        QVERIFY(viewpoint && viewpoint != saved);
     }
 
     xqtgl::xQGLWidgetHandlerRedlining* handler() const
@@ -43,6 +48,7 @@ struct RedliningFixture
     StubViewModel model;
     xqtgl::xQGLWidget view;
     xqtgl::xQGLView* viewpoint;
+    xqtgl::xQGLView* saved = nullptr;
     RedLineSettingsWidget panel;
 };
 
@@ -176,6 +182,8 @@ private slots:
         QVERIFY(!panel.ui.toolButtonUndo->isEnabled());
 
         fixture.makeRedliningViewpoint();
+        viewpoint = fixture.viewpoint;
+        QCOMPARE(viewpoint->redliningItems.size(), 1);
         viewpoint->addRedliningItem(new xqtgl::RedliningRect(0, 0, 5, 5));
         QVERIFY(panel.ui.toolButtonUndo->isEnabled());
         QVERIFY(!panel.ui.toolButtonRedo->isEnabled());
@@ -202,6 +210,16 @@ private slots:
         QVERIFY(!panel.ui.toolButtonUndo->isEnabled());
         QVERIFY(!panel.ui.toolButtonRedo->isEnabled());
         QCOMPARE(reset.count(), 5);
+        // The saved viewpoint keeps its markup throughout.
+        QCOMPARE(fixture.saved->redliningItems.size(), 1);
+
+        // Clearing over a saved viewpoint brought back takes the markup from the view only.
+        QVERIFY(QMetaObject::invokeMethod(&fixture.view, "setAsRedliningVp",
+            Qt::DirectConnection, Q_ARG(xqtgl::xQGLView*, fixture.saved)));
+        panel.ui.toolButtonClearAll->click();
+        QCOMPARE(fixture.saved->redliningItems.size(), 1);
+        QVERIFY(fixture.view.getRedliningViewpoint() != fixture.saved);
+        QVERIFY(fixture.view.getRedliningViewpoint()->redliningItems.isEmpty());
     }
 
     void viewpointsOtherThanTheRedliningOneLeaveTheButtons()

@@ -53,12 +53,16 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -66,12 +70,16 @@
 #include <QPushButton>
 #include <QQmlEngine>
 #include <QQuickWidget>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTouchDevice>
 #include <QtTest>
@@ -222,10 +230,16 @@ private slots:
             QVERIFY(tool);
             QCOMPARE(tool->measureMode(), kind);
         }
+        // Pressed while measuring, the button ends the measuring; pressed again it measures
+        // with the kind chosen last.
         button("toolButtonMeasure")->click();
-        QCOMPARE(dynamic_cast<domainGeometry3DGL::MeasureHandler*>(view->currentHandler())
-                     ->measureMode(),
-            int(domainGeometry3DGL::MeasureHandler::Distance));
+        QVERIFY(!dynamic_cast<domainGeometry3DGL::MeasureHandler*>(view->currentHandler()));
+        QVERIFY(!button("toolButtonMeasure")->isChecked());
+        button("toolButtonMeasure")->click();
+        auto* measuring = dynamic_cast<domainGeometry3DGL::MeasureHandler*>(view->currentHandler());
+        QVERIFY(measuring);
+        QCOMPARE(measuring->measureMode(), int(domainGeometry3DGL::MeasureHandler::Distance));
+        QVERIFY(button("toolButtonMeasure")->isChecked());
         button("toolButtonCutting")->click();
         QCOMPARE(view->navigationMode(), QStringLiteral("cutting"));
         QVERIFY(!button("toolButtonMeasure")->isChecked());
@@ -243,7 +257,9 @@ private slots:
         QVERIFY(target && target->text().startsWith(QStringLiteral("Nothing to move")));
         for (QToolButton* tool : panel->findChildren<QToolButton*>())
             QVERIFY2(!tool->text().isEmpty(), qPrintable(tool->objectName()));
-        panel->close();
+        // Its button pressed again closes it.
+        button("toolButtonTransform")->click();
+        QVERIFY(!panel->isVisible());
 
         domainGeometry3D::ColorSchemeModel& schemes
             = window.getNavigator().getDomainGeometry()->getProject()->getColorSchemeModel();
@@ -709,6 +725,24 @@ private slots:
         QCOMPARE(webViews(), 1);
     }
 
+    // The project page counts the project's models: the pins' own model, made by the first
+    // pin, is none of them.
+    void theProjectPageCountsModelsWithoutThePins()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        domainBim::DomainGeometry* domain = window.getNavigator().getDomainGeometry();
+        domain->createModel(QStringLiteral("House"), true, QString(), QStringLiteral("top"));
+        domain->createModel(velmarCore::CreateObjectHandlerZenta::pinsModelName(), true,
+            QString(), QString());
+        domain->createModel(QStringLiteral("Drawing"), true, QString(), QStringLiteral("plan"));
+        window.projectInfoPage->showProject(window.getNavigator());
+        const QString about = window.projectInfoPage->browser()->toPlainText();
+        QVERIFY2(about.contains(QRegularExpression(QStringLiteral("Models\\s+2\\n"))),
+            qPrintable(about));
+    }
+
     // The road of a tap ends in the quick information of what it selected.
     void aSelectionShowsItsObjectInfo()
     {
@@ -770,6 +804,87 @@ private slots:
         window.getNavigator().closeProject(false);
         settle();
         QCOMPARE(window.quickInfoPanel->ui.textBrowser->toPlainText(), QString());
+    }
+
+    // The tool windows over the view belong to the project: they go when it closes, by CLOSE
+    // or by opening another project, and the section's button closes its window too.
+    void toolWindowsGoWithTheirProject_data()
+    {
+        QTest::addColumn<bool>("another");
+        QTest::newRow("close") << false;
+        QTest::newRow("another project") << true;
+    }
+
+    void toolWindowsGoWithTheirProject()
+    {
+        QFETCH(bool, another);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        window.show();
+        const QString other = writeProjectFile(fixture.projects, QStringLiteral("B.pfs"));
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        const auto shownWindows = [&window] {
+            QStringList shown;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top != &window && top->isVisible())
+                    shown << QString::fromLatin1(top->metaObject()->className());
+            }
+            return shown;
+        };
+        const auto button = [&window](const char* name) {
+            return window.findChild<QToolButton*>(QLatin1String(name));
+        };
+        button("toolButtonSection")->click();
+        QCOMPARE(shownWindows(), QStringList({QStringLiteral("SectionWidget")}));
+        button("toolButtonSection")->click();
+        QVERIFY(shownWindows().isEmpty());
+        button("toolButtonSection")->click();
+        button("toolButtonTransform")->click();
+        window.ui.toolButtonShowHideRedLining->click();
+        QCOMPARE(shownWindows().size(), 3);
+
+        fixture.prompts.enqueue(QVariantMap {{QStringLiteral("toolButtonClose"), true}});
+        if (another)
+            window.openProject(other);
+        else
+            window.transform_Back();
+        QCOMPARE(fixture.prompts.askedTitles().size(), 1);
+        QVERIFY2(shownWindows().isEmpty(), qPrintable(shownWindows().join(QLatin1Char(' '))));
+    }
+
+    // Every button of the window and of its menus and panels says what it does, by its text or
+    // its tool tip; the buttons inside Qt's own widgets (a line edit's clear button, a tab
+    // bar's scroll buttons, a table's corner button) are theirs.
+    void everyButtonSaysWhatItDoes()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        QSet<QWidget*> roots {&window};
+        for (QWidget* top : QApplication::topLevelWidgets())
+            roots.insert(top);
+        QStringList silent;
+        for (QWidget* root : qAsConst(roots)) {
+            for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+                QWidget* owner = button->parentWidget();
+                if (button->isHidden() || button->objectName().startsWith(QLatin1String("qt_"))
+                    || qobject_cast<QLineEdit*>(owner) || qobject_cast<QTabBar*>(owner)
+                    || qobject_cast<QAbstractSpinBox*>(owner) || qobject_cast<QToolBar*>(owner)
+                    || qobject_cast<QAbstractItemView*>(owner))
+                    continue;
+                // A tool button that shows its picture alone says it by its tool tip.
+                const auto* tool = qobject_cast<QToolButton*>(button);
+                const bool textShown = !button->text().trimmed().isEmpty()
+                    && !(tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly
+                        && !tool->icon().isNull());
+                if (!textShown && button->toolTip().trimmed().isEmpty())
+                    silent << QString::fromLatin1(root->metaObject()->className())
+                            + QLatin1Char('/') + button->objectName();
+            }
+        }
+        silent.sort();
+        silent.removeDuplicates();
+        QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QLatin1Char('\n'))));
     }
 
     // The section tool of the header cuts the view with a plane the user places, flips and

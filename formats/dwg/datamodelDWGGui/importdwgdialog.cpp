@@ -63,20 +63,21 @@ QStringList lengthUnits()
 
 } // namespace
 
-void ImportDwgForm::setupUi(QDialog* dialog, bool dgn)
+void ImportDwgForm::setupUi(QDialog* dialog, const QString& format)
 {
-    dialog->setWindowTitle(dgn ? tr("Import DGN file") : tr("Import DWG file"));
+    dialog->setWindowTitle(tr("Import %1 file").arg(format));
     dialog->resize(749, 799);
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(
-        createHeader(dialog, dgn ? tr("Import DGN file ...") : tr("Import DWG file ...")));
+    column->addWidget(createHeader(dialog, tr("Import %1 file ...").arg(format)));
     dialog->findChild<QLabel*>(QStringLiteral("labelTitle"))
         ->setObjectName(QStringLiteral("labelHeader"));
     auto* icon = dialog->findChild<QLabel*>(QStringLiteral("labelIcon"));
     icon->setFixedSize(64, 64);
-    icon->setPixmap(QPixmap(dgn ? QStringLiteral(":/datamodelDwg/Resources/fileformatDgn.png")
-                                : QStringLiteral(":/datamodelDwg/Resources/fileformatDwg.png")));
+    QString picture = format.toLower();
+    picture[0] = picture.at(0).toUpper();
+    icon->setPixmap(QPixmap(QStringLiteral(":/datamodelDwg/Resources/fileformat") + picture
+        + QStringLiteral(".png")));
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(9, 0, 9, 0);
@@ -160,17 +161,28 @@ void ImportDwgForm::setupUi(QDialog* dialog, bool dgn)
 
 ImportDwgDialog::ImportDwgDialog(datamodelDWG::FactoryBase* factory, const QString& fileName,
     QWidget* parent, Qt::WindowFlags flags)
-    : ImportDialogBase(factory, fileName, tr("Import DWG"), parent, flags)
+    : ImportDialogBase(
+        factory, fileName, tr("Import %1").arg(drawingFormat(fileName)), parent, flags)
     , m_factory(factory)
-    , m_dgn(fileName.toLower().endsWith(QLatin1String("dgn")))
+    , m_dgn(drawingFormat(fileName) == QLatin1String("DGN"))
 {
-    m_ui.setupUi(this, m_dgn);
+    m_ui.setupUi(this, drawingFormat(fileName));
     setUpForm(&m_ui);
     m_ui.labelProgressLine->show();
     loadOptions();
 }
 
 ImportDwgDialog::~ImportDwgDialog() = default;
+
+QString ImportDwgDialog::drawingFormat(const QString& fileName)
+{
+    const QString name = fileName.toLower();
+    if (name.endsWith(QLatin1String("dgn")))
+        return QStringLiteral("DGN");
+    if (name.endsWith(QLatin1String("dxf")))
+        return QStringLiteral("DXF");
+    return QStringLiteral("DWG");
+}
 
 void ImportDwgDialog::loadOptions()
 {

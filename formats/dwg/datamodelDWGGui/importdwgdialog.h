@@ -23,7 +23,8 @@ class ImportDwgForm : public datamodelZriGui::ImportFormBase
     Q_DECLARE_TR_FUNCTIONS(ImportDwgDialog)
 
 public:
-    void setupUi(QDialog* dialog, bool dgn);
+    // format is the drawing's format as its file name says: "DWG", "DXF" or "DGN".
+    void setupUi(QDialog* dialog, const QString& format);
 
     QFrame* frameOptions = nullptr;
     QComboBox* comboBox_unit = nullptr;
@@ -33,8 +34,9 @@ public:
     QCheckBox* checkBoxResolveReferences = nullptr;
 };
 
-// The dialog shown before a DWG, DXF or DGN drawing is imported interactively (the DGN mode
-// for a file whose name ends with "dgn", any case): it fills its controls from the factory's
+// The dialog shown before a DWG, DXF or DGN drawing is imported interactively, titled and
+// pictured by the format that the file name's suffix names (the DGN mode for a file whose name
+// ends with "dgn", any case): it fills its controls from the factory's
 // options, writes them back when "Open" is pressed and runs datamodelDWG::DataDWG with itself
 // as progress. The unit "automatic" leaves the unit to the drawing. After a run that read
 // nothing or failed the log stays on screen for three seconds before the dialog closes, and it
@@ -47,6 +49,9 @@ public:
     ImportDwgDialog(datamodelDWG::FactoryBase* factory, const QString& fileName,
         QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~ImportDwgDialog() override;
+
+    // "DWG", "DXF" or "DGN", as the file name's ending says; DWG when it names neither.
+    static QString drawingFormat(const QString& fileName);
 
     int importStatus() const { return m_importStatus; }
     bool isDgn() const { return m_dgn; }

@@ -63,8 +63,12 @@ private slots:
         QMouseEvent release(QEvent::MouseButtonRelease, QPoint(150, 100), at(QPoint(150, 100)),
             Qt::LeftButton, Qt::NoButton, {});
         QCoreApplication::sendEvent(&view, &release);
-        QCOMPARE(viewpoint->redliningItems.size(), 1);
-        QCOMPARE(viewpoint->redliningItems.first()->pen.color(), QColor(Qt::blue));
+        // The saved viewpoint stays as saved; the stroke is the view's markup.
+        QVERIFY(viewpoint->redliningItems.isEmpty());
+        const xqtgl::xQGLView* drawn = view.getRedliningViewpoint();
+        QVERIFY(drawn && drawn != viewpoint);
+        QCOMPARE(drawn->redliningItems.size(), 1);
+        QCOMPARE(drawn->redliningItems.first()->pen.color(), QColor(Qt::blue));
     }
 };
 

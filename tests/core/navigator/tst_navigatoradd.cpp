@@ -651,7 +651,7 @@ private slots:
         DrawingDialogScript dialogs;
         project.navigator.addDocuments(
             {project.path("plan.dxf")}, true, domainBim::ImportOptions());
-        QCOMPARE(dialogs.shown, QStringList {QStringLiteral("Import DWG file")});
+        QCOMPARE(dialogs.shown, QStringList {QStringLiteral("Import DXF file")});
         QCOMPARE(project.documentCount(), 1);
         domainBim::Document* document
             = project.navigator.getDocumentModel()->getDocuments().first();

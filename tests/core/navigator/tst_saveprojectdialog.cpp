@@ -59,6 +59,18 @@ class TestSaveProjectDialog : public QObject
 private slots:
     void cleanup() { testSupport::resetSingletons(); }
 
+    // Every answer of the question says in words what it does, not by its picture alone.
+    void everyButtonHasItsText()
+    {
+        DialogFixture fixture;
+        QStringList silent;
+        for (const QPushButton* button : fixture.dialog.findChildren<QPushButton*>()) {
+            if (button->text().trimmed().isEmpty())
+                silent << button->objectName();
+        }
+        QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QLatin1Char(' '))));
+    }
+
     // The format popup opens over the format button with the nine paragraph styles and
     // without the picture sizes.
     void formatToolsOpenAtTheirButton()

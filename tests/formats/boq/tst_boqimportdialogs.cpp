@@ -23,6 +23,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QLocale>
 #include <QtTest>
 
 #include <functional>
@@ -137,7 +138,13 @@ private:
 
 private slots:
     void init() { testSupport::resetSingletons(); }
-    void cleanupTestCase() { testSupport::resetSingletons(); }
+    // The number fields follow the user's locale: these cases are a German user's.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void cleanupTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        testSupport::resetSingletons();
+    }
 
     // The boxes clicked in order; at most one of them stays checked.
     void gaebNamespaceFollowsTheBoxes_data()
@@ -332,20 +339,24 @@ private slots:
 
     // The dialog shows and reads German numbers; the program's own number form stays as it
     // was, so that numbers written after an import keep their decimal point.
-    void rebGermanNumbersStayInsideTheDialog()
+    // The dialog shows and reads numbers in the user's own form and leaves the program's
+    // number form as it is.
+    void rebNumbersFollowTheUsersLocale()
     {
         const QLocale before;
         QLocale::setDefault(QLocale::c());
         const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
         RebFactory factory;
-        factory.options.offset = geometry3D::Point(-1.5, 0.0, 0.0);
+        factory.options.offset = geometry3D::Point(-388662.0659534, 0.0, 0.0);
         datamodelREBGui::ImportREBDialog dialog(&factory, terrain());
-        confirm(&dialog, "lineEditDY", QStringLiteral("2,25"));
+        QCOMPARE(child<QLineEdit>(&dialog, "lineEditDX")->text(), QStringLiteral("388662.0659534"));
+        confirm(&dialog, "lineEditDY", QStringLiteral("2.25"));
+        QCOMPARE(factory.options.offset.x, -388662.0659534);
         click(&dialog, "toolButtonTranslationMode");
         QCOMPARE(QLocale().name(), QLocale::c().name());
-        QCOMPARE(QLocale().toString(1.5), QStringLiteral("1.5"));
-        QCOMPARE(child<QLineEdit>(&dialog, "lineEditDY")->text(), QStringLiteral("-2,250000"));
-        QCOMPARE(child<QLineEdit>(&dialog, "lineEditDX")->text(), QStringLiteral("-1,500000"));
+        QCOMPARE(child<QLineEdit>(&dialog, "lineEditDY")->text(), QStringLiteral("-2.250000"));
+        QCOMPARE(
+            child<QLineEdit>(&dialog, "lineEditDX")->text(), QStringLiteral("-388662.0659534"));
     }
 
     void rebTranslationModeChangesOnlyThePresentation()

@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <QLocale>
 #include <QtTest>
 
 #include <memory>
@@ -56,7 +57,13 @@ class TestImportZr2Dialog : public QObject
 
 private slots:
     void init() { testSupport::resetSingletons(); }
-    void cleanupTestCase() { testSupport::resetSingletons(); }
+    // The number fields follow the user's locale: these cases are a German user's.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void cleanupTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        testSupport::resetSingletons();
+    }
 
     void showsTheSettingsAndTheLogOnOnePage()
     {

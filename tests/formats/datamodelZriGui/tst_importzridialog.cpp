@@ -23,6 +23,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QLocale>
 #include <QtTest>
 
 #include <memory>
@@ -89,7 +90,13 @@ class TestImportZriDialog : public QObject
 
 private slots:
     void init() { testSupport::resetSingletons(); }
-    void cleanupTestCase() { testSupport::resetSingletons(); }
+    // The number fields follow the user's locale: these cases are a German user's.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void cleanupTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        testSupport::resetSingletons();
+    }
 
     void controlsShowTheOptions()
     {
@@ -135,6 +142,40 @@ private slots:
         QCOMPARE(QLocale().name(), before.name());
         QCOMPARE(QLocale().decimalPoint(), before.decimalPoint());
         QCOMPARE(fixture.dialog->locale().decimalPoint(), QChar(QLatin1Char(',')));
+    }
+
+    // The fields show numbers in the user's own form, and reading them back, as Open does,
+    // gives every digit of a georeferenced offset again.
+    void numbersFollowTheUsersLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("shownX");
+        QTest::addColumn<QString>("shownZ");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                 << "388,662.0659534" << "-2.000000";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                                << "388.662,0659534" << "-2,000000";
+        QTest::newRow("C") << QLocale::c() << "388662.0659534" << "-2.000000";
+    }
+
+    void numbersFollowTheUsersLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, shownX);
+        QFETCH(QString, shownZ);
+        QLocale::setDefault(locale);
+        const geometry3D::Point offset(-388662.0659534, 5625113.27, 2.0);
+        DialogFixture fixture(frameFile(), [&offset](domainBim::ImportOptions& options) {
+            options.offset = offset;
+        });
+        QCOMPARE(fixture.edit("lineEditDX")->text(), shownX);
+        QCOMPARE(fixture.edit("lineEditDZ")->text(), shownZ);
+        QCOMPARE(fixture.dialog->locale().decimalPoint(), locale.decimalPoint());
+        fixture.invoke("updateOptions");
+        QCOMPARE(fixture.factory.options.offset.x, offset.x);
+        QCOMPARE(fixture.factory.options.offset.y, offset.y);
+        QCOMPARE(fixture.factory.options.offset.z, offset.z);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
 
     void numberFieldsReadGermanThenPointForm_data()

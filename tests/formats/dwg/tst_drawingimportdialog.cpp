@@ -60,12 +60,16 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("picture");
         QTest::newRow("dgn, any case") << "/data/Plan.DGN"
                                        << "Import DGN file"
-                                       << "m";
+                                       << "m" << "fileformatDgn.png";
         QTest::newRow("dxf") << "/data/plan.dxf"
+                             << "Import DXF file"
+                             << "automatic" << "fileformatDxf.png";
+        QTest::newRow("dwg") << "/data/plan.dwg"
                              << "Import DWG file"
-                             << "automatic";
+                             << "automatic" << "fileformatDwg.png";
     }
 
     // The mode follows the file name; the options' scale does not choose the unit.
@@ -74,6 +78,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, title);
         QFETCH(QString, unit);
+        QFETCH(QString, picture);
         datamodelDWG::FactoryBase factory;
         factory.options.scale = 0.001;
         factory.options.importHiddenLayers = true;
@@ -89,7 +94,11 @@ private slots:
         QVERIFY(!child<QCheckBox>(&dialog, "checkBoxGroupLineObjects")->isChecked());
         QVERIFY(child<QCheckBox>(&dialog, "checkBoxResolveReferences")->isChecked());
         QVERIFY(!child<QCheckBox>(&dialog, "checkBoxImportBlockAttributes")->isChecked());
-        QVERIFY(!child<QLabel>(&dialog, "labelIcon")->pixmap()->isNull());
+        const QPixmap* shown = child<QLabel>(&dialog, "labelIcon")->pixmap();
+        QVERIFY(shown && !shown->isNull());
+        QCOMPARE(shown->toImage(),
+            QImage(QStringLiteral(":/datamodelDwg/Resources/") + picture)
+                .convertToFormat(shown->toImage().format()));
     }
 
     // "Open" with "automatic": the unit is left to the drawing, which the reader then takes

@@ -312,7 +312,7 @@ private slots:
         testSupport::TempFolder folder;
         const QString path = folder.writeFile("d.xml", content);
         testSupport::ScopedPrompts prompts;
-        prompts.enqueue(QVariantMap {{QStringLiteral("lineEditDX"), QStringLiteral("5,5")},
+        prompts.enqueue(QVariantMap {{QStringLiteral("lineEditDX"), QStringLiteral("5.5")},
             {QStringLiteral("pushButtonOpen"), true}});
         datamodelLandXML::Factory factory;
         factory.options.applyToAll = applyToAll ? 1 : 0;

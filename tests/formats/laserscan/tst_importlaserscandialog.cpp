@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QLocale>
 #include <QtTest>
 
 #include <functional>
@@ -64,6 +65,9 @@ private:
     testSupport::TempFolder m_folder;
 
 private slots:
+    // The number fields follow the user's locale: these cases are a German user's.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
     void cleanup() { testSupport::resetSingletons(); }
 
     // Numbers read in the German form first, then with a decimal point; anything else is 0.

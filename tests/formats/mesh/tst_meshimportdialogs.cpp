@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QLocale>
 #include <QtTest>
 
 #include <functional>
@@ -95,6 +96,9 @@ class TestMeshImportDialogs : public QObject
     Q_OBJECT
 
 private slots:
+    // The number fields follow the user's locale: these cases are a German user's.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
     void cleanup() { testSupport::resetSingletons(); }
 
     void formsOfTheThreeDialogs()

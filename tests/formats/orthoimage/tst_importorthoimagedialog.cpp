@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTextBrowser>
+#include <QLocale>
 #include <QtTest>
 
 #include <functional>
@@ -80,6 +81,9 @@ private:
     }
 
 private slots:
+    // The number fields follow the user's locale: these cases are a German user's.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
     void cleanup() { testSupport::resetSingletons(); }
 
     // A world file read is shown read-only; the resolution slider shows the pixel terms and
