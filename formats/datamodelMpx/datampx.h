@@ -99,8 +99,16 @@ private:
     domainActivities::Task* readTask(QXmlStreamReader& reader);
     void placeTask(domainActivities::Task* task, domainActivities::Task* root);
     void readExtendedAttributes(QXmlStreamReader& reader);
-    void readExtendedAttributeValue(
-        QXmlStreamReader& reader, const QString& guid, const QString& uid, const QString& endName);
+    // One value of a task's extended attribute: its field name and alias from the definitions,
+    // empty for an undefined field.
+    struct ExtendedValue
+    {
+        QString fieldName;
+        QString alias;
+        QString value;
+    };
+    ExtendedValue readExtendedAttributeValue(
+        QXmlStreamReader& reader, const QString& uid, const QString& endName);
     void addTypedProperty(
         const QString& objectId, const QString& name, const QString& alias, const QString& value);
     void initSkippedFields();

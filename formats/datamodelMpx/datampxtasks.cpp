@@ -200,6 +200,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
     int baselineDuration = 0;
     QMap<QString, model::LagInfo> links;
     QMap<QString, QString> fields;
+    QList<ExtendedValue> extended;
     const QString taskName = QStringLiteral("Task");
     while (!reader.atEnd()) {
         reader.readNext();
@@ -309,7 +310,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
             }
         } else if (element == QLatin1String("ExtendedAttribute")
             || element == QLatin1String("EnterpriseExtendedAttribute")) {
-            readExtendedAttributeValue(reader, guid, uid, element.toString());
+            extended << readExtendedAttributeValue(reader, uid, element.toString());
         } else if (element.startsWith(QLatin1Char('b'))) {
             reader.skipCurrentElement();
         } else {
@@ -328,7 +329,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
     if (outlineNumber == QLatin1String("0")) {
         task = model->getRootTask();
     } else {
-        task = new domainActivities::Task(nullptr, objectIdentifier(guid, uid), name);
+        task = new domainActivities::Task(nullptr, uniqueTaskId(objectIdentifier(guid, uid)), name);
         tasksByUid.insert(uid, task);
     }
     ++taskCount;
@@ -373,6 +374,9 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
         task->setBaselineFinish(baselineFinish);
     if (baselineDuration > 0)
         task->setBaselineDuration(baselineDuration);
+    // The project's summary task (UID 0) is the root task of the schedule: its values go there.
+    for (const ExtendedValue& read : qAsConst(extended))
+        addTypedProperty(task->getID(), read.fieldName, read.alias, read.value);
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         addTypedProperty(task->getID(), it.key(), QString(), it.value());
     progressStatus(tr("Load task %1 ...").arg(taskCount));
