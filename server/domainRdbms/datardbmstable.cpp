@@ -524,8 +524,12 @@ void DataRDBMS::setPropertyValueOfIds(basic::ErrorCode& result, const QStringLis
     const QString& unit, bool inheritable)
 {
     result.reset();
-    const QVariant converted = toColumnValues(value, datatype, QString(), false).first;
-    if (!converted.isValid()) {
+    const std::pair<QVariant, QVariant> columns = toColumnValues(value, datatype, QString(), false);
+    // The value as the stored row gives it back: plus infinity has no column value of its own,
+    // only its mark beside it.
+    QString mark = columns.second.toString();
+    const QVariant converted = fromColumnValues({columns.first}, datatype, mark);
+    if (!columns.first.isValid()) {
         result = basic::ErrorCode(-1, tr("Invalid Value!"));
         return;
     }
