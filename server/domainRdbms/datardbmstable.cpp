@@ -736,12 +736,20 @@ void DataRDBMS::search(const QString& typePattern, const QString& valuePattern)
         const bool decimal
             = type->datatype == model::DataTypeDouble || type->datatype == model::DataTypeFloat;
         // The user's text is taken literally, but for its wildcards and, in numbers, either
-        // decimal separator.
-        QString valueText = QRegularExpression::escape(valuePattern);
-        if (decimal)
-            valueText.replace(QStringLiteral("\\."), QStringLiteral("[\\.\\,]"))
-                .replace(QStringLiteral("\\,"), QStringLiteral("[\\.\\,]"));
-        valueText.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+        // decimal separator; the literal runs between them are escaped whole.
+        QString valueText;
+        QString literal;
+        for (const QChar c : valuePattern) {
+            const bool separator = decimal && (c == QLatin1Char('.') || c == QLatin1Char(','));
+            if (c != QLatin1Char('*') && !separator) {
+                literal += c;
+                continue;
+            }
+            valueText += QRegularExpression::escape(literal);
+            literal.clear();
+            valueText += separator ? QStringLiteral("[.,]") : QStringLiteral(".*");
+        }
+        valueText += QRegularExpression::escape(literal);
         const QRegularExpression valueExpression(
             QRegularExpression::anchoredPattern(QLatin1Char('^') + valueText),
             QRegularExpression::CaseInsensitiveOption);

@@ -496,6 +496,13 @@ private slots:
         };
         model.search(QString(), QStringLiteral("1,5*"));
         QCOMPARE(selected(), QStringList({QStringLiteral("w1"), QStringLiteral("w2")}));
+        // In numbers either separator matches; in texts each stands for itself.
+        model.search(QString(), QStringLiteral("1.5"));
+        QCOMPARE(selected(), QStringList({QStringLiteral("w1")}));
+        model.search(QString(), QStringLiteral("1.5*"));
+        QCOMPARE(selected(), QStringList({QStringLiteral("w1"), QStringLiteral("w3")}));
+        model.search(QStringLiteral("Length"), QStringLiteral("1,5"));
+        QCOMPARE(selected(), QStringList({QStringLiteral("w1")}));
         model.search(QStringLiteral("No*"), QStringLiteral("1?5*"));
         QCOMPARE(selected(), QStringList());
         model.search(QStringLiteral("no*"), QStringLiteral("*m"));
