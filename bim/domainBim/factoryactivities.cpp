@@ -57,6 +57,14 @@ QString FactoryActivities::unusedCalendarId(const QString& id) const
     return candidate;
 }
 
+QString FactoryActivities::uniqueTaskId(const QString& id)
+{
+    domainActivities::ActivityProject* const activities = project;
+    return m_taskIds.unique(*model->getRepository(), id, [activities](const QString& known) {
+        return activities && activities->findObject(known, nullptr);
+    });
+}
+
 namespace {
 
 void collectTasks(domainActivities::Task* task, QList<domainActivities::Task*>& tasks)

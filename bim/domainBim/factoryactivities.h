@@ -1,6 +1,7 @@
 #pragma once
 
 #include <domainBim/importoptions.h>
+#include <model/fileobjectids.h>
 
 #include <QList>
 #include <QString>
@@ -44,6 +45,9 @@ public:
     // followed by "-2", "-3" ... up to the first that no calendar bears: a second import of
     // the same file gets calendars of its own.
     QString unusedCalendarId(const QString& id) const;
+    // The identifier for a task the file names `id` (model::FileObjectIds): `id` while no task of
+    // the model being built or of the project holds it, else `id` numbered. Needs the model.
+    QString uniqueTaskId(const QString& id);
     // Takes back what a failed import has put into the activity project: the links and the
     // calendar assignments of the model's tasks and the calendars added through
     // addImportedCalendar (with their assignments); then deletes the model. Afterwards the
@@ -58,6 +62,7 @@ public:
 
 private:
     QList<domainActivities::Calendar*> m_addedCalendars;
+    ::model::FileObjectIds m_taskIds;
 };
 
 } // namespace domainBim

@@ -480,11 +480,9 @@ void ProjectStructureWidget::resetTransformation()
         return;
     m_geometry->resetCoordsTransformation();
     for (domainGeometry3D::Model* model : m_geometry->getGeometricModels()) {
-        for (domainGeometry3D::GeometricContainer* target : targets) {
-            const geometry3D::STR transformation = model->getTransformation(target);
-            m_geometry->getCuttingObjectsModel().onCoordinatesReset(target, transformation);
+        // The model tells the project's cutting lines itself.
+        for (domainGeometry3D::GeometricContainer* target : targets)
             model->resetTransformation(target);
-        }
     }
     if (m_transform)
         m_transform->resetTransformations(targets);

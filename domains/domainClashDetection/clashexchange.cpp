@@ -228,8 +228,12 @@ int importClashRuns(const QString& fileName, ClashDetectionProject* project)
         project->resolveCheckItems(model);
         QList<ClashDetectionRun*> runs;
         ClashDetectionProject::collectRuns(model->getRoot(), runs, 2, 0);
-        for (ClashDetectionRun* run : qAsConst(runs))
+        // A run file names the result file of the run it was written from; the imported copy
+        // writes its results to a file of its own, named after its own identifier.
+        for (ClashDetectionRun* run : qAsConst(runs)) {
+            run->setResultFileName(QString());
             run->setState(2);
+        }
         for (model::Element* element : model->getRepository()->getObjects()) {
             auto* result = dynamic_cast<ClashDetectionResultItem*>(element);
             if (!result)

@@ -1011,8 +1011,15 @@ void ClashDetectionDetailsWidget::applyOptions()
     for (const NumberControl& control : numberControls)
         options.*(control.option) = m_numbers.value(QLatin1String(control.name))->value();
     options.clspCreationMode = m_creationMode->currentIndex();
-    m_flags.value(QStringLiteral("cReportInverseOnly"))
-        ->setEnabled(options.cReportLeft || options.cReportRight);
+    // Inverse-only reports need a side: with neither it is off and cannot be switched on.
+    QAbstractButton* inverseOnly = m_flags.value(QStringLiteral("cReportInverseOnly"));
+    const bool sideReported = options.cReportLeft || options.cReportRight;
+    if (!sideReported) {
+        options.cReportInverseOnly = false;
+        const QSignalBlocker blocker(inverseOnly);
+        inverseOnly->setChecked(false);
+    }
+    inverseOnly->setEnabled(sideReported);
     updatePageIcons(options);
     const bool keepLeft = m_leftKeep->isChecked();
     const bool keepRight = m_rightKeep->isChecked();

@@ -85,12 +85,12 @@ model::Element* DocumentProject::createElementsFromXml(
             while (path.endsWith(QLatin1Char('/')))
                 path.chop(1);
             if (!path.isEmpty())
-                created = createContainerFromDirectory(container, path);
+                created = createContainerFromDirectory(container, path, id);
         } else if (reader.name() == QLatin1String("container")) {
             recognised = true;
             const QString name = attributes.value(QLatin1String("name")).toString();
             if (!name.isEmpty())
-                created = createContainer(container, name);
+                created = createContainer(container, name, id);
         }
     }
     if (reader.hasError()) {

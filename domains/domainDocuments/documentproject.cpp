@@ -211,20 +211,21 @@ Document* DocumentProject::newDocument(
     return document;
 }
 
-Container* DocumentProject::createContainer(Container* parent, const QString& name)
+Container* DocumentProject::createContainer(
+    Container* parent, const QString& name, const QString& id)
 {
     DocumentModel* model = nullptr;
     model::IContainer* target = nullptr;
     if (!creationTarget(parent, model, target))
         return nullptr;
-    auto* container = new Container(target, basic::createId(), name);
+    auto* container = new Container(target, id.isEmpty() ? basic::createId() : id, name);
     registerElement(container, model);
     m_hierarchy->sendLayoutChanged();
     return container;
 }
 
 Container* DocumentProject::createContainerFromDirectory(
-    Container* parent, const QString& directory)
+    Container* parent, const QString& directory, const QString& id)
 {
     DocumentModel* model = nullptr;
     model::IContainer* target = nullptr;
@@ -236,7 +237,8 @@ Container* DocumentProject::createContainerFromDirectory(
         location.remove(projectDir);
     if (location.isEmpty() && !directory.isEmpty())
         location = QStringLiteral(".");
-    auto* container = new Container(target, basic::createId(), QDir(directory).dirName());
+    auto* container
+        = new Container(target, id.isEmpty() ? basic::createId() : id, QDir(directory).dirName());
     container->setUrl(locationFromText(location));
     registerElement(container, model);
     importDirectory(model, container, directory);

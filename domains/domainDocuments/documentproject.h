@@ -148,11 +148,13 @@ public:
     // A document for a file of the container's folder, named as the file and located
     // "../" + name: the name is taken as it stands, never as a path or an address.
     Document* createDocumentOfFile(Container* container, const QString& fileName);
-    // A container with a new identifier and no location.
-    Container* createContainer(Container* parent, const QString& name);
+    // A container with no location, under `id` or, when that is empty, a new identifier.
+    Container* createContainer(
+        Container* parent, const QString& name, const QString& id = QString());
     // A container named after the directory, located at it, holding its whole tree (hidden
-    // entries left out).
-    Container* createContainerFromDirectory(Container* parent, const QString& directory);
+    // entries left out); under `id` or, when that is empty, a new identifier.
+    Container* createContainerFromDirectory(
+        Container* parent, const QString& directory, const QString& id = QString());
     // Adds a container per subdirectory and a document per file, recursively, each located
     // "../" + name.
     void importDirectory(DocumentModel* model, Container* container, const QString& directory);

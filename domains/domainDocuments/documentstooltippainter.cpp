@@ -3,6 +3,7 @@
 #include "documentelements.h"
 #include "documentmodel.h"
 #include "documentproject.h"
+#include "objecthierarchy.h"
 
 #include <xqtgl/xqglwidget.h>
 #include <xqtglData/xqgllocation.h>
@@ -184,7 +185,8 @@ DocumentsTooltipPainter::Layout DocumentsTooltipPainter::layout() const
         geometry3D::Point position;
         if (!document || !documentPosition(document, position) || !scope.contains(position))
             return;
-        Entry entry {document->getName(), position, selected, document, QString(), QString()};
+        Entry entry {
+            document->getName(), position, selected, document, QString(), QString(), QImage()};
         const QString location = domainDocuments::locationText(document->getUrl());
         if (location.endsWith(QLatin1String("json"))) {
             entry.icon = PinnedIcon;
@@ -210,6 +212,14 @@ DocumentsTooltipPainter::Layout DocumentsTooltipPainter::layout() const
         for (const Entry& entry : qAsConst(near))
             put(entry.selected ? result.selectedPins : result.pins, entry);
     } else {
+        const auto* tree = dynamic_cast<const domainDocuments::ObjectHierarchy*>(
+            m_project->getObjectHierarchy());
+        const int width = m_project->getOverlayPainterOptions().widthThumbs();
+        for (Entry& entry : near) {
+            const QImage picture = tree ? tree->getThumbnail(entry.document) : QImage();
+            if (!picture.isNull() && width > 0)
+                entry.thumbnail = picture.scaledToWidth(width, Qt::FastTransformation);
+        }
         result.labels = near;
     }
     return result;
@@ -229,10 +239,15 @@ void DocumentsTooltipPainter::paint(xqtgl::xQGLWidget* widget, QPainter* painter
         painter->setOpacity(0.85);
         xqtgl::OverlayLabels labels;
         for (const Entry& entry : drawn.labels) {
-            if (!entry.name.isEmpty())
-                labels.add(entry.name.toHtmlEscaped(),
-                    xqtgl::tooltipLabelStyle(options, entry.selected),
-                    widget->worldToScreen(entry.position), entry.document);
+            if (entry.name.isEmpty())
+                continue;
+            const QString style = xqtgl::tooltipLabelStyle(options, entry.selected);
+            const QPoint anchor = widget->worldToScreen(entry.position);
+            if (entry.thumbnail.isNull())
+                labels.add(entry.name.toHtmlEscaped(), style, anchor, entry.document);
+            else
+                labels.addPicture(
+                    QPixmap::fromImage(entry.thumbnail), style, anchor, entry.document);
         }
         painter->setBrush(Qt::white);
         painter->setPen(QColor(QStringLiteral("#2196f3")));

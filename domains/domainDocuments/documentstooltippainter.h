@@ -5,6 +5,7 @@
 
 #include <geometry/point3d.h>
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -48,6 +49,9 @@ public:
         // The resource paths of its pins; empty for the default pins.
         QString icon;
         QString selectedIcon;
+        // The document's picture as its label shows it (scaled to the thumbnail width); null
+        // where the label shows the name.
+        QImage thumbnail;
     };
     // What a paint draws, each list by identifier.
     struct Layout

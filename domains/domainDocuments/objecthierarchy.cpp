@@ -207,7 +207,8 @@ QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (index.column() == 0 && element) {
             model::ObjectToObjectSet* links = m_documentProject->getLinkSet();
-            const int count = links ? links->countLinkingObjects(element) : 0;
+            // The document is the source of its links: the objects it documents.
+            const int count = links ? links->countLinkedObjects(element) : 0;
             if (count > 0) {
                 return element->getName() + QStringLiteral(" ( ") + QChar(0x00BB) + QLatin1Char(' ')
                     + QString::number(count) + QLatin1Char(')');

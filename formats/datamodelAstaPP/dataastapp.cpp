@@ -227,7 +227,8 @@ int DataAstaPP::importFile(Factory* given, const QString& path, basic::IProgress
         const TaskInfo& record = *taskInfos.at(i - 1);
         progressStatus(tr("Creating task %1/%2 ...").arg(i).arg(total));
         progressValue(double(i) / total);
-        const QString id = key(record.id);
+        const QString fileId = key(record.id);
+        const QString id = factory->uniqueTaskId(fileId);
         auto* task = new Task(nullptr, id, QString());
         task->setNumber(i);
         task->setWbs(record.wbsPath);
@@ -242,7 +243,7 @@ int DataAstaPP::importFile(Factory* given, const QString& path, basic::IProgress
         task->setActualDuration(int(basic::roundDecimals(record.actualDuration, 0)));
         repository->addObject(task);
         parents << qMakePair(task, key(record.parentId));
-        byId.insert(id, task);
+        byId.insert(fileId, task);
         createTaskProperties(id, record);
         for (auto it = record.userDefinedValues.cbegin(); it != record.userDefinedValues.cend();
              ++it)

@@ -180,7 +180,7 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
             = msTask->readProperty(QStringLiteral("UniqueID")).toString().trimmed();
         const QString guid = msTask->readProperty(QStringLiteral("Guid")).toString();
         const int number = msTask->readProperty(QStringLiteral("ID")).toInt();
-        const QString id = taskIdentifier(msTask.get());
+        const QString id = factory->uniqueTaskId(taskIdentifier(msTask.get()));
         auto* task = new Task(nullptr, id, QString());
 
         const auto text = [&msTask](const char* name) {

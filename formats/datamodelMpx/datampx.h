@@ -102,8 +102,16 @@ private:
     // (-1) or with one the file does not define keeps the calendar it inherits.
     void assignTaskCalendar(domainActivities::Task* task, const QString& calendarUid);
     void readExtendedAttributes(QXmlStreamReader& reader);
-    void readExtendedAttributeValue(
-        QXmlStreamReader& reader, const QString& guid, const QString& uid, const QString& endName);
+    // One value of a task's extended attribute: its field name and alias from the definitions,
+    // empty for an undefined field.
+    struct ExtendedValue
+    {
+        QString fieldName;
+        QString alias;
+        QString value;
+    };
+    ExtendedValue readExtendedAttributeValue(
+        QXmlStreamReader& reader, const QString& uid, const QString& endName);
     void addTypedProperty(
         const QString& objectId, const QString& name, const QString& alias, const QString& value);
     void initSkippedFields();

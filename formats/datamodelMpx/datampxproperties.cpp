@@ -139,12 +139,13 @@ void DataMpx::readExtendedAttributes(QXmlStreamReader& reader)
     }
 }
 
-void DataMpx::readExtendedAttributeValue(
-    QXmlStreamReader& reader, const QString& guid, const QString& uid, const QString& endName)
+DataMpx::ExtendedValue DataMpx::readExtendedAttributeValue(
+    QXmlStreamReader& reader, const QString& uid, const QString& endName)
 {
-    QString fieldName;
-    QString alias;
-    QString value;
+    ExtendedValue read;
+    QString& fieldName = read.fieldName;
+    QString& alias = read.alias;
+    QString& value = read.value;
     while (!reader.atEnd() && !isEnd(reader, endName)) {
         reader.readNext();
         if (!reader.isStartElement())
@@ -172,9 +173,7 @@ void DataMpx::readExtendedAttributeValue(
             value = reader.readElementText().trimmed();
         }
     }
-    // The project's summary task (UID 0) is the root task of the schedule: its values go there.
-    domainActivities::Task* root = uid == QLatin1String("0") ? tasksByUid.value(uid) : nullptr;
-    addTypedProperty(root ? root->getID() : objectIdentifier(guid, uid), fieldName, alias, value);
+    return read;
 }
 
 void DataMpx::addTypedProperty(

@@ -202,6 +202,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
     int baselineDuration = 0;
     QMap<QString, model::LagInfo> links;
     QMap<QString, QString> fields;
+    QList<ExtendedValue> extended;
     const QString taskName = QStringLiteral("Task");
     while (!reader.atEnd()) {
         reader.readNext();
@@ -311,7 +312,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
             }
         } else if (element == QLatin1String("ExtendedAttribute")
             || element == QLatin1String("EnterpriseExtendedAttribute")) {
-            readExtendedAttributeValue(reader, guid, uid, element.toString());
+            extended << readExtendedAttributeValue(reader, uid, element.toString());
         } else if (element.startsWith(QLatin1Char('b'))) {
             reader.skipCurrentElement();
         } else {
@@ -330,7 +331,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
     if (outlineNumber == QLatin1String("0")) {
         task = model->getRootTask();
     } else {
-        task = new domainActivities::Task(nullptr, objectIdentifier(guid, uid), name);
+        task = new domainActivities::Task(nullptr, uniqueTaskId(objectIdentifier(guid, uid)), name);
         tasksByUid.insert(uid, task);
     }
     ++taskCount;
@@ -375,6 +376,9 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
         task->setBaselineFinish(baselineFinish);
     if (baselineDuration > 0)
         task->setBaselineDuration(baselineDuration);
+    // The project's summary task (UID 0) is the root task of the schedule: its values go there.
+    for (const ExtendedValue& read : qAsConst(extended))
+        addTypedProperty(task->getID(), read.fieldName, read.alias, read.value);
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         addTypedProperty(task->getID(), it.key(), QString(), it.value());
     assignTaskCalendar(task, fields.value(QStringLiteral("CalendarUID")));

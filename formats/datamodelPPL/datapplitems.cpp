@@ -244,7 +244,7 @@ void DataPPL::addTaskItems(domainActivities::Task* root)
     int count = 0;
     for (const ItemInfo& item : qAsConst(items)) {
         ++count;
-        auto* task = new domainActivities::Task(nullptr, item.GUID, item.Name);
+        auto* task = new domainActivities::Task(nullptr, uniqueTaskId(item.GUID), item.Name);
         task->setWbs(item.Numbering);
         task->setStart(item.Start);
         task->setFinish(item.Finish);

@@ -114,6 +114,7 @@ domainActivities::Task* DataTilos::readTask(
         id = identifierOf(uid, idPrefix);
     else
         id = basic::createGuid();
+    id = uniqueTaskId(id);
     auto* task = new domainActivities::Task(parent, id, name);
     model->getRepository()->addObject(task);
     if (!uid.isEmpty())

@@ -827,6 +827,10 @@ QStringList Zr2Writer::losesData(const domainGeometry3D::Model* model)
     QStringList lost;
     if (model && model->getRootContainer() && holdsTurnedText(model->getRootContainer()))
         lost.append(tr("text rotations about x and y"));
+    // The file numbers the values by the objects written; values of other models' objects
+    // would be left without an object.
+    if (model && model->getRepository()->holdsValuesWithoutObject())
+        lost.append(tr("property values of objects outside the model"));
     return lost;
 }
 

@@ -72,6 +72,7 @@ enum LossKind {
     ContainerBoxLoss,
     TextRotationLoss,
     OutlineLoss,
+    ForeignValueLoss,
     LossKindCount
 };
 
@@ -191,6 +192,9 @@ QStringList ZriWriterBinary::losesData(Model* model) const
             && (offset.x != 0.0 || offset.y != 0.0 || offset.z != 0.0);
     }
     losses[TopologyLoss] = m_exportOptions.buildingStructureModel != nullptr;
+    // Values are numbered by the objects written, so values of other models' objects would be
+    // left without an object.
+    losses[ForeignValueLoss] = model && model->getRepository()->holdsValuesWithoutObject();
 
     const QString texts[LossKindCount] = {
         tr("point objects"),
@@ -202,6 +206,7 @@ QStringList ZriWriterBinary::losesData(Model* model) const
         tr("optimal boxes of containers"),
         tr("text rotations about x and y"),
         tr("polygon outlines"),
+        tr("property values of objects outside the model"),
     };
     QStringList lost;
     for (int kind = 0; kind < LossKindCount; ++kind) {

@@ -684,6 +684,15 @@ int Repository::propertyCount() const
     return count;
 }
 
+bool Repository::holdsValuesWithoutObject() const
+{
+    for (size_t index = 0; index < m_values.size(); ++index) {
+        if (!m_values[index].isEmpty() && (index >= m_objects.size() || !m_objects[index]))
+            return true;
+    }
+    return false;
+}
+
 void Repository::squeeze()
 {
     for (Values& values : m_values)

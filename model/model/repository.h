@@ -121,6 +121,9 @@ public:
     void getAllPropertiesOf(
         QHash<QString, QVector<IProperty*>>& values, const QSet<QString>& ids) const;
     int propertyCount() const;
+    // Whether values are stored for identifiers that no object of the repository bears, as a
+    // property list holds them for the objects of other models.
+    bool holdsValuesWithoutObject() const;
     // Gives back the room that additions left in the objects' value lists, once a bulk of
     // values (an import) is in.
     void squeeze();

@@ -5,6 +5,7 @@
 #include <basicGui/pdfprinting.h>
 #include <basicGui/promptservice.h>
 
+#include <model/element.h>
 #include <model/hierarchyexport.h>
 #include <model/objecthierarchy.h>
 
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTextBrowser>
@@ -28,6 +30,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace modelGui {
 
@@ -315,6 +320,28 @@ void ExportPreviewWidget::printPreview(QPrinter* printer)
         m_browser->print(printer);
 }
 
+bool ExportPreviewWidget::dropRemovedItems()
+{
+    if (m_items.isEmpty())
+        return true;
+    QSet<const model::IContainerObject*> live;
+    std::function<void(model::IContainerObject*)> collect = [&](model::IContainerObject* node) {
+        live.insert(node);
+        if (const auto* container = dynamic_cast<const model::IContainer*>(node)) {
+            for (model::IContainerObject* child : container->getChildren())
+                collect(child);
+        }
+    };
+    if (model::IContainer* root = m_hierarchy->getRootContainer())
+        collect(root);
+    // Only the addresses are compared: an item no longer in the tree is never dereferenced.
+    m_items.erase(
+        std::remove_if(m_items.begin(), m_items.end(),
+            [&live](const model::IContainerObject* item) { return !live.contains(item); }),
+        m_items.end());
+    return !m_items.isEmpty();
+}
+
 void ExportPreviewWidget::updateViewFromObjectHierarchy()
 {
     if (!m_hierarchy)
@@ -324,12 +351,16 @@ void ExportPreviewWidget::updateViewFromObjectHierarchy()
         QTimer::singleShot(500, this, &ExportPreviewWidget::updateViewFromObjectHierarchy);
         return;
     }
+    m_browser->clear();
+    m_content.clear();
+    if (!dropRemovedItems()) {
+        status(tr("The objects of this export no longer exist."));
+        return;
+    }
     m_cancel = false;
     m_busy = true;
     m_buttonFrame->setEnabled(false);
     m_options = optionsFromUi();
-    m_browser->clear();
-    m_content.clear();
 
     status(tr("Get data ..."));
     QString text;

@@ -77,6 +77,10 @@ public slots:
 
 private:
     void buildForm();
+    // Keeps the items the hierarchy still holds, so that objects deleted since the last
+    // generation (a removed model, cleared results) are never read. False when items were given
+    // and none is left.
+    bool dropRemovedItems();
     void showText(const QString& text, bool html);
     // The text the file exports write: the HTML the browser holds, or its plain text.
     QString savedText() const;

@@ -305,9 +305,13 @@ QString ColorSchemeModel::createColorSchemeFromSet(
 {
     const QString unique = basic::makeUniqueName(name, namesOf(m_schemes), QLatin1Char('~'));
     m_materials->resetMaterials(QSet<GeometricElement*>(), false);
-    const model::IObjectHierarchy* sets = m_project->getSecondObjectHierarchy();
+    // A container of the models, or one of the selection sets.
     GeometricContainer* set
-        = findContainer(sets ? sets->getRootContainer() : nullptr, setContainerId);
+        = dynamic_cast<GeometricContainer*>(m_project->findObject(setContainerId, nullptr));
+    if (!set) {
+        const model::IObjectHierarchy* sets = m_project->getSecondObjectHierarchy();
+        set = findContainer(sets ? sets->getRootContainer() : nullptr, setContainerId);
+    }
     if (!set)
         return QString();
 
@@ -323,9 +327,13 @@ QString ColorSchemeModel::createColorSchemeFromSet(
         [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& leaf : qAsConst(leavesByPath)) {
         Material* material = materialNamed(leaf.first);
-        auto* leafSet = dynamic_cast<SelectionSetsContainer*>(leaf.second);
-        if (!material || !leafSet)
+        if (!material)
             continue;
+        auto* leafSet = dynamic_cast<SelectionSetsContainer*>(leaf.second);
+        if (!leafSet) {
+            setMaterialOfChildren(leaf.second, material);
+            continue;
+        }
         // The members are references: each colours the object it stands for, a composite
         // container its parts.
         QSet<model::Element*> members;

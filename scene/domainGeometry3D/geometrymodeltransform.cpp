@@ -60,6 +60,9 @@ void Model::applyTransformation(GeometricContainer* container,
     const bool undoNeeded = !undo.isIdentity(identityTolerance);
     m_transformations.insert(container, transformation);
     transformElements(container, undoNeeded ? &undo : nullptr, &transformation, progress);
+    // The listener follows the elements step by step: back to their stored place, then on.
+    if (undoNeeded)
+        notifyTransformation(container, undo);
     notifyTransformation(container, transformation);
 }
 

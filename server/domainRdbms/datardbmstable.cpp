@@ -524,8 +524,12 @@ void DataRDBMS::setPropertyValueOfIds(basic::ErrorCode& result, const QStringLis
     const QString& unit, bool inheritable)
 {
     result.reset();
-    const QVariant converted = toColumnValues(value, datatype, QString(), false).first;
-    if (!converted.isValid()) {
+    const std::pair<QVariant, QVariant> columns = toColumnValues(value, datatype, QString(), false);
+    // The value as the stored row gives it back: plus infinity has no column value of its own,
+    // only its mark beside it.
+    QString mark = columns.second.toString();
+    const QVariant converted = fromColumnValues({columns.first}, datatype, mark);
+    if (!columns.first.isValid()) {
         result = basic::ErrorCode(-1, tr("Invalid Value!"));
         return;
     }
@@ -732,12 +736,20 @@ void DataRDBMS::search(const QString& typePattern, const QString& valuePattern)
         const bool decimal
             = type->datatype == model::DataTypeDouble || type->datatype == model::DataTypeFloat;
         // The user's text is taken literally, but for its wildcards and, in numbers, either
-        // decimal separator.
-        QString valueText = QRegularExpression::escape(valuePattern);
-        if (decimal)
-            valueText.replace(QStringLiteral("\\."), QStringLiteral("[\\.\\,]"))
-                .replace(QStringLiteral("\\,"), QStringLiteral("[\\.\\,]"));
-        valueText.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+        // decimal separator; the literal runs between them are escaped whole.
+        QString valueText;
+        QString literal;
+        for (const QChar c : valuePattern) {
+            const bool separator = decimal && (c == QLatin1Char('.') || c == QLatin1Char(','));
+            if (c != QLatin1Char('*') && !separator) {
+                literal += c;
+                continue;
+            }
+            valueText += QRegularExpression::escape(literal);
+            literal.clear();
+            valueText += separator ? QStringLiteral("[.,]") : QStringLiteral(".*");
+        }
+        valueText += QRegularExpression::escape(literal);
         const QRegularExpression valueExpression(
             QRegularExpression::anchoredPattern(QLatin1Char('^') + valueText),
             QRegularExpression::CaseInsensitiveOption);

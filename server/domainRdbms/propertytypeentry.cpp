@@ -1,6 +1,7 @@
 #include "propertytypeentry.h"
 
 #include <basic/unitcatalog.h>
+#include <model/domainmask.h>
 #include <model/propertytype.h>
 
 namespace domainRdbms {
@@ -133,9 +134,11 @@ QVariantMap PropertyTypeData::toVariantMap(const QStringList& excludeKeys) const
 {
     QVariantMap map = PropertyTypeOverwritableData::toVariantMap(excludeKeys);
     map.insert(QStringLiteral("name"), name);
-    map.insert(QStringLiteral("datatype"), datatype);
+    map.insert(QStringLiteral("datatype"), model::dataTypeToString(datatype));
     map.insert(QStringLiteral("unit_code"), unit);
-    map.insert(QStringLiteral("domains"), domains);
+    const QString domainText = model::domainsToString(domains);
+    map.insert(QStringLiteral("domains"),
+        domainText.isEmpty() ? QStringList() : domainText.split(QLatin1Char(';')));
     for (const QString& key : excludeKeys)
         map.remove(key);
     return map;
@@ -149,7 +152,7 @@ bool PropertyTypeData::fromVariantMap(const QVariantMap& map)
         applied = true;
     }
     if (map.contains(QStringLiteral("datatype"))) {
-        datatype = map.value(QStringLiteral("datatype")).toInt();
+        datatype = model::stringToDataType(map.value(QStringLiteral("datatype")).toString());
         applied = true;
     }
     if (map.contains(QStringLiteral("unit_code"))) {
@@ -157,7 +160,8 @@ bool PropertyTypeData::fromVariantMap(const QVariantMap& map)
         applied = true;
     }
     if (map.contains(QStringLiteral("domains"))) {
-        domains = map.value(QStringLiteral("domains")).toInt();
+        domains = model::domainsFromString(
+            map.value(QStringLiteral("domains")).toStringList().join(QLatin1Char(';')));
         applied = true;
     }
     return applied;
@@ -182,7 +186,7 @@ QVariantMap PropertyTypeRecord2::toVariantMap(const QStringList& excludeKeys) co
         {QStringLiteral("scope_recid"), recIdText(ScopeRecID)},
         {QStringLiteral("created_on"), CreatedOn}, {QStringLiteral("created_by"), CreatedBy},
         {QStringLiteral("updated_on"), UpdatedOn}, {QStringLiteral("updated_by"), UpdatedBy},
-        {QStringLiteral("propertytype_data"), data.toVariantMap()}};
+        {QStringLiteral("propertytype_data"), data.toVariantMap(excludeKeys)}};
     for (const QString& key : excludeKeys)
         map.remove(key);
     return map;

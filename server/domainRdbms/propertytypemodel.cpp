@@ -194,9 +194,11 @@ void PropertyTypeModel::sort(int column, Qt::SortOrder order)
     beginResetModel();
     const int shown = std::min(cachedRowCount(), int(rows.size()));
     std::stable_sort(rows.begin(), rows.begin() + shown,
-        [&text, order](const PropertyTypeEntry* a, const PropertyTypeEntry* b) {
-            return order == Qt::DescendingOrder ? text(b) < text(a) : text(a) < text(b);
-        });
+        [&text](
+            const PropertyTypeEntry* a, const PropertyTypeEntry* b) { return text(a) < text(b); });
+    // Descending is the exact reverse of ascending, entries of equal texts included.
+    if (order == Qt::DescendingOrder)
+        std::reverse(rows.begin(), rows.begin() + shown);
     endResetModel();
 }
 

@@ -62,6 +62,14 @@ private slots:
             " velmarAPI.deleteColorSchema('*'), velmarAPI.getColorSchemaList(),"
             " velmarAPI.activateColorSchemaByName('nothing')]",
             "[\"S\",\"S~(2)\",\"S\",[\"S\",\"S~(2)\"],true,\"S\",1,[\"S\"],false]");
+        // Each leaf container below the one named gets a material of its path.
+        row("colour schemas of containers",
+            "[velmarAPI.createColorSchema('c-top', 'S'),"
+            " velmarAPI.getMaterialIDByName('/Site/Walls') != '',"
+            " velmarAPI.getMaterialIDByName('/Site/Slabs/Level') != '',"
+            " velmarAPI.getMaterialIDByName('/Site/Slabs') == '', velmarAPI.getColorSchemaList(),"
+            " velmarAPI.createColorSchema('nothing', 'T'), velmarAPI.getColorSchemaList()]",
+            "[\"S\",true,true,true,[\"S\"],\"\",[\"S\"]]");
         row("reset ends the active schema",
             "velmarAPI.createMaterial(red); velmarAPI.setMaterialToObjects('m1', 'w1;');"
             "velmarAPI.createColorSchemaFromCurrentMaterials('S', false); velmarAPI.resetMaterials();"

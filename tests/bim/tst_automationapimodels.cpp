@@ -1,10 +1,15 @@
 #include "scriptharness.h"
 
 #include <domainBim/automationapi.h>
+#include <domainBim/domains.h>
+#include <domainDocuments/documentelements.h>
+#include <domainDocuments/documentmodel.h>
+#include <domainDocuments/documentproject.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QDir>
 #include <QtTest>
 
 // Models, containers, objects, temporary values and alignment regions through the automation
@@ -133,6 +138,29 @@ private slots:
         domainBim::AutomationAPI api(&scripted.project);
         bimTestSupport::ScriptHarness harness(&api);
         QCOMPARE(harness.evaluate(script), expected);
+    }
+
+    // The slot answers the identifier of what it made, also where the domain makes it.
+    void documentContainersFromXmlAnswerTheirIdentifier()
+    {
+        bimTestSupport::ScriptProject scripted;
+        domainDocuments::DocumentProject* documents
+            = scripted.project.getDomainDocuments()->getProject();
+        domainDocuments::DocumentModel* model = documents->createModel();
+        const QString root = model->getRoot()->getID();
+        testSupport::TempFolder folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("plans")));
+        folder.writeFile(QStringLiteral("plans/a.pdf"), "pdf");
+        domainBim::AutomationAPI api(&scripted.project);
+        bimTestSupport::ScriptHarness harness(&api);
+        const QString script = QStringLiteral(
+            "var c = velmarAPI.createObjectFromXml('%1', '<container name=\"Plans\"/>');"
+            "var d = velmarAPI.createObjectFromXml('%1', '<documentDir path=\"%2\"/>');"
+            "[c.length > 2, velmarAPI.getParent(c), velmarAPI.getDomainByElement(c),"
+            " d.length > 2, d != c, velmarAPI.getParent(d)]")
+                                   .arg(root, folder.filePath(QStringLiteral("plans")));
+        QCOMPARE(harness.evaluate(script),
+            QStringLiteral("[true,\"%1\",\"documents\",true,true,\"%1\"]").arg(root));
     }
 
     void regionNamesCarryTheValueInTheLocale()

@@ -135,6 +135,30 @@ private slots:
         QVERIFY(!preview.optionsFromUi().numbering);
     }
 
+    void regenerationAfterTheItemsWereDeletedReadsNothingOfThem()
+    {
+        Fixture f;
+        TestModel* other = f.project.createModel(QStringLiteral("n"));
+        model::IContainerObject* kept = other->addContainer(QStringLiteral("kept"));
+        f.name(dynamic_cast<model::Element*>(kept), QStringLiteral("kept"));
+        ExportPreviewWidget preview(f.hierarchy());
+        auto* wbs = preview.findChild<QCheckBox*>(QStringLiteral("checkBoxWBS"));
+        auto* progress = preview.findChild<QLabel*>(QStringLiteral("labelProgress"));
+
+        preview.setItemsAndColumns({f.floor, kept}, {NameColumn});
+        preview.updateViewFromObjectHierarchy();
+        QVERIFY(preview.content().contains(QStringLiteral("e12")));
+        f.project.deleteModel(f.model);
+        wbs->click();
+        QVERIFY(!preview.content().contains(QStringLiteral("e12")));
+        QVERIFY(preview.content().contains(QStringLiteral("kept")));
+
+        f.project.deleteModel(other);
+        wbs->click();
+        QVERIFY(preview.content().isEmpty());
+        QCOMPARE(progress->text(), QStringLiteral("The objects of this export no longer exist."));
+    }
+
     void csvShowsPlainText()
     {
         Fixture f;

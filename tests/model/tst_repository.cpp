@@ -1,4 +1,5 @@
 #include <model/element.h>
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/repository.h>
 
@@ -164,6 +165,32 @@ private slots:
     }
     // The registry holds the types of the last case until it is reset.
     void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void fileIdentifiersNeverDisplaceAnObject()
+    {
+        model::Repository repository;
+        model::FileObjectIds ids;
+        std::vector<std::unique_ptr<Leaf>> leaves;
+        const auto add = [&](const QString& id) {
+            leaves.push_back(std::make_unique<Leaf>(ids.unique(repository, id)));
+            repository.addObject(leaves.back().get());
+            return leaves.back()->getID();
+        };
+        QCOMPARE(add("t"), QString("t"));
+        QCOMPARE(add("t"), QString("t:2"));
+        QCOMPARE(add("t:2"), QString("t:2:2"));
+        QCOMPARE(add("t"), QString("t:3"));
+        QCOMPARE(add("u"), QString("u"));
+        const QString fresh = add(QString());
+        QVERIFY(!fresh.isEmpty());
+        QCOMPARE(add(QString()) == fresh, false);
+        for (const auto& leaf : leaves)
+            QCOMPARE(repository.getObject(leaf->getID()), leaf.get());
+        // Identifiers held outside the repository count as taken too.
+        const auto elsewhere = [](const QString& id) { return id == QLatin1String("v"); };
+        QCOMPARE(ids.unique(repository, "v", elsewhere), QString("v:2"));
+        QCOMPARE(ids.unique(repository, "w", elsewhere), QString("w"));
+    }
 
     void identifiersKeepTheirIndex()
     {

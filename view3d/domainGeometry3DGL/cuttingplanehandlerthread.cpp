@@ -48,13 +48,11 @@ Point pointOf(const float* p)
 
 // Whether the ray meets the line before the surface: the line passes close to the cursor on
 // the screen and nearer to the eye than the surface hit.
-bool lineInFront(const xqtgl::xQGLWidget* view, const Point& eye, const Point& request,
-    const SceneGraph::RayHit& lineHit, const SceneGraph::RayHit& surfaceHit)
+// Whether the line's nearest point lies on screen within the snap distance of the cursor.
+bool lineNearCursor(
+    const xqtgl::xQGLWidget* view, const Point& request, const SceneGraph::RayHit& lineHit)
 {
     const Point onLine = pointOf(lineHit.point);
-    if (geometry3D::squaredDistance(eye, onLine)
-        >= geometry3D::squaredDistance(eye, pointOf(surfaceHit.point)))
-        return false;
     bool lineShown = false;
     bool cursorShown = false;
     const QPoint line = view->worldToScreenClipped(onLine, &lineShown);
@@ -62,6 +60,14 @@ bool lineInFront(const xqtgl::xQGLWidget* view, const Point& eye, const Point& r
     const QPoint gap = line - cursor;
     return lineShown && cursorShown
         && gap.x() * gap.x() + gap.y() * gap.y() <= LinePixelsSquared;
+}
+
+bool lineInFront(const xqtgl::xQGLWidget* view, const Point& eye, const Point& request,
+    const SceneGraph::RayHit& lineHit, const SceneGraph::RayHit& surfaceHit)
+{
+    return geometry3D::squaredDistance(eye, pointOf(lineHit.point))
+        < geometry3D::squaredDistance(eye, pointOf(surfaceHit.point))
+        && lineNearCursor(view, request, lineHit);
 }
 
 } // namespace
@@ -180,7 +186,11 @@ void CuttingPlaneHandlerThread::searchPoint(const Point& request)
 
     auto* lines
         = lineHit.hit ? dynamic_cast<domainGeometry3D::ObjectLines*>(lineHit.element) : nullptr;
-    if (lines && hit.hit && !lineInFront(view, eye, request, lineHit, hit))
+    // The line query answers the nearest line at any distance: it is taken only near the
+    // cursor, and in front of a surface hit.
+    if (lines
+        && !(hit.hit ? lineInFront(view, eye, request, lineHit, hit)
+                     : lineNearCursor(view, request, lineHit)))
         lines = nullptr;
     if (lines) {
         const domainGeometry3D::ObjectLines::Line line

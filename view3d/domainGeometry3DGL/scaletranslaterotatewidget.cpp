@@ -488,8 +488,8 @@ void ScaleTranslateRotateWidget::transform()
                 = model->hasTransformation(target) ? model->getTransformation(target) : identity();
             const geometry3D::STR transformation = buildTransformation(current, m_valueSets);
             status(tr("Processing container [%1]").arg(target->getName()) + QStringLiteral(" ..."));
+            // The model tells the project's cutting lines itself.
             model->applyTransformation(target, transformation, this);
-            m_project->getCuttingObjectsModel().onCoordinatesTransformed(target, transformation);
         }
     }
     m_apply->setEnabled(false);
@@ -508,9 +508,7 @@ void ScaleTranslateRotateWidget::resetTransformation()
             if (!isRootContainer(model, target) || !model->hasTransformation(target))
                 continue;
             status(tr("Processing container [%1]").arg(target->getName()) + QStringLiteral(" ..."));
-            const geometry3D::STR before = model->getTransformation(target);
             model->resetTransformation(target, this);
-            m_project->getCuttingObjectsModel().onCoordinatesReset(target, before);
         }
     }
     for (GeometricContainer* target : qAsConst(m_targets))

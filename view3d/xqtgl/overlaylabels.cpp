@@ -150,6 +150,18 @@ void OverlayLabels::add(const QString& richText, const QString& styleSheet, cons
     m_elements.append(element);
 }
 
+void OverlayLabels::addPicture(const QPixmap& picture, const QString& styleSheet,
+    const QPoint& anchor, model::Element* element)
+{
+    auto label = std::make_unique<QLabel>();
+    label->setStyleSheet(styleSheet);
+    label->setPixmap(picture);
+    label->move(anchor);
+    label->adjustSize();
+    m_labels.push_back(std::move(label));
+    m_elements.append(element);
+}
+
 QList<TooltipHitArea> OverlayLabels::paint(QPainter* painter)
 {
     QVector<QRect> rects;

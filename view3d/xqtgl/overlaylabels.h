@@ -113,6 +113,9 @@ public:
 
     void add(const QString& richText, const QString& styleSheet, const QPoint& anchor,
         model::Element* element = nullptr);
+    // A label that shows a picture in place of a text.
+    void addPicture(const QPixmap& picture, const QString& styleSheet, const QPoint& anchor,
+        model::Element* element = nullptr);
     // Renders the labels at their separated places; their hit areas are those places with
     // the elements they were added with.
     QList<TooltipHitArea> paint(QPainter* painter);

@@ -287,10 +287,12 @@ TK_Status ShellHandler::Execute(BStreamFileToolkit& tk)
             "added to unreferenced objects");
     domainGeometry3D::Surface* surface = m_factory->createShell(container, m_points.constData(),
         m_points.size() / 3, m_faces.constData(), m_faces.size(), params, m_parameterWidth);
-    if (surface)
+    if (surface) {
+        ++m_factory->counters.shellSurfaces;
         segment->addElement(surface);
-    else
+    } else {
         qDebug("*** ERROR *** ShellHandler::Execute(), Surface could not be created!");
+    }
     return TK_Normal;
 }
 
@@ -306,10 +308,12 @@ TK_Status CylinderHandler::Execute(BStreamFileToolkit& tk)
             "*** ERROR *** CylinderHandler::Execute(), no match of TK_TAG %d to any Object!");
     domainGeometry3D::Surface* surface
         = m_factory->createCylinder(container, m_axis, m_radius, m_caps);
-    if (surface)
+    if (surface) {
+        ++m_factory->counters.cylinderSurfaces;
         segment->addElement(surface);
-    else
+    } else {
         qDebug("*** ERROR *** CylinderHandler::Execute(), Surface could not be created!");
+    }
     return TK_Normal;
 }
 
@@ -325,10 +329,12 @@ TK_Status SphereHandler::Execute(BStreamFileToolkit& tk)
             "*** ERROR *** SphereHandler::Execute(), no match of TK_TAG %d to any Object!");
     domainGeometry3D::Surface* surface
         = m_factory->createSphere(container, m_center, m_radius, m_axis, m_ortho);
-    if (surface)
+    if (surface) {
+        ++m_factory->counters.sphereSurfaces;
         segment->addElement(surface);
-    else
+    } else {
         qDebug("*** ERROR *** SphereHandler::Execute(), Surface could not be created!");
+    }
     return TK_Normal;
 }
 
@@ -618,9 +624,9 @@ bool DataDWF::readW3DStream(DWFToolkit::DWFSection* section)
                       .arg(size)
                       .arg(toolkit.RecordCount())
                       .arg(read.segments)
-                      .arg(read.shells)
-                      .arg(read.cylinders)
-                      .arg(read.spheres)
+                      .arg(read.shellSurfaces)
+                      .arg(read.cylinderSurfaces)
+                      .arg(read.sphereSurfaces)
                       .arg(leftOut));
     return m_streamState == StreamState::Partial;
 }

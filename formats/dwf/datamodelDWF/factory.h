@@ -179,6 +179,10 @@ public:
         int spheres = 0;
         // Shells in an encoding that is not read, and the names of those encodings.
         int unreadShells = 0;
+        // The surfaces made of shells, cylinders and spheres (the counts above are records).
+        int shellSurfaces = 0;
+        int cylinderSurfaces = 0;
+        int sphereSurfaces = 0;
     };
     StreamCounters counters;
 

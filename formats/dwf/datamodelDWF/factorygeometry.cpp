@@ -451,12 +451,21 @@ Surface* Factory::createSphere(GeometricContainer* container, const float* cente
     constexpr int around = 20;
     constexpr int rings = 10;
     const geometry3D::Point c {double(center[0]), double(center[1]), double(center[2])};
-    const geometry3D::Point z
+    // A sphere needs only its centre and radius: a zero axis (a stream that writes options 0
+    // without an orientation) gets the axis of a sphere written without one, y.
+    geometry3D::Point z
         = geometry3D::Point(double(axis[0]), double(axis[1]), double(axis[2])).normalized();
+    if (!(z.length() > 0.5))
+        z = geometry3D::Point(0.0, 1.0, 0.0);
     geometry3D::Point x {double(ortho[0]), double(ortho[1]), double(ortho[2])};
     x = (x - z * x.dot(z)).normalized();
+    if (!(x.length() > 0.5)) {
+        const geometry3D::Point other = std::fabs(z.x) < 0.9 ? geometry3D::Point(1.0, 0.0, 0.0)
+                                                             : geometry3D::Point(0.0, 1.0, 0.0);
+        x = (other - z * other.dot(z)).normalized();
+    }
     const geometry3D::Point y = z.cross(x);
-    if (!(radius > 0.0f) || !(z.length() > 0.5) || !(x.length() > 0.5)) {
+    if (!(radius > 0.0f) || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) {
         qDebug("*** WARNING *** createSphere(): sphere of radius %f skipped!", double(radius));
         return nullptr;
     }

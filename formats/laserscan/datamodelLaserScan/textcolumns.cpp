@@ -201,13 +201,11 @@ ColumnLayout TextColumns::decideLayout(const Figures& figures)
         // x y z nx ny nz r g b, as CloudCompare writes a cloud with normals.
         layout.colour = 6;
     } else if (n >= 7) {
+        // id x y z r g b whenever the first column holds integers and the last three fit as
+        // colours, also where one channel is the same on every line (a single point, blue
+        // always 0); x y z r g b a otherwise.
         const bool idFirst = columns.at(0).integers;
-        // x y z r g b a: the alpha of every point alike.
-        const bool alpha
-            = n == 7 && within(6, 0, 255) && columns.at(6).minimum == columns.at(6).maximum;
-        if (colourAt(3) && (!idFirst || alpha)) {
-            layout.colour = 3;
-        } else if (idFirst && colourAt(4)) {
+        if (idFirst && colourAt(4)) {
             layout.position = 1;
             layout.colour = 4;
         } else if (colourAt(3)) {

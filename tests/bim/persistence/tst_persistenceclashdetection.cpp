@@ -249,6 +249,45 @@ private slots:
         QCOMPARE(checkedBy->toString(), QStringLiteral("anna"));
     }
 
+    // A project's own model file imported again makes runs of their own: saving them leaves the
+    // results of the runs they were written from where they are.
+    void importedModelFileKeepsTheOriginalsResults()
+    {
+        testSupport::TempFolder folder;
+        {
+            ClashFixture fixture(folder.path());
+            buildModel(fixture.clashProject())->getMetaData().addModification();
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        }
+        testSupport::resetSingletons();
+        {
+            ClashFixture fixture(folder.path());
+            QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+            QCOMPARE(domainClashDetection::importClashRuns(
+                         folder.filePath(modelFileName()), fixture.clashProject()),
+                1);
+            QCOMPARE(fixture.clashProject()->getModels().size(), 2);
+            auto* imported
+                = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().last());
+            QList<ClashDetectionRun*> runs;
+            ClashDetectionProject::collectRuns(imported->getRoot(), runs, 2, 0);
+            QCOMPARE(runs.size(), 1);
+            QVERIFY(runs.first()->getID() != QStringLiteral("run"));
+            QVERIFY(runs.first()->getResultFileName() != QFileInfo(runResultName()).fileName());
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        }
+        testSupport::resetSingletons();
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run);
+        QCOMPARE(run->loadResults(nullptr).code, 1);
+        QCOMPARE(run->childCount(), 1);
+        QVERIFY(fileText(runResultFile(folder.path())).contains("<resultItem"));
+    }
+
     // An unchanged model leaves the result files alone; a changed one rewrites them, reading
     // the results of runs that were never expanded first. A missing file leaves the run unread.
     void resultFilesFollowTheModelsChanges()

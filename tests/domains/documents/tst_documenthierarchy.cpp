@@ -36,14 +36,19 @@ private slots:
         project.createDocument(folder, QString());
         Document* third = project.createDocument(folder, "/data/c.pdf");
         Document other(nullptr, "other", "other");
-        project.getLinkSet()->addLink(&other, photo, "anna", QDateTime());
+        Document wall(nullptr, "wall", "wall");
+        Document slab(nullptr, "slab", "slab");
+        // The photo documents three objects; what links to it does not count.
+        for (Document* target : {&other, &wall, &slab})
+            project.getLinkSet()->addLink(photo, target, "anna", QDateTime());
+        project.getLinkSet()->addLink(&other, third, "anna", QDateTime());
 
         auto* tree = static_cast<domainDocuments::ObjectHierarchy*>(project.getObjectHierarchy());
         const QModelIndex modelRow = tree->index(0, 0);
         const QModelIndex folderRow = tree->index(0, 0, modelRow);
         const QModelIndex photoRow = tree->index(0, 0, folderRow);
         QCOMPARE(tree->data(photoRow, Qt::DisplayRole).toString(),
-            QStringLiteral("newURL ( ") + QChar(0x00BB) + QStringLiteral(" 1)"));
+            QStringLiteral("newURL ( ") + QChar(0x00BB) + QStringLiteral(" 3)"));
         QCOMPARE(tree->data(photoRow, Qt::EditRole).toString(), QStringLiteral("newURL"));
         QCOMPARE(tree->data(photoRow, Qt::ToolTipRole).toString(),
             QStringLiteral("\nLat: 48.123457, Lon: 11.500000"));
@@ -69,7 +74,12 @@ private slots:
         QCOMPARE(names.size(), 2);
         QVERIFY(limitReached);
         QVERIFY(hasHidden);
-        project.getLinkSet()->removeLink(&other, photo, "anna", QDateTime());
+        QVERIFY(!tree->data(tree->index(2, 0, folderRow), Qt::DisplayRole)
+                     .toString()
+                     .contains(QChar(0x00BB)));
+        for (Document* target : {&other, &wall, &slab})
+            project.getLinkSet()->removeLink(photo, target, "anna", QDateTime());
+        project.getLinkSet()->removeLink(&other, third, "anna", QDateTime());
     }
 };
 

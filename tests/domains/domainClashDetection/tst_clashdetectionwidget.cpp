@@ -468,6 +468,30 @@ private slots:
         QVERIFY(editor->infoHtml().contains(QStringLiteral(">changed<")));
     }
 
+    // Inverse-only reports need a reported side: with neither the box is unchecked and off.
+    void inverseOnlyFollowsTheReportedSides()
+    {
+        PanelSite site;
+        domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
+        site.panel->onItemClicked(
+            site.clash->getObjectHierarchy()->createIndexForObject(0, site.run));
+        const auto box = [editor](const char* name) {
+            return editor->findChild<QCheckBox*>(QLatin1String(name));
+        };
+        box("cReportLeft")->setChecked(false);
+        box("cReportRight")->setChecked(true);
+        QVERIFY(box("cReportInverseOnly")->isEnabled());
+        box("cReportInverseOnly")->setChecked(true);
+        QVERIFY(site.run->getOptions().cReportInverseOnly);
+        box("cReportRight")->setChecked(false);
+        QVERIFY(!box("cReportInverseOnly")->isEnabled());
+        QVERIFY(!box("cReportInverseOnly")->isChecked());
+        QVERIFY(!site.run->getOptions().cReportInverseOnly);
+        box("cReportLeft")->setChecked(true);
+        QVERIFY(box("cReportInverseOnly")->isEnabled());
+        QVERIFY(!site.run->getOptions().cReportInverseOnly);
+    }
+
     // Filter rules edited while the run is shown mark it and its model changed; the rules of a
     // run shown before are no longer the editor's.
     void filterEditsMarkTheRunChanged()

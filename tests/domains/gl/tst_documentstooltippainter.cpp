@@ -12,6 +12,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QImage>
 #include <QtTest>
 
 #include <memory>
@@ -149,6 +150,39 @@ private slots:
         QCOMPARE(area.element, named);
         QCOMPARE(area.rect.topLeft(), area.position);
         QVERIFY(area.rect.width() > 16);
+    }
+
+    // A photo's label shows its picture at the thumbnail width; other labels their names.
+    void photoLabelsShowTheirPicture()
+    {
+        Site site;
+        QVERIFY(site.shown());
+        testSupport::TempFolder folder;
+        QImage picture(300, 150, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString path = folder.filePath(QStringLiteral("photo.png"));
+        QVERIFY(picture.save(path));
+        Document* photo = site.add(path, Point(0, -1, 0));
+        site.add(QStringLiteral("plan.pdf"), Point(0, 1, 0));
+        DocumentsTooltipPainter painter(site.documents.get(), site.view.get());
+        const auto thumbnailOf = [&painter, photo]() {
+            for (const DocumentsTooltipPainter::Entry& entry : painter.layout().labels) {
+                if (entry.document == photo)
+                    return entry.thumbnail;
+            }
+            return QImage();
+        };
+        // The picture is read in the background after it was first asked for.
+        QTRY_VERIFY_WITH_TIMEOUT(!thumbnailOf().isNull(), 15000);
+        QCOMPARE(thumbnailOf().width(), 100);
+        for (const DocumentsTooltipPainter::Entry& entry : painter.layout().labels)
+            QCOMPARE(entry.thumbnail.isNull(), entry.document != photo);
+        paintedTexts(painter, site.view.get());
+        QCOMPARE(painter.hitAreas().size(), 2);
+        for (const xqtgl::TooltipHitArea& area : painter.hitAreas()) {
+            if (area.element == photo)
+                QVERIFY(area.rect.width() >= 100);
+        }
     }
 
     // A click on a pin selects its document alone; a plain click beside everything deselects

@@ -17,6 +17,7 @@
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/domainmask.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -1211,6 +1212,12 @@ private slots:
                                       geometry3D::Point(1, 1, 0)},
                 {0, 1, 2}, {}, {0}, {{0, 1, 2}}, 1e-5);
         }) << "polygon outlines";
+        QTest::newRow("values of other models' objects") << Setup([](Model* model, auto*, auto&) {
+            model->getRepository()->setProperty(QStringLiteral("elsewhere"),
+                model::PropertyType::createTypedProperty(QStringLiteral("Extra"),
+                    model::DataTypeString, model::DomainAll, QString(), false,
+                    QStringLiteral("hello")));
+        }) << "property values of objects outside the model";
     }
 
     void losesData()

@@ -503,6 +503,7 @@ private slots:
             .tag()
             .colorRGB(1, 0, 0, 1)
             .triangle()
+            .sphere({0, 10, 0}, 0.5f, {0, 0, 0}, {0, 0, 0})
             .close()
             .close()
             .open(QStringLiteral("o1"))
@@ -519,9 +520,11 @@ private slots:
         QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY2(error.contains(leftOut), qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("2 shells")), qPrintable(error));
-        // Both shells stay, the one of the segment left open finished with its material.
+        QVERIFY2(error.contains(QStringLiteral("1 spheres")), qPrintable(error));
+        // Both shells and the sphere stay, the shell of the segment left open finished with
+        // its material.
         const QList<Surface*> shells = import.elementsBelow<Surface>(import.model->getRoot());
-        QCOMPARE(shells.size(), 2);
+        QCOMPARE(shells.size(), 3);
         QCOMPARE(shells.first()->getMaterial()->getName(), QStringLiteral("m:0000ffff"));
         QVERIFY(shells.last()->getMaterial());
         QVERIFY(import.messages.contains(QStringLiteral("File imported.")));
@@ -562,6 +565,7 @@ private slots:
                   .triangle()
                   .sphere({1, 2, 3}, 0.5f)
                   .sphere({0, 0, 0}, 1.0f, {0, 0, 2}, {1, 1, 0})
+                  .sphere({0, 10, 0}, 0.5f, {0, 0, 0}, {0, 0, 0})
                   .close()
                   .close()
                   .end()
@@ -575,12 +579,13 @@ private slots:
                            "reader was made for: it is read with the opcodes the reader knows.")));
         const QList<Surface*> surfaces = import.elementsBelow<Surface>(
             import.object<GeometricContainer>(QStringLiteral("o1")));
-        QCOMPARE(surfaces.size(), 3);
+        // The third sphere's stream gives options 0 and a zero axis: it needs none.
+        QCOMPARE(surfaces.size(), 4);
         // The spheres are closed solids about their centres, of about 4/3 pi r^3.
-        for (int k = 1; k < 3; ++k) {
+        for (int k = 1; k < 4; ++k) {
             const Surface* sphere = surfaces.at(k);
             QCOMPARE(sphere->getName(), QStringLiteral("Sphere-%1").arg(k));
-            const double radius = k == 1 ? 0.5 : 1.0;
+            const double radius = k == 2 ? 1.0 : 0.5;
             double volume = 0;
             geometry3D::BoundingBox box;
             box.reset();
@@ -594,10 +599,10 @@ private slots:
             const double full = 4.0 / 3.0 * M_PI * radius * radius * radius;
             QVERIFY2(volume > 0.9 * full && volume < full, qPrintable(QString::number(volume)));
             const geometry3D::Point centre
-                = k == 1 ? geometry3D::Point(1, 2, 3) : geometry3D::Point(0, 0, 0);
+                = k == 1 ? geometry3D::Point(1, 2, 3) : geometry3D::Point(0, k == 2 ? 0 : 10, 0);
             // The poles lie on the axis: y without one, else the axis given.
-            const double low = k == 1 ? box.minY - centre.y : box.minZ - centre.z;
-            const double high = k == 1 ? box.maxY - centre.y : box.maxZ - centre.z;
+            const double low = k == 2 ? box.minZ - centre.z : box.minY - centre.y;
+            const double high = k == 2 ? box.maxZ - centre.z : box.maxY - centre.y;
             QVERIFY(qAbs(low + radius) < 1e-6);
             QVERIFY(qAbs(high - radius) < 1e-6);
         }

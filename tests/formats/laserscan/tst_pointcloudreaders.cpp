@@ -562,6 +562,13 @@ private slots:
             << QByteArray("7 1000 2000 3000 250 0 0\n8 1 2 3 0 250 0\n")
             << QVector<QVector<double>> {{1000, 2000, 3000, 250, 0, 0}, {1, 2, 3, 0, 250, 0}}
             << "id x y z red green blue";
+        QTest::newRow("id x y z r g b of one point")
+            << QByteArray("7,1,2,3,255,0,0\n") << QVector<QVector<double>> {{1, 2, 3, 255, 0, 0}}
+            << "id x y z red green blue";
+        QTest::newRow("id x y z r g b, blue always 0")
+            << QByteArray("7 1 2 3 255 0 0\n8 4 5 6 0 255 0\n")
+            << QVector<QVector<double>> {{1, 2, 3, 255, 0, 0}, {4, 5, 6, 0, 255, 0}}
+            << "id x y z red green blue";
     }
     void textColumnsFromTheLines()
     {

@@ -9,6 +9,7 @@
 #include <model/repository.h>
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace scheduleImportTest {
@@ -49,6 +50,25 @@ inline QString treeText(const domainActivities::Task* task)
         parts << (below.isEmpty() ? child->getName() : child->getName() + '(' + below + ')');
     }
     return parts.join(QLatin1Char(','));
+}
+
+// The tasks of the schedule's tree that its repository does not hold under their own
+// identifiers, as "name [id]": a task another one has displaced. Empty when every task is held.
+inline QStringList unregisteredTasks(
+    const domainActivities::Task* task, const model::Repository* repository)
+{
+    QStringList lost;
+    for (const domainActivities::Task* child : task->getChildTasks()) {
+        if (repository->getObject(child->getID()) != child)
+            lost << QStringLiteral("%1 [%2]").arg(child->getName(), child->getID());
+        lost << unregisteredTasks(child, repository);
+    }
+    return lost;
+}
+
+inline QStringList unregisteredTasks(domainActivities::TaskModel* model)
+{
+    return unregisteredTasks(model->getRootTask(), model->getRepository());
 }
 
 } // namespace scheduleImportTest

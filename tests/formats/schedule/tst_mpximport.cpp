@@ -617,6 +617,31 @@ private slots:
         QVERIFY(type);
         QCOMPARE(type->getDisplayName(), QString("Gewerk (Text1)"));
     }
+
+    void repeatedGuidKeepsEveryTask()
+    {
+        const QByteArray definitions = "<ExtendedAttributes><ExtendedAttribute><FieldID>1</FieldID>"
+                                       "<FieldName>Text1</FieldName></ExtendedAttribute>"
+                                       "</ExtendedAttributes>";
+        const auto value = [](const QByteArray& text) {
+            return "<GUID>G</GUID><ExtendedAttribute><FieldID>1</FieldID><Value>" + text
+                + "</Value></ExtendedAttribute>";
+        };
+        Import import(project(definitions + "<Tasks>" + task("1", "1", value("first"))
+            + task("2", "2", value("second") + link("1", 1, 0, 7)) + "</Tasks>"));
+        QCOMPARE(import.result, 1);
+        domainActivities::TaskModel* model = import.reader.model;
+        QCOMPARE(scheduleImportTest::unregisteredTasks(model), QStringList());
+        QCOMPARE(import.find("G")->getName(), QString("T1"));
+        QCOMPARE(import.find("G:2")->getName(), QString("T2"));
+        QCOMPARE(valueOf(model, "G", "Text1", model::DataTypeString), QString("first"));
+        QCOMPARE(valueOf(model, "G:2", "Text1", model::DataTypeString), QString("second"));
+        QCOMPARE(valueOf(model, "G:2", "UniqueID", model::DataTypeInt), QString("2"));
+        QSet<domainActivities::TaskLink*> links;
+        import.activities.getTaskRelation().getPredecessorLinks(import.find("G:2"), links);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE((*links.begin())->getData().predecessor, import.find("G"));
+    }
 };
 
 VELMAR_TEST(TestMpxImport)

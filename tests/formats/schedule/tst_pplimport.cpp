@@ -348,6 +348,24 @@ private slots:
         QVERIFY(!import.reader.model);
     }
 
+    void repeatedGuidKeepsEveryItem()
+    {
+        QByteArray second = item("2", "2", "<Cost>7</Cost>");
+        second.replace("<GUID>g2</GUID>", "<GUID>g1</GUID>");
+        Import import(document(
+            {}, item("1", "1", "<Cost>3</Cost>") + second, link("1", "2", "<Type>0</Type>")));
+        QCOMPARE(import.result, 1);
+        QCOMPARE(scheduleImportTest::unregisteredTasks(import.reader.model), QStringList());
+        QCOMPARE(import.find("g1")->getName(), QString("I1"));
+        QCOMPARE(import.find("g1:2")->getName(), QString("I2"));
+        QCOMPARE(import.value("g1", "Cost", model::DataTypeDouble), QString("3"));
+        QCOMPARE(import.value("g1:2", "Cost", model::DataTypeDouble), QString("7"));
+        QSet<domainActivities::TaskLink*> links;
+        import.activities.getTaskRelation().getPredecessorLinks(import.find("g1:2"), links);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE((*links.begin())->getData().predecessor, import.find("g1"));
+    }
+
     void brokenDocumentKeepsWhatWasReadAndIsTakenBack()
     {
         QByteArray content = document(

@@ -18,6 +18,7 @@ using domainActivities::Task;
 using scheduleImportTest::spansText;
 using scheduleImportTest::taskOf;
 using scheduleImportTest::treeText;
+using scheduleImportTest::unregisteredTasks;
 using scheduleImportTest::valueOf;
 
 namespace {
@@ -400,6 +401,29 @@ private slots:
         QCOMPARE(links.size(), 1);
         QCOMPARE((*links.begin())->getData().predecessor->getParentTask()->getName(),
             QString("newTask"));
+    }
+
+    void repeatedUidKeepsEveryTask()
+    {
+        const QByteArray calendar = "<Calendar><UID>C</UID>" + week(german) + "</Calendar>";
+        Import import(file({},
+            project(timeTypes + calendar, task("1", "<CalendarUID>C</CalendarUID><Extra>a</Extra>"))
+                + project({}, task("1", "<Extra>b</Extra>") + task("3"),
+                    "<Link><TaskFromUID>1</TaskFromUID><TaskToUID>3</TaskToUID><LinkType>FS</"
+                    "LinkType><Lag>0</Lag></Link>")));
+        QCOMPARE(import.result, 1);
+        QCOMPARE(unregisteredTasks(import.reader.model), QStringList());
+        Task* first = import.find("plan::1");
+        Task* second = import.find("plan::1:2");
+        QVERIFY(first && second && first != second);
+        QCOMPARE(import.value("plan::1", "Extra", model::DataTypeString), QString("a"));
+        QCOMPARE(import.value("plan::1:2", "Extra", model::DataTypeString), QString("b"));
+        QCOMPARE(import.value("plan::1:2", "UID", model::DataTypeString), QString("1"));
+        QVERIFY(import.activities.getCalendarModel().getCalendarForTask(first, false, nullptr));
+        QSet<domainActivities::TaskLink*> links;
+        import.activities.getTaskRelation().getPredecessorLinks(import.find("plan::3"), links);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE((*links.begin())->getData().predecessor, second);
     }
 
     void failedImportAddsNothing()

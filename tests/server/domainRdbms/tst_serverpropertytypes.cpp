@@ -1,5 +1,6 @@
 #include "serverproject.h"
 
+#include <domainRdbms/propertytypeentry.h>
 #include <domainRdbms/propertytypemodel.h>
 #include <model/domainmask.h>
 #include <model/property.h>
@@ -13,8 +14,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
+using domainRdbms::PropertyTypeData;
 using domainRdbms::PropertyTypeEntry;
 using domainRdbms::PropertyTypeModel;
+using domainRdbms::PropertyTypeRecord2;
 using namespace serverTest;
 
 namespace {
@@ -117,6 +122,71 @@ private slots:
         types.getRows().at(0)->active = false;
         QCOMPARE(types.data(types.index(0, 1), Qt::BackgroundRole).value<QColor>(),
             QColor(220, 220, 220));
+    }
+
+    // Descending is the exact reverse of ascending, also among equal texts.
+    void descendingSortReversesAscending_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("name") << 0;
+        QTest::newRow("datatype") << 2;
+        QTest::newRow("unit") << 4;
+    }
+    void descendingSortReversesAscending()
+    {
+        QFETCH(int, column);
+        DataRDBMS model(nullptr);
+        PropertyTypeModel& types = *model.propertyTypeModel();
+        basic::ErrorCode result;
+        for (int i = 1; i <= 4; ++i) {
+            PropertyTypeEntry entry = entryOf(
+                i, i < 3 ? QStringLiteral("A%1").arg(i) : QStringLiteral("B%1").arg(i), 4, true);
+            entry.unit = i % 2 ? QStringLiteral("m") : QString();
+            QVERIFY(types.registerPropertyType(result, entry));
+        }
+        types.sort(column, Qt::AscendingOrder);
+        QList<PropertyTypeEntry*> ascending = types.getRows();
+        types.sort(column, Qt::DescendingOrder);
+        QList<PropertyTypeEntry*> descending = types.getRows();
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(descending, ascending);
+    }
+
+    void propertyTypeMapsHoldTexts()
+    {
+        QVariantMap map {{QStringLiteral("name"), QStringLiteral("Length")},
+            {QStringLiteral("datatype"), QStringLiteral("xs:double")},
+            {QStringLiteral("domains"),
+                QStringList {QStringLiteral("geometry"), QStringLiteral("activities")}},
+            {QStringLiteral("inheritable"), 1}, {QStringLiteral("unit_code"), QStringLiteral("m")}};
+        PropertyTypeData data;
+        QVERIFY(data.fromVariantMap(map));
+        QCOMPARE(data.datatype, int(model::DataTypeDouble));
+        QCOMPARE(data.domains, Geometry | Activities);
+        QVERIFY(data.isValid());
+        const QVariantMap written = data.toVariantMap();
+        QCOMPARE(written.value(QStringLiteral("datatype")), QVariant(QStringLiteral("xs:double")));
+        QCOMPARE(written.value(QStringLiteral("domains")).toStringList(),
+            QStringList({QStringLiteral("geometry"), QStringLiteral("activities")}));
+        data.domains = 0;
+        data.datatype = 0;
+        QVERIFY(data.fromVariantMap(written));
+        QCOMPARE(data.domains, Geometry | Activities);
+        QCOMPARE(data.datatype, int(model::DataTypeDouble));
+        map.insert(QStringLiteral("datatype"), QStringLiteral("xs:nothing"));
+        QVERIFY(data.fromVariantMap(map));
+        QCOMPARE(data.datatype, 0);
+
+        // The record leaves the keys out of its nested map too.
+        PropertyTypeRecord2 record(QUuid(), 3, data);
+        const QVariantMap row = record.toVariantMap({QStringLiteral("unit_code")});
+        QVERIFY(row.contains(QStringLiteral("recid")));
+        QVERIFY(!row.value(QStringLiteral("propertytype_data"))
+                     .toMap()
+                     .contains(QStringLiteral("unit_code")));
+        QVERIFY(row.value(QStringLiteral("propertytype_data"))
+                    .toMap()
+                    .contains(QStringLiteral("name")));
     }
 
     void invalidTypeClosesTheDatabase()
@@ -514,6 +584,13 @@ private slots:
         };
         model.search(QString(), QStringLiteral("1,5*"));
         QCOMPARE(selected(), QStringList({QStringLiteral("w1"), QStringLiteral("w2")}));
+        // In numbers either separator matches; in texts each stands for itself.
+        model.search(QString(), QStringLiteral("1.5"));
+        QCOMPARE(selected(), QStringList({QStringLiteral("w1")}));
+        model.search(QString(), QStringLiteral("1.5*"));
+        QCOMPARE(selected(), QStringList({QStringLiteral("w1"), QStringLiteral("w3")}));
+        model.search(QStringLiteral("Length"), QStringLiteral("1,5"));
+        QCOMPARE(selected(), QStringList({QStringLiteral("w1")}));
         model.search(QStringLiteral("No*"), QStringLiteral("1?5*"));
         QCOMPARE(selected(), QStringList());
         model.search(QStringLiteral("no*"), QStringLiteral("*m"));

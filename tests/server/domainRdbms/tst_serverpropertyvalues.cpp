@@ -147,6 +147,29 @@ private slots:
             1);
     }
 
+    // Plus infinity set through the value calls of scripts and web forms is stored as such.
+    void infinitySetForObjectsIsKept()
+    {
+        PropertyProject project(false);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({LengthKey}), qPrintable(project.failure));
+        const double inf = std::numeric_limits<double>::infinity();
+        basic::ErrorCode result;
+        project.model.setPropertyValueOfIds(result, {QStringLiteral("o1")},
+            QStringLiteral("Length"), model::DataTypeDouble, model::DomainGeometry, inf, false,
+            QString());
+        QCOMPARE(result.code, 1);
+        QCOMPARE(project.entry(LengthKey, QStringLiteral("o1")).value.toDouble(), inf);
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(project.stored(QStringLiteral("Formula"), QStringLiteral("o1")),
+            QVariant(QStringLiteral("INF")));
+        project.model.getPropertyHash().clear();
+        QVERIFY(project.model.readCustomProperties());
+        QCOMPARE(project.entry(LengthKey, QStringLiteral("o1")).value.toDouble(), inf);
+    }
+
     // The table shows one row per type the selected objects have values of: rows whose objects
     // all have one first, the others greyed and not editable.
     void propertyTableRowsOfSelection()

@@ -216,10 +216,16 @@ private slots:
         QTest::addColumn<Point>("lineEnd");
         QTest::addColumn<Point>("request");
         QTest::addColumn<bool>("lineTaken");
+        QTest::addColumn<int>("answers");
         QTest::newRow("line over the face")
-            << Point(-0.8, 0, 1.5) << Point(0.8, 0, 1.5) << Point(0.1, 0, 1.5) << true;
-        QTest::newRow("line aside") << Point(5, -2, 2) << Point(5, -2.5, 2)
-                                    << Point(0.3, 0.2, 1) << false;
+            << Point(-0.8, 0, 1.5) << Point(0.8, 0, 1.5) << Point(0.1, 0, 1.5) << true << 1;
+        QTest::newRow("line aside")
+            << Point(5, -2, 2) << Point(5, -2.5, 2) << Point(0.3, 0.2, 1) << false << 1;
+        // Without a surface hit only a line near the cursor counts.
+        QTest::newRow("sky, line far away")
+            << Point(5, -2, 2) << Point(5, -2.5, 2) << Point(-3, 3, 4) << false << 0;
+        QTest::newRow("sky, line under the cursor")
+            << Point(-3, 2.5, 4) << Point(-3, 3.5, 4) << Point(-3, 3, 4) << true << 1;
     }
     void pointSearchTakesTheFirstHit()
     {
@@ -227,6 +233,7 @@ private slots:
         QFETCH(Point, lineEnd);
         QFETCH(Point, request);
         QFETCH(bool, lineTaken);
+        QFETCH(int, answers);
         CuttingSite site({lineStart, lineEnd});
         if (!site.view)
             QSKIP("no X server");
@@ -241,8 +248,9 @@ private slots:
         worker->setRequestPoint(request);
         worker->setSnapMode(1);
         emit site.tool->startSearch(0);
-        QCOMPARE(found.size(), 1);
-        QCOMPARE(found.first() == site.lineElement, lineTaken);
+        QCOMPARE(found.size(), answers);
+        if (answers > 0)
+            QCOMPARE(found.first() == site.lineElement, lineTaken);
     }
 
     // The search answers nothing once its project went, and its thread has ended.

@@ -3,6 +3,8 @@
 #include <domainGeometry3DGL/measurehandler.h>
 #include <domainGeometry3DGL/scaletranslaterotatewidget.h>
 
+#include <domainGeometry3D/cuttingline.h>
+#include <domainGeometry3D/cuttingobjectsmodel.h>
 #include <domainGeometry3D/geometriccontainer.h>
 
 #include <basicGui/promptservice.h>
@@ -166,6 +168,40 @@ private slots:
         // Off the measuring mode the point buttons are disabled.
         site.view->set_mode_orbit();
         QVERIFY(!first->isEnabled());
+    }
+
+    // A relative cutting line on the box follows it once per step: Apply, Apply again with
+    // other values, Reset.
+    void relativeCuttingLinesFollowOnce()
+    {
+        PanelSite site;
+        if (!site.view)
+            QSKIP("no X server");
+        domainGeometry3D::CuttingObjectsModel& lines = site.site.project->getCuttingObjectsModel();
+        domainGeometry3D::CuttingLine* line = lines.createCuttingLine();
+        line->setStart(Point(-1, 0, 0));
+        line->setEnd(Point(1, 0, 0));
+        line->setObjects({site.box});
+        line->setRelative(true);
+        site.panel.setTargets(site.site.project.get(), {site.container});
+        auto* apply = site.child<QPushButton>("pushButtonApply");
+        const auto translateTo = [&](const QString& x) {
+            auto* target = site.child<QLineEdit>("lineEditTargetTranslateX");
+            target->setText(x);
+            emit target->textEdited(target->text());
+            emit target->editingFinished();
+            apply->click();
+        };
+        translateTo(QStringLiteral("5"));
+        QVERIFY(std::abs(site.box->getBoundingBox().minX - 4.0) < 1e-9);
+        QVERIFY(line->getStart().distance(Point(4, 0, 0)) < 1e-9);
+        translateTo(QStringLiteral("7"));
+        QVERIFY(std::abs(site.box->getBoundingBox().minX - 6.0) < 1e-9);
+        QVERIFY(line->getStart().distance(Point(6, 0, 0)) < 1e-9);
+        site.child<QPushButton>("pushButtonReset")->click();
+        QVERIFY(std::abs(site.box->getBoundingBox().minX + 1.0) < 1e-9);
+        QVERIFY(line->getStart().distance(Point(-1, 0, 0)) < 1e-9);
+        QVERIFY(line->getEnd().distance(Point(1, 0, 0)) < 1e-9);
     }
 
     void zeroScaleIsRefused()

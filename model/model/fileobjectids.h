@@ -1,0 +1,34 @@
+#pragma once
+
+#include <basic/namenumbers.h>
+
+#include <QString>
+
+#include <functional>
+
+namespace model {
+
+class Repository;
+
+// The identifiers of the objects a reader adds to one repository under identifiers its file
+// gives. A file may repeat an identifier (two items with one GUID, two projects numbering their
+// tasks from 1); an identifier taken by an object already there would put the new object in
+// its place and leave the earlier one unregistered while its links and assignments live on.
+// Every reader that takes object identifiers from a file asks this class before it creates the
+// object.
+class FileObjectIds
+{
+public:
+    using Taken = std::function<bool(const QString& id)>;
+
+    // The file's identifier while no object of the repository holds it, else that identifier
+    // numbered ":2", ":3", ...; a fresh identifier for an empty one. `alsoTaken`, when set, names
+    // identifiers held outside the repository (the other models of the project the objects join).
+    QString unique(
+        const Repository& repository, const QString& id, const Taken& alsoTaken = Taken());
+
+private:
+    basic::NameNumbers m_numbers;
+};
+
+} // namespace model
