@@ -35,12 +35,7 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3DGL/legendpaintermms.h>
 #include <domainGeometry3DGL/scaletranslaterotatewidget.h>
-#include <navigator/boqformats.h>
-#include <navigator/cityformats.h>
-#include <navigator/dwfformats.h>
-#include <navigator/laserscanformats.h>
-#include <navigator/meshformats.h>
-#include <navigator/orthoimageformats.h>
+#include <navigator/fileformats.h>
 #include <viewpoints/viewpointmodel.h>
 #include <webforms/databasewebinterfacewidget.h>
 #include <xqtgl/xqglview.h>
@@ -119,18 +114,13 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     setupStateMachine();
 
     navigator.setProgress(this);
-    velmarCore::connectMeshFormats(navigator);
-    velmarCore::connectCityFormats(navigator);
-    velmarCore::connectDwfFormats(navigator);
-    velmarCore::connectBoqFormats(navigator);
+    velmarCore::connectFileFormats(navigator);
     navigator.getExporters().add(QStringLiteral("ifc"),
         [](velmarCore::ProjectBase& project, const QList<domainGeometry3D::Model*>& models,
             const QString& path, const domainBim::ExportOptions& options,
             basic::IProgress* progress) {
             return velmarCore::exportModelsToIfc(project, models, path, options, progress);
         });
-    velmarCore::connectLaserScanFormats(navigator);
-    velmarCore::connectOrthoImageFormats(navigator);
     connect(&navigator, &velmarCore::NavigatorProject::projectOpened, this,
         &velmarZenta::onProjectOpened);
     connect(&navigator, &velmarCore::NavigatorProject::projectClosed, this,

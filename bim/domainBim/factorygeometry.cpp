@@ -2,6 +2,7 @@
 
 #include <domainBim/importedproperty.h>
 
+#include <domainGeometry3D/beyondsite.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/modelrootcontainer.h>
@@ -10,10 +11,6 @@
 #include <model/property.h>
 #include <model/propertydata.h>
 #include <model/repository.h>
-
-#include <geometry/sitelimits.h>
-
-#include <QCoreApplication>
 
 namespace domainBim {
 
@@ -92,32 +89,16 @@ int FactoryGeometry::leaveOutBeyondSite()
 {
     if (!model)
         return 0;
-    QList<domainGeometry3D::GeometricElement*> beyond;
-    for (model::Element* object : model->getRepository()->getObjects()) {
-        auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object);
-        if (!element || !element->getParent() || !element->getChildren().isEmpty())
-            continue;
-        const int count = element->getVertexCount();
-        for (int i = 0; i < count; ++i) {
-            const geometry3D::Point* vertex = element->getVertex(i);
-            if (vertex && !geometry3D::withinSite(*vertex)) {
-                beyond.append(element);
-                break;
-            }
-        }
-    }
-    for (domainGeometry3D::GeometricElement* element : qAsConst(beyond))
+    const QList<domainGeometry3D::GeometricElement*> beyond
+        = domainGeometry3D::elementsBeyondSite(*model);
+    for (domainGeometry3D::GeometricElement* element : beyond)
         deleteReplaced(element);
     return beyond.size();
 }
 
 QString FactoryGeometry::beyondSiteMessage(int count)
 {
-    return QCoreApplication::translate("FactoryGeometry",
-        "WARNING: %1 object(s) with coordinates beyond any real site (more than %L2 from the "
-        "origin) or that are no number were left out.")
-        .arg(count)
-        .arg(geometry3D::maxSiteCoordinate, 0, 'g', 3);
+    return domainGeometry3D::beyondSiteMessage(count);
 }
 
 void FactoryGeometry::finishSurface(domainGeometry3D::Surface* surface)

@@ -47,10 +47,11 @@ public:
     static constexpr int maxTrianglesForFaces = 5000;
 
     // Takes the elements out of the model that have a vertex beyond any real site
-    // (geometry3D::withinSite) or one that is no number, and returns how many; they would give
-    // the model an endless box and areas that are no number.
+    // (domainGeometry3D::elementsBeyondSite) through deleteReplaced, and returns how many. The
+    // geometry project leaves them out of every model that joins it as well; a reader calls
+    // this to count them in its own report.
     int leaveOutBeyondSite();
-    // The warning for a count of elements left out by leaveOutBeyondSite.
+    // The warning for a count of elements left out beyond any real site.
     static QString beyondSiteMessage(int count);
 
     domainGeometry3D::Model* model = nullptr;

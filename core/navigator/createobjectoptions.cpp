@@ -2,6 +2,8 @@
 
 #include <basic/singletons.h>
 
+#include <geometry/sitelimits.h>
+
 namespace velmarCore {
 
 namespace {
@@ -42,10 +44,17 @@ bool CreateObjectOptions::fromVariantMap(const QVariantMap& map)
         found = true;
     }
     if (map.contains(KeyScale)) {
-        scale = map.value(KeyScale).toDouble();
+        const double read = map.value(KeyScale).toDouble();
+        if (isUsableScale(read))
+            scale = read;
         found = true;
     }
     return found;
+}
+
+bool CreateObjectOptions::isUsableScale(double scale)
+{
+    return geometry3D::withinSiteScale(scale, smallestScale);
 }
 
 CreateObjectOptions& CreateObjectOptions::instance()

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -75,6 +76,13 @@ public:
     bool contains(const QString& format) const { return m_entries.contains(format); }
     // An empty function when the format has no entry.
     Entry find(const QString& format) const { return m_entries.value(format); }
+    // The keys with an entry, sorted.
+    QStringList formats() const
+    {
+        QStringList keys = m_entries.keys();
+        keys.sort();
+        return keys;
+    }
 
 private:
     QHash<QString, Entry> m_entries;

@@ -33,6 +33,8 @@
 #include <basic/serializable.h>
 #include <basic/wholefile.h>
 
+#include <geometry/sitelimits.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -385,6 +387,15 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
     CreateObjectOptions stored;
     if (stored.fromVariantMap(content.createObjectOptions))
         CreateObjectOptions::instance() = stored;
+    const auto storedScale = content.createObjectOptions.constFind(QStringLiteral("scale"));
+    if (storedScale != content.createObjectOptions.constEnd()
+        && !CreateObjectOptions::isUsableScale(storedScale->toDouble()))
+        progressError(tr("The pin scale [%1] of the project file is no number or lies outside "
+                         "%L2 to %L3; the scale %L4 is kept.")
+                          .arg(storedScale->toString())
+                          .arg(CreateObjectOptions::smallestScale)
+                          .arg(geometry3D::maxSiteCoordinate, 0, 'g', 3)
+                          .arg(stored.scale));
     if (xqtgl::xQGLWidget* view = getViewWidget()) {
         for (const auto& animation : content.animations)
             view->addAnimation(view->getAnimationCounter() + 1, *animation);

@@ -65,12 +65,12 @@ bool setBuiltInMode(xqtgl::xQGLWidget* view, const QString& mode)
 
 // A new pin handler of the navigator on the view, placing by the shared options set here; the
 // created-pins list starts afresh. False, with nothing installed, for a project other than the
-// navigator.
+// navigator or a scale that is no usable scale.
 bool installPinMode(xqtgl::xQGLWidget* view, domainBim::BimProject* project,
     const QString& containerId, int type, double scale)
 {
     auto* navigator = qobject_cast<NavigatorProject*>(project);
-    if (!navigator)
+    if (!navigator || !CreateObjectOptions::isUsableScale(scale))
         return false;
     navigator->clearCreatedObjectIds();
     auto* handler = new CreateObjectHandler(view);

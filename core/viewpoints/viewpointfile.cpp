@@ -17,6 +17,7 @@
 #include <geometry/line.h>
 #include <geometry/meshgenerator.h>
 #include <geometry/polygon3d.h>
+#include <geometry/sitelimits.h>
 
 #include <model/element.h>
 #include <model/idmapping.h>
@@ -145,15 +146,13 @@ void writeStatuses(
     writer.writeEndElement();
 }
 
-// The point of the "p" element the reader stands on; false when a coordinate is missing or
-// is no finite number.
+// The point of the "p" element the reader stands on; false when a coordinate is missing, is
+// no number or lies beyond any real site.
 bool readPoint(const QXmlStreamReader& reader, Point& point)
 {
     double values[3] = {0.0, 0.0, 0.0};
     for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        values[i] = reader.attributes().value(coordinateNames[i]).toDouble(&ok);
-        if (!ok || !std::isfinite(values[i]))
+        if (!geometry3D::readSiteNumber(reader.attributes().value(coordinateNames[i]), values[i]))
             return false;
     }
     point = Point(values[0], values[1], values[2]);

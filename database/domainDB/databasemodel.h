@@ -247,6 +247,8 @@ public:
     model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
         bool inherited, bool* foundInherited) override;
     void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    // xs:int values live in the long table, xs:float ones in the double table.
+    int storedDataType(int dataType) const override;
     int getDomainMask() const override;
     int getSupportedDomainMask() const override;
     int deletePropertyType(basic::ErrorCode& error, const model::PropertyTypeKey& key,

@@ -16,6 +16,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace domainDB {
@@ -44,10 +46,13 @@ bool execute(QSqlDatabase connection, const QString& statement, QString& error)
     return false;
 }
 
-// The form in which a value is stored in the value table of its data type; false for a date or
-// date-time text that names none.
+// The form in which a value is stored in the value table of its data type; false for a data type
+// without a value table (xs:ID, xs:IDREF), a date or date-time text that names none, and a long
+// that is no number.
 bool storedValue(int datatype, const QVariant& value, QVariant& bound)
 {
+    if (valueTableForDatatype(datatype).first.isEmpty())
+        return false;
     const QString text = value.toString();
     switch (datatype) {
     case model::DataTypeDate: {
@@ -70,9 +75,20 @@ bool storedValue(int datatype, const QVariant& value, QVariant& bound)
     case model::DataTypeDouble:
         bound = value.toDouble();
         return true;
-    case model::DataTypeLong:
-        bound = value.toInt();
+    case model::DataTypeLong: {
+        // The value column and the server hold 64 bits. A fraction is rounded; a text that is
+        // no number, or one beyond 64 bits, is refused rather than stored as another number.
+        bool ok = false;
+        qlonglong whole = value.toLongLong(&ok);
+        if (!ok && !text.trimmed().isEmpty()) {
+            const double number = value.toDouble(&ok);
+            if (!ok || !(std::fabs(number) < 9.2e18))
+                return false;
+            whole = qRound64(number);
+        }
+        bound = whole;
         return true;
+    }
     case model::DataTypeBoolean:
         bound = value.toBool() ? 1 : 0;
         return true;
@@ -98,6 +114,11 @@ QStringList uniqueIds(const QStringList& ids)
 }
 
 } // namespace
+
+int DataBaseModel::storedDataType(int dataType) const
+{
+    return storedDatatype(dataType);
+}
 
 bool DataBaseModel::beginAtomicWrite(QSqlDatabase connection, QString& error)
 {
@@ -485,7 +506,7 @@ void DataBaseModel::createProperty(basic::ErrorCode& result, const QString& name
 {
     result = basic::ErrorCode(0, QString());
     if (!m_localCopyFileName.isEmpty()) {
-        const int row = m_propertyTypeModel.indexOfPropertyType(name, datatype);
+        const int row = m_propertyTypeModel.indexOfPropertyType(name, storedDatatype(datatype));
         if (row < 0) {
             result.code = -4;
             return;

@@ -13,6 +13,7 @@
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/factorygeometry.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -144,6 +145,7 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
 {
     setProgress(progress);
     m_skippedObjects.clear();
+    m_beyondSite = 0;
     m_setMembers.clear();
     m_result = basic::ErrorCode();
     auto* factoryBase = dynamic_cast<FactoryBase*>(factory);
@@ -163,6 +165,8 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
         // Whatever was read of a document that did not read to its end is no model.
         if (!m_result.succeeded())
             factoryBase->deleteModel();
+        else if (m_beyondSite > 0)
+            progressError(domainBim::FactoryGeometry::beyondSiteMessage(m_beyondSite));
     } else {
         fail(-1, tr("No factory for the native model formats."));
         progressError(m_result.text);

@@ -131,6 +131,9 @@ public:
     void skipObject(const QString& id) { m_skippedObjects.insert(id); }
     bool isSkipped(const QString& id) const { return m_skippedObjects.contains(id); }
     const QSet<QString>& skippedObjects() const { return m_skippedObjects; }
+    // An element left out because a coordinate or length of it is no number or lies beyond any
+    // real site; the import ends with a warning that counts them.
+    void countBeyondSite() { ++m_beyondSite; }
 
     // The lower and upper building-structure levels of objects, by object identifier.
     QHash<QString, QPair<QString, QString>>& levelLinks() { return m_levelLinks; }
@@ -196,6 +199,7 @@ private:
     QString logPrefix() const;
 
     QSet<QString> m_skippedObjects;
+    int m_beyondSite = 0;
     QHash<QString, QPair<QString, QString>> m_levelLinks;
     qint64 m_fileSize = 0;
     QString m_filePath;

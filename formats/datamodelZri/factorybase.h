@@ -116,6 +116,9 @@ public:
     // Drops the object from the table of identifiers and from every reference, before the
     // caller deletes it.
     void forgetObject(model::Element* object);
+    // Takes a damaged element out of its parent, the model and the factory's tables, and
+    // deletes it.
+    void leaveOut(domainGeometry3D::GeometricElement* element) { deleteReplaced(element); }
 
     // Deletes the objects that the import rules of the options match, each with everything
     // below it, and their property values.

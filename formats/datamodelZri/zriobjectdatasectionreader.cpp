@@ -100,18 +100,18 @@ QVector<QStringView> splitAtBlanks(QStringView text)
 
 // The alignment's own reader stops on the token after the element, which the section loop
 // takes next.
-bool readAlignmentElement(
-    domainGeometry3D::ObjectAlignment& alignment, QXmlStreamReader& reader, bool& pendingToken)
+bool readAlignmentElement(domainGeometry3D::ObjectAlignment& alignment, QXmlStreamReader& reader,
+    bool& pendingToken, bool& withinSite)
 {
-    if (!alignment.readXml(reader))
+    if (!alignment.readXml(reader, &withinSite))
         return false;
     pendingToken = true;
     return true;
 }
 
 // The alignment's reader reads the element's bytes; the section reader stays on its end tag.
-bool readAlignmentElement(
-    domainGeometry3D::ObjectAlignment& alignment, FastXmlReader& reader, bool& pendingToken)
+bool readAlignmentElement(domainGeometry3D::ObjectAlignment& alignment, FastXmlReader& reader,
+    bool& pendingToken, bool& withinSite)
 {
     const QByteArray bytes = reader.readElementBytes();
     if (reader.hasError())
@@ -119,7 +119,7 @@ bool readAlignmentElement(
     QXmlStreamReader element(bytes);
     while (!element.atEnd() && !element.isStartElement())
         element.readNext();
-    const bool read = alignment.readXml(element);
+    const bool read = alignment.readXml(element, &withinSite);
     if (element.hasError())
         reader.raiseError(element.errorString());
     pendingToken = false;
@@ -1715,9 +1715,9 @@ void ZriObjectDataSectionReader::setTextItems(domainGeometry3D::ObjectText* text
 
 template <typename Reader>
 bool ZriObjectDataSectionReader::readAlignment(
-    domainGeometry3D::ObjectAlignment& alignment, Reader& reader)
+    domainGeometry3D::ObjectAlignment& alignment, Reader& reader, bool& withinSite)
 {
-    return readAlignmentElement(alignment, reader, m_pendingToken);
+    return readAlignmentElement(alignment, reader, m_pendingToken, withinSite);
 }
 
 template <typename Reader> void ZriObjectDataSectionReader::readDataAlignment(Reader& reader)
@@ -1730,9 +1730,15 @@ template <typename Reader> void ZriObjectDataSectionReader::readDataAlignment(Re
         return;
     }
     // The alignment's points are taken as written, without any transformation.
-    if (!readAlignment(*alignment, reader))
+    bool withinSite = true;
+    if (!readAlignment(*alignment, reader, withinSite))
         return;
     FactoryBase* factory = m_driver.factory();
+    if (!withinSite) {
+        m_driver.countBeyondSite();
+        factory->leaveOut(alignment);
+        return;
+    }
     if (!factory->model)
         return;
     // The station parts replace the point objects beside the alignment, which the factory

@@ -174,7 +174,8 @@ private:
     void replaceByLines(domainGeometry3D::Surface* surface);
     // Passes the element over; a data element does not nest in another one.
     template <typename Reader>
-    bool readAlignment(domainGeometry3D::ObjectAlignment& alignment, Reader& reader);
+    bool readAlignment(
+        domainGeometry3D::ObjectAlignment& alignment, Reader& reader, bool& withinSite);
     template <typename Reader> bool skipNestedData(Reader& reader, const char* function) const;
     void replaceElement(domainGeometry3D::GeometricElement* old, model::Element* replacement);
     QString logPrefix() const;

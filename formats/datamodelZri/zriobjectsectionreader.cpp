@@ -597,9 +597,19 @@ template <typename Reader> void ZriObjectSectionReader::readObjectPoint(Reader& 
     qDebug().noquote() << "<ZriObjectSectionReader::readObjectPoint>";
     const QString name = attribute(reader, names::name).toString();
     const QString id = m_driver.objectId(attribute(reader, names::id));
-    double x = readDouble(attribute(reader, names::x));
-    double y = readDouble(attribute(reader, names::y));
-    double z = readDouble(attribute(reader, names::z));
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    // A coordinate left out reads as 0; one that is no number or lies beyond any real site
+    // leaves the point out.
+    if (!geometry3D::readOptionalSiteNumber(attribute(reader, names::x), x)
+        || !geometry3D::readOptionalSiteNumber(attribute(reader, names::y), y)
+        || !geometry3D::readOptionalSiteNumber(attribute(reader, names::z), z)) {
+        m_driver.countBeyondSite();
+        m_driver.skipObject(id);
+        reader.skipCurrentElement();
+        return;
+    }
     domainGeometry3D::ObjectPoint* point = m_factory.createObjectPoint(m_currentParent, id, name);
     if (point) {
         m_driver.selectRootTransformation(m_currentRoot);
@@ -615,8 +625,15 @@ template <typename Reader> void ZriObjectSectionReader::readObjectAlignment(Read
     qDebug().noquote() << "<ZriObjectSectionReader::readObjectAlignment>";
     const QString name = attribute(reader, names::name).toString();
     const QString id = m_driver.objectId(attribute(reader, names::id));
-    const double stationStart = readDouble(attribute(reader, names::stationStart));
-    const double length = readDouble(attribute(reader, names::length));
+    double stationStart = 0.0;
+    double length = 0.0;
+    if (!geometry3D::readOptionalSiteNumber(attribute(reader, names::stationStart), stationStart)
+        || !geometry3D::readOptionalSiteNumber(attribute(reader, names::length), length)) {
+        m_driver.countBeyondSite();
+        m_driver.skipObject(id);
+        reader.skipCurrentElement();
+        return;
+    }
     const int version
         = hasAttribute(reader, names::version) ? readInt(attribute(reader, names::version)) : 1;
     const int type = hasAttribute(reader, names::type) ? readInt(attribute(reader, names::type)) : 1;

@@ -59,6 +59,9 @@ int BaseDbModel::setPropertyValue(
     if (!object)
         return ValueReadOnly;
 
+    // A type asked for under a data type the store keeps under another (xs:int as xs:long) is
+    // the store's, so that one property never holds a second value elsewhere.
+    dataType = storedDataType(dataType);
     QHash<QString, PropertyTypeKey> types;
     getPropertyTypes(project->getType(), types);
     if (!types.contains(PropertyTypeKey::makeKeyString(name, dataType)))

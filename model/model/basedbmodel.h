@@ -123,6 +123,9 @@ public:
     // numeric type or a failed write; 1 when written.
     int setPropertyValue(
         const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    // The data type under which the store keeps values of the type: its own for a store that
+    // keeps every type apart.
+    virtual int storedDataType(int dataType) const { return dataType; }
     // Inside a transaction both only remember that a notification is due.
     void notifyPropConsumersAvailablePropertiesChanged(int changeNumber) override;
     void notifyPropConsumersPropertyValuesChanged(

@@ -177,14 +177,16 @@ int readPropertyTypeBookmarkFile(PropertyTypeBookmarkModel& model, const QString
             read.push_back(std::move(current));
         }
     }
-    // The bookmarks read before an error stay.
-    if (reader.hasError())
+    // A file that stops part-way leaves the model as it was, and is kept from the next save.
+    if (reader.hasError()) {
         markUnreadFile(fileName);
+        return -2;
+    }
     model.beginUpdate();
     for (std::unique_ptr<PropertyTypeBookmark>& bookmark : read)
         model.addBookmark(bookmark.release());
     model.endUpdate();
-    return reader.hasError() ? -2 : 1;
+    return 1;
 }
 
 } // namespace model

@@ -20,10 +20,10 @@ struct Corners
     explicit Corners(QXmlStreamReader* reader)
     {
         XmlAttributeReader attributes(reader);
-        x1 = attributes.requiredReal(QStringLiteral("x1"));
-        y1 = attributes.requiredReal(QStringLiteral("y1"));
-        x2 = attributes.requiredReal(QStringLiteral("x2"));
-        y2 = attributes.requiredReal(QStringLiteral("y2"));
+        x1 = attributes.realOrZero(QStringLiteral("x1"));
+        y1 = attributes.realOrZero(QStringLiteral("y1"));
+        x2 = attributes.realOrZero(QStringLiteral("x2"));
+        y2 = attributes.realOrZero(QStringLiteral("y2"));
     }
 
     double x1;
@@ -88,8 +88,8 @@ RedliningArrow* readRedliningArrow(QXmlStreamReader* reader)
 RedliningText* readRedliningText(QXmlStreamReader* reader)
 {
     XmlAttributeReader attributes(reader);
-    const double x = attributes.requiredReal(QStringLiteral("x1"));
-    const double y = attributes.requiredReal(QStringLiteral("y1"));
+    const double x = attributes.realOrZero(QStringLiteral("x1"));
+    const double y = attributes.realOrZero(QStringLiteral("y1"));
     auto item = std::make_unique<RedliningText>(x, y, QString());
     RedliningText* text = item.get();
     return readItem(
@@ -108,8 +108,8 @@ RedliningDraw* readRedliningDraw(QXmlStreamReader* reader)
             if (child != QLatin1String("p"))
                 return;
             XmlAttributeReader attributes(reader);
-            const double x = attributes.requiredReal(QStringLiteral("x"));
-            const double y = attributes.requiredReal(QStringLiteral("y"));
+            const double x = attributes.realOrZero(QStringLiteral("x"));
+            const double y = attributes.realOrZero(QStringLiteral("y"));
             points.append(geometry2D::Point(x, y));
         });
     if (draw)

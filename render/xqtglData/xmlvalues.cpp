@@ -3,6 +3,8 @@
 #include <basic/serializable.h>
 #include <basic/textutils.h>
 
+#include <geometry/sitelimits.h>
+
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 
@@ -40,14 +42,12 @@ bool XmlAttributeReader::real(const QString& name, double& value)
 {
     if (!has(name) || m_reader->hasError())
         return false;
-    bool ok = false;
-    const double read = m_attributes.value(name).toDouble(&ok);
-    if (!ok || !std::isfinite(read)) {
-        fail(translate("The attribute \"%1\" of \"%2\" is no finite number: \"%3\".")
+    if (!geometry3D::readSiteNumber(m_attributes.value(name), value)) {
+        fail(translate("The attribute \"%1\" of \"%2\" is no number within the site limit: "
+                       "\"%3\".")
                  .arg(name, m_element, text(name)));
         return false;
     }
-    value = read;
     return true;
 }
 
@@ -66,13 +66,10 @@ bool XmlAttributeReader::integer(const QString& name, int& value)
     return true;
 }
 
-double XmlAttributeReader::requiredReal(const QString& name)
+double XmlAttributeReader::realOrZero(const QString& name)
 {
     double value = 0.0;
-    if (!has(name))
-        fail(translate("The element \"%1\" lacks its attribute \"%2\".").arg(m_element, name));
-    else
-        real(name, value);
+    real(name, value);
     return value;
 }
 

@@ -14,9 +14,9 @@ namespace xqtgl {
 QString xmlReal(double value, int decimals);
 
 // The attributes of the reader's current start tag, read in the forms of the view's XML files.
-// A present value that is not in its form (a real that is no finite number, an integer that is
-// no whole number) or a missing required one raises an error on the reader, which stops every
-// loop reading on; the value then stays as it was.
+// A present value that is not in its form (a real that is no number within the site limit,
+// geometry3D::readSiteNumber; an integer that is no whole number) raises an error on the
+// reader, which stops every loop reading on; the value then stays as it was.
 class XmlAttributeReader
 {
 public:
@@ -30,8 +30,8 @@ public:
     // Sets value and answers true when the attribute is present and valid.
     bool real(const QString& name, double& value);
     bool integer(const QString& name, int& value);
-    // Raises the error when the attribute is absent.
-    double requiredReal(const QString& name);
+    // The value of a real attribute, 0 when it is absent.
+    double realOrZero(const QString& name);
 
 private:
     void fail(const QString& message);

@@ -16,8 +16,10 @@ namespace domainGeometry3D {
 // child's start element.
 
 // Adds the point of a "p" element ("x", "y", "z"; 0 when missing or malformed) to the list and
-// leaves the reader on the element's end. "nr" is not read: points count in document order.
-void readAlignmentPointXml(QXmlStreamReader& reader, geometry3D::PointList& points);
+// leaves the reader on the element's end. "nr" is not read: points count in document order. A
+// coordinate that is no number or beyond any real site clears withinSite.
+void readAlignmentPointXml(
+    QXmlStreamReader& reader, geometry3D::PointList& points, bool& withinSite);
 // Reads the vertex numbers of a "pl" element, separated by white space, and leaves the reader
 // on the element's end. A number equal to the one before it in the text, or outside
 // 0 ... pointCount - 1, is dropped; an empty or malformed piece counts as 0, so white space at
@@ -25,7 +27,8 @@ void readAlignmentPointXml(QXmlStreamReader& reader, geometry3D::PointList& poin
 // has more than one piece and at least two numbers are kept; otherwise changes nothing.
 bool readAlignmentPolylineXml(QXmlStreamReader& reader, int pointCount, QVector<int>& numbers);
 // The record of a "seg" element: "type"; "start", "end", "center", "intersect" (-1 when absent);
-// "len", "rA", "rE" (0 when absent or malformed).
-AlignmentSegmentRecord readAlignmentSegmentXml(const QXmlStreamReader& reader);
+// "len", "rA", "rE" (0 when absent or malformed; one that is no number or beyond any real site
+// clears withinSite).
+AlignmentSegmentRecord readAlignmentSegmentXml(const QXmlStreamReader& reader, bool& withinSite);
 
 } // namespace domainGeometry3D

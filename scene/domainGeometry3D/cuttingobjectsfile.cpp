@@ -8,6 +8,8 @@
 #include <basic/serializable.h>
 #include <basic/textutils.h>
 
+#include <geometry/sitelimits.h>
+
 #include <model/project.h>
 
 #include <QFile>
@@ -40,11 +42,12 @@ QString numberText(double value)
     return QString::number(value, 'f', 6);
 }
 
-// An unreadable number, and one that is no finite number, reads as 0.
+// An unreadable number, one that is no number and one beyond any real site read as 0.
 double readNumber(const QXmlStreamAttributes& attributes, const QString& name)
 {
-    const double value = attributes.value(name).toDouble();
-    return std::isfinite(value) ? value : 0.0;
+    double value = 0.0;
+    geometry3D::readSiteNumber(attributes.value(name), value);
+    return value;
 }
 
 void writePoint(QXmlStreamWriter& writer, const QString& name, const geometry3D::Point& point,

@@ -14,6 +14,7 @@
 #include <basic/mathutils.h>
 #include <basic/textutils.h>
 #include <geometry/pointlist.h>
+#include <geometry/sitelimits.h>
 #include <model/globalproject.h>
 #include <model/project.h>
 
@@ -70,11 +71,13 @@ QString text(const QXmlStreamReader& reader, const char* attribute)
     return reader.attributes().value(QLatin1String(attribute)).toString();
 }
 
-// Locale-independent; 0 when missing, unreadable or not finite ("nan", "inf", 1e999).
+// Locale-independent; 0 when missing, unreadable, no number or beyond any real site ("nan",
+// "inf", 1e999, 1e300).
 double number(const QXmlStreamReader& reader, const char* attribute)
 {
-    const double value = reader.attributes().value(QLatin1String(attribute)).toDouble();
-    return std::isfinite(value) ? value : 0.0;
+    double value = 0.0;
+    geometry3D::readSiteNumber(reader.attributes().value(QLatin1String(attribute)), value);
+    return value;
 }
 
 // 0 when missing or unreadable.

@@ -1,5 +1,6 @@
 #include "geometryproject.h"
 
+#include "beyondsite.h"
 #include "colorschememodel.h"
 #include "coordtransformationschema.h"
 #include "cuttingobjectsmodel.h"
@@ -360,6 +361,10 @@ void Project::addModel(model::IModel* model)
     auto* geometryModel = dynamic_cast<Model*>(model);
     if (!geometryModel)
         return;
+    if (const int beyond = leaveOutBeyondSite(*geometryModel)) {
+        if (model::IGlobalProject* global = getGlobalProject())
+            global->progressError(beyondSiteMessage(beyond));
+    }
     QCoreApplication::processEvents();
     SceneGraph* graph = scene();
     if (geometryModel->getRoot()) {

@@ -169,7 +169,9 @@ public:
 
     // --- Models ---
     // A geometry model's elements enter the scene, and so do objects its repository registers
-    // later. Null and models held already are ignored.
+    // later. Null and models held already are ignored. Every route by which a model joins the
+    // project passes here: elements beyond any real site are left out first
+    // (leaveOutBeyondSite), with the warning that counts them to the global project.
     void addModel(model::IModel* model) override;
     // Only a model of the list: its scene items go, every structure of the project forgets its
     // objects, then it leaves the project.

@@ -172,8 +172,10 @@ public:
     void writeXml(QXmlStreamWriter& writer, model::IdIndexMapper& mapper) const;
     // Reads the "dataAlignment" element the reader stands on and rebuilds the alignment from
     // it (buildFromLists), leaving the reader past its end element. False, building nothing,
-    // when the document ends first.
-    bool readXml(QXmlStreamReader& reader);
+    // when the document ends first. A coordinate, length or radius that is no number or lies
+    // beyond any real site builds nothing either and clears withinSite: the element is
+    // damaged, and the caller leaves it out.
+    bool readXml(QXmlStreamReader& reader, bool* withinSite = nullptr);
     // Reads the alignment section of the binary model format (vertices, polyline, segments)
     // in the stream's byte order and replaces the geometry with it; vertex indices are kept
     // as they stand. A wrong tag, a segment type outside 0 to 3, a count beyond the stream or

@@ -3,6 +3,7 @@
 #include "streamcheck.h"
 
 #include <geometry/pointlist.h>
+#include <geometry/sitelimits.h>
 #include <model/idmapping.h>
 
 #include <QDataStream>
@@ -86,9 +87,15 @@ QVector<int> keptPolylineNumbers(const QVector<int>& input, int count)
     return kept;
 }
 
-double attributeNumber(const QXmlStreamAttributes& attributes, const QString& name)
+// 0 when missing or malformed; a value that is no number or lies beyond any real site clears
+// withinSite.
+double attributeNumber(
+    const QXmlStreamAttributes& attributes, const QString& name, bool& withinSite)
 {
-    return attributes.value(name).toDouble();
+    double value = 0.0;
+    if (!geometry3D::readOptionalSiteNumber(attributes.value(name), value))
+        withinSite = false;
+    return value;
 }
 
 int attributeIndex(const QXmlStreamAttributes& attributes, const QString& name)
@@ -290,36 +297,42 @@ void ObjectAlignment::writeXml(QXmlStreamWriter& writer, model::IdIndexMapper& m
     writer.writeEndElement();
 }
 
-bool ObjectAlignment::readXml(QXmlStreamReader& reader)
+bool ObjectAlignment::readXml(QXmlStreamReader& reader, bool* withinSite)
 {
     geometry3D::PointList points;
     QVector<int> numbers;
     QVector<AlignmentSegmentRecord> records;
+    bool numbersWithinSite = true;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement() && reader.name() == elementName) {
-            buildFromLists(points, numbers, records);
+            if (numbersWithinSite)
+                buildFromLists(points, numbers, records);
+            if (withinSite)
+                *withinSite = numbersWithinSite;
             reader.readNext();
             return true;
         }
         if (!reader.isStartElement())
             continue;
         if (reader.name() == pointElement)
-            readAlignmentPointXml(reader, points);
+            readAlignmentPointXml(reader, points, numbersWithinSite);
         else if (reader.name() == polylineElement)
             readAlignmentPolylineXml(reader, points.size(), numbers);
         else if (reader.name() == segmentElement)
-            records.append(readAlignmentSegmentXml(reader));
+            records.append(readAlignmentSegmentXml(reader, numbersWithinSite));
     }
     return false;
 }
 
-void readAlignmentPointXml(QXmlStreamReader& reader, geometry3D::PointList& points)
+void readAlignmentPointXml(
+    QXmlStreamReader& reader, geometry3D::PointList& points, bool& withinSite)
 {
     const QXmlStreamAttributes attributes = reader.attributes();
-    points.add(attributeNumber(attributes, QStringLiteral("x")),
-        attributeNumber(attributes, QStringLiteral("y")),
-        attributeNumber(attributes, QStringLiteral("z")));
+    const double x = attributeNumber(attributes, QStringLiteral("x"), withinSite);
+    const double y = attributeNumber(attributes, QStringLiteral("y"), withinSite);
+    const double z = attributeNumber(attributes, QStringLiteral("z"), withinSite);
+    points.add(x, y, z);
     reader.skipCurrentElement();
 }
 
@@ -338,7 +351,7 @@ bool readAlignmentPolylineXml(QXmlStreamReader& reader, int pointCount, QVector<
     return true;
 }
 
-AlignmentSegmentRecord readAlignmentSegmentXml(const QXmlStreamReader& reader)
+AlignmentSegmentRecord readAlignmentSegmentXml(const QXmlStreamReader& reader, bool& withinSite)
 {
     const QXmlStreamAttributes attributes = reader.attributes();
     AlignmentSegmentRecord record;
@@ -347,9 +360,9 @@ AlignmentSegmentRecord readAlignmentSegmentXml(const QXmlStreamReader& reader)
     record.end = attributeIndex(attributes, QStringLiteral("end"));
     record.center = attributeIndex(attributes, QStringLiteral("center"));
     record.intersect = attributeIndex(attributes, QStringLiteral("intersect"));
-    record.length = attributeNumber(attributes, QStringLiteral("len"));
-    record.radius = attributeNumber(attributes, QStringLiteral("rA"));
-    record.radiusEnd = attributeNumber(attributes, QStringLiteral("rE"));
+    record.length = attributeNumber(attributes, QStringLiteral("len"), withinSite);
+    record.radius = attributeNumber(attributes, QStringLiteral("rA"), withinSite);
+    record.radiusEnd = attributeNumber(attributes, QStringLiteral("rE"), withinSite);
     return record;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <geometry/sitelimits.h>
+
 #include <QDataStream>
 #include <QIODevice>
 
@@ -14,7 +16,8 @@ inline bool streamCanHold(const QDataStream& stream, qint64 count, qint64 itemBy
     const QIODevice* device = stream.device();
     if (!device || count < 0)
         return false;
-    return device->isSequential() || count <= device->bytesAvailable() / itemBytes;
+    return device->isSequential()
+        || geometry3D::countFitsBytes(count, itemBytes, device->bytesAvailable());
 }
 
 // Puts the stream into the settings of the native model streams (Qt 4.8 encoding, doubles as

@@ -379,7 +379,8 @@ void PropertyTypeModel::editPropertyType(const PropertyTypeEntry& entry, basic::
         return;
     }
     savePropertyType(result, entry);
-    if (result.code < 0)
+    // An entry without a name, a value table or domains is not written: its code stands.
+    if (result.code < 0 || result.code == SUCCESS_NO_MATCH)
         return;
     beginUpdate();
     endUpdate();

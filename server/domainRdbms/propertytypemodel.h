@@ -76,7 +76,8 @@ public:
 
     // --- Editing ---
     // Code 2 when a row equals the entry already; otherwise saves and persists it: 1, or -1
-    // (also for an origin other than "Database").
+    // (also for an origin other than "Database"); 3, writing nothing, for an entry without a
+    // name, a value table or domains.
     void editPropertyType(const PropertyTypeEntry& entry, basic::ErrorCode& result);
     // A new type of origin "Database" in the current user's scope; -6 without a user.
     void createPropertyType(basic::ErrorCode& result, const QString& name, int datatype,

@@ -195,6 +195,28 @@ private slots:
                      .isNull());
     }
 
+    // In a checked-out copy a type asked for as xs:int is the checked-out xs:long type that
+    // holds its values, as everywhere else.
+    void checkedOutTypeIsFoundUnderItsOtherDatatype()
+    {
+        ProjectWithDatabase project;
+        project.model.propertyTypeModel()->addPropertyType(
+            QStringLiteral("Count"), model::DataTypeLong, QString(), model::DomainGeometry, true);
+        const DataBasePropertyTypeRecord count
+            = project.model.getPropertyType(QStringLiteral("Count"), model::DataTypeLong);
+        int checkedOut = 0;
+        project.model.checkOut({count}, checkedOut);
+        QCOMPARE(checkedOut, 1);
+        basic::ErrorCode asLong;
+        project.model.createProperty(asLong, QStringLiteral("Count"), model::DataTypeLong,
+            QString(), model::DomainGeometry, true);
+        QVERIFY(asLong.code != -4);
+        basic::ErrorCode asInt;
+        project.model.createProperty(asInt, QStringLiteral("Count"), model::DataTypeInt, QString(),
+            model::DomainGeometry, true);
+        QCOMPARE(asInt.code, asLong.code);
+    }
+
     // A configuration table whose key is not filled in by the database, as in Access and SQL
     // Server databases, still takes the marker; a marker that can't be written fails.
     void markerRowOfTheCopy_data()

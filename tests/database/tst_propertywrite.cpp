@@ -378,12 +378,69 @@ private slots:
         QCOMPARE(d.column(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QVariantList {3});
         QCOMPARE(d.model.setPropertyValueForObjectIds(d.ids(), QStringLiteral("N"), datatype, 5),
             1);
-        QCOMPARE(d.column(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Updated IS NOT NULL")
-                              .arg(table)),
-            QVariantList {3});
+        const QString column
+            = domainDB::valueTableForDatatype(model::stringToDataType(stored)).second;
+        QCOMPARE(
+            d.column(
+                QStringLiteral("SELECT %1 FROM %2 WHERE Updated IS NOT NULL").arg(column, table)),
+            (QVariantList {5, 5, 5}));
+        // A value set through the provider under the type's own datatype reaches the same row,
+        // so that the property never holds a second value in the model's own store.
+        QCOMPARE(d.model.setPropertyValue(d.ids(1).first(), QStringLiteral("N"), datatype, 99),
+            int(model::IPropertyProvider::ValueSet));
+        QCOMPARE(d.column(QStringLiteral("SELECT %1 FROM %2 WHERE ObjIndex = (SELECT MIN(ObjIndex) "
+                                         "FROM %2)")
+                              .arg(column, table)),
+            QVariantList {99});
         QCOMPARE(d.model.deletePropertyValues(QStringLiteral("N"), datatype, d.elements.mid(0, 1)),
             0);
         QCOMPARE(d.column(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QVariantList {2});
+    }
+
+    // Long values keep their 64 bits; a text that is no number is refused, not stored as 0.
+    void longValuesKeepTheirBits_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<qlonglong>("stored");
+        QTest::newRow("beyond 32 bits") << QVariant(qlonglong(3000000000)) << 1 << 3000000000LL;
+        QTest::newRow("beyond 32 bits twice") << QVariant(5000000000.0) << 1 << 5000000000LL;
+        QTest::newRow("negative text")
+            << QVariant(QStringLiteral("-5000000000")) << 1 << -5000000000LL;
+        QTest::newRow("fraction") << QVariant(QStringLiteral("2.6")) << 1 << 3LL;
+        QTest::newRow("no number") << QVariant(QStringLiteral("abc")) << -1 << 7LL;
+        QTest::newRow("beyond 64 bits") << QVariant(QStringLiteral("1e30")) << -1 << 7LL;
+    }
+    void longValuesKeepTheirBits()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, code);
+        QFETCH(qlonglong, stored);
+        WriteDatabase d(1);
+        QCOMPARE(d.create(QStringLiteral("L"), model::DataTypeLong, 7, d.ids()).code, 1);
+        QCOMPARE(d.model.setPropertyValueForObjectIds(
+                     d.ids(), QStringLiteral("L"), model::DataTypeLong, 7),
+            1);
+        QCOMPARE(d.model
+                     .setPropertyValueForIds(d.ids(), QStringLiteral("L"), model::DataTypeLong,
+                         model::DomainGeometry, value, false, true, QString())
+                     .code,
+            code);
+        QCOMPARE(d.column(QStringLiteral("SELECT lValue FROM PropertyLong")).value(0).toLongLong(),
+            stored);
+    }
+
+    // A value of a datatype without a value table is refused before its type is made.
+    void refusedWriteMakesNoType()
+    {
+        WriteDatabase d;
+        QVERIFY(d.model
+                    .setPropertyValueForIds(d.ids(), QStringLiteral("Tag"), model::DataTypeID,
+                        model::DomainGeometry, QStringLiteral("x"), true, true, QString())
+                    .code
+            < 0);
+        QCOMPARE(d.column(QStringLiteral("SELECT COUNT(*) FROM PropertyTypes WHERE Name = 'Tag'")),
+            QVariantList {0});
     }
 
     // A failing insert of a deletion record keeps the value: check-in must learn of every

@@ -209,6 +209,11 @@ private slots:
         const int rows = bookmarks->rowCount();
         const QString cut = folder.writeFile("cut.xml", "<proptypeBkm><bkmList><bkm name='Cut'>");
         QCOMPARE(model::readPropertyTypeBookmarkFile(*bookmarks, cut), -2);
+        // Cut inside its second bookmark: the first, read whole, does not come in either.
+        const QString cutSecond = folder.writeFile("cut2.xml",
+            "<proptypeBkm><bkmList><bkm name='Whole'/><bkm name='Half'><ptlist domain='all' ");
+        QCOMPARE(model::readPropertyTypeBookmarkFile(*bookmarks, cutSecond), -2);
+        QVERIFY(!bookmarks->findByName("Whole"));
         QCOMPARE(model::readPropertyTypeBookmarkFile(*bookmarks, folder.filePath("none.xml")), -1);
         QCOMPARE(bookmarks->rowCount(), rows);
     }

@@ -445,6 +445,19 @@ private slots:
                 + QStringLiteral("<plane enabled=\"TRUE\" nx=\"0\" ny=\"3\" nz=\"0\" d=\"4\"/>")
             << planes.arg(QStringLiteral("false"), QStringLiteral("true"), QStringLiteral("0,0,0"));
 
+        // A number left out reads as 0.
+        QTest::newRow("a plane without nx")
+            << QString()
+            << QStringLiteral("<plane enabled=\"true\" ny=\"3\" nz=\"0\" d=\"4\"/>")
+                + zeroPlane.arg("false").repeated(5)
+            << planes.arg(QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("0,1,0"));
+        QTest::newRow("a rect without x2")
+            << QString() << QStringLiteral("<rect x1=\"1\" y1=\"2\" y2=\"4\"><pen/></rect>")
+            << QStringLiteral("items 1");
+        QTest::newRow("a drawn point without y")
+            << QString() << QStringLiteral("<draw><pen/><p x=\"3.5\"/><p x=\"1\" y=\"2\"/></draw>")
+            << QStringLiteral("items 1");
+
         QTest::newRow("arrow without head type")
             << QString()
             << QStringLiteral("<arrow x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"><pen/></arrow>")
@@ -584,15 +597,8 @@ private slots:
             QLatin1String("arrowHeadType=\"1\""), QLatin1String("arrowHeadType=\"x\"")));
         QTest::newRow("wrong edge width") << list(sampleViewpoints().replace(
             QLatin1String("edgeWidth=\"3\""), QLatin1String("edgeWidth=\"\"")));
-        QTest::newRow("plane without nx") << list(sampleViewpoints().replace(
-            QLatin1String("nx=\"0.000000\" ny=\"0.000000\" nz=\"2.000000\""),
-            QLatin1String("ny=\"0.000000\" nz=\"2.000000\"")));
-        QTest::newRow("point without y") << list(sampleViewpoints().replace(
-            QLatin1String("<p x=\"3.50\" y=\"4.25\"/>"), QLatin1String("<p x=\"3.50\"/>")));
-        QTest::newRow("line without x2") << list(sampleViewpoints().replace(
-            QLatin1String("x2=\"3.000\" y2=\"4.000\""), QLatin1String("y2=\"4.000\"")));
-        QTest::newRow("up without z")
-            << list(sampleViewpoints().replace(QLatin1String("z=\"1.000000\""), QString()));
+        QTest::newRow("beyond any site") << list(sampleViewpoints().replace(
+            QLatin1String("<eye x=\"10.0000\""), QLatin1String("<eye x=\"1e300\"")));
         QTest::newRow("second viewpoint damaged") << list(
             sampleViewpoints() + QStringLiteral("<vpt ID=\"b\"><camera near=\"--1\"/></vpt>"));
         QTest::newRow("not well-formed") << list(QStringLiteral("<vpt ID=\"b\"><camera></vpt>"));

@@ -314,13 +314,13 @@ geometry3D::Plane readPlane(QXmlStreamReader* reader, bool* enabled)
     XmlAttributeReader attributes(reader);
     *enabled = attributes.boolean(enabledName);
     geometry3D::Point normal;
-    normal.x = attributes.requiredReal(QStringLiteral("nx"));
-    normal.y = attributes.requiredReal(QStringLiteral("ny"));
-    normal.z = attributes.requiredReal(QStringLiteral("nz"));
+    normal.x = attributes.realOrZero(QStringLiteral("nx"));
+    normal.y = attributes.realOrZero(QStringLiteral("ny"));
+    normal.z = attributes.realOrZero(QStringLiteral("nz"));
     // Normalising the zero normal of an unset plane would give NaN.
     if (normal.length() > 0.0)
         plane.setNormal(normal);
-    plane.d = attributes.requiredReal(QStringLiteral("d"));
+    plane.d = attributes.realOrZero(QStringLiteral("d"));
     return plane;
 }
 

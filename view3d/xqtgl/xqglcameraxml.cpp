@@ -33,9 +33,9 @@ void writePoint(
 geometry3D::Point readPoint(QXmlStreamReader* reader)
 {
     XmlAttributeReader attributes(reader);
-    const double x = attributes.requiredReal(QStringLiteral("x"));
-    const double y = attributes.requiredReal(QStringLiteral("y"));
-    const double z = attributes.requiredReal(QStringLiteral("z"));
+    const double x = attributes.realOrZero(QStringLiteral("x"));
+    const double y = attributes.realOrZero(QStringLiteral("y"));
+    const double z = attributes.realOrZero(QStringLiteral("z"));
     return geometry3D::Point(x, y, z);
 }
 

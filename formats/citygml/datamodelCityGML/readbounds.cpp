@@ -2,17 +2,18 @@
 
 #include <basic/serializable.h>
 
+#include <geometry/sitelimits.h>
+
 #include <QFile>
 #include <QXmlStreamReader>
-
-#include <cmath>
 
 namespace datamodelCityGML {
 
 namespace {
 
-// Sets up to three coordinates of the corner from the element's numbers.
-void readCorner(QXmlStreamReader& xml, int& dimension, double* corner[3])
+// Sets up to three coordinates of the corner from the element's numbers; one that is no number
+// or lies beyond any real site clears withinSite.
+void readCorner(QXmlStreamReader& xml, int& dimension, double* corner[3], bool& withinSite)
 {
     bool ok = false;
     const int own = xml.attributes().value(QLatin1String("srsDimension")).toInt(&ok);
@@ -24,8 +25,10 @@ void readCorner(QXmlStreamReader& xml, int& dimension, double* corner[3])
                                   .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (dimension > 0 && dimension != parts.size())
         qDebug("<%s> point dimension mismatch in line %lld", Q_FUNC_INFO, line);
-    for (int i = 0; i < 3 && i < parts.size(); ++i)
-        *corner[i] = parts.at(i).toDouble();
+    for (int i = 0; i < 3 && i < parts.size(); ++i) {
+        if (!geometry3D::readSiteNumber(parts.at(i), *corner[i]))
+            withinSite = false;
+    }
 }
 
 bool readEnvelope(QXmlStreamReader& xml, geometry3D::BoundingBox& box)
@@ -38,6 +41,7 @@ bool readEnvelope(QXmlStreamReader& xml, geometry3D::BoundingBox& box)
     double* maximum[3] = {&box.maxX, &box.maxY, &box.maxZ};
     bool firstPos = true;
     bool firstCoord = true;
+    bool withinSite = true;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isEndElement() && xml.name() == QLatin1String("Envelope"))
@@ -46,11 +50,11 @@ bool readEnvelope(QXmlStreamReader& xml, geometry3D::BoundingBox& box)
             continue;
         const QStringRef name = xml.name();
         if (name == QLatin1String("lowerCorner")) {
-            readCorner(xml, dimension, minimum);
+            readCorner(xml, dimension, minimum, withinSite);
         } else if (name == QLatin1String("upperCorner")) {
-            readCorner(xml, dimension, maximum);
+            readCorner(xml, dimension, maximum, withinSite);
         } else if (name == QLatin1String("pos")) {
-            readCorner(xml, dimension, firstPos ? minimum : maximum);
+            readCorner(xml, dimension, firstPos ? minimum : maximum, withinSite);
             firstPos = false;
         } else if (name == QLatin1String("coord")) {
             double** corner = firstCoord ? minimum : maximum;
@@ -67,8 +71,8 @@ bool readEnvelope(QXmlStreamReader& xml, geometry3D::BoundingBox& box)
                             ? 1
                             : (xml.name() == QLatin1String("Z") ? 2 : -1));
                 const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
-                if (axis >= 0)
-                    *corner[axis] = text.trimmed().toDouble();
+                if (axis >= 0 && !geometry3D::readSiteNumber(text, *corner[axis]))
+                    withinSite = false;
             }
             if (xml.atEnd()) {
                 box.reset();
@@ -76,11 +80,12 @@ bool readEnvelope(QXmlStreamReader& xml, geometry3D::BoundingBox& box)
             }
         }
     }
-    return box.isValid();
+    return withinSite && box.isValid();
 }
 
 bool readBox(QXmlStreamReader& xml, geometry3D::BoundingBox& box)
 {
+    bool withinSite = true;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isEndElement() && xml.name() == QLatin1String("Box"))
@@ -94,12 +99,14 @@ bool readBox(QXmlStreamReader& xml, geometry3D::BoundingBox& box)
         for (const QString& tuple : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QStringList parts = tuple.split(separator, Qt::SkipEmptyParts);
             double xyz[3] = {0.0, 0.0, 0.0};
-            for (int i = 0; i < 3 && i < parts.size(); ++i)
-                xyz[i] = parts.at(i).toDouble();
+            for (int i = 0; i < 3 && i < parts.size(); ++i) {
+                if (!geometry3D::readSiteNumber(parts.at(i), xyz[i]))
+                    withinSite = false;
+            }
             box.extend(geometry3D::Point(xyz[0], xyz[1], xyz[2]));
         }
     }
-    return box.isValid();
+    return withinSite && box.isValid();
 }
 
 // Whether the file may hold a "boundedBy" outside the city object and appearance members, by a
@@ -200,7 +207,7 @@ bool readFirstPoint(const QString& fileName, double& x, double& y)
         bool okY = false;
         x = values.value(0).toDouble(&okX);
         y = values.value(1).toDouble(&okY);
-        return okX && okY && std::isfinite(x) && std::isfinite(y);
+        return okX && okY && geometry3D::withinSite(x) && geometry3D::withinSite(y);
     }
     return false;
 }

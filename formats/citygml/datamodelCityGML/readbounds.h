@@ -11,7 +11,8 @@ namespace datamodelCityGML {
 // Reads the envelope of a city model (its first "boundedBy" outside the city objects and
 // appearances: a GML 3 Envelope with corners or positions, or a GML 2 Box) into the box, which
 // is reset first. True when the box came out valid; false when the file cannot be opened, has
-// no such envelope or ends before it. Writes debug lines only.
+// no such envelope, ends before it, or a corner holds a value that is no number or lies beyond
+// any real site. Writes debug lines only.
 bool readBounds(const QString& fileName, geometry3D::BoundingBox& box);
 
 // The first point of the file: the first corner, position or coordinates of its envelopes and

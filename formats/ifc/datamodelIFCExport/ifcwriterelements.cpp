@@ -163,12 +163,10 @@ IfcWriter::Instance* IfcWriter::writeSurface(
         const bool opening = child->isOpening();
         Instance* childProduct = nullptr;
         if (opening && m_options.exportOpenings && hostsOpenings) {
-            // The host's body is written as the model holds it, with its openings cut already:
-            // a voids relation would have readers cut it a second time. The opening stands in
-            // the host's spatial element instead.
-            childProduct = builder.createOpening(nullptr);
-            if (IfcModelFile::isOf(parent, Type::IfcSpatialStructureElement))
-                builder.relateToParent(parent, childProduct);
+            // Every opening voids its host, as the schema requires. The host's body is written
+            // as the model holds it, with the opening cut already: a reader cutting it again
+            // takes away nothing more.
+            childProduct = builder.createOpening(product);
         } else if (!opening && isVisible(surface) <= 0)
             childProduct = builder.createProduct(Type::IfcBuildingElementPart, product);
         if (!childProduct)

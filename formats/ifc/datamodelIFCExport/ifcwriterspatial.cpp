@@ -177,13 +177,27 @@ void IfcWriter::createSpatialContainmentFromIfcType(
                 origin = minimumOf(bounded->getBoundingBox());
         }
         Instance* placement = placementAt(parent, origin, builder);
-        // The import keeps the attributes of a spatial element that has a body on its surface;
-        // the container holds only its type.
+        // The container holds the spatial element's attributes. The import of an element with a
+        // body keeps them, and its property sets, on its surface: an attribute the container
+        // lacks is taken from there.
         model::Element* attributes = surface ? static_cast<model::Element*>(surface) : child;
-        const model::IProperty* compositionProperty = m_currentModel->getProperty(attributes,
-            QStringLiteral("ifcCompositionType"), model::DataTypeString, false, nullptr);
-        const QString composition
-            = compositionProperty ? compositionProperty->getValue().toString() : QString();
+        const auto compositionOf = [this](model::Element* holder) {
+            const model::IProperty* property = m_currentModel->getProperty(holder,
+                QStringLiteral("ifcCompositionType"), model::DataTypeString, false, nullptr);
+            return property ? property->getValue().toString() : QString();
+        };
+        QString composition = compositionOf(child);
+        if (composition.isEmpty() && surface)
+            composition = compositionOf(surface);
+        const auto doubleAttribute = [&](const QString& name, double& value) {
+            return doubleProperty(child, name, value)
+                || (surface && doubleProperty(surface, name, value));
+        };
+        const auto stringAttribute = [&](const QString& name) {
+            const QString own = stringProperty(child, name, m_geometryProject);
+            return own.isEmpty() && surface ? stringProperty(surface, name, m_geometryProject)
+                                            : own;
+        };
         Instance* element = nullptr;
         double number = 0.0;
         if (site) {
@@ -192,30 +206,28 @@ void IfcWriter::createSpatialContainmentFromIfcType(
                 || composition == QLatin1String("PARTIAL"))
                 builder.set(
                     element, "CompositionType", Argument::enumeration(composition.toStdString()));
-            if (doubleProperty(attributes, QStringLiteral("RefElevation"), number))
+            if (doubleAttribute(QStringLiteral("RefElevation"), number))
                 builder.set(element, "RefElevation", Argument::real(number));
-            const QString latitude
-                = stringProperty(attributes, QStringLiteral("RefLatitude"), m_geometryProject);
+            const QString latitude = stringAttribute(QStringLiteral("RefLatitude"));
             if (!latitude.isEmpty())
                 builder.set(element, "RefLatitude", compoundAngle(latitude));
-            const QString longitude
-                = stringProperty(attributes, QStringLiteral("RefLongitude"), m_geometryProject);
+            const QString longitude = stringAttribute(QStringLiteral("RefLongitude"));
             if (!longitude.isEmpty())
                 builder.set(element, "RefLongitude", compoundAngle(longitude));
         } else {
             if (type == QLatin1String("IfcSpace")) {
                 element = builder.createSpace(parent, globalId, child->getName());
-                if (doubleProperty(attributes, QStringLiteral("ElevationWithFlooring"), number))
+                if (doubleAttribute(QStringLiteral("ElevationWithFlooring"), number))
                     builder.set(element, "ElevationWithFlooring", Argument::real(number));
             } else if (type == QLatin1String("IfcBuildingStorey")) {
                 element = builder.createBuildingStorey(parent, globalId, child->getName());
-                if (doubleProperty(attributes, QStringLiteral("Elevation"), number))
+                if (doubleAttribute(QStringLiteral("Elevation"), number))
                     builder.set(element, "Elevation", Argument::real(number));
             } else {
                 element = builder.createBuilding(parent, globalId, child->getName());
-                if (doubleProperty(attributes, QStringLiteral("ElevationOfRefHeight"), number))
+                if (doubleAttribute(QStringLiteral("ElevationOfRefHeight"), number))
                     builder.set(element, "ElevationOfRefHeight", Argument::real(number));
-                if (doubleProperty(attributes, QStringLiteral("ElevationOfTerrain"), number))
+                if (doubleAttribute(QStringLiteral("ElevationOfTerrain"), number))
                     builder.set(element, "ElevationOfTerrain", Argument::real(number));
             }
             if (composition == QLatin1String("COMPLEX") || composition == QLatin1String("PARTIAL"))

@@ -6,6 +6,7 @@
 #include <meshImport/pointtransform.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/imagefiles.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/surface.h>
 
@@ -384,7 +385,7 @@ private:
                     m_folder + QLatin1Char('/') + QFileInfo(file).fileName());
             if (!existing.isEmpty()) {
                 resolved = existing;
-                image.load(resolved);
+                image = domainGeometry3D::readImageFile(resolved);
             }
             file = resolved;
             material->setTextureFile(file);

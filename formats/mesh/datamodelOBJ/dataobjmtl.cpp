@@ -5,6 +5,7 @@
 
 #include <meshImport/meshfactory.h>
 
+#include <domainGeometry3D/imagefiles.h>
 #include <domainGeometry3D/material.h>
 
 #include <basic/textutils.h>
@@ -181,7 +182,7 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
                 texturePath = missingTexture(wanted);
             if (texturePath.isEmpty())
                 continue;
-            const QImage image(texturePath);
+            const QImage image = domainGeometry3D::readImageFile(texturePath);
             if (!m_mtlMaterial)
                 m_mtlMaterial
                     = m_factory->startMaterial(QStringLiteral("dummy"), QStringLiteral("dummy"));

@@ -8,6 +8,7 @@
 #include <domainGeometry3D/elementcreation.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/imagefiles.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
@@ -297,8 +298,8 @@ int DataVRML::handleImageTexture(int& pos)
             qDebug() << line;
             return ErrorTexture;
         }
-        QImage image;
-        if (!image.load(found))
+        const QImage image = domainGeometry3D::readImageFile(found);
+        if (image.isNull())
             return ErrorTexture;
         m_material->setTextureFile(QFileInfo(url).fileName());
         m_material->setTexture(QPixmap::fromImage(image));

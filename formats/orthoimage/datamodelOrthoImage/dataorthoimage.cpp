@@ -4,12 +4,15 @@
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/imagefiles.h>
 
 #include <model/metadata.h>
 #include <model/propertydata.h>
 #include <model/propertytype.h>
 
 #include <basic/identifiers.h>
+
+#include <geometry/sitelimits.h>
 
 #include <QDateTime>
 #include <QDebug>
@@ -65,9 +68,12 @@ void DataOrthoImage::readWorldFile(
         const QString line = stream.readLine(4096).trimmed();
         if (line.isEmpty())
             continue;
-        bool ok = false;
-        const double value = line.toDouble(&ok);
-        *fields[read++] = ok && std::isfinite(value) ? value : 0.0;
+        if (!geometry3D::readSiteNumber(line, *fields[read++])) {
+            code = basic::ErrorCode(-4,
+                tr("The value \"%1\" is no number or lies beyond any real site.")
+                    .arg(line.left(64)));
+            return;
+        }
     }
     if (read < 6) {
         code = basic::ErrorCode(-2, tr("Missing data."));
@@ -103,6 +109,15 @@ void DataOrthoImage::importFile(
 
     QImageReader reader(fileName);
     reader.setDecideFormatFromContent(true);
+    QString refusal;
+    if (!domainGeometry3D::declaredImageFits(reader, info.size(), &refusal)) {
+        if (out)
+            out->error(tr("Failed to load image from file:") + QStringLiteral("<br/>") + fileName
+                + QStringLiteral("<br/>") + tr("Error:") + QLatin1Char(' ') + refusal);
+        removeProgress(progress);
+        code = basic::ErrorCode(-4, refusal);
+        return;
+    }
     QImage image = reader.read();
     if (image.isNull()) {
         int value = 0;

@@ -27,7 +27,8 @@ public:
     void importFile(const QString& fileName, Factory* factory, basic::ErrorCode& code,
         basic::IProgress* progress);
     // Code 1 when the file holds six numbers (blank lines skipped), -1 when it cannot be
-    // opened, -2 with fewer than six, -3 when the first or fourth is 0.
+    // opened, -2 with fewer than six, -3 when the first or fourth is 0, -4 for a line that is
+    // no number or lies beyond any real site (geometry3D::readSiteNumber).
     static void readWorldFile(
         const QString& worldFileName, WorldFileData& data, basic::ErrorCode& code);
     // The world file beside the image: ".jgw", ".tfw", ".bpw" or ".pgw" by its suffix.

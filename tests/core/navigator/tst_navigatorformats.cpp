@@ -1,4 +1,5 @@
 #include <navigator/appconfig.h>
+#include <navigator/fileformats.h>
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/document.h>
@@ -10,8 +11,11 @@
 #include <domainWorkScope/workscopemodel.h>
 
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/surface.h>
 
 #include <model/globalproject.h>
+#include <model/repository.h>
 
 #include <basic/zip.h>
 
@@ -261,6 +265,59 @@ private slots:
         QVERIFY(project.changeTexts().first().endsWith(QStringLiteral("[%1]").arg(path)));
         QVERIFY(!project.changeTexts().first().contains(QLatin1String("could not")));
         QVERIFY(!project.prompts.askedTitles().contains(QStringLiteral("Import Error")));
+    }
+
+    // Every reader the program connects hands its model to the project through one check: an
+    // element with a coordinate beyond any real site, or one that is no number, is left out and
+    // the user reads how many. The formats are those the program registers, so that a reader
+    // connected later passes the same check.
+    void everyConnectedReaderPassesTheSiteCheck()
+    {
+        Fixture project;
+        velmarCore::connectFileFormats(project.navigator);
+        const QStringList formats = project.navigator.getImporters().formats();
+        for (const char* format : {"3ds", "citygml", "dwf", "fbx", "gaeb", "landxml", "laserscan",
+                 "mpx", "obj", "orthoimage", "reb", "shapexml", "tilos", "wrl"})
+            QVERIFY2(formats.contains(QLatin1String(format)), format);
+        const QString path = project.root.writeFile(QStringLiteral("any.file"), "content");
+        for (const QString& format : formats) {
+            project.progress.errors.clear();
+            project.navigator.getImporters().add(format,
+                [](velmarCore::ProjectBase&, const QString&,
+                    const domainBim::ImportOptions& options, bool, basic::IProgress*) {
+                    velmarCore::ModelImport result;
+                    result.options = options;
+                    result.status = 1;
+                    auto model = std::make_unique<Model>(QStringLiteral("read"));
+                    for (const double x : {0.0, 1e300, qQNaN()}) {
+                        auto* surface = new domainGeometry3D::Surface(
+                            model->getRoot(), QStringLiteral("at %1").arg(x), QString());
+                        surface->setTriangles(
+                            {geometry3D::Point(x, 0, 0), geometry3D::Point(1, 0, 0),
+                                geometry3D::Point(0, 1, 0)},
+                            {0, 1, 2}, {}, -1.0);
+                        model->getRepository()->addObject(surface);
+                    }
+                    result.model = std::move(model);
+                    return result;
+                });
+            model::IModel* read = nullptr;
+            int status = 0;
+            project.navigator.importRegistered(
+                format, format, path, domainBim::ImportOptions(), read, false, status);
+            QCOMPARE(status, 1);
+            QVERIFY2(read, qPrintable(format));
+            QVERIFY(read->getRepository()->getObject(QStringLiteral("at 0")));
+            QVERIFY(!read->getRepository()->getObject(QStringLiteral("at 1e+300")));
+            QVERIFY(!read->getRepository()->getObject(QStringLiteral("at nan")));
+            QVERIFY2(project.progress.errors.contains(QStringLiteral(
+                         "WARNING: 2 object(s) with coordinates beyond any real site (more than "
+                         "1e+10 from the origin) or that are no number were left out.")),
+                qPrintable(format + QLatin1Char(':') + project.progress.errors.join('|')));
+            const geometry3D::BoundingBox& box
+                = static_cast<Model*>(read)->getRoot()->getBoundingBox();
+            QCOMPARE(box.maxX, 1.0);
+        }
     }
 
     // Without the format's library the file is refused under the format's name and nothing

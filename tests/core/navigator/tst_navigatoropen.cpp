@@ -1,3 +1,4 @@
+#include <navigator/createobjectoptions.h>
 #include <navigator/navigatorproject.h>
 
 #include <persistence/persistenceactivities.h>
@@ -22,6 +23,7 @@
 #include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/cuttingobjectsmodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <model/repository.h>
 
 #include "testnavigator.h"
 #include <testSupport/recordingprogress.h>
@@ -35,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -421,6 +424,79 @@ private slots:
         QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Opening Project")});
         QVERIFY(project.prompts.askedTexts().first().endsWith(project.storedModel()));
         QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
+    }
+
+    // The pin options of a project file are taken when their scale is one the program's controls
+    // could set; another scale is named to the user and the current one stays.
+    void pinScaleOfTheProjectFile_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<double>("taken");
+        QTest::newRow("usable") << "0.5" << 0.5;
+        QTest::newRow("no number") << "nan" << 0.2;
+        QTest::newRow("endless") << "inf" << 0.2;
+        QTest::newRow("negative") << "-3" << 0.2;
+        QTest::newRow("zero") << "0" << 0.2;
+        QTest::newRow("beyond any site") << "1e300" << 0.2;
+        QTest::newRow("no text") << "x" << 0.2;
+    }
+    void pinScaleOfTheProjectFile()
+    {
+        QFETCH(QString, scale);
+        QFETCH(double, taken);
+        OpenFixture project;
+        QFile file(project.projectFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        static const QRegularExpression element(
+            QStringLiteral("<createObjectOptions(/>|[^/][^>]*/>|>.*?</createObjectOptions>)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY(text.contains(element));
+        text.replace(
+            element, QStringLiteral("<createObjectOptions type=\"1\" scale=\"%1\"/>").arg(scale));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        file.close();
+
+        QCOMPARE(project.open().code, 1);
+        QCOMPARE(velmarCore::CreateObjectOptions::instance().type, 1);
+        QCOMPARE(velmarCore::CreateObjectOptions::instance().scale, taken);
+        const bool warned = project.progress.errors.contains(
+            QStringLiteral("The pin scale [%1] of the project file is no number or lies outside "
+                           "0.01 to 1e+10; the scale 0.2 is kept.")
+                .arg(scale));
+        QVERIFY2(warned == (taken != 0.5), qPrintable(project.progress.errors.join('|')));
+    }
+
+    // A stored model that holds an element beyond any real site opens without it, and the
+    // user is told how many were left out.
+    void storedModelElementsBeyondAnySiteAreLeftOut()
+    {
+        OpenFixture project;
+        const QByteArray surface = R"(<object3D ID="%1" name="%1"/>)";
+        const auto mesh = [](const char* id, const char* x) {
+            return QByteArray("<data3D refID='") + id + "'><p x='" + x
+                + "' y='0' z='0'/><p x='1' y='0' z='0'/><p x='0' y='1' z='0'/>"
+                  "<t p1='0' p2='1' p3='2'/></data3D>";
+        };
+        project.root.writeFile(QStringLiteral("project/a.modGEO.zrixml"),
+            R"(<objects projectID="P"><objectSection unit="m"><rootContainer ID="r" name="R">)"
+                + QByteArray(surface).replace("%1", "near")
+                + QByteArray(surface).replace("%1", "far")
+                + "</rootContainer></objectSection><objectDataSection>" + mesh("near", "0")
+                + mesh("far", "1e300") + "</objectDataSection></objects>");
+
+        QCOMPARE(project.open().code, 1);
+        QCOMPARE(project.geometryModels(), 1);
+        const model::IModel* opened
+            = project.navigator.getDomainGeometry()->getProject()->getModels().first();
+        QVERIFY(opened->getRepository()->getObject(QStringLiteral("near")));
+        QVERIFY(!opened->getRepository()->getObject(QStringLiteral("far")));
+        QVERIFY2(project.progress.errors.contains(QStringLiteral(
+                     "WARNING: 1 object(s) with coordinates beyond any real site (more than "
+                     "1e+10 from the origin) or that are no number were left out.")),
+            qPrintable(project.progress.errors.join('|')));
     }
 
     void damagedPropertyProgramsStop()

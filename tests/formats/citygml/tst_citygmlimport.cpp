@@ -810,6 +810,20 @@ private slots:
         QTest::newRow("box") << QByteArray("<gml:Box><gml:coordinates cs=\";\">1;2;3 4;5;6"
                                            "</gml:coordinates></gml:Box>")
                              << true << 1.0 << 6.0;
+        // A corner that is no number or lies beyond any real site gives no envelope (minX NaN:
+        // not compared).
+        QTest::newRow("corner overflowing") << QByteArray(
+            "<gml:Envelope srsDimension=\"3\"><gml:lowerCorner>-1e400 0 0</gml:lowerCorner>"
+            "<gml:upperCorner>40 50 60</gml:upperCorner></gml:Envelope>")
+                                            << false << qQNaN() << 0.0;
+        QTest::newRow("corner no number") << QByteArray(
+            "<gml:Envelope srsDimension=\"3\"><gml:lowerCorner>nan 20 30</gml:lowerCorner>"
+            "<gml:upperCorner>40 50 60</gml:upperCorner></gml:Envelope>")
+                                          << false << qQNaN() << 0.0;
+        QTest::newRow("box beyond any site")
+            << QByteArray("<gml:Box><gml:coordinates cs=\";\">1;2;3 4;5e20;6"
+                          "</gml:coordinates></gml:Box>")
+            << false << qQNaN() << 0.0;
     }
     void envelope()
     {
@@ -822,7 +836,8 @@ private slots:
             "e.gml", header + "<gml:boundedBy>" + bounds + "</gml:boundedBy></core:CityModel>");
         geometry3D::BoundingBox box;
         QCOMPARE(datamodelCityGML::readBounds(path, box), valid);
-        QCOMPARE(box.minX, minX);
+        if (!qIsNaN(minX))
+            QCOMPARE(box.minX, minX);
         if (valid)
             QCOMPARE(box.maxZ, maxZ);
         const QString inner = folder.writeFile("inner.gml",
@@ -838,7 +853,8 @@ private slots:
                 + bounds + "</gml:boundedBy></core:CityModel>");
         box.reset();
         QCOMPARE(datamodelCityGML::readBounds(after, box), valid);
-        QCOMPARE(box.minX, minX);
+        if (!qIsNaN(minX))
+            QCOMPARE(box.minX, minX);
     }
 
     // The sample files in latitude and longitude, named as EPSG:6697, read as whole as in

@@ -521,12 +521,15 @@ private slots:
         QTest::newRow("unclosed material")
             << QByteArray("<objects><objectSection><materialSection><material ID=\"m\">") << -2
             << QStringList() << QStringList();
+        // Text that is no number reads as 0; a number beyond any real site (one that overflows
+        // too) leaves its point out.
         QTest::newRow("bad numbers") << objectSection(root
-                + "<objectPoint ID=\"p\" name=\"P\" x=\"one\" y=\"\" z=\"1e999999\"/>"
+                + "<objectPoint ID=\"p\" name=\"P\" x=\"one\" y=\"\" z=\"1\"/>"
+                  "<objectPoint ID=\"far\" name=\"F\" x=\"1\" y=\"2\" z=\"1e999999\"/>"
                   "<objectAlignment ID=\"a\" name=\"A\" len=\"long\" version=\"v\"/>"
                   "</rootContainer>",
             "m") << 1 << QStringList {"p", "a"}
-                                     << QStringList();
+                                     << QStringList {"far"};
         QTest::newRow("unknown unit")
             << objectSection(root + "<object3D ID=\"s\" name=\"S\"/></rootContainer>", "parsec")
             << 1 << QStringList {"s"} << QStringList();

@@ -5,6 +5,8 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/selectionsetscontainer.h>
 #include <domainGeometry3D/selectionsettree.h>
 #include <domainGeometry3D/surface.h>
@@ -333,6 +335,68 @@ private slots:
             + sections + "</objects>");
         QCOMPARE(import.result.code, 1);
         QVERIFY(dynamic_cast<domainGeometry3D::GenericElement*>(import.factory.getObject("a")));
+    }
+
+    // A point or alignment with a coordinate, length or radius that is no number or lies beyond
+    // any real site is left out, and the import counts it in a warning; what stands beside it
+    // is read as written.
+    void numbersBeyondAnySiteLeaveTheirElementOut_data()
+    {
+        QTest::addColumn<QByteArray>("objects");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("leftOut");
+        const QByteArray alignment = R"(<objectAlignment ID="al" name="Al"/>)";
+        const auto alignmentData = [](const char* x, const char* length) {
+            return QByteArray("<objectDataSection><dataAlignment refID='al'><p nr='0' x='") + x
+                + "' y='0' z='0'/><p nr='1' x='10' y='0' z='0'/><pl count='2'>0 1</pl>"
+                  "<seg type='line' start='0' end='1' len='"
+                + length + "'/></dataAlignment></objectDataSection>";
+        };
+        QTest::newRow("point z nan")
+            << QByteArray(R"(<objectPoint ID="far" name="F" x="1" y="2" z="nan"/>)") << QByteArray()
+            << "far";
+        QTest::newRow("point x inf")
+            << QByteArray(R"(<objectPoint ID="far" name="F" x="inf" y="2" z="1"/>)") << QByteArray()
+            << "far";
+        QTest::newRow("point y 1e300")
+            << QByteArray(R"(<objectPoint ID="far" name="F" x="1" y="1e300" z="1"/>)")
+            << QByteArray() << "far";
+        QTest::newRow("point z overflowing")
+            << QByteArray(R"(<objectPoint ID="far" name="F" x="1" y="2" z="-1e400"/>)")
+            << QByteArray() << "far";
+        QTest::newRow("alignment length nan")
+            << QByteArray(R"(<objectAlignment ID="al" name="Al" len="nan"/>)") << QByteArray()
+            << "al";
+        QTest::newRow("alignment point inf") << alignment << alignmentData("inf", "10") << "al";
+        QTest::newRow("alignment segment nan") << alignment << alignmentData("0", "nan") << "al";
+    }
+
+    void numbersBeyondAnySiteLeaveTheirElementOut()
+    {
+        QFETCH(QByteArray, objects);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, leftOut);
+        Import import;
+        import.run(
+            R"(<objects projectID="P"><objectSection unit="m"><rootContainer ID="r" name="R">)"
+            R"(<objectPoint ID="kept" name="K" x="1" y="2" z="3"/><objectPoint ID="bare" name="B"/>)"
+            + objects + "</rootContainer></objectSection>" + data + "</objects>");
+        QCOMPARE(import.result.code, 1);
+        QVERIFY(!import.factory.getObject(leftOut));
+        QVERIFY(!import.model->getRepository()->getObject(leftOut));
+        QVERIFY(import.factory.getObject(QStringLiteral("kept")));
+        // A coordinate left out of the file reads as 0.
+        auto* bare = dynamic_cast<domainGeometry3D::ObjectPoint*>(
+            import.factory.getObject(QStringLiteral("bare")));
+        QVERIFY(bare);
+        QCOMPARE(bare->getPoint()->x, 0.0);
+        QCOMPARE(bare->getPoint()->z, 0.0);
+        import.model->updateBoundingBoxes();
+        QCOMPARE(import.model->getRoot()->getBoundingBox().maxZ, 3.0);
+        QVERIFY2(import.progress.errors.contains(QStringLiteral(
+                     "WARNING: 1 object(s) with coordinates beyond any real site (more than "
+                     "1e+10 from the origin) or that are no number were left out.")),
+            qPrintable(import.progress.errors.join(QLatin1Char('|'))));
     }
 
     // The import rules see the values the file gives its objects, though the model is listed in

@@ -49,9 +49,9 @@ private slots:
     }
 
     // The walls of the house come out of the import with their windows cut: exported with
-    // their openings, the openings stand beside them without a voids relation, so that a
-    // reader does not cut them again, and every wall reads back with the volume it had.
-    void openingsAreNotCutTwice()
+    // their openings, each opening voids its wall, and every wall reads back with the volume
+    // it had.
+    void openingsVoidTheirHostsWithoutCuttingTwice()
     {
         ExportProject project;
         domainGeometry3D::Model* first = project.import(
@@ -66,9 +66,16 @@ private slots:
             const std::vector<IfcParse::IfcEntity*> openings
                 = back.of(Ifc4x1::Type::IfcOpeningElement);
             QVERIFY(!openings.empty());
-            QVERIFY(back.of(Ifc4x1::Type::IfcRelVoidsElement).empty());
-            for (IfcParse::IfcEntity* opening : openings)
-                QCOMPARE(opening->getInverse("ContainedInStructure").size(), size_t(1));
+            QCOMPARE(back.of(Ifc4x1::Type::IfcRelVoidsElement).size(), openings.size());
+            for (IfcParse::IfcEntity* opening : openings) {
+                const std::vector<IfcParse::IfcEntity*> voids
+                    = opening->getInverse("VoidsElements");
+                QCOMPARE(voids.size(), size_t(1));
+                QVERIFY(voids.front()
+                            ->getEntity("RelatingBuildingElement")
+                            ->is(Ifc4x1::Type::IfcBuildingElement));
+                QVERIFY(opening->getInverse("ContainedInStructure").empty());
+            }
         }
         domainGeometry3D::Model* second = project.import(path);
         QVERIFY(second);

@@ -462,6 +462,48 @@ private slots:
         QCOMPARE(back.of(Type::IfcProduct).size(), size_t(1));
     }
 
+    // A spatial element with a body is a container "<id>:c" beside its surface "<id>": its
+    // attributes are the container's, and those the container lacks come from the surface.
+    void spatialAttributesComeFromTheContainer()
+    {
+        ExportProject project;
+        auto model = std::make_unique<Model>(QStringLiteral("levels"));
+        const auto container = [&](model::IContainer* parent, const QString& id,
+                                   const QString& name, const QString& type) {
+            auto* made = new GeometricContainer(parent, id, name);
+            model->getRepository()->addObject(made);
+            setValue(*model, id, QStringLiteral("ifcType"), model::DataTypeString, QString(), type);
+            return made;
+        };
+        GeometricContainer* site = container(model->getRoot(), QStringLiteral("site"),
+            QStringLiteral("Site"), QStringLiteral("IfcSite"));
+        GeometricContainer* building = container(
+            site, QStringLiteral("house"), QStringLiteral("House"), QStringLiteral("IfcBuilding"));
+        GeometricContainer* first = container(building, QStringLiteral("first:c"),
+            QStringLiteral("First"), QStringLiteral("IfcBuildingStorey"));
+        setValue(*model, first->getID(), QStringLiteral("Elevation"), model::DataTypeDouble,
+            QStringLiteral("m"), 3.0);
+        addBox(*model, first, QStringLiteral("first"), QStringLiteral("First"),
+            geometry3D::Point(0, 0, 3), geometry3D::Point(10, 10, 0.2));
+        GeometricContainer* second = container(building, QStringLiteral("second:c"),
+            QStringLiteral("Second"), QStringLiteral("IfcBuildingStorey"));
+        addBox(*model, second, QStringLiteral("second"), QStringLiteral("Second"),
+            geometry3D::Point(0, 0, 6), geometry3D::Point(10, 10, 0.2));
+        setValue(*model, QStringLiteral("second"), QStringLiteral("Elevation"),
+            model::DataTypeDouble, QStringLiteral("m"), 6.0);
+        Model* added = project.add(std::move(model));
+        QCOMPARE(
+            project.exportModel(added, QStringLiteral("levels.ifc"), project.options()).code, 1);
+        ReadBack back(project.folder.filePath(QStringLiteral("levels.ifc")));
+        QVERIFY(ifcExportTestSupport::graphFaults(back).isEmpty());
+        QMap<std::string, double> elevations;
+        for (IfcParse::IfcEntity* storey : back.of(Type::IfcBuildingStorey)) {
+            QVERIFY(storey->isSet("Elevation"));
+            elevations.insert(storey->getString("Name"), storey->getDouble("Elevation"));
+        }
+        QCOMPARE(elevations, (QMap<std::string, double> {{"First", 3.0}, {"Second", 6.0}}));
+    }
+
     // Mapping rules give the IFC type of objects without "ifcType", the first matching rule
     // deciding; a missing file and a file that is not well-formed are reported.
     void typeMappingRules()

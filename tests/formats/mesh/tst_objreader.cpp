@@ -12,6 +12,7 @@
 
 #include <model/repository.h>
 
+#include <testSupport/forgedimages.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -632,6 +633,23 @@ private slots:
         QCOMPARE(material->getTextureFile(), expected);
         QVERIFY(material->hasTexture());
         QCOMPARE(prompts.askedTitles(), QStringList());
+    }
+
+    // A texture whose header declares more pixels than its file can hold is not allocated:
+    // the material stays without texture and the model is read.
+    void textureDeclaringMoreThanItsFileIsLeftOut()
+    {
+        ObjImport run("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m\nf 1 2 3\n",
+            QStringLiteral("ns"), {{QStringLiteral("m.mtl"), "newmtl m\nmap_Kd huge.png\n"}});
+        QFile huge(run.folder.filePath(QStringLiteral("huge.png")));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write(testSupport::pngDeclaring(60000, 60000));
+        huge.close();
+        testSupport::ScopedPrompts prompts;
+        QCOMPARE(run.run(), 1);
+        domainGeometry3D::Material* material = run.factory.findMaterial(QStringLiteral("m"));
+        QVERIFY(material);
+        QVERIFY(!material->hasTexture());
     }
 
     // A texture that is not where the library says is reported and the user asked, as the 3DS

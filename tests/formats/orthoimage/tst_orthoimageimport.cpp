@@ -8,10 +8,12 @@
 
 #include <model/repository.h>
 
+#include <testSupport/forgedimages.h>
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -89,6 +91,9 @@ private slots:
         QTest::newRow("four numbers") << QByteArray("1\n0\n0\n-1\n") << -2 << 0.0;
         QTest::newRow("zero scale") << QByteArray("0\n0\n0\n-1\n1\n2\n") << -3 << 0.0;
         QTest::newRow("missing") << QByteArray() << -1 << 0.0;
+        QTest::newRow("no number") << QByteArray("0.5\n0\n0\n-0.5\nnan\n2\n") << -4 << 0.0;
+        QTest::newRow("beyond any site")
+            << QByteArray("0.5\n0\n0\n-0.5\n100\n1e300\n") << -4 << 0.0;
     }
     void worldFiles()
     {
@@ -216,6 +221,22 @@ private slots:
         QVERIFY(!progress.errors.isEmpty());
         QVERIFY(
             progress.errors.first().startsWith(QLatin1String("Failed to load image from file:")));
+    }
+
+    // A small PNG whose header declares 60000 x 60000 pixels is refused before its pixels are
+    // allocated, and says so.
+    void declaredSizeBeyondTheFileFails()
+    {
+        const QString path = m_folder.writeFile(
+            QStringLiteral("huge.png"), testSupport::pngDeclaring(60000, 60000));
+        QVERIFY(QFileInfo(path).size() < 100);
+        testSupport::RecordingProgress progress;
+        basic::ErrorCode code;
+        std::unique_ptr<domainGeometry3D::Model> model = import(path, progress, code);
+        QVERIFY(!model);
+        QCOMPARE(code.code, -4);
+        QVERIFY2(
+            code.message().contains(QLatin1String("60000 x 60000")), qPrintable(code.message()));
     }
 };
 

@@ -239,6 +239,9 @@ private slots:
         other.name.clear();
         types.insertPropertyType(result, other);
         QCOMPARE(result.code, 3);
+        model.createPropertyType(
+            result, QString(), model::DataTypeDouble, QStringLiteral("m2"), Geometry, true);
+        QCOMPARE(result.code, 3);
         QCOMPARE(e.project.database.count(QStringLiteral("zrtPropertyType")), 4);
 
         // Display name and unit edits are written at once; the default display name stores

@@ -1,0 +1,22 @@
+#include "fileformats.h"
+
+#include "boqformats.h"
+#include "cityformats.h"
+#include "dwfformats.h"
+#include "laserscanformats.h"
+#include "meshformats.h"
+#include "orthoimageformats.h"
+
+namespace velmarCore {
+
+void connectFileFormats(ProjectBase& project)
+{
+    connectMeshFormats(project);
+    connectCityFormats(project);
+    connectDwfFormats(project);
+    connectBoqFormats(project);
+    connectLaserScanFormats(project);
+    connectOrthoImageFormats(project);
+}
+
+} // namespace velmarCore
