@@ -229,6 +229,9 @@ public:
     // Reads every item of every representation; false when cancelled.
     bool collect();
     bool dispatched() const { return m_dispatched; }
+    // The items of the product that could not be read, and their count among all its items.
+    int failedItems() const { return m_failedItems; }
+    int itemCount() const { return m_itemCount; }
     void assemble(const Placing& placing, double mergeTolerance);
 
 private:
@@ -253,6 +256,8 @@ private:
     MappedShapes& m_mappedShapes;
     MaterialMeshMap m_meshes;
     bool m_dispatched = false;
+    int m_failedItems = 0;
+    int m_itemCount = 0;
     int m_tessellatedItems = 0;
     int m_meshedDirectItems = 0;
     int m_mappedItems = 0;
@@ -285,9 +290,11 @@ bool FacetedProduct::collect()
         for (const IfcEntity* item : items) {
             if (m_data.progressCanceled())
                 return false;
+            ++m_itemCount;
             try {
                 dispatch(item, m_data.getMaterialOfItem(item, m_type));
             } catch (const std::exception&) {
+                ++m_failedItems;
                 m_data.progressError(
                     DataIFC::tr("Failed to get geometric data from #%1 %2, item %3.")
                         .arg(m_product->id())
@@ -550,6 +557,11 @@ bool DataIFC::createFacetedGeometry()
         FacetedProduct faceted(*this, product, surface, mappedShapes);
         if (!faceted.collect())
             return false;
+        if (faceted.failedItems() > 0)
+            noteIncompleteProduct(number, typeName, surface->getName(),
+                tr("%1 of %2 items of its body could not be converted")
+                    .arg(faceted.failedItems())
+                    .arg(faceted.itemCount()));
         if (!faceted.dispatched())
             continue;
         ++processed;

@@ -207,7 +207,8 @@ LeftOutProducts DataIFC::collectLeftOutProducts()
         const model::IContainerObject* object = found != importedEntities.constEnd()
             ? dynamic_cast<const model::IContainerObject*>(repository->getObject(found.value()))
             : nullptr;
-        if (object && hasTriangles(object))
+        // An alignment that was built is lines alone.
+        if (object && (hasTriangles(object) || product->is(Type::IfcAlignment)))
             continue;
         const auto add = [&](const QString& reason) {
             if (object)

@@ -206,10 +206,11 @@ IfcFileBuilder::Instance* IfcFileBuilder::createPhysicalQuantity(
 
 QString IfcFileBuilder::memberName(const QString& setName, const QString& recordName)
 {
-    QString name = recordName;
-    if (!setName.isEmpty() && name.startsWith(setName))
-        name.remove(setName + QLatin1Char(':'));
-    return name;
+    // Only the set's own prefix goes: a colon or the set's name further on is the property's.
+    const QString prefix = setName + QLatin1Char(':');
+    if (!setName.isEmpty() && recordName.startsWith(prefix) && recordName.size() > prefix.size())
+        return recordName.mid(prefix.size());
+    return recordName;
 }
 
 IfcFileBuilder::Instance* IfcFileBuilder::createPropertySet(

@@ -365,11 +365,15 @@ void Kernel::items(const IfcEntity* item, ShapeItems& result)
     const gp_GTrsf target = transformation(item->getEntity("MappingTarget"));
     const gp_GTrsf mapping = target.Multiplied(origin);
     ShapeItems mapped;
+    size_t failedInside = 0;
     ++mappedDepth_;
-    const bool converted = convertRepresentation(source->getEntity("MappedRepresentation"), mapped);
+    const bool converted = convertRepresentation(source->getEntity("MappedRepresentation"), mapped, &failedInside);
     --mappedDepth_;
     if (!converted)
         fail(item, "The mapped representation could not be converted");
+    // The mapped item stands, without the items of its source that failed: they are lost all
+    // the same.
+    failedMappedItems_ += failedInside;
     for (ShapeItem& m : mapped) {
         m.placement = mapping.Multiplied(m.placement);
         if (!m.style)
@@ -530,6 +534,7 @@ std::unique_ptr<BRepElement> Kernel::create_brep_for_representation_and_product(
     const bool boxesCut = prismMeshes_ && !openings.empty()
         && (cutBoxes(representation, product, openings, cut) || cutPrisms(representation, product, openings, cut));
     size_t failedItems = 0;
+    failedMappedItems_ = 0;
     if (!boxesCut && !convertRepresentation(representation, items, &failedItems)) {
         Logger::message(Logger::Notice, "Conversion failed");
         return nullptr;
@@ -557,6 +562,9 @@ std::unique_ptr<BRepElement> Kernel::create_brep_for_representation_and_product(
     if (failedItems > 0)
         element->info.damage = std::to_string(failedItems) + " of " + std::to_string(representationItems.size())
             + " items of its body could not be converted";
+    if (failedMappedItems_ > 0)
+        element->info.damage += std::string(element->info.damage.empty() ? "" : "; ") + std::to_string(failedMappedItems_)
+            + " item(s) of its mapped representations could not be converted";
     const IfcEntity* objectPlacement = nullptr;
     guarded(product, [&] { objectPlacement = optionalEntity(product, "ObjectPlacement"); });
     if (objectPlacement && !convertPlacement(objectPlacement, element->placement)) {

@@ -335,6 +335,8 @@ private:
     bool meshItems_ = false;
     // How deep the items converted now lie in mapped items.
     int mappedDepth_ = 0;
+    // Items lost inside the mapped representations of the product being converted.
+    size_t failedMappedItems_ = 0;
 };
 
 // Whether the transformation keeps angles (a rotation, a mirroring, a uniform scale).

@@ -3,6 +3,7 @@
 #include "readerframe.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace datamodelLaserScan {
 
@@ -17,6 +18,26 @@ bool writtenWithPoint(const QString& field)
 {
     return field.contains(QLatin1Char('.')) || field.contains(QLatin1Char('e'))
         || field.contains(QLatin1Char('E'));
+}
+
+// The values of a line apart by the separator, or by runs of blanks and tabs.
+QStringList splitPlain(const QString& line, QChar separator, bool blanks)
+{
+    if (!blanks)
+        return line.trimmed().split(separator, Qt::SkipEmptyParts);
+    QStringList fields;
+    const int size = line.size();
+    int i = 0;
+    while (i < size) {
+        while (i < size && isBlank(line.at(i)))
+            ++i;
+        const int begin = i;
+        while (i < size && !isBlank(line.at(i)))
+            ++i;
+        if (i > begin)
+            fields.append(line.mid(begin, i - begin));
+    }
+    return fields;
 }
 
 } // namespace
@@ -98,23 +119,51 @@ void TextColumns::sample(const QString& line)
         m_samples.append(trimmed);
 }
 
+int TextColumns::numericLines(QChar separator, bool blanks, bool decimalComma) const
+{
+    int count = 0;
+    for (const QString& line : m_samples) {
+        const QStringList fields = splitAt(line, separator, blanks, decimalComma);
+        bool numbers = fields.size() >= 3;
+        for (int i = 0; numbers && i < fields.size(); ++i)
+            fields.at(i).toDouble(&numbers);
+        count += numbers ? 1 : 0;
+    }
+    return count;
+}
+
 void TextColumns::decide()
 {
-    const auto splits = [this](QChar separator, bool blanks) {
-        return std::any_of(m_samples.cbegin(), m_samples.cend(),
-            [&](const QString& line) { return splitAt(line, separator, blanks).size() >= 3; });
+    struct Candidate
+    {
+        QChar separator;
+        bool blanks;
+        bool decimalComma;
     };
-    if (!m_blanks) {
-        m_blanks = !splits(m_separator, false) && splits(m_separator, true);
-    } else if (!splits(m_separator, true)) {
-        // Asked for blanks, the file may still be separated by commas or semicolons.
-        for (const QChar other : {QLatin1Char(','), QLatin1Char(';')}) {
-            if (splits(other, false)) {
-                m_separator = other;
-                m_blanks = false;
-                break;
-            }
+    // The separator asked for first: it holds where another reads no more lines.
+    const Candidate candidates[] = {{m_separator, m_blanks, false}, {QLatin1Char(' '), true, false},
+        {QLatin1Char(','), false, false}, {QLatin1Char(';'), false, false},
+        {QLatin1Char('\t'), false, false}, {QLatin1Char(';'), false, true},
+        {QLatin1Char(' '), true, true}, {QLatin1Char('\t'), false, true}};
+    int best = numericLines(m_separator, m_blanks, false);
+    for (const Candidate& candidate : candidates) {
+        const int lines
+            = numericLines(candidate.separator, candidate.blanks, candidate.decimalComma);
+        if (lines > best) {
+            best = lines;
+            m_separator = candidate.separator;
+            m_blanks = candidate.blanks;
+            m_decimalComma = candidate.decimalComma;
         }
+    }
+    if (best == 0) {
+        // Nothing reads as numbers: the columns are those the lines split into.
+        const auto splits = [this](QChar separator, bool blanks) {
+            return std::any_of(m_samples.cbegin(), m_samples.cend(),
+                [&](const QString& line) { return splitAt(line, separator, blanks).size() >= 3; });
+        };
+        if (!m_blanks)
+            m_blanks = !splits(m_separator, false) && splits(m_separator, true);
     }
     for (const QString& line : qAsConst(m_samples)) {
         const QStringList fields = split(line);
@@ -124,28 +173,20 @@ void TextColumns::decide()
     m_samples.clear();
 }
 
-QStringList TextColumns::splitAt(const QString& line, QChar separator, bool blanks)
+QStringList TextColumns::splitAt(
+    const QString& line, QChar separator, bool blanks, bool decimalComma)
 {
-    if (!blanks)
-        return line.trimmed().split(separator, Qt::SkipEmptyParts);
-    QStringList fields;
-    const int size = line.size();
-    int i = 0;
-    while (i < size) {
-        while (i < size && isBlank(line.at(i)))
-            ++i;
-        const int begin = i;
-        while (i < size && !isBlank(line.at(i)))
-            ++i;
-        if (i > begin)
-            fields.append(line.mid(begin, i - begin));
+    QStringList fields = splitPlain(line, separator, blanks);
+    if (decimalComma) {
+        for (QString& field : fields)
+            field.replace(QLatin1Char(','), QLatin1Char('.'));
     }
     return fields;
 }
 
 QStringList TextColumns::split(const QString& line) const
 {
-    return splitAt(line, m_separator, m_blanks);
+    return splitAt(line, m_separator, m_blanks, m_decimalComma);
 }
 
 void TextColumns::add(Figures& figures, const QStringList& fields)
@@ -169,6 +210,11 @@ void TextColumns::add(Figures& figures, const QStringList& fields)
         column.minimum = first ? values.at(i) : qMin(column.minimum, values.at(i));
         column.maximum = first ? values.at(i) : qMax(column.maximum, values.at(i));
     }
+    if (values.size() >= 6) {
+        const double length = std::sqrt(values.at(3) * values.at(3) + values.at(4) * values.at(4)
+            + values.at(5) * values.at(5));
+        figures.unitVectorsAt3 = figures.unitVectorsAt3 && std::abs(length - 1.0) < 0.01;
+    }
     ++figures.lines;
 }
 
@@ -184,10 +230,12 @@ ColumnLayout TextColumns::decideLayout(const Figures& figures)
     const auto colourAt = [&](int c) {
         return c + 2 < n && within(c, 0, 255) && within(c + 1, 0, 255) && within(c + 2, 0, 255);
     };
-    // Three columns of unit vectors: a normal, written with decimal points.
+    // Three columns of unit vectors: a normal, written with decimal points or, as "0 0 1",
+    // without when every line's vector has the length 1.
     const auto normalsAt = [&](int c) {
         for (int k = c; k < c + 3; ++k) {
-            if (k >= n || !within(k, -1.0, 1.0) || columns.at(k).integers)
+            if (k >= n || !within(k, -1.0, 1.0)
+                || (columns.at(k).integers && !(c == 3 && figures.unitVectorsAt3)))
                 return false;
         }
         return true;

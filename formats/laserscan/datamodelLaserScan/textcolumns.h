@@ -52,10 +52,10 @@ int boundedGrey(double grey);
 class TextColumns
 {
 public:
-    // Blanks and tabs both separate when the separator is a blank; without one of its own
-    // in the sample lines, the file's columns are taken as separated by blanks. Asked for
-    // blanks, lines that split into columns only at commas (or else semicolons) are taken as
-    // separated by those.
+    // Blanks and tabs both separate when the separator is a blank. The separator asked for
+    // holds unless the sample lines read as numbers in more lines apart by blanks, commas
+    // (with blanks after them or not), semicolons or tabs, with decimal points, or with decimal
+    // commas where commas do not separate.
     explicit TextColumns(QChar separator);
 
     void sample(const QString& line);
@@ -71,6 +71,7 @@ public:
     const ColumnLayout* decidedLayout(int fields) const;
     // Whether blanks and tabs separate the values; the separator otherwise.
     bool splitsAtBlanks() const { return m_blanks; }
+    bool readsDecimalCommas() const { return m_decimalComma; }
     QChar separator() const { return m_separator; }
 
 private:
@@ -85,14 +86,21 @@ private:
     {
         int lines = 0;
         QVector<ColumnFigures> columns;
+        // Whether the fourth to sixth values of every line form a vector of length 1.
+        bool unitVectorsAt3 = true;
     };
 
-    static QStringList splitAt(const QString& line, QChar separator, bool blanks);
+    static QStringList splitAt(
+        const QString& line, QChar separator, bool blanks, bool decimalComma = false);
+    // How many sample lines split into three or more values that are all numbers.
+    int numericLines(QChar separator, bool blanks, bool decimalComma) const;
     static void add(Figures& figures, const QStringList& fields);
     static ColumnLayout decideLayout(const Figures& figures);
 
     QChar m_separator;
     bool m_blanks = false;
+    // The values are written with a decimal comma (the columns apart by semicolons or blanks).
+    bool m_decimalComma = false;
     QStringList m_samples;
     std::map<int, Figures> m_figures;
     std::map<int, ColumnLayout> m_layouts;

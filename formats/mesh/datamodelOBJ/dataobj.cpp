@@ -12,6 +12,7 @@
 
 #include <geometry/meshgenerator.h>
 #include <geometry/polygon3d.h>
+#include <geometry/sitelimits.h>
 
 #include <basic/identifiers.h>
 #include <basic/textutils.h>
@@ -165,6 +166,12 @@ void DataOBJ::reset()
 {
     m_vertices.clear();
     m_textureCoordinates.clear();
+    m_badVertices.clear();
+    m_badTextureCoordinates.clear();
+    m_badVertexCount = BadNumbers();
+    m_badTextureCount = BadNumbers();
+    m_leftOutElements = 0;
+    m_untexturedFaces = 0;
     m_triangles.clear();
     m_segments.clear();
     m_container = nullptr;
@@ -286,6 +293,7 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
 
     finishObjects();
     m_merges.finish();
+    const int vertexCount = m_vertices.size();
     // The file's vertices and what found them are not needed for the post-processing.
     releaseParseData();
     if (result != ObjDone) {
@@ -308,6 +316,12 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
         progressMessage(tr("WARNING: the colours of %1 vertices are not imported; the surfaces "
                            "take the colour of their material")
                             .arg(m_colouredVertices));
+    reportBadNumbers();
+    if (vertexCount > 0 && m_surfaceCount == 0 && m_linesCount == 0 && m_leftOutElements == 0
+        && m_freeFormStatements == 0)
+        progressError(tr("WARNING: the file holds %1 vertices but no face or line that uses "
+                         "them: it may be cut off")
+                          .arg(vertexCount));
     if (m_crossingFaces > 0)
         progressMessage(tr("WARNING: %1 polygon(s) cross themselves and were fanned into "
                            "triangles as they stand")
@@ -322,10 +336,30 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
     return ObjDone;
 }
 
+void DataOBJ::reportBadNumbers()
+{
+    if (m_badVertexCount.count > 0)
+        progressError(tr("WARNING: %1 vertex line(s) hold a number that is no number or lies "
+                         "beyond any real site (the first in line %2): the %3 face(s) and "
+                         "line(s) that use them are left out")
+                          .arg(m_badVertexCount.count)
+                          .arg(m_badVertexCount.firstLine)
+                          .arg(m_leftOutElements));
+    if (m_badTextureCount.count > 0)
+        progressError(tr("WARNING: %1 texture coordinate line(s) hold a number that is no "
+                         "number (the first in line %2): the %3 face(s) that use them have no "
+                         "texture")
+                          .arg(m_badTextureCount.count)
+                          .arg(m_badTextureCount.firstLine)
+                          .arg(m_untexturedFaces));
+}
+
 void DataOBJ::releaseParseData()
 {
     m_vertices = QVector<geometry3D::Point>();
     m_textureCoordinates = QVector<float>();
+    std::vector<char>().swap(m_badVertices);
+    std::vector<char>().swap(m_badTextureCoordinates);
     m_localPoints = QVector<geometry3D::Point>();
     std::vector<int>().swap(m_localIndex);
     std::vector<int>().swap(m_touched);
@@ -335,16 +369,22 @@ int DataOBJ::handleVertex(const ObjTokens& parts)
 {
     if (parts.size() < 4)
         return ObjTooFewCoordinates;
-    double xyz[3];
-    for (int i = 0; i < 3; ++i) {
-        if (!parseDouble(parts.at(i + 1), xyz[i]))
-            return ObjBadNumber;
-    }
+    double xyz[3] = {0.0, 0.0, 0.0};
+    bool bad = false;
+    for (int i = 0; i < 3; ++i)
+        bad = !parseDouble(parts.at(i + 1), xyz[i]) || !geometry3D::withinSite(xyz[i]) || bad;
     // x y z r g b: a colour per vertex (a fourth value alone is the weight w).
     if (parts.size() >= 7)
         ++m_colouredVertices;
-    m_vertices.append(datamodelMesh::transformPoint(
-        m_factory->options, geometry3D::Point(xyz[0], xyz[1], xyz[2])));
+    // A vertex that is no point keeps its place in the numbering; what uses it is left out.
+    if (bad) {
+        m_badVertexCount.note(m_lineNumber);
+        m_vertices.append(geometry3D::Point());
+    } else {
+        m_vertices.append(datamodelMesh::transformPoint(
+            m_factory->options, geometry3D::Point(xyz[0], xyz[1], xyz[2])));
+    }
+    m_badVertices.push_back(bad ? 1 : 0);
     return ObjDone;
 }
 
@@ -354,10 +394,16 @@ int DataOBJ::handleTextureCoordinate(const ObjTokens& parts)
         return ObjNoTextureValues;
     double u = 0.0;
     double v = 0.0;
-    if (!parseDouble(parts.at(1), u) || (parts.size() > 2 && !parseDouble(parts.at(2), v)))
-        return ObjBadNumber;
+    const bool bad = !parseDouble(parts.at(1), u) || !geometry3D::withinSite(u)
+        || (parts.size() > 2 && (!parseDouble(parts.at(2), v) || !geometry3D::withinSite(v)));
+    if (bad) {
+        m_badTextureCount.note(m_lineNumber);
+        u = 0.0;
+        v = 0.0;
+    }
     m_textureCoordinates.append(float(u));
     m_textureCoordinates.append(float(v));
+    m_badTextureCoordinates.push_back(bad ? 1 : 0);
     return ObjDone;
 }
 
@@ -369,6 +415,8 @@ int DataOBJ::handleFace(const ObjTokens& parts)
     QVarLengthArray<int, 16> vertices;
     QVarLengthArray<int, 16> textures;
     int withTexture = 0;
+    bool badVertex = false;
+    bool badTexture = false;
     for (int i = 1; i <= corners; ++i) {
         const std::string_view reference = parts.at(i);
         const std::size_t firstSlash = reference.find('/');
@@ -398,9 +446,15 @@ int DataOBJ::handleFace(const ObjTokens& parts)
             if (texture < 0)
                 texture += textureCount + 1;
             ++withTexture;
+            badTexture = badTexture || m_badTextureCoordinates[std::size_t(texture - 1)] != 0;
         }
+        badVertex = badVertex || isBadVertex(vertex);
         vertices.append(vertex);
         textures.append(texture);
+    }
+    if (badVertex) {
+        ++m_leftOutElements;
+        return ObjDone;
     }
 
     if (!m_surface) {
@@ -421,7 +475,9 @@ int DataOBJ::handleFace(const ObjTokens& parts)
         m_surface->setMaterial(m_material);
     }
 
-    const bool useTextures = m_importTextures && withTexture == vertices.size();
+    if (m_importTextures && badTexture)
+        ++m_untexturedFaces;
+    const bool useTextures = m_importTextures && withTexture == vertices.size() && !badTexture;
     if (m_importTextures && withTexture > 0 && !useTextures)
         qDebug() << "WARNING: number of texture coordinates do not match number of vertices";
     const auto addTriangle = [&](int a, int b, int c) {
@@ -459,6 +515,16 @@ int DataOBJ::handleLine(const ObjTokens& parts)
     if (parts.size() < 3)
         return ObjBadReference;
     const int vertexCount = m_vertices.size();
+    for (int i = 1; i < parts.size(); ++i) {
+        const std::string_view reference = parts.at(i);
+        int vertex = 0;
+        if (parseInt(reference.substr(0, reference.find('/')), vertex) && vertex != 0
+            && vertex <= vertexCount && vertex >= -vertexCount
+            && isBadVertex(vertex < 0 ? vertex + vertexCount + 1 : vertex)) {
+            ++m_leftOutElements;
+            return ObjDone;
+        }
+    }
     int previous = 0;
     for (int i = 1; i < parts.size(); ++i) {
         // "v" or "v/vt": the texture reference of a line is not used.

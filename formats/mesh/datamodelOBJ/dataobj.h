@@ -124,10 +124,34 @@ private:
     // else empty.
     QString missingTexture(const QString& path);
 
+    // Statements whose numbers were refused: how many, and the line of the first.
+    struct BadNumbers
+    {
+        int count = 0;
+        int firstLine = 0;
+        void note(int line)
+        {
+            if (count++ == 0)
+                firstLine = line;
+        }
+    };
+    // Whether the vertex (from 1) of a face or line is one whose numbers were refused.
+    bool isBadVertex(int vertex) const { return m_badVertices[std::size_t(vertex - 1)] != 0; }
+    void reportBadNumbers();
+
     Factory* m_factory = nullptr;
     QString m_nameSpace;
     QVector<geometry3D::Point> m_vertices;
     QVector<float> m_textureCoordinates;
+    // Per vertex and texture coordinate: whether one of its numbers is no number or lies beyond
+    // any real site; the faces and lines that use such a vertex are left out, the faces that
+    // use such a texture coordinate go without texture.
+    std::vector<char> m_badVertices;
+    std::vector<char> m_badTextureCoordinates;
+    BadNumbers m_badVertexCount;
+    BadNumbers m_badTextureCount;
+    int m_leftOutElements = 0;
+    int m_untexturedFaces = 0;
     QVector<FaceTriangle> m_triangles;
     QVector<quint32> m_segments;
     // The vertices of the element being finished, and where each file vertex stands among

@@ -43,17 +43,18 @@ int optionValues(std::string_view option)
 }
 
 // The index of the first word after the options of a texture map line ("map_Kd -s 1 1 1 a
-// b.png"): the file name, blanks and all, runs from there to the end of the line. The values
-// of -o, -s, -t and -mm are numbers, of which the later ones may be left out.
+// b.png"): the file name, blanks and all, runs from there to the end of the line; the size of
+// the line when the options take every word and no name is left. The values of -o, -s, -t and
+// -mm are numbers, of which the later ones may be left out.
 int textureNameIndex(const ObjTokens& parts)
 {
     int i = 1;
-    while (i < parts.size() - 1) {
+    while (i < parts.size()) {
         const int values = optionValues(parts.at(i));
         if (values == 0)
             break;
         ++i;
-        for (int taken = 0; taken < values && i < parts.size() - 1; ++taken) {
+        for (int taken = 0; taken < values && i < parts.size(); ++taken) {
             double number = 0.0;
             if (taken > 0 && !parseDouble(parts.at(i), number))
                 break;
@@ -170,6 +171,12 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
             if (!m_importTextures || parts.size() < 2)
                 continue;
             const int nameIndex = textureNameIndex(parts);
+            if (nameIndex >= parts.size()) {
+                progressMessage(
+                    tr("WARNING: Texture line without a file name in [%1]: %2")
+                        .arg(path, QString::fromUtf8(parts.at(0).data(), int(parts.at(0).size()))));
+                continue;
+            }
             QString name = parts.rest(nameIndex);
             const QString written = name;
             name.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -183,6 +190,12 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
             if (texturePath.isEmpty())
                 continue;
             const QImage image = domainGeometry3D::readImageFile(texturePath);
+            if (image.isNull()) {
+                progressError(tr("WARNING: Texture file [%1] cannot be read as an image; the "
+                                 "material goes without it")
+                                  .arg(texturePath));
+                continue;
+            }
             if (!m_mtlMaterial)
                 m_mtlMaterial
                     = m_factory->startMaterial(QStringLiteral("dummy"), QStringLiteral("dummy"));

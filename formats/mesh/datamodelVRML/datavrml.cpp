@@ -359,9 +359,59 @@ int DataVRML::walkNode(int& pos)
     }
     if (is(token, "Shape"))
         return handleShape(pos);
+    if (is(token, "Switch") && blockStart(pos) >= 0)
+        return handleSwitch(pos);
     if (pos + 1 < m_tokenCount && is(m_tokens.at(pos + 1), "{"))
         noteNode(pos);
     return Success;
+}
+
+int DataVRML::nodeEndOf(int pos, int end) const
+{
+    if (is(m_tokens.at(pos), "USE"))
+        return qMin(pos + 1, end - 1);
+    if (is(m_tokens.at(pos), "DEF"))
+        pos = qMin(pos + 2, end - 1);
+    const int start = blockStart(pos);
+    return start >= 0 && start < end ? blockEndOf(start) : pos;
+}
+
+int DataVRML::handleSwitch(int& pos)
+{
+    const int start = blockStart(pos);
+    const int end = blockEndOf(start);
+    int which = -1;
+    QVector<int> choices;
+    for (int p = start + 1; p < end; ++p) {
+        const QString& token = m_tokens.at(p);
+        if (is(token, "whichChoice") && p + 1 < end) {
+            bool ok = false;
+            const int value = m_tokens.at(p + 1).toInt(&ok);
+            which = ok ? value : -1;
+            ++p;
+        } else if (is(token, "choice") || is(token, "children")) {
+            // One node, or a list of them in brackets.
+            int q = p + 1;
+            const bool list = q < end && is(m_tokens.at(q), "[");
+            if (list)
+                ++q;
+            while (q < end && !(list && is(m_tokens.at(q), "]"))) {
+                choices.append(q);
+                q = nodeEndOf(q, end) + 1;
+                if (!list)
+                    break;
+            }
+            p = q;
+        } else if (is(token, "{")) {
+            p = blockEndOf(p);
+        }
+    }
+    pos = end;
+    // Only the chosen node is drawn; -1 (the default) and a choice beyond the list draw none.
+    if (which < 0 || which >= choices.size())
+        return Success;
+    const int chosen = choices.at(which);
+    return walk(chosen, nodeEndOf(chosen, end) + 1);
 }
 
 int DataVRML::handleUse(int& pos)
@@ -450,7 +500,7 @@ int DataVRML::handleTransform(int& pos, const QString& name, bool group)
             result = walk(p + 1, inner);
             p = inner;
         } else if (is(token, "DEF") || is(token, "USE") || is(token, "Transform")
-            || is(token, "Group") || is(token, "Shape")) {
+            || is(token, "Group") || is(token, "Shape") || is(token, "Switch")) {
             result = walkNode(p);
         }
         if (m_tokenCount == 0)

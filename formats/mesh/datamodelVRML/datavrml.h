@@ -37,8 +37,9 @@ class Factory;
 // Cone, Sphere, Extrusion or ElevationGrid; DEF names name containers, elements and materials,
 // USE repeats a Transform, Group, Shape, geometry, Appearance, Material or Coordinate defined
 // before. PROTO instances and Inline files are read as the nodes they stand for (see
-// SceneExpander). Every other node is passed over whole, but the Transforms, Groups and Shapes
-// inside it (the choices of a Switch, the levels of a LOD, ...) are read. Points are placed by
+// SceneExpander). A Switch reads the choice its whichChoice names, none for -1. Every other node
+// is passed over whole, but the Transforms, Groups and Shapes inside it (the levels of a LOD,
+// ...) are read. Points are placed by
 // the Transforms around them and then by the import options as every mesh reader places them
 // (datamodelMesh::transformPoint: axis selectors, scale, offset, rotation).
 //
@@ -159,6 +160,11 @@ private:
     int readTransformFields(int start, TransformRecord& record);
     int handleShape(int& pos);
     int handleUse(int& pos);
+    // A Switch reads only the node its whichChoice names from "choice" (or "children"), and
+    // none for -1 or a number beyond the list.
+    int handleSwitch(int& pos);
+    // The last token of the node (with DEF or USE) that begins at pos, within end.
+    int nodeEndOf(int pos, int end) const;
     int readValues(int n, double* out, int& pos);
     // Remembers the token as the first value that is no number; the error.
     int badValue(int token, int error);

@@ -144,6 +144,40 @@ private slots:
         QCOMPARE(datamodelIFC::IfcWriter::setNameOf(QStringLiteral(":Height")), QString());
     }
 
+    // Only the set's own prefix leaves a property's name: its set's name or a colon further on
+    // stays as the name was written.
+    void memberNamesKeepWhatFollowsThePrefix_data()
+    {
+        QTest::addColumn<QString>("setName");
+        QTest::addColumn<QString>("recordName");
+        QTest::addColumn<QString>("member");
+        QTest::newRow("the prefix") << "Pset_Wall"
+                                    << "Pset_Wall:Height"
+                                    << "Height";
+        QTest::newRow("the set's name again") << "Dim"
+                                              << "Dim:Dim:Width"
+                                              << "Dim:Width";
+        QTest::newRow("the set's name inside") << "A"
+                                               << "A:B A:C"
+                                               << "B A:C";
+        QTest::newRow("a longer set's prefix") << "Dim"
+                                               << "Dimension:Width"
+                                               << "Dimension:Width";
+        QTest::newRow("the set's name without colon") << "Dim"
+                                                      << "DimWidth"
+                                                      << "DimWidth";
+        QTest::newRow("no set") << ""
+                                << "Width"
+                                << "Width";
+    }
+    void memberNamesKeepWhatFollowsThePrefix()
+    {
+        QFETCH(QString, setName);
+        QFETCH(QString, recordName);
+        QFETCH(QString, member);
+        QCOMPARE(IfcFileBuilder::memberName(setName, recordName), member);
+    }
+
     // The IFC4 header writes a point list without the tags later schemas added; IFC4X1 with.
     void measuredValues_data()
     {

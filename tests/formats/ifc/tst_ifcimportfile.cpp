@@ -326,6 +326,23 @@ private slots:
             << QByteArray("#12=IFCEXTRUDEDAREASOLID(#10,")
             << QByteArray("#12=IFCEXTRUDEDAREASOLID(#99,")
             << "1 products were imported incompletely: #15 IfcWall('Wall'): 1 of 2 items";
+        QTest::newRow("an item of its mapped representation fails")
+            << QByteArray("#13=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#11,#12));")
+            << QByteArray("#30=IFCEXTRUDEDAREASOLID(#99,#4,#2,2.);\n"
+                          "#31=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#11,#30));\n"
+                          "#32=IFCREPRESENTATIONMAP(#4,#31);\n"
+                          "#33=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,$,$);\n"
+                          "#34=IFCMAPPEDITEM(#32,#33);\n"
+                          "#13=IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(#34));")
+            << "#15 IfcWall('Wall'): 1 item(s) of its mapped representations could not be "
+               "converted";
+        QTest::newRow("a tessellated item fails")
+            << QByteArray("#13=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#11,#12));")
+            << QByteArray("#30=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.,0.),(0.,1.,0.)));\n"
+                          "#31=IFCTRIANGULATEDFACESET(#30,$,$,((1,2,3)),$);\n"
+                          "#32=IFCTRIANGULATEDFACESET(#99,$,$,((1,2,3)),$);\n"
+                          "#13=IFCSHAPEREPRESENTATION(#5,'Body','Tessellation',(#31,#32));")
+            << "#15 IfcWall('Wall'): 1 of 2 items of its body could not be converted";
         QTest::newRow("its placement is a cycle")
             << QByteArray("#9=IFCLOCALPLACEMENT($,#4);")
             << QByteArray("#9=IFCLOCALPLACEMENT(#30,#4);\n#30=IFCLOCALPLACEMENT(#9,#4);")
@@ -360,6 +377,40 @@ private slots:
         i.run(writeIfc(i.dir, "partial.ifc", data), &progress);
         QCOMPARE(i.result.code, remark.isEmpty() ? 1 : 2);
         QVERIFY2(i.result.text.contains(remark), qPrintable(i.result.text));
+    }
+
+    // An alignment that was built is lines without triangles, and no product left without
+    // geometry.
+    void builtAlignmentsAreNoLoss()
+    {
+        Import i;
+        testSupport::RecordingProgress progress;
+        i.factory.options.ifcImportAlignments = true;
+        // The alignment of the alignment fixture, in a project and contained in its storey.
+        const QByteArray alignment =
+            "#101=IFCALIGNMENT('3ZYW59sxj8lei475l7EhLU',$,'Axis 1',$,$,$,$,#110,$);\n"
+            "#110=IFCALIGNMENTCURVE(#111,#130,'A1');\n"
+            "#111=IFCALIGNMENT2DHORIZONTAL(0.,(#112,#114,#116,#118));\n"
+            "#112=IFCALIGNMENT2DHORIZONTALSEGMENT($,$,$,#113);\n"
+            "#113=IFCLINESEGMENT2D(#120,0.,100.);\n"
+            "#114=IFCALIGNMENT2DHORIZONTALSEGMENT(.T.,$,$,#115);\n"
+            "#115=IFCCIRCULARARCSEGMENT2D(#121,0.,50.,300.,.T.);\n"
+            "#116=IFCALIGNMENT2DHORIZONTALSEGMENT(.T.,$,$,#117);\n"
+            "#117=IFCCLOTHOIDALARCSEGMENT2D(#122,0.1666,40.,.F.,.T.,173.2);\n"
+            "#118=IFCALIGNMENT2DHORIZONTALSEGMENT(.T.,$,$,#119);\n"
+            "#119=IFCTRANSITIONCURVESEGMENT2D(#123,0.2,60.,$,300.,.T.,.T.,.CLOTHOIDCURVE.);\n"
+            "#120=IFCCARTESIANPOINT((0.,0.));\n"
+            "#121=IFCCARTESIANPOINT((100.,0.));\n"
+            "#122=IFCCARTESIANPOINT((149.5,4.2));\n"
+            "#123=IFCCARTESIANPOINT((189.,10.));\n"
+            "#130=IFCALIGNMENT2DVERTICAL((#131));\n"
+            "#131=IFCALIGNMENT2DVERSEGLINE($,$,$,0.,200.,12.5,0.01);\n";
+        QByteArray data = WallOfTwoItems;
+        data.replace("(#15),#20);", "(#15,#101),#20);");
+        i.run(writeIfc(i.dir, "alignment.ifc", data + alignment), &progress);
+        QVERIFY2(i.result.code == 1, qPrintable(i.result.text));
+        QVERIFY(i.factory.model->getRepository()->getObject(
+            i.importer.importedEntities.value(101)));
     }
 
     void failures_data()

@@ -598,6 +598,78 @@ private slots:
         QVERIFY2(progress.messages.contains(message), qPrintable(progress.messages.join('\n')));
     }
 
+    // Lines as other programs write them, whatever separator the import asks for: commas with
+    // blanks after them, semicolons with decimal commas, normals written as integers.
+    void textSeparatorsAsOtherProgramsWriteThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QVector<QVector<double>>>("expected");
+        const QVector<QVector<double>> two {{1.5, 2.5, 3.5, 255, 0, 10}, {4.5, 5.5, 6.5, 0, 128, 0}};
+        const QByteArray commaBlank("1.5, 2.5, 3.5, 255, 0, 10\n4.5, 5.5, 6.5, 0, 128, 0\n");
+        const QByteArray decimalCommas("1,5;2,5;3,5;255;0;10\n4,5;5,5;6,5;0;128;0\n");
+        QTest::newRow("comma and blank, blanks asked") << commaBlank << " " << two;
+        QTest::newRow("comma and blank, commas asked") << commaBlank << "," << two;
+        QTest::newRow("semicolons and decimal commas, blanks asked")
+            << decimalCommas << " " << two;
+        QTest::newRow("semicolons and decimal commas, commas asked")
+            << decimalCommas << "," << two;
+        QTest::newRow("decimal commas apart by blanks")
+            << QByteArray("1,5 2,5 3,5 255 0 10\n4,5 5,5 6,5 0 128 0\n") << " " << two;
+        QTest::newRow("integer normals before the colours")
+            << QByteArray("1.5 2.5 3.5 0 0 1 255 0 10\n4.5 5.5 6.5 0 -1 0 0 128 0\n") << " "
+            << two;
+    }
+    void textSeparatorsAsOtherProgramsWriteThem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, separator);
+        QFETCH(QVector<QVector<double>>, expected);
+        domainBim::ImportOptions options;
+        options.columnSeparator = separator.at(0);
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        std::unique_ptr<Model> model(
+            datamodelLaserScan::importFile(write("c.xyz", bytes), options, status, &progress));
+        QVERIFY2(model, qPrintable((progress.messages + progress.errors).join('\n')));
+        QCOMPARE(status, 1);
+        const auto& points = model->getPointCloud()->points();
+        QCOMPARE(int(points.size()), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const auto& p = points[size_t(i)];
+            const double read[6] = {p.position.x, p.position.y, p.position.z,
+                double(qRound(p.r * 255)), double(qRound(p.g * 255)), double(qRound(p.b * 255))};
+            for (int k = 0; k < 6; ++k)
+                QVERIFY2(qAbs(read[k] - expected[i][k]) < 1e-9,
+                    qPrintable(QStringLiteral("point %1 value %2: %3").arg(i).arg(k).arg(read[k])));
+        }
+    }
+
+    // Integer colour channels of a PLY file: bytes to 255, 16-bit channels to 65535, a value
+    // beyond held at full.
+    void plyIntegerColours()
+    {
+        const QByteArray bytes = plyHeader("ascii",
+                                     "property float x\nproperty float y\nproperty float z\n"
+                                     "property ushort red\nproperty int green\n"
+                                     "property uchar blue\n",
+                                     2)
+            + "1 2 3 65535 300 10\n4 5 6 32768 -5 255\n";
+        int status = 0;
+        std::unique_ptr<Model> model(
+            datamodelLaserScan::importFile(write("p.ply", bytes), {}, status, nullptr));
+        QVERIFY(model);
+        QCOMPARE(status, 1);
+        const auto& points = model->getPointCloud()->points();
+        QCOMPARE(int(points.size()), 2);
+        QCOMPARE(points[0].r, 1.0f);
+        QCOMPARE(points[0].g, 1.0f);
+        QCOMPARE(points[0].b, float(10 / 255.0));
+        QCOMPARE(points[1].r, float(32768 / 65535.0));
+        QCOMPARE(points[1].g, 0.0f);
+        QCOMPARE(points[1].b, 1.0f);
+    }
+
     // CloudCompare's export of x y z r g b a with colours written as decimals: every point
     // with its colour, as the file's own columns sum them.
     void cloudCompareColours()

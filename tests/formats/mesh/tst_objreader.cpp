@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(run.run(), 1);
         QVERIFY(run.object<Surface>(QStringLiteral("ns::S-near")));
         QCOMPARE(!run.object<Surface>(QStringLiteral("ns::S-far")), leftOut);
-        QCOMPARE(!run.progress.messages.filter(QStringLiteral("object(s) with coordinates beyond any real site")).isEmpty(), leftOut);
+        QCOMPARE(!(run.progress.messages + run.progress.errors).filter(QStringLiteral("beyond any real site")).isEmpty(), leftOut);
     }
 
     void facesAreFannedWithTheirTextureCoordinates()
@@ -442,6 +442,17 @@ private slots:
         QVERIFY2(result != 1 || !warnings.isEmpty(), qPrintable(run.progress.messages.join('\n')));
     }
 
+    // A file cut at a line end before its first face reads as vertices alone, which is named.
+    void verticesWithoutFacesAreNamed()
+    {
+        ObjImport run("# cut\nv 0 0 0\nv 1 0 0\nv 0 1 0\n");
+        QCOMPARE(run.run(), 1);
+        QVERIFY2(run.progress.errors.contains(QStringLiteral(
+                     "WARNING: the file holds 3 vertices but no face or line that uses them: it "
+                     "may be cut off")),
+            qPrintable(run.progress.errors.join('\n')));
+    }
+
     void cutLastLineIsNamed()
     {
         ObjImport run("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 2 2 0.5");
@@ -452,16 +463,13 @@ private slots:
             qPrintable(run.progress.messages.join('\n')));
     }
 
-    // Vertex and texture lines that cannot be read stop the whole import with their code.
+    // Vertex and texture lines without their values stop the whole import with their code.
     void unreadableVerticesStopTheImport_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("status");
         QTest::newRow("two coordinates") << QByteArray("v 0 0 0\nv 1 2\nf 1 1 1\n") << -2;
-        QTest::newRow("no number") << QByteArray("v 1 x 3\n") << -3;
-        QTest::newRow("not finite") << QByteArray("v 1 nan 3\n") << -3;
         QTest::newRow("texture without values") << QByteArray("vt\n") << -13;
-        QTest::newRow("texture no number") << QByteArray("vt 0.5 y\n") << -3;
     }
     void unreadableVerticesStopTheImport()
     {
@@ -470,6 +478,53 @@ private slots:
         ObjImport run(text);
         QCOMPARE(run.run(), status);
         QCOMPARE(run.progress.errors.size(), 1);
+    }
+
+    // A number of a vertex that is no number or lies beyond any real site leaves out the faces
+    // and lines that use the vertex; one of a texture coordinate ("-1.#IND" as MSVC writes a
+    // NaN) leaves the faces that use it without texture. The rest of the file is read, with a
+    // warning naming the first such line.
+    void badNumbersLeaveOutOnlyTheirElements_data()
+    {
+        QTest::addColumn<QByteArray>("vertex");
+        QTest::addColumn<QByteArray>("texture");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("MSVC's NaN in a texture coordinate")
+            << QByteArray("v 1 1 0") << QByteArray("vt 0.5 -1.#IND")
+            << "1 texture coordinate line(s) hold a number that is no number (the first in "
+               "line 8): the 1 face(s) that use them have no texture";
+        QTest::newRow("texture infinite") << QByteArray("v 1 1 0") << QByteArray("vt inf 0.5")
+                                          << "the 1 face(s) that use them have no texture";
+        QTest::newRow("vertex nan") << QByteArray("v 1 nan 0") << QByteArray("vt 1 1")
+                                    << "1 vertex line(s) hold a number that is no number or "
+                                       "lies beyond any real site (the first in line 4): the 2 "
+                                       "face(s) and line(s) that use them are left out";
+        QTest::newRow("vertex 1e400") << QByteArray("v 1e400 1 0") << QByteArray("vt 1 1")
+                                      << "the 2 face(s) and line(s) that use them are left out";
+        QTest::newRow("vertex no number") << QByteArray("v 1 x 0") << QByteArray("vt 1 1")
+                                          << "(the first in line 4)";
+    }
+    void badNumbersLeaveOutOnlyTheirElements()
+    {
+        QFETCH(QByteArray, vertex);
+        QFETCH(QByteArray, texture);
+        QFETCH(QString, warning);
+        ObjImport run("v 0 0 0\nv 1 0 0\nv 0 1 0\n" + vertex
+            + "\nvt 0 0\nvt 1 0\nvt 0 1\n" + texture
+            + "\no good\nf 1/1 2/2 3/3\no touched\nf 2/2 4/4 3/3\nl 2 4\n");
+        QCOMPARE(run.run(), 1);
+        QVERIFY2(run.progress.errors.filter(warning).size() == 1,
+            qPrintable(run.progress.errors.join('\n')));
+        const auto* good = run.object<Surface>(QStringLiteral("ns::S-good"));
+        QVERIFY(good);
+        QCOMPARE(good->getTriangles().size(), 1);
+        const bool badVertex = vertex.contains('x') || vertex.contains("nan") || vertex.contains("e400");
+        const auto* touched = run.object<Surface>(QStringLiteral("ns::S-touched"));
+        QCOMPARE(!touched, badVertex);
+        if (touched) {
+            QCOMPARE(touched->getTriangles().size(), 1);
+            QCOMPARE(run.corner(touched, 0, 1).x, 1.0);
+        }
     }
 
     void missingFileAndCancel()
@@ -683,6 +738,30 @@ private slots:
         once.enqueue(int(QMessageBox::YesToAll));
         QCOMPARE(again.run(), 1);
         QCOMPARE(once.askedTitles().size(), 1);
+    }
+
+    // A map line of options alone names no file and asks for none; a texture file that is no
+    // image is named, and the material goes without it.
+    void texturesWithoutAnImageAreNamed()
+    {
+        ObjImport run("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\n",
+            QStringLiteral("ns"),
+            {{QStringLiteral("m.mtl"), "newmtl a\nmap_Kd -s 1 1 1\nnewmtl b\nmap_Kd broken.png\n"},
+                {QStringLiteral("broken.png"), "no image at all"}});
+        testSupport::ScopedPrompts prompts;
+        QCOMPARE(run.run(), 1);
+        QCOMPARE(prompts.askedTitles(), QStringList());
+        QVERIFY2(run.progress.messages.filter(QStringLiteral("Texture line without a file name"))
+                         .size()
+                == 1,
+            qPrintable(run.progress.messages.join('\n')));
+        QVERIFY2(run.progress.errors.contains(
+                     QStringLiteral("WARNING: Texture file [%1] cannot be read as an image; the "
+                                    "material goes without it")
+                         .arg(run.folder.filePath(QStringLiteral("broken.png")))),
+            qPrintable(run.progress.errors.join('\n')));
+        QVERIFY(!run.factory.findMaterial(QStringLiteral("a"))->hasTexture());
+        QVERIFY(!run.factory.findMaterial(QStringLiteral("b"))->hasTexture());
     }
 
     void materialLibraryFaults()

@@ -241,13 +241,9 @@ private slots:
                 QStringLiteral("nodes.wrl"), QByteArray("#VRML V2.0 utf8\n") + ReferenceScene);
         }
         QCOMPARE(import.run(path), int(DataVRML::Success));
-        // This reader reads every choice of a Switch; Coin is told to show the first.
-        const QString text = QString::fromUtf8(testSupport::readFile(path));
-        const QRegularExpression switchNode(QStringLiteral("Switch\\s*\\{"));
-        const QString shown = import.folder.writeFile(QStringLiteral("shown.wrl"),
-            QString(text).replace(switchNode, QStringLiteral("Switch { whichChoice 0 ")).toUtf8());
+        // The choices of a Switch as Coin shows them: the one its whichChoice names.
         bool ok = false;
-        const QVector<ReferenceShape> reference = coinShapes(shown, ok);
+        const QVector<ReferenceShape> reference = coinShapes(path, ok);
         QVERIFY2(ok, "Coin3D did not read the file");
         const QVector<GeometricElement*> elements = import.elements();
         QCOMPARE(elements.size(), reference.size());
@@ -279,6 +275,36 @@ private slots:
                     volumes.constData());
             }
         }
+    }
+
+    // A Switch draws the choice its whichChoice names, and none for -1 (its default) or a
+    // number beyond its choices; a choice may be named with DEF or used again.
+    void switchShowsItsChoice_data()
+    {
+        QTest::addColumn<QByteArray>("which");
+        // The choice drawn: a box, a cone, or none.
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the first") << QByteArray("whichChoice 0") << "box";
+        QTest::newRow("a named second") << QByteArray("whichChoice 1") << "cone";
+        QTest::newRow("a used third") << QByteArray("whichChoice 2") << "box";
+        QTest::newRow("none") << QByteArray("whichChoice -1") << QString();
+        QTest::newRow("none by default") << QByteArray() << QString();
+        QTest::newRow("beyond the choices") << QByteArray("whichChoice 3") << QString();
+    }
+    void switchShowsItsChoice()
+    {
+        QFETCH(QByteArray, which);
+        QFETCH(QString, shown);
+        VrmlImport import;
+        const int status = import.runText("Shape { geometry Sphere { } }\n"
+                                          "Transform { children [ Switch { " + which
+            + " choice [ DEF A Shape { geometry Box { } } DEF B Transform { children [ Shape {"
+              " geometry Cone { } } ] } USE A ] } ] }\n");
+        QCOMPARE(status, int(DataVRML::Success));
+        const QVector<GeometricElement*> elements = import.elements();
+        QCOMPARE(elements.size(), shown.isEmpty() ? 1 : 2);
+        if (!shown.isEmpty())
+            QCOMPARE(elements.at(1)->getTriangleCount() == 12, shown == QLatin1String("box"));
     }
 
     // A scene of a Sphere and a Text (which Coin3D refuses for its X3D fields): the Sphere is
