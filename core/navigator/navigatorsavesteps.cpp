@@ -177,7 +177,7 @@ int NavigatorProject::writeTopViewsFile(const QString& path)
         return 2;
     progressSetPrefix(QString());
     addSavingLine(tr("Writing Top Views") + continued);
-    const bool written = basic::writeXmlDocumentFile(path, QStringLiteral("tvlist"),
+    const bool written = basic::writeXmlDocumentFile(savedFileTarget(path), QStringLiteral("tvlist"),
         [this](QXmlStreamWriter& writer) { writeTopViewElements(writer); });
     if (!written) {
         reportSavingErrors();
@@ -225,7 +225,8 @@ bool NavigatorProject::writeLockedObjectsStep(const QString& base)
     std::sort(objects.begin(), objects.end(),
         [](const model::Element* a, const model::Element* b) { return a->getID() < b->getID(); });
     progressMessage(tr("Writing locked objects ..."));
-    const int status = writeLockedObjectsFile(base + QStringLiteral(".lck.xml"), objects);
+    const int status
+        = writeLockedObjectsFile(savedFileTarget(base + QStringLiteral(".lck.xml")), objects);
     reportSavingResult(status);
     return status > 0;
 }

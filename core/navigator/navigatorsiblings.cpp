@@ -77,6 +77,8 @@ void NavigatorProject::readTopViewsFile(const QString& directory, QStringList& w
         readTopViews(reader);
     } else {
         warnings.append((found ? tr("reading error: %1") : tr("not found: %1")).arg(suffix));
+        if (found)
+            keepDamagedFile(path);
     }
     progressMessage(tr("Reading TopViews. Done."));
 }
@@ -87,7 +89,7 @@ void NavigatorProject::readLockedObjects(const QString& fileName)
     bool found = false;
     if (!readWholeDocument(fileName, data, found)) {
         if (found)
-            progressError(tr("The locked objects of [%1] could not be read.").arg(fileName));
+            keepDamagedFile(fileName);
         return;
     }
     domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();

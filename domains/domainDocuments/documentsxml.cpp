@@ -8,6 +8,7 @@
 
 #include <model/globalproject.h>
 
+#include <basic/nesting.h>
 #include <basic/serializable.h>
 #include <basic/unitcatalog.h>
 #include <model/locationmetadata.h>
@@ -31,8 +32,6 @@ const QString containerElement = QStringLiteral("container");
 const QString documentElement = QStringLiteral("element");
 const QString locMetaDataElement = QStringLiteral("locMetaData");
 const QString elementSectionElement = QStringLiteral("elementSection");
-// The deepest nesting of containers a file gives the tree.
-constexpr int MaxContainerDepth = 1000;
 
 QString fixed(double value, int decimals)
 {
@@ -283,9 +282,9 @@ void readContainerContentXml(QXmlStreamReader& reader, Container* container, Doc
     DocumentProject* project, const model::IdMapping& mapping)
 {
     // Containers nest as deep as the file says: the open ones are kept on a list of their own,
-    // not on the call stack. Below MaxContainerDepth levels a container joins the deepest one
-    // allowed, with its documents, so that the tree stays within what the program's walks over
-    // it can follow and nothing of the file is lost.
+    // not on the call stack. Below the readers' deepest nesting a container joins the deepest
+    // one allowed, with its documents, so that the tree stays within what the program's walks
+    // over it can follow and nothing of the file is lost.
     QVector<Container*> open {container};
     // Containers met below the depth limit, whose end elements close no container.
     int flattened = 0;
@@ -304,7 +303,7 @@ void readContainerContentXml(QXmlStreamReader& reader, Container* container, Doc
         } else if (isStartOf(reader, documentElement)) {
             readDocument(reader, current, model, project, mapping);
         } else if (isStartOf(reader, containerElement)) {
-            if (open.size() < MaxContainerDepth) {
+            if (open.size() < basic::maximumNestingDepth) {
                 open.append(newContainer(reader, current, model, project, mapping));
             } else {
                 ++flattened;
@@ -312,7 +311,7 @@ void readContainerContentXml(QXmlStreamReader& reader, Container* container, Doc
                     qWarning().noquote()
                         << QStringLiteral("Documents nested deeper than %1 levels join the "
                                           "container [%2] at that level.")
-                               .arg(MaxContainerDepth)
+                               .arg(basic::maximumNestingDepth)
                                .arg(current->getName());
                 warned = true;
             }

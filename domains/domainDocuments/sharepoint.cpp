@@ -902,6 +902,8 @@ void WebServiceBrunot::cacheDocuments(const QString& elementId)
         errorLine(tr("Invalid remote url."));
         return;
     }
+    if (!mayContactLibrary())
+        return;
     m_cacheFolder.clear();
     m_cacheFolderStack.clear();
     m_folderAssignments.clear();

@@ -329,23 +329,11 @@ private slots:
         QVERIFY(open->isEnabled());
     }
 
-    void certificate_data()
-    {
-        QTest::addColumn<QVariant>("choice");
-        QTest::addColumn<bool>("downloaded");
-        QTest::newRow("refused") << QVariant(int(QMessageBox::No)) << false;
-        QTest::newRow("not answered") << QVariant() << false;
-        QTest::newRow("accepted") << QVariant(int(QMessageBox::Yes)) << true;
-    }
-    // A certificate that cannot be verified is put to the user; only an explicit Yes lets the
-    // download go on.
+    // A certificate that the network stack cannot verify fails the download with the SSL
+    // error: nothing is asked, nothing written.
     void certificate()
     {
-        QFETCH(QVariant, choice);
-        QFETCH(bool, downloaded);
         DownloadFixture fixture;
-        if (choice.isValid())
-            fixture.prompts.enqueue(choice);
         TestWebServer server;
         server.respond = [](const QByteArray&) { return answer("200 OK", "secure project"); };
         server.holdFrom = 10;
@@ -360,19 +348,13 @@ private slots:
         server.release();
         QTRY_VERIFY_WITH_TIMEOUT(
             !fixture.progress.errors.isEmpty() || !fixture.navigator.opened.isEmpty(), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(fixture.files().size() == (downloaded ? 1 : 0), 20000);
 
-        QCOMPARE(fixture.prompts.askedTitles(), QStringList {QStringLiteral("SSL Error")});
-        if (downloaded) {
-            QCOMPARE(fixture.content(QStringLiteral("Tower.zra")), QByteArray("secure project"));
-            QCOMPARE(fixture.navigator.opened.size(), 1);
-            QCOMPARE(fixture.progress.errors, QStringList());
-        } else {
-            QCOMPARE(fixture.progress.errors,
-                QStringList {QStringLiteral("SSL Error: %1 ")
-                                 .arg(QSslError(QSslError::SelfSignedCertificate).errorString())});
-            QCOMPARE(fixture.navigator.opened, QStringList());
-        }
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList());
+        QCOMPARE(fixture.files().size(), 0);
+        QCOMPARE(fixture.progress.errors,
+            QStringList {QStringLiteral("SSL Error: %1 ")
+                             .arg(QSslError(QSslError::SelfSignedCertificate).errorString())});
+        QCOMPARE(fixture.navigator.opened, QStringList());
     }
 
     void authentication_data()

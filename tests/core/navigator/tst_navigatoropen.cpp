@@ -540,15 +540,21 @@ private slots:
         if (!content.isEmpty())
             project.root.writeFile(QStringLiteral("project/P") + suffix, content);
 
-        QCOMPARE(project.open().code, 1);
+        // A damaged file is kept as it is, and the opening names it.
+        const QString path = project.directory() + QStringLiteral("/P") + suffix;
+        QCOMPARE(project.open().code, content.isEmpty() ? 1 : 2);
 
         const QString warning = (content.isEmpty() ? QStringLiteral("not found: %1")
                                                    : QStringLiteral("reading error: %1"))
                                     .arg(suffix);
         QVERIFY(project.navigator.getTopViews().empty());
-        QCOMPARE(project.progress.errors,
-            QStringList {QStringLiteral("Project [%1] opened  (with warnings: %2).")
-                             .arg(project.projectFile(), warning)});
+        QVERIFY(project.progress.errors.contains(
+            QStringLiteral("Project [%1] opened  (with warnings: %2).")
+                .arg(project.projectFile(), warning)));
+        QCOMPARE(project.progress.errors.contains(
+                     QStringLiteral("The file [%1] could not be read whole; it is kept as it is.")
+                         .arg(path)),
+            !content.isEmpty());
         QVERIFY(project.progress.messages.contains(QStringLiteral("Reading Bookmarks. Done.")));
     }
 

@@ -267,7 +267,8 @@ private slots:
     void damagedSideFileIsKeptThroughTheSave_data()
     {
         QTest::addColumn<QString>("suffix");
-        for (const char* suffix : {".cut.xml", ".cs.xml", ".prjProp.xml", ".objMap.xml"})
+        for (const char* suffix :
+            {".cut.xml", ".cs.xml", ".prjProp.xml", ".objMap.xml", ".tv.xml", ".lck.xml"})
             QTest::newRow(suffix) << QString::fromLatin1(suffix);
     }
     void damagedSideFileIsKeptThroughTheSave()
@@ -284,8 +285,9 @@ private slots:
         QVERIFY(project.progress.errors.contains(
             QStringLiteral("The file [%1] could not be read whole; it is kept as it is.").arg(path)));
 
-        // A change to the colour schemes is what makes their file written.
+        // Changes to the colour schemes and the top views are what make their files written.
         project.navigator.getDomainGeometry()->getProject()->getColorSchemeModel().setModified(true);
+        project.navigator.setTopViewsChanged(true);
         project.navigator.saveProjectWait(0, false, false, project.projectFile());
         QCOMPARE(testSupport::readFile(path), damaged);
         QVERIFY(QFile::exists(path + QStringLiteral(".new")));

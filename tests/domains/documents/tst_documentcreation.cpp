@@ -7,6 +7,7 @@
 #include <domainDocuments/sharepoint.h>
 
 #include <basic/errorcode.h>
+#include <basic/nesting.h>
 
 #include <modelTestSupport/testglobalproject.h>
 
@@ -370,7 +371,8 @@ private slots:
         for (const model::IContainerObject* up = dynamic_cast<model::IContainerObject*>(bottom);
              up && up->getParent(); up = up->getParent())
             ++levels;
-        QVERIFY2(levels > 900 && levels < 1010, qPrintable(QString::number(levels)));
+        QVERIFY2(levels > basic::maximumNestingDepth - 10 && levels < basic::maximumNestingDepth + 10,
+            qPrintable(QString::number(levels)));
         QVERIFY(site.model->getRepository()->getObject("after"));
         QCOMPARE(names(site.model->getRoot()).last(), QStringLiteral("after.pdf"));
     }

@@ -93,7 +93,8 @@ private slots:
     // more than half the machine or what it has free.
     void limitsFollowTheInputAndTheMachine()
     {
-        const uint64_t physical = uint64_t(sysconf(_SC_PHYS_PAGES)) * uint64_t(sysconf(_SC_PAGESIZE));
+        const uint64_t physical
+            = uint64_t(sysconf(_SC_PHYS_PAGES)) * uint64_t(sysconf(_SC_PAGESIZE));
         const uint64_t small = basic::WorkerLimits::forInput(1000).memoryBytes;
         QVERIFY(small > 0);
         QVERIFY(small <= uint64_t(1) << 30);
@@ -101,8 +102,9 @@ private slots:
         QVERIFY(large <= physical / 2);
         QFile meminfo(QStringLiteral("/proc/meminfo"));
         QVERIFY(meminfo.open(QIODevice::ReadOnly));
-        const QRegularExpressionMatch available = QRegularExpression(
-            QStringLiteral("MemAvailable:\\s+(\\d+) kB")).match(QString::fromLatin1(meminfo.readAll()));
+        const QRegularExpressionMatch available
+            = QRegularExpression(QStringLiteral("MemAvailable:\\s+(\\d+) kB"))
+                  .match(QString::fromLatin1(meminfo.readAll()));
         QVERIFY(available.hasMatch());
         // The machine's free memory moves between the two readings; a tenth more is allowed.
         QVERIFY(large <= available.captured(1).toULongLong() * 1024 / 10 * 11);
