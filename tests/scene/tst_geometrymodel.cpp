@@ -455,8 +455,13 @@ private slots:
                 [vertex](const Point& corner) { return near(*vertex, corner); }));
         }
         QCOMPARE(small.model.getTransformation(small.level).translation, Point(5, -3, 1));
-        QCOMPARE(calls.size(), 2);
+        // The listener follows the elements: the first shift, its undo, then the new one.
+        QCOMPARE(calls.size(), 3);
         QCOMPARE(calls.last().container, small.level);
+        Point moved(1, 2, 3);
+        calls.at(0).str.transform(moved);
+        calls.at(1).str.transform(moved);
+        QVERIFY(near(moved, Point(1, 2, 3)));
         // The boxes follow.
         QVERIFY(near(small.model.getRoot()->peekBoundingBox()->corner(6),
             small.model.getBoundingBox().corner(6)));
