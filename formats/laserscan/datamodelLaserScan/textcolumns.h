@@ -71,7 +71,6 @@ public:
     const ColumnLayout* decidedLayout(int fields) const;
     // Whether blanks and tabs separate the values; the separator otherwise.
     bool splitsAtBlanks() const { return m_blanks; }
-    bool readsDecimalCommas() const { return m_decimalComma; }
     QChar separator() const { return m_separator; }
 
 private:
