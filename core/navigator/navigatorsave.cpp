@@ -46,6 +46,20 @@ namespace {
 
 const QString continued = QStringLiteral(" ... ");
 
+// Calls visit with every model of the projects, then with the default model.
+template <typename Visit>
+void forEveryModel(
+    const QList<model::IProject*>& projects, model::IModel* defaultModel, Visit visit)
+{
+    for (model::IProject* project : projects) {
+        if (!project)
+            continue;
+        for (model::IModel* model : project->getModels())
+            visit(model);
+    }
+    visit(defaultModel);
+}
+
 // The changed marks of every model: a save that is taken back gives them back, so that the
 // next save writes the models again.
 class ModifiedMarks
@@ -53,13 +67,7 @@ class ModifiedMarks
 public:
     explicit ModifiedMarks(const QList<model::IProject*>& projects, model::IModel* defaultModel)
     {
-        for (model::IProject* project : projects) {
-            if (!project)
-                continue;
-            for (model::IModel* model : project->getModels())
-                remember(model);
-        }
-        remember(defaultModel);
+        forEveryModel(projects, defaultModel, [this](model::IModel* model) { remember(model); });
     }
 
     void restore() const
@@ -92,13 +100,7 @@ public:
         , m_folder(folder)
         , m_entries(entries(folder))
     {
-        for (model::IProject* project : projects) {
-            if (!project)
-                continue;
-            for (model::IModel* model : project->getModels())
-                remember(model);
-        }
-        remember(defaultModel);
+        forEveryModel(projects, defaultModel, [this](model::IModel* model) { remember(model); });
     }
 
     const domainBim::NavigatorProjectInfo& info() const { return m_info; }
