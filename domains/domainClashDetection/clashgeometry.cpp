@@ -353,16 +353,62 @@ Point flat(Point p, bool planOnly)
     return p;
 }
 
+using Corners = std::array<Point, 3>;
+
+Corners flatCorners(const ClashMesh& mesh, int index, bool planOnly)
+{
+    const std::array<quint32, 3>& t = mesh.triangles.at(index);
+    return {flat(mesh.points.at(int(t[0])), planOnly), flat(mesh.points.at(int(t[1])), planOnly),
+        flat(mesh.points.at(int(t[2])), planOnly)};
+}
+
+double triangleDistance(const Corners& a, const Corners& b, Point& onA, Point& onB)
+{
+    return geometry3D::triangleDistance(a[0], a[1], a[2], b[0], b[1], b[2], onA, onB);
+}
+
 double triangleDistance(const ClashMesh& a, int i, const ClashMesh& b, int j, bool planOnly)
 {
-    const std::array<quint32, 3>& t = a.triangles.at(i);
-    const std::array<quint32, 3>& u = b.triangles.at(j);
     Point onA;
     Point onB;
-    return geometry3D::triangleDistance(flat(a.points.at(int(t[0])), planOnly),
-        flat(a.points.at(int(t[1])), planOnly), flat(a.points.at(int(t[2])), planOnly),
-        flat(b.points.at(int(u[0])), planOnly), flat(b.points.at(int(u[1])), planOnly),
-        flat(b.points.at(int(u[2])), planOnly), onA, onB);
+    return triangleDistance(flatCorners(a, i, planOnly), flatCorners(b, j, planOnly), onA, onB);
+}
+
+// The vector scaled to unit length; false for the zero vector.
+bool unitDirection(const Point& vector, Point& unit)
+{
+    const double length = vector.length();
+    if (!(length > 0.0) || !std::isfinite(length))
+        return false;
+    unit = vector / length;
+    return true;
+}
+
+// The unit normal of a triangle; false for a triangle without area.
+bool unitNormalOf(const Corners& t, Point& normal)
+{
+    return unitDirection((t[1] - t[0]).cross(t[2] - t[0]), normal);
+}
+
+// The gap between the corners of two triangles along a unit direction: no point of one lies
+// nearer than that to a point of the other.
+double gapAlong(const Point& direction, const Corners& a, const Corners& b)
+{
+    const auto extent = [&direction](const Corners& t) {
+        const double p0 = direction.dot(t[0]);
+        const double p1 = direction.dot(t[1]);
+        const double p2 = direction.dot(t[2]);
+        return std::make_pair(std::min({p0, p1, p2}), std::max({p0, p1, p2}));
+    };
+    const auto [aLow, aHigh] = extent(a);
+    const auto [bLow, bHigh] = extent(b);
+    return std::max(bLow - aHigh, aLow - bHigh);
+}
+
+double largestMagnitude(const BoundingBox& box)
+{
+    return std::max({std::abs(box.minX), std::abs(box.maxX), std::abs(box.minY),
+        std::abs(box.maxY), std::abs(box.minZ), std::abs(box.maxZ)});
 }
 
 double boxDistance(const BoundingBox& a, const BoundingBox& b, bool planOnly)
@@ -395,13 +441,25 @@ public:
             const BoundingBox aBox = m_a.triangleBox(i);
             if (boxDistance(aBox, right.box, m_planOnly) > m_limit)
                 continue;
+            const Corners a = flatCorners(m_a, i, m_planOnly);
+            Point aNormal;
+            const bool aHasNormal = !m_planOnly && unitNormalOf(a, aNormal);
+            const double aMagnitude = largestMagnitude(aBox);
             for (int j : right.triangles) {
-                if (boxDistance(aBox, m_b.triangleBox(j), m_planOnly) > m_limit)
+                const BoundingBox bBox = m_b.triangleBox(j);
+                if (boxDistance(aBox, bBox, m_planOnly) > m_limit)
                     continue;
-                const double d = triangleDistance(m_a, i, m_b, j, m_planOnly);
+                const Corners b = flatCorners(m_b, j, m_planOnly);
+                if (separatedBeyondLimit(a, aHasNormal ? &aNormal : nullptr, b,
+                        std::max(aMagnitude, largestMagnitude(bBox))))
+                    continue;
+                Point onA;
+                Point onB;
+                const double d = triangleDistance(a, b, onA, onB);
                 if (d < m_best) {
                     m_best = d;
                     m_limit = d * (1.0 - 1e-12);
+                    m_hasApart = unitDirection(onB - onA, m_apart);
                     if (m_best < m_enough)
                         return true;
                 }
@@ -414,12 +472,30 @@ public:
     const double& limit() const { return m_limit; }
 
 private:
+    // Whether the two triangles lie further apart than the limit, by more than the rounding
+    // errors of coordinates of that magnitude, along the direction between the nearest points
+    // so far or along the normal of either triangle. Long thin triangles of tubes and sloping
+    // members have boxes far larger than themselves; such a gap leaves most of them out.
+    bool separatedBeyondLimit(
+        const Corners& a, const Point* aNormal, const Corners& b, double magnitude) const
+    {
+        const double limit = m_limit + 1e-10 * magnitude;
+        if (m_hasApart && gapAlong(m_apart, a, b) > limit)
+            return true;
+        if (aNormal && gapAlong(*aNormal, a, b) > limit)
+            return true;
+        Point bNormal;
+        return !m_planOnly && unitNormalOf(b, bNormal) && gapAlong(bNormal, a, b) > limit;
+    }
+
     const ClashMesh& m_a;
     const ClashMesh& m_b;
     bool m_planOnly;
     double m_enough;
     double m_best = std::numeric_limits<double>::max();
     double m_limit;
+    Point m_apart;
+    bool m_hasApart = false;
 };
 
 bool hasTriangles(const PreparedGeometry& geometry, int part)

@@ -86,6 +86,44 @@ ClashMesh randomMesh(QRandomGenerator& random, const Point& centre, double radiu
     return mesh;
 }
 
+// A closed round tube of long thin triangles from start to end.
+ClashMesh tubeMesh(const Point& start, const Point& end, double radius, int sides)
+{
+    const Point axis = (end - start).normalized();
+    const Point helper = std::abs(axis.z) < 0.9 ? Point(0, 0, 1) : Point(1, 0, 0);
+    const Point u = axis.cross(helper).normalized();
+    const Point v = axis.cross(u);
+    ClashMesh mesh;
+    for (int k = 0; k < sides; ++k) {
+        const double angle = 2 * M_PI * k / sides;
+        const Point offset = (u * std::cos(angle) + v * std::sin(angle)) * radius;
+        mesh.points.append(start + offset);
+        mesh.points.append(end + offset);
+    }
+    const auto n = quint32(sides);
+    for (quint32 k = 0; k < n; ++k) {
+        const quint32 next = (k + 1) % n;
+        mesh.triangles.append({2 * k, 2 * next, 2 * next + 1});
+        mesh.triangles.append({2 * k, 2 * next + 1, 2 * k + 1});
+    }
+    for (quint32 k = 1; k + 1 < n; ++k) {
+        mesh.triangles.append({0, 2 * (k + 1), 2 * k});
+        mesh.triangles.append({1, 2 * k + 1, 2 * (k + 1) + 1});
+    }
+    return mesh;
+}
+
+// The mesh turned by the angle about the y axis through the origin and then moved.
+ClashMesh turnedAndMoved(ClashMesh mesh, double angle, const Point& shift)
+{
+    for (Point& p : mesh.points) {
+        p = Point(p.x * std::cos(angle) - p.z * std::sin(angle), p.y,
+                p.x * std::sin(angle) + p.z * std::cos(angle))
+            + shift;
+    }
+    return mesh;
+}
+
 } // namespace
 
 class TestClashGeometry : public QObject
@@ -451,6 +489,53 @@ private slots:
         }
         QVERIFY(touching > 0);
         QVERIFY(apart > 0);
+    }
+
+    // Rails of long thin triangles against sloping beams, apart, touching and crossing, in
+    // space and in plan, and a rail along a beam's face: the distance that every pair of
+    // triangles gives.
+    void tubesAgainstSlopingBeamsAgreeWithTheReference_data()
+    {
+        QTest::addColumn<bool>("planOnly");
+        QTest::newRow("in space") << false;
+        QTest::newRow("in plan") << true;
+    }
+
+    void tubesAgainstSlopingBeamsAgreeWithTheReference()
+    {
+        QFETCH(bool, planOnly);
+        QRandomGenerator random(21);
+        const ClashMesh beam = finelyCutBox(Point(-2, -0.05, -0.1), Point(2, 0.05, 0.1), 3);
+        const auto same = [](double distance, double reference) {
+            return distance >= reference && distance <= reference * (1 + 1e-12);
+        };
+        int apart = 0;
+        for (int k = 0; k < 30; ++k) {
+            const Point start(random.bounded(1.0) - 2, random.bounded(0.6) - 0.3,
+                random.bounded(0.8) - 0.4);
+            const Point end = start + Point(3 + random.bounded(1.0), random.bounded(0.2), 0);
+            const ClashMesh rail = tubeMesh(start, end, 0.02, 12 + int(random.bounded(12)));
+            const ClashMesh rafter = turnedAndMoved(beam, 0.2 + random.bounded(0.6),
+                Point(random.bounded(0.4), random.bounded(0.2), random.bounded(0.2)));
+            const double reference
+                = domainClashDetection::meshDistanceBruteForce(rail, rafter, planOnly);
+            const double found = domainClashDetection::meshDistance(
+                prepared(rail), 0, prepared(rafter), 0, planOnly);
+            QVERIFY2(same(found, reference),
+                qPrintable(QStringLiteral("%1 against %2")
+                               .arg(found, 0, 'g', 17)
+                               .arg(reference, 0, 'g', 17)));
+            apart += reference > 0.0 ? 1 : 0;
+        }
+        QVERIFY(apart > 0);
+        // A rail 5 cm above a beam's top face, its lowest edge along it.
+        const ClashMesh rail = tubeMesh(Point(-1.5, 0, 0.17), Point(1.5, 0, 0.17), 0.02, 4);
+        const ClashMesh rafter = turnedAndMoved(beam, 0.0, Point(0, 0, 0));
+        const double reference
+            = domainClashDetection::meshDistanceBruteForce(rail, rafter, planOnly);
+        QVERIFY(same(domainClashDetection::meshDistance(
+                         prepared(rail), 0, prepared(rafter), 0, planOnly),
+            reference));
     }
 };
 
