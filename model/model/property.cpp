@@ -13,6 +13,7 @@ IProperty::IProperty(PropertyType* type)
 
 IProperty::IProperty(const IProperty& other)
     : m_type(other.m_type)
+    , m_unit(other.m_unit)
 {
     if (m_type)
         m_type->attachValue();
@@ -43,7 +44,7 @@ int IProperty::getDataType() const
 
 const QString& IProperty::getUnit() const
 {
-    return typeOrNone().getUnit();
+    return m_unit.isEmpty() ? typeOrNone().getUnit() : m_unit;
 }
 
 const QString& IProperty::getDataTypeText() const

@@ -22,7 +22,12 @@ public:
     virtual IProperty* clone() const = 0;
     virtual const PropertyTypeKey& getPropertyTypeKey() const;
     virtual int getDataType() const;
+    // The value's own unit where it has one, else its type's.
     virtual const QString& getUnit() const;
+    // A unit of this value alone, for values of one type measured in different units (the
+    // work of one task in days, of another in m3); empty follows the type's unit.
+    void setUnit(const QString& unit) { m_unit = unit; }
+    bool hasOwnUnit() const { return !m_unit.isEmpty(); }
     virtual const QString& getDataTypeText() const;
     virtual QVariant getValue() const = 0;
     // Converts with the framework's variant conversions; does nothing in this base.
@@ -51,6 +56,7 @@ private:
     const PropertyType& typeOrNone() const;
 
     PropertyType* m_type;
+    QString m_unit;
 };
 
 // The shape of the plain value classes: one value of a C++ type.

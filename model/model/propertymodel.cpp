@@ -375,7 +375,12 @@ bool PropertyModel::setData(const QModelIndex& index, const QVariant& value, int
         if (!type)
             return false;
         basic::UnitCatalog::ensureUnit(text);
-        type->setUnit(text);
+        if (current->hasOwnUnit()) {
+            current->setUnit(text);
+            record->markUpdated();
+        } else {
+            type->setUnit(text);
+        }
         break;
     }
     case ColumnDescription:

@@ -190,6 +190,7 @@ bool collectProperty(QXmlStreamReader& reader, const IdMapping& mapping, Propert
     if (attributes.hasAttribute(refTypeAttribute)) {
         entry.referenced = true;
         entry.refType = attributes.value(refTypeAttribute).toString();
+        entry.unit = attributes.value(unitAttribute).toString();
         entry.text = basic::readXmlElementText(reader);
         return !reader.hasError();
     }
@@ -267,8 +268,11 @@ void storeReferenced(const PropertyEntry& entry, const IdMapping& mapping, Repos
     PropertyType* type = PropertyType::lookupByKey(key.value());
     if (!type)
         return;
-    repository.setProperty(entry.objectId,
-        type->createProperty(valueFromText(type->getDataType(), entry.text, mapping)));
+    IProperty* value
+        = type->createProperty(valueFromText(type->getDataType(), entry.text, mapping));
+    if (value && !entry.unit.isEmpty())
+        value->setUnit(canonicalUnit(entry.unit));
+    repository.setProperty(entry.objectId, value);
 }
 
 zriPropertyData toRecord(const PropertyEntry& entry, const IdMapping& mapping)
@@ -399,6 +403,9 @@ void writePropertySection(QXmlStreamWriter& writer, const IdIndexMapper& objectM
             writer.writeAttribute(refIdAttribute, refId);
             writer.writeAttribute(
                 refTypeAttribute, basic::xmlSafeText(typeMapper.indexText(value->getKeyString())));
+            // The type's unit is declared with the type; a value in a unit of its own names it.
+            if (value->hasOwnUnit())
+                writer.writeAttribute(unitAttribute, basic::xmlSafeText(value->getUnit()));
             writer.writeCharacters(valueText(value));
             writer.writeEndElement();
         }

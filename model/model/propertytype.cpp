@@ -546,15 +546,37 @@ IProperty* PropertyType::createUnknownProperty(const QString& text)
 IProperty* PropertyType::createTypedProperty(const QString& name, int dataType, int domainMask,
     const QString& unit, bool inheritable, const QVariant& value)
 {
-    return registerType(name, dataType, domainMask, unit, inheritable, QString())
-        ->createProperty(value);
+    const QString typeUnit = unitToRegister(name, dataType, unit);
+    return withOwnUnit(registerType(name, dataType, domainMask, typeUnit, inheritable, QString())
+                           ->createProperty(value),
+        typeUnit, unit);
 }
 
 IProperty* PropertyType::createPropertyFromText(const QString& name, const QString& dataTypeText,
     int domainMask, const QString& unit, bool inheritable, const QString& valueText)
 {
-    return registerType(name, DataTypeUnknown, domainMask, unit, inheritable, dataTypeText)
-        ->createUnknownProperty(valueText);
+    const QString typeUnit = unitToRegister(name, DataTypeUnknown, unit);
+    return withOwnUnit(
+        registerType(name, DataTypeUnknown, domainMask, typeUnit, inheritable, dataTypeText)
+            ->createUnknownProperty(valueText),
+        typeUnit, unit);
+}
+
+QString PropertyType::unitToRegister(const QString& name, int dataType, const QString& unit)
+{
+    // Values already measured in the type's unit keep showing it: a value in another unit
+    // carries that unit itself, a value without one shows the type's.
+    const PropertyType* known = lookupByName(name, dataType);
+    if (known && known->getValueCount() > 0 && !known->getUnit().isEmpty())
+        return known->getUnit();
+    return unit;
+}
+
+IProperty* PropertyType::withOwnUnit(IProperty* value, const QString& typeUnit, const QString& unit)
+{
+    if (value && unit != typeUnit)
+        value->setUnit(unit);
+    return value;
 }
 
 PropertyType* PropertyType::registerType(const QString& name, int dataType, int domainMask,

@@ -159,7 +159,8 @@ public:
     IProperty* createColorProperty(
         const QVariant& value, const QColor& first, const QColor& second);
     IProperty* createUnknownProperty(const QString& text);
-    // Registers (name, dataType) and creates the value on the registered instance.
+    // Registers (name, dataType) and creates the value on the registered instance. A type whose
+    // values are measured in another unit keeps its unit; the new value then has its own.
     static IProperty* createTypedProperty(const QString& name, int dataType, int domainMask,
         const QString& unit, bool inheritable, const QVariant& value);
     // For datatype texts that file readers do not know: registers (name, DataTypeUnknown) with
@@ -191,6 +192,9 @@ private:
         ValueCount& operator=(const ValueCount&) { return *this; }
         int count = 0;
     };
+
+    static QString unitToRegister(const QString& name, int dataType, const QString& unit);
+    static IProperty* withOwnUnit(IProperty* value, const QString& typeUnit, const QString& unit);
 
     PropertyType* registeredInstance() const;
     void attachValue() { ++m_values.count; }

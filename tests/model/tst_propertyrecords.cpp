@@ -69,6 +69,23 @@ private slots:
         QVERIFY(!table->indexOfRow(3, 0).isValid());
     }
 
+    // A value in a unit of its own takes a new unit itself: the type and its other values keep
+    // theirs.
+    void unitEditOfAValueInItsOwnUnit()
+    {
+        modelTestSupport::TestGlobalProject project;
+        PropertyModel* table = project.getPropertyModel();
+        const std::unique_ptr<model::IProperty> other(model::PropertyType::createTypedProperty(
+            QStringLiteral("Work"), Number, 1, QStringLiteral("days"), true, 12.0));
+        auto* record = new PropertyRecord(QStringLiteral("Work"), Number, 1, 40.0, QString());
+        record->getValue()->setUnit(QStringLiteral("m3"));
+        table->addRecord(record);
+        QVERIFY(table->setData(table->index(0, PropertyModel::ColumnUnit), QStringLiteral("l")));
+        QCOMPARE(record->getValue()->getUnit(), QStringLiteral("l"));
+        QCOMPARE(other->getUnit(), QStringLiteral("days"));
+        QCOMPARE(other->getPropertyType()->getUnit(), QStringLiteral("days"));
+    }
+
     void renamesAndDatatypeChangesKeepKeysUnique()
     {
         modelTestSupport::TestGlobalProject project;

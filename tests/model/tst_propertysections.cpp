@@ -165,6 +165,58 @@ private slots:
             basic::UnitCatalog::unitName(QStringLiteral("furlong")), QStringLiteral("furlong"));
     }
 
+    // Values of one type in different units come back each in its own unit, in both forms.
+    void valuesKeepTheirOwnUnits_data()
+    {
+        QTest::addColumn<bool>("repositoryForm");
+        QTest::newRow("repository") << true;
+        QTest::newRow("self-describing") << false;
+    }
+
+    void valuesKeepTheirOwnUnits()
+    {
+        QFETCH(bool, repositoryForm);
+        const auto work = [](const char* unit, double value) {
+            return model::PropertyType::createTypedProperty(QStringLiteral("Work"),
+                model::DataTypeDouble, model::DomainActivities, QString::fromLatin1(unit), true,
+                value);
+        };
+        QString xml;
+        model::IdIndexMapper mapper;
+        {
+            model::Repository repository;
+            repository.setProperty(QStringLiteral("o1"), work("days", 12.0));
+            repository.setProperty(QStringLiteral("o2"), work("m3", 40.0));
+            if (repositoryForm) {
+                xml = writtenRepository(repository);
+            } else {
+                mapper.getIndex(QStringLiteral("o1"));
+                mapper.getIndex(QStringLiteral("o2"));
+                QXmlStreamWriter writer(&xml);
+                model::writePropertySection(writer, mapper, repository, nullptr);
+            }
+        }
+        testSupport::resetSingletons();
+        model::Repository read;
+        if (repositoryForm) {
+            QCOMPARE(readRepository(xml, read), 0);
+        } else {
+            QXmlStreamReader reader(xml);
+            reader.readNextStartElement();
+            int status = 5;
+            model::readPropertySection(reader, model::DomainActivities, tableOf(mapper), read,
+                model::PropertyTypeTable(), status);
+            QCOMPARE(status, 0);
+        }
+        const auto unitOf = [&read](const char* id) {
+            const model::IProperty* value = read.getProperty(
+                QString::fromLatin1(id), QStringLiteral("Work"), model::DataTypeDouble);
+            return value ? value->getUnit() : QStringLiteral("<none>");
+        };
+        QCOMPARE(unitOf("o1"), QStringLiteral("days"));
+        QCOMPARE(unitOf("o2"), QStringLiteral("m3"));
+    }
+
     void writesWithGivenNumbersOrSelectedObjects()
     {
         model::Repository repository;

@@ -188,6 +188,33 @@ private slots:
         QCOMPARE(model::PropertyType::getRegistry().size(), 1);
     }
 
+    // A type whose values stand in one unit keeps it when a value in another unit is made: that
+    // value carries its unit itself, in its copies too, and editing it leaves the type alone.
+    void valuesInAnotherUnitKeepTheirOwn()
+    {
+        const auto work = [](const char* unit, double value) {
+            return std::unique_ptr<model::IProperty>(
+                model::PropertyType::createTypedProperty(QStringLiteral("Work"),
+                    model::DataTypeDouble, 2, QString::fromLatin1(unit), true, value));
+        };
+        const std::unique_ptr<model::IProperty> days = work("days", 12.0);
+        const std::unique_ptr<model::IProperty> volume = work("m3", 40.0);
+        const std::unique_ptr<model::IProperty> more = work("days", 3.0);
+        const std::unique_ptr<model::IProperty> plain = work("", 1.0);
+        model::PropertyType* type = days->getPropertyType();
+        QCOMPARE(volume->getPropertyType(), type);
+        QCOMPARE(type->getUnit(), QStringLiteral("days"));
+        QCOMPARE(days->getUnit(), QStringLiteral("days"));
+        QCOMPARE(volume->getUnit(), QStringLiteral("m3"));
+        QVERIFY(!more->hasOwnUnit());
+        QCOMPARE(plain->getUnit(), QStringLiteral("days"));
+        const std::unique_ptr<model::IProperty> copy(volume->clone());
+        QCOMPARE(copy->getUnit(), QStringLiteral("m3"));
+        type->setUnit(QStringLiteral("h"));
+        QCOMPARE(days->getUnit(), QStringLiteral("h"));
+        QCOMPARE(volume->getUnit(), QStringLiteral("m3"));
+    }
+
     void constructorsRegister()
     {
         const model::PropertyType unregistered;

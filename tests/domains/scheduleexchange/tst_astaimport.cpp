@@ -2,6 +2,9 @@
 
 #include <datamodelAstaPP/dataastapp.h>
 #include <datamodelMpx/datampx.h>
+#include <datamodelZri/zriactivitysectionreader.h>
+#include <domainActivities/schedulefile.h>
+#include <schedulingStandIn/planxmlreader.h>
 #include <schedulingStandIn/standinprogram.h>
 
 #include <basic/errorcode.h>
@@ -140,6 +143,47 @@ private slots:
         QCOMPARE(type ? type->getValue().toString() : QString(), QStringLiteral("Bar"));
         QCOMPARE(program.applicationCalls.last(), QStringLiteral("Quit()"));
         QCOMPARE(program.liveApplications, 0);
+    }
+
+    // Tasks measure their work in units of their own: each shows its own unit, whichever task
+    // was read last, and the saved schedule keeps each unit with its value.
+    void eachTaskKeepsItsWorkUnit()
+    {
+        testSupport::TempFolder folder;
+        const QString path
+            = folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan());
+        schedulingStandIn::Plan source;
+        QVERIFY(schedulingStandIn::PlanXmlReader().read(path, source));
+        StandInProgram program;
+        schedulingStandIn::AstaPlan plan = schedulingStandIn::AstaPlan::fromPlan(source);
+        QVERIFY(plan.taskById.contains(2) && plan.taskById.contains(3));
+        plan.taskById[2].fields
+            = {{QStringLiteral("Work"), 12.0}, {QStringLiteral("WorkUnit"), "days"}};
+        plan.taskById[3].fields
+            = {{QStringLiteral("Work"), 40.0}, {QStringLiteral("WorkUnit"), "m3"}};
+        program.astaFiles.insert(path, plan);
+        AstaImport import;
+        QCOMPARE(import.run(path), 1);
+        const auto workOf = [](TaskModel* model, const QString& id) {
+            const model::IProperty* work = model->getRepository()->getProperty(
+                id, QStringLiteral("Work"), model::DataTypeDouble);
+            return work ? work->toString() + QLatin1Char(' ') + work->getUnit() : QString();
+        };
+        TaskModel* model = import.factory.model;
+        QCOMPARE(workOf(model, QStringLiteral("plan::2")), QStringLiteral("12 days"));
+        QCOMPARE(workOf(model, QStringLiteral("plan::3")), QStringLiteral("40 m3"));
+
+        QByteArray bytes;
+        QXmlStreamWriter writer(&bytes);
+        QVERIFY(domainActivities::writeTaskModelXml(model, writer, nullptr));
+        const QString saved = folder.writeFile(QStringLiteral("plan.zri"), bytes);
+        ActivityProject reopened(nullptr);
+        std::unique_ptr<TaskModel> read(
+            datamodelZri::ZriActivitySectionReader().importScheduleFile(saved, &reopened, nullptr));
+        QVERIFY(read);
+        QCOMPARE(workOf(read.get(), QStringLiteral("plan::2")), QStringLiteral("12 days"));
+        QCOMPARE(workOf(read.get(), QStringLiteral("plan::3")), QStringLiteral("40 m3"));
+        reopened.getTaskRelation().clear();
     }
 
     // A protected file: the dialog comes back while the program refuses the login; neither

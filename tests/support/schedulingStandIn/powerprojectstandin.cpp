@@ -697,6 +697,9 @@ AutomationObject* AstaObject::querySubObject(const QString& name, const QVariant
         if (name == QLatin1String("ChildBars") || name == QLatin1String("ChildBars()"))
             return task.objectType == 15000 || task.objectType == 23 ? make(BarList, m_key)
                                                                      : nullptr;
+        if (name == QLatin1String("WorkUnit()") && task.fields.contains(QStringLiteral("WorkUnit")))
+            return new ValueObject(
+                {{QStringLiteral("Name"), task.fields.value(QStringLiteral("WorkUnit"))}});
         if (name == QLatin1String("Calendar()") && !source.calendarGuid.isEmpty())
             return new ValueObject(
                 {{QStringLiteral("ID"), 1}, {QStringLiteral("Name"), source.calendarName}});

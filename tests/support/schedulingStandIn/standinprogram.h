@@ -109,6 +109,7 @@ struct AstaTask
     double actualHours = 0;
     double givenHours = 0;
     QHash<QString, QVariant> udfs;
+    // Further properties by name ("Work", ...); a "WorkUnit" gives the task its work unit.
     QHash<QString, QVariant> fields;
     // Bars below a summary task.
     QList<int> childBars;
