@@ -69,6 +69,14 @@ void PropertyValueTaker::take(int position, qint32 objectIndex, const QString& o
     using Decoded = model::ValueSlot::Decoded;
     const PropertyTypeRecord& record = m_types.at(position);
     if (record.dataType == model::DataTypeUnknown || !m_factory.model) {
+        // The record names its type's unit, as the records taken below do.
+        const int dataType = record.dataType == model::DataTypeUnknown
+            ? model::stringToDataType(record.dataTypeText)
+            : record.dataType;
+        if (dataType != model::DataTypeUnknown) {
+            model::PropertyType::registerType(
+                record.name, dataType, model::DomainGeometry, record.unit, true, QString());
+        }
         m_factory.createProperty(record.propertyData(
             objectId, decoded.kind == Decoded::None ? read : decoded.toVariant()));
         // The factory may have registered any type anew.
