@@ -202,6 +202,16 @@ void addKeptComponents(QVariantMap& map, const QVariantList& components, basic::
     }
 }
 
+// A list of components: the program's own ones, then those kept from an imported topic.
+QVariantMap componentList(
+    const QStringList& ids, const QVariantList& kept, basic::XmlKeyCounter& keys)
+{
+    QVariantMap list;
+    addBcfComponents(list, ids, 2, QSet<QString>(), keys);
+    addKeptComponents(list, kept, keys);
+    return list;
+}
+
 // The values of every key of the name in document order.
 QVariantList valuesInOrder(const QVariant& element, const QString& name)
 {
@@ -301,10 +311,7 @@ void ViewPointModel::bcfComponentsToVariantMap(QVariantMap& map, const QSet<QStr
         const bool hasColoring = extras && extras->coloring.isValid();
         if (hasSelection) {
             const QString selectionKey = keys.nextKey(QStringLiteral("Selection"));
-            QVariantMap selection;
-            addBcfComponents(selection, selectedIds, 2, QSet<QString>(), keys);
-            addKeptComponents(selection, foreignSelection, keys);
-            components.insert(selectionKey, selection);
+            components.insert(selectionKey, componentList(selectedIds, foreignSelection, keys));
         }
         // Components always hold a Visibility: without exceptions it gives the default alone.
         if (hasSelection || hasExceptions || hasColoring) {
@@ -314,10 +321,8 @@ void ViewPointModel::bcfComponentsToVariantMap(QVariantMap& map, const QSet<QStr
                 basic::boolToString(!defaultHidden));
             if (hasExceptions) {
                 const QString exceptionsKey = keys.nextKey(QStringLiteral("Exceptions"));
-                QVariantMap exceptionList;
-                addBcfComponents(exceptionList, exceptions, 2, QSet<QString>(), keys);
-                addKeptComponents(exceptionList, foreignExceptions, keys);
-                visibility.insert(exceptionsKey, exceptionList);
+                visibility.insert(
+                    exceptionsKey, componentList(exceptions, foreignExceptions, keys));
             }
             components.insert(visibilityKey, visibility);
         }
