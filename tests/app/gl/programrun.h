@@ -55,8 +55,9 @@ public:
         return false;
     }
 
-    QTcpServer server;
+    // The server goes first: its open sockets report their disconnection into the messages.
     QStringList messages;
+    QTcpServer server;
 };
 
 // The top-level windows of the X server that the process of the id shows.

@@ -75,10 +75,11 @@ private:
         }
     }
 
-    QTcpServer m_server;
+    // The server goes first: its open sockets report their disconnection into these.
     QMap<int, QString> m_done;
     int m_next = 0;
     int m_open = 0;
+    QTcpServer m_server;
 };
 
 // Sends one command to the program's server as a companion does: one connection, closed
