@@ -4,7 +4,8 @@
 // import a user waits for (the model objects made from the drawing), with its peak memory
 // against the file's size, on the generated drawing and on real drawings tiled to about 70 MB:
 // the mixed one (3D faces, a block insert, hatches, multi-line texts and extended data, the
-// entities of the shared sample drawings in one), and each sample drawing's own entities.
+// entities of the shared sample drawings in one), and each sample drawing's own entities; and
+// on 50,000 solid hatches with a hole each.
 
 #include "../benchmemory.h"
 #include "../benchsamples.h"
@@ -79,6 +80,41 @@ QByteArray generatedDrawing(int entities)
                 handle, layer, x, y);
             break;
         }
+        out.append(buffer, length);
+    }
+    out += "0\nENDSEC\n0\nEOF\n";
+    return out;
+}
+
+// Solid hatches with a hole: a square outline and a full circle inside it (68 points, meshed
+// into 68 triangles), on eight layers in model space, R2000 with handles.
+QByteArray generatedHatches(int hatches)
+{
+    QByteArray out;
+    out.reserve(hatches * 400 + 4096);
+    out += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n";
+    out += "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n5\n2\n70\n8\n";
+    for (int layer = 0; layer < 8; ++layer)
+        out += QByteArray("0\nLAYER\n5\n") + QByteArray::number(16 + layer, 16)
+            + "\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nL"
+            + QByteArray::number(layer) + "\n70\n0\n62\n" + QByteArray::number(layer + 1)
+            + "\n6\nCONTINUOUS\n";
+    out += "0\nENDTAB\n0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n70\n1\n"
+           "0\nBLOCK_RECORD\n5\n1F\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n"
+           "2\n*Model_Space\n0\nENDTAB\n0\nENDSEC\n";
+    out += "0\nSECTION\n2\nENTITIES\n";
+    char buffer[512];
+    for (int i = 0; i < hatches; ++i) {
+        const double x = (i % 250) * 3.0;
+        const double y = (i / 250) * 3.0;
+        const int length = std::snprintf(buffer, sizeof buffer,
+            "0\nHATCH\n5\n%X\n330\n1F\n100\nAcDbEntity\n8\nL%d\n100\nAcDbHatch\n10\n0.0\n"
+            "20\n0.0\n30\n0.0\n210\n0.0\n220\n0.0\n230\n1.0\n2\nSOLID\n70\n1\n71\n0\n"
+            "91\n2\n92\n3\n72\n0\n73\n1\n93\n4\n10\n%.3f\n20\n%.3f\n10\n%.3f\n20\n%.3f\n"
+            "10\n%.3f\n20\n%.3f\n10\n%.3f\n20\n%.3f\n97\n0\n92\n16\n93\n1\n72\n2\n"
+            "10\n%.3f\n20\n%.3f\n40\n0.6\n50\n0.0\n51\n360.0\n73\n1\n97\n0\n75\n1\n"
+            "76\n1\n98\n0\n",
+            0x100 + i, i % 8, x, y, x + 2.0, y, x + 2.0, y + 2.0, x, y + 2.0, x + 1.0, y + 1.0);
         out.append(buffer, length);
     }
     out += "0\nENDSEC\n0\nEOF\n";
@@ -356,7 +392,9 @@ const QString& realDrawingFile(const QString& name)
         return found->second;
     const qint64 size = 70 * 1000 * 1000;
     QByteArray data;
-    if (name == QLatin1String("mixed")) {
+    if (name == QLatin1String("hatches")) {
+        data = generatedHatches(50000);
+    } else if (name == QLatin1String("mixed")) {
         data = tiledRealDrawing(QStringLiteral("3dface_R2018.dxf"),
             {QStringLiteral("hatches_2_R2018.dxf"), QStringLiteral("mtext_columns_R2000.dxf"),
                 QStringLiteral("qcad_extendeddata_R2013.dxf"),
@@ -373,7 +411,8 @@ const QString& realDrawingFile(const QString& name)
     return files.emplace(name, path).first->second;
 }
 
-const char* const realDrawings[] = {
+// The real drawings, and beside them 50,000 solid hatches with holes.
+const char* const realDrawings[] = {"hatches",
     "mixed", "3dface_R2018", "hatches_2_R2018", "mtext_columns_R2000", "qcad_extendeddata_R2013"};
 
 void readWithDrawingLayer(benchmark::State& state)
@@ -500,9 +539,9 @@ BENCHMARK(importWholeDrawing)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(importRealDrawing)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(readRealWithGdal)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(readRealWithGdal)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(readWithGdal)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(readWithEzdxf)->Arg(500000)->Iterations(1)->Unit(benchmark::kMillisecond);
