@@ -88,8 +88,9 @@ int Surface::appendFace(const QVector<geometry3D::TriangleIndex>& triangles)
 
 void Surface::setTriangleInfo(int triangle, quint32 info)
 {
+    // Made at its size: filling an empty vector would keep the room of its growth.
     if (m_triangleInfo.isEmpty())
-        m_triangleInfo.fill(0, m_triangles.size());
+        m_triangleInfo = QVector<quint32>(m_triangles.size(), 0);
     m_triangleInfo[triangle] = info;
 }
 
