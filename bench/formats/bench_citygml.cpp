@@ -1,8 +1,9 @@
 // The whole CityGML import a user waits for (the city model with its surfaces meshed), on the
 // shared sample city models tiled: the LOD3 building to about 28 MB, the Zurich LOD2 district
 // 200 times (23 MB), the Berlin building with its appearances 400 times (7 MB), and the Zurich
-// district in geographic coordinates 200 times; against GDAL's GML driver reading every feature
-// with its geometry into its memory driver (ogr2ogr -f Memory) on the same file in the same run.
+// district in geographic coordinates 200 times, and the LOD3 building 8 and the Berlin building
+// 20 times; against GDAL's GML driver reading every feature with its geometry into its memory
+// driver (ogr2ogr -f Memory) on the same file in the same run.
 
 #include "../benchsamples.h"
 #include "benchapplication.h"
@@ -116,6 +117,9 @@ const CityFile cityFiles[] = {
     {"zurich", "zurich-lod2-citygml1.xml", 200, false},
     {"berlin", "Berlin_Moabit_1Bldg_v2.gml", 400, false},
     {"zurich-degrees", "zurich-lod2-citygml1.xml", 200, true},
+    // Few copies, as an outside reviewer tiles them: the fixed costs of a file weigh more.
+    {"lod3-x8", "SIG3D_Building_LOD3-EPSG25832.gml", 8, false},
+    {"berlin-x20", "Berlin_Moabit_1Bldg_v2.gml", 20, false},
 };
 
 const QString& cityFile(int index)
@@ -190,5 +194,5 @@ void readWithGdal(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(importCityModel)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(readWithGdal)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(importCityModel)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(readWithGdal)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
