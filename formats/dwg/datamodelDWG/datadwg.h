@@ -110,6 +110,11 @@ public:
     // null (never a null result). With orient set each face is turned to face upwards.
     EntitySolid* processGeometryFace(
         const drawing::Entity& face, EntitySolid* solid, bool& merged, Block* block, bool orient);
+    // The triangles of a face of corners a, b, c and d (d is c for a face of three): one, and
+    // a second where d differs from c.
+    static void appendFaceTriangles(EntitySolid* solid, const geometry3D::Point& a,
+        const geometry3D::Point& b, const geometry3D::Point& c, const geometry3D::Point& d,
+        bool orient);
     EntitySolid* processGeometryPolyFaceMesh(
         const drawing::Entity& mesh, EntitySolid* solid, bool orient);
     // An M x N grid, closed in either direction; a grid whose vertex count is not M x N gives

@@ -2,6 +2,8 @@
 #include "factorybase.h"
 
 #include <drawing/drawingdatabase.h>
+#include <drawing/drawinggeometry.h>
+#include <drawing/drawinghatch.h>
 
 #include <model/propertytype.h>
 
@@ -172,9 +174,30 @@ Entity* DataDWG::processGeometryHatch(const drawing::Entity& hatch, const QStrin
     EntitySolid* solid = nullptr;
     EntityText* text = nullptr;
     Parts parts;
-    if (hatch.explode(parts, m_database) == drawing::eOk) {
+    bool exploded = false;
+    if (hatch.hatch.solidFill) {
+        // The triangles of the fill in world coordinates, each turned to face upwards as the
+        // three-cornered solids of the hatch's explosion give them, without making those.
+        std::vector<geometry3D::Point> points;
+        std::vector<std::vector<int>> triangles;
+        if (drawing::meshFill(hatch.hatch, points, triangles)) {
+            if (triangles.empty())
+                return nullptr;
+            for (geometry3D::Point& p : points)
+                p = drawing::ocsToWcs(p, hatch.normal);
+            solid = new EntitySolid;
+            solid->triangles.reserve(int(triangles.size()));
+            for (const std::vector<int>& t : triangles) {
+                const geometry3D::Point& c = points[size_t(t[2])];
+                appendFaceTriangles(
+                    solid, points[size_t(t[0])], points[size_t(t[1])], c, c, true);
+            }
+            return solid;
+        }
+    } else if (hatch.explode(parts, m_database) == drawing::eOk) {
         if (parts.empty())
             return nullptr;
+        exploded = true;
         const int n = int(parts.size());
         for (int i = 0; i < n; ++i) {
             const drawing::Entity& piece = *parts[size_t(i)];
@@ -213,7 +236,8 @@ Entity* DataDWG::processGeometryHatch(const drawing::Entity& hatch, const QStrin
                 break;
             }
         }
-    } else {
+    }
+    if (!exploded) {
         // The outline of the first loop, its sides as chords.
         const std::vector<drawing::HatchLoop>& loops = hatch.hatch.loops;
         if (loops.empty())

@@ -190,17 +190,22 @@ EntitySolid* DataDWG::processGeometryFace(
         solid = new EntitySolid;
     if (face.points.size() < 3)
         return solid;
-    const geometry3D::Point a = face.points[0];
-    const geometry3D::Point b = face.points[1];
-    const geometry3D::Point c = face.points[2];
-    const geometry3D::Point d = face.points.size() > 3 ? face.points[3] : c;
+    const geometry3D::Point& c = face.points[2];
+    appendFaceTriangles(solid, face.points[0], face.points[1], c,
+        face.points.size() > 3 ? face.points[3] : c, orient);
+    return solid;
+}
+
+void DataDWG::appendFaceTriangles(EntitySolid* solid, const geometry3D::Point& a,
+    const geometry3D::Point& b, const geometry3D::Point& c, const geometry3D::Point& d,
+    bool orient)
+{
     bool flip = false;
     if (orient)
         flip = (b - a).cross(c - a).z < 0.0;
     solid->triangles.append(flip ? Triangle {{a, c, b}} : Triangle {{a, b, c}});
     if (differs(c, d))
         solid->triangles.append(flip ? Triangle {{a, d, c}} : Triangle {{a, c, d}});
-    return solid;
 }
 
 EntitySolid* DataDWG::processGeometryPolyFaceMesh(

@@ -4,6 +4,8 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/surface.h>
 
+#include <drawing/drawingdatabase.h>
+
 #include <model/propertytype.h>
 
 #include <testSupport/testregistry.h>
@@ -64,6 +66,35 @@ QJsonObject fillReference(const QString& drawing, int index)
                                     .value(QStringLiteral("entities"))
                                     .toArray();
     return index < entities.size() ? entities.at(index).toObject() : QJsonObject();
+}
+
+// The triangles of a filled hatch as its explosion gives them: the faces of its three-cornered
+// solids, each turned to face upwards.
+QVector<datamodelDWG::Triangle> explodedFill(const QString& drawing, const QString& handle)
+{
+    std::unique_ptr<drawing::Database> database;
+    QVector<datamodelDWG::Triangle> triangles;
+    if (!drawing::readDrawing(dxfTest::drawingPath(drawing), database).isOk())
+        return triangles;
+    for (const drawing::BlockRecord& block : database->blocks) {
+        for (const std::unique_ptr<drawing::Entity>& entity : block.entities) {
+            if (entity->handle != handle)
+                continue;
+            std::vector<std::unique_ptr<drawing::Entity>> solids;
+            entity->explode(solids, database.get());
+            for (const std::unique_ptr<drawing::Entity>& solid : solids) {
+                std::vector<std::unique_ptr<drawing::Entity>> faces;
+                solid->explode(faces, database.get());
+                for (const std::unique_ptr<drawing::Entity>& face : faces) {
+                    const std::vector<Point>& c = face->points;
+                    const bool down = (c[1] - c[0]).cross(c[2] - c[0]).z < 0.0;
+                    triangles.append(down ? datamodelDWG::Triangle {{c[0], c[2], c[1]}}
+                                          : datamodelDWG::Triangle {{c[0], c[1], c[2]}});
+                }
+            }
+        }
+    }
+    return triangles;
 }
 
 QString handleOf(const Entity* part)
@@ -176,8 +207,8 @@ private slots:
         QTest::newRow("sample, second") << QStringLiteral("hatches_2_R2018.dxf") << 8;
     }
 
-    // A filled hatch is one solid part covering ezdxf's area, islands left out; a pattern
-    // hatch one lines part of ezdxf's dashes.
+    // A filled hatch is one solid part covering ezdxf's area, islands left out, of the
+    // triangles its explosion gives; a pattern hatch one lines part of ezdxf's dashes.
     void hatchFills()
     {
         QFETCH(QString, drawing);
@@ -197,6 +228,17 @@ private slots:
             QVERIFY2(std::fabs(area(solid) - reference) <= 1e-3 * reference,
                 qPrintable(QString::number(area(solid), 'g', 12)));
             QVERIFY(dynamic_cast<domainGeometry3D::Surface*>(run.object(record->id)));
+            // Corner for corner the triangles of the hatch's explosion.
+            const QVector<datamodelDWG::Triangle> exploded = explodedFill(drawing, record->handle);
+            QCOMPARE(solid->triangles.size(), exploded.size());
+            for (int i = 0; i < exploded.size(); ++i) {
+                for (int k = 0; k < 3; ++k) {
+                    const Point& p = solid->triangles.at(i).corners[k];
+                    const Point& q = exploded.at(i).corners[k];
+                    QVERIFY2(p.x == q.x && p.y == q.y && p.z == q.z,
+                        qPrintable(QStringLiteral("triangle %1, corner %2").arg(i).arg(k)));
+                }
+            }
         } else {
             auto* lines = dynamic_cast<const EntityLines*>(record);
             QVERIFY(lines);
