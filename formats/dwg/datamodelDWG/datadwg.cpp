@@ -135,6 +135,7 @@ void DataDWG::importDwg(
         } else {
             createHierarchy();
             applyUserTransformation();
+            releaseTexts();
             if (const int beyond = factory->leaveOutBeyondSite())
                 progressMessage(factory->beyondSiteMessage(beyond));
             progressMessage(tr("DWG import: ok."));
@@ -158,6 +159,7 @@ void DataDWG::importDwg(
     m_database = nullptr;
     if (status < 0) {
         // Nothing half-read reaches the project.
+        m_heldTexts.clear();
         factory->deleteModel();
         factory->modelSpaceContainer = nullptr;
         factory->modelSpaceBlock = nullptr;

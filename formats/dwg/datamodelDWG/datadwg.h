@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace drawing {
 class BlockExtents;
@@ -218,6 +219,16 @@ public:
     void createObjectsFromComposite(EntityComposite* composite,
         domainGeometry3D::GeometricContainer* parent, const Transformations& transformations);
     static void finishSurface(domainGeometry3D::Surface* surface);
+    // The orientation, normals, faces and edges of the surface, touching nothing but it; false
+    // for a surface too large for faces and edges, whose edges are then to be turned off.
+    static bool finishGeometry(domainGeometry3D::Surface* surface);
+    // finishSurface for a surface that nothing looks at until finishSurfaces: its render data is
+    // held, and the surfaces noted are finished together on all cores.
+    void finishSurfaceLater(domainGeometry3D::Surface* surface);
+    void finishSurfaces();
+    // The meshes of the texts made, whose render data is held from their making on: made once,
+    // after the user transformation, on all cores.
+    void releaseTexts();
 
     void applyUserTransformation();
 
@@ -307,6 +318,10 @@ private:
     // placement mirrors: every placement of a block draws them from one geometry.
     std::map<QString, std::shared_ptr<domainGeometry3D::SharedRenderShape>> m_blockShapes;
     qint64 m_expansionBudget = expansionLimit;
+    // The surfaces of finishSurfaceLater not yet finished, in the order made.
+    std::vector<domainGeometry3D::Surface*> m_unfinished;
+    // The texts made whose render data is held, in the order made.
+    std::vector<domainGeometry3D::ObjectText*> m_heldTexts;
     QString m_versionText;
     const drawing::Database* m_database = nullptr;
     // The model space's block while its entities are streamed, and their extents so far.

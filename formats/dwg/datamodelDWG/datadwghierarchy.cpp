@@ -13,9 +13,13 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <basic/parallel.h>
+
 #include <QDebug>
+#include <QScopeGuard>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -61,6 +65,8 @@ void DataDWG::createHierarchy()
     m_refusedBlocks.clear();
     m_blockSizes.clear();
     m_expansionBudget = expansionLimit;
+    // The surfaces made are finished on every way out, a cancel and a failure among them.
+    const auto finishing = qScopeGuard([this] { finishSurfaces(); });
     Block* modelSpace = factory->modelSpaceBlock;
     const int count = modelSpace ? modelSpace->entities.size() : 0;
     progressMessage(tr("%1 entities in model space").arg(count));
@@ -151,7 +157,7 @@ void DataDWG::createHierarchy()
             domainGeometry3D::Surface* surface = nullptr;
             if (!solid->triangles.isEmpty()) {
                 surface = createSurface(QString(), record, layer, none);
-                finishSurface(surface);
+                finishSurfaceLater(surface);
             } else if (record->hasBoundingBox) {
                 surface = createBBox(record, layer, none);
             } else {
@@ -268,6 +274,7 @@ domainGeometry3D::ObjectText* DataDWG::createText(const QString& prefix, const E
     if (!source)
         return nullptr;
     auto* text = new domainGeometry3D::ObjectText(parent, elementId(prefix, record), QString());
+    text->holdRenderData();
     text->setName(record->handle);
     if (record->material)
         text->setMaterial(record->material);
@@ -305,6 +312,7 @@ domainGeometry3D::ObjectText* DataDWG::createText(const QString& prefix, const E
     }
     model::Repository* repository = factory->model->getRepository();
     repository->addObject(text);
+    m_heldTexts.push_back(text);
     setTypedProperty(
         repository, text->getID(), QStringLiteral("AcText"), model::DataTypeString, summary);
     return text;
@@ -436,15 +444,19 @@ void DataDWG::createObjectsFromComposite(
         part->id = partId("-solid", solidCount, i + 1);
         domainGeometry3D::Surface* surface
             = createSurface(QString(), part, solidParent, transformations);
-        finishSurface(surface);
+        finishSurfaceLater(surface);
         setObjectProperties(surface, part);
     }
 }
 
 void DataDWG::finishSurface(domainGeometry3D::Surface* surface)
 {
-    if (!surface)
-        return;
+    if (surface && !finishGeometry(surface))
+        surface->setEdgesEnabled(false);
+}
+
+bool DataDWG::finishGeometry(domainGeometry3D::Surface* surface)
+{
     int code = 0;
     if (surface->isClosedShell(code) || code == -1) {
         surface->unifyOrientation(false);
@@ -452,12 +464,54 @@ void DataDWG::finishSurface(domainGeometry3D::Surface* surface)
             surface->invertOrientation();
     }
     surface->computeTriangleNormals();
-    if (surface->getTriangleCount() >= 5000) {
-        surface->setEdgesEnabled(false);
-        return;
-    }
+    if (surface->getTriangleCount() >= 5000)
+        return false;
     surface->computeFaces(15.0);
     surface->computeEdges();
+    return true;
+}
+
+void DataDWG::finishSurfaceLater(domainGeometry3D::Surface* surface)
+{
+    if (!surface)
+        return;
+    surface->holdRenderData();
+    m_unfinished.push_back(surface);
+    // A block at a time, so that the arrays of few surfaces wait at once.
+    if (m_unfinished.size() >= 1024)
+        finishSurfaces();
+}
+
+void DataDWG::releaseTexts()
+{
+    constexpr size_t block = 1024;
+    for (size_t first = 0; first < m_heldTexts.size(); first += block) {
+        const size_t count = std::min(block, m_heldTexts.size() - first);
+        domainGeometry3D::ObjectText* const* texts = m_heldTexts.data() + first;
+        for (size_t k = 0; k < count; ++k)
+            texts[k]->reserveHeldRenderData();
+        basic::forEachOnThreads(count, 16, 0, [&](size_t k) { texts[k]->prepareHeldRenderData(); });
+        for (size_t k = 0; k < count; ++k)
+            texts[k]->releaseRenderData();
+    }
+    m_heldTexts.clear();
+}
+
+void DataDWG::finishSurfaces()
+{
+    const size_t count = m_unfinished.size();
+    std::vector<char> withEdges(count, 1);
+    basic::forEachOnThreads(count, 1, 0, [&](size_t k) {
+        withEdges[k] = finishGeometry(m_unfinished[k]) ? 1 : 0;
+        m_unfinished[k]->prepareHeldRenderData();
+    });
+    // The render registry takes the arrays on this thread, in the order the surfaces were made.
+    for (size_t k = 0; k < count; ++k) {
+        m_unfinished[k]->releaseRenderData();
+        if (!withEdges[k])
+            m_unfinished[k]->setEdgesEnabled(false);
+    }
+    m_unfinished.clear();
 }
 
 } // namespace datamodelDWG

@@ -7,6 +7,7 @@
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
 #include <model/property.h>
@@ -324,6 +325,28 @@ private slots:
         if (!countNote.isEmpty())
             qInfo("%s", qPrintable(countNote));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void everyElementIsDrawable_data() { matchesReferences_data(); }
+
+    // The import finishes the surfaces and makes the texts' meshes away from the order of its
+    // elements: once it is done, no surface, text or set of lines still holds its render data.
+    void everyElementIsDrawable()
+    {
+        QFETCH(QString, name);
+        DrawingImport run;
+        dxfTest::runImport(run, dxfTest::drawingPath(name), everyEntity());
+        QCOMPARE(run.status, 1);
+        for (model::Element* object : run.factory->model->getRepository()->getObjects()) {
+            bool held = false;
+            if (const auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object))
+                held = surface->renderDataHeld();
+            else if (const auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(object))
+                held = text->renderDataHeld();
+            else if (const auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(object))
+                held = lines->renderDataHeld();
+            QVERIFY2(!held, qPrintable(object->getID()));
+        }
     }
 
     void releasedRecordsGiveTheSameModel_data() { matchesReferences_data(); }
