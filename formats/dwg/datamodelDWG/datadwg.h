@@ -327,6 +327,14 @@ private:
     // The model space's block while its entities are streamed, and their extents so far.
     Block* m_streamBlock = nullptr;
     std::unique_ptr<drawing::BlockExtents> m_streamExtents;
+    // The extents of the streamed entity being taken, measured once for both.
+    struct KnownExtents
+    {
+        const drawing::Entity* entity = nullptr;
+        geometry3D::BoundingBox box;
+        bool valid = false;
+    };
+    const KnownExtents* m_knownExtents = nullptr;
 };
 
 // The names of the drawing's coded values; a code outside a table gives "???".

@@ -12,6 +12,7 @@
 #include <model/repository.h>
 
 #include <QDebug>
+#include <QScopeGuard>
 
 #include <memory>
 #include <vector>
@@ -287,7 +288,18 @@ void DataDWG::takeModelSpaceEntity(const drawing::Entity& entity)
 {
     if (progressCanceled())
         return;
-    m_streamExtents->add(entity);
+    if (!m_database || !entity.extentsAreOwnShape()) {
+        m_streamExtents->add(entity);
+        takeEntity(entity, m_streamBlock);
+        return;
+    }
+    // Measured once, for the model space's extents and for the entity's record.
+    KnownExtents known;
+    known.entity = &entity;
+    known.valid = entity.getGeomExtents(*m_database, known.box);
+    m_streamExtents->addOwnShape(entity, known.valid ? &known.box : nullptr);
+    m_knownExtents = &known;
+    const auto forget = qScopeGuard([this] { m_knownExtents = nullptr; });
     takeEntity(entity, m_streamBlock);
 }
 
@@ -306,7 +318,12 @@ Entity* DataDWG::processEntity(const drawing::Entity& entity, Block* block)
     record->colorIndex = getColorIndex(entity);
     record->visible = entity.visible;
     geometry3D::BoundingBox extents;
-    record->hasBoundingBox = m_database && entity.getGeomExtents(*m_database, extents);
+    if (m_knownExtents && m_knownExtents->entity == &entity) {
+        record->hasBoundingBox = m_knownExtents->valid;
+        extents = m_knownExtents->box;
+    } else {
+        record->hasBoundingBox = m_database && entity.getGeomExtents(*m_database, extents);
+    }
     if (record->hasBoundingBox)
         record->boundingBox = extents;
     record->material = materialFor(entity, block);

@@ -598,6 +598,14 @@ bool Entity::getGeomExtents(const Database& database, BoundingBox& box) const
     return box.isValid();
 }
 
+bool Entity::extentsAreOwnShape() const
+{
+    // As addExtents walks: an arrow block first, then a placed block.
+    return arrowBlockHandle.isEmpty()
+        && ((type != EntityType::BlockReference && type != EntityType::Dimension)
+            || blockName.isEmpty());
+}
+
 Affine Entity::blockTransform(const Point& basePoint, int column, int row) const
 {
     // Block coordinates: less the base point, scaled, turned about the normal, moved to the
@@ -799,6 +807,17 @@ void BlockExtents::add(const Entity& entity)
 {
     if (entity.visible && entity.type != EntityType::AttributeDefinition)
         entity.addExtents(m_database, Affine(), m_box, 0, m_budget);
+}
+
+void BlockExtents::addOwnShape(const Entity& entity, const BoundingBox* extents)
+{
+    if (!entity.visible || entity.type == EntityType::AttributeDefinition)
+        return;
+    // One visit, as addExtents counts it.
+    if (--m_budget < 0)
+        return;
+    if (extents)
+        m_box.extend(*extents);
 }
 
 bool BlockExtents::get(BoundingBox& box) const

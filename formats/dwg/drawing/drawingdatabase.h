@@ -332,6 +332,9 @@ public:
     // entities than a walk takes, whose box may then be larger than its entities'. False when
     // nothing of the entity has a place.
     bool getGeomExtents(const Database& database, BoundingBox& box) const;
+    // Whether the extents are those of the entity's own shape alone: it places no block (and
+    // no arrow block), so that its extents in any one box are the same.
+    bool extentsAreOwnShape() const;
     // Extends the box by the extents after the map; budget counts down the entities that may
     // still be visited.
     void addExtents(const Database& database, const Affine& map, BoundingBox& box, int depth,
@@ -448,6 +451,9 @@ class BlockExtents
 public:
     explicit BlockExtents(const Database& database);
     void add(const Entity& entity);
+    // add for an entity whose extents are its own shape's, given as getGeomExtents measured
+    // them (null when nothing of it has a place): the same box, measured once.
+    void addOwnShape(const Entity& entity, const BoundingBox* extents);
     // False while nothing added has a place.
     bool get(BoundingBox& box) const;
 

@@ -416,9 +416,21 @@ Point SplineCurve::pointAt(double t) const
     int span = p;
     while (span < count - 1 && t >= knots[size_t(span + 1)])
         ++span;
-    // de Boor in homogeneous coordinates.
-    std::vector<Point> d(size_t(p + 1));
-    std::vector<double> w(size_t(p + 1));
+    // de Boor in homogeneous coordinates; the points of the usual degrees stay on the stack, as
+    // the extents of a spline evaluate it very often.
+    constexpr int onStack = 16;
+    Point stackPoints[onStack];
+    double stackWeights[onStack];
+    std::vector<Point> heapPoints;
+    std::vector<double> heapWeights;
+    Point* d = stackPoints;
+    double* w = stackWeights;
+    if (p + 1 > onStack) {
+        heapPoints.resize(size_t(p + 1));
+        heapWeights.resize(size_t(p + 1));
+        d = heapPoints.data();
+        w = heapWeights.data();
+    }
     for (int j = 0; j <= p; ++j) {
         const size_t index = size_t(span - p + j);
         w[size_t(j)] = weights.empty() ? 1.0 : weights[index];
@@ -470,10 +482,27 @@ void SplineCurve::addExtents(const Affine& map, BoundingBox& box) const
                 double lo = t0 + (t1 - t0) * (i - 1) / samples;
                 double hi = t0 + (t1 - t0) * (i + 1) / samples;
                 const double ratio = 0.5 * (std::sqrt(5.0) - 1.0);
+                // A parameter met again in the next step (as golden sections meet them) is
+                // not evaluated twice.
+                double known[2] = {std::nan(""), std::nan("")};
+                double knownValue[2] = {0.0, 0.0};
+                const auto value = [&](double t) {
+                    for (int k = 0; k < 2; ++k) {
+                        if (known[k] == t)
+                            return knownValue[k];
+                    }
+                    return coordinate(at(t), axis);
+                };
                 for (int step = 0; step < 80 && hi - lo > 0.0; ++step) {
                     const double m1 = hi - ratio * (hi - lo);
                     const double m2 = lo + ratio * (hi - lo);
-                    if (sign * coordinate(at(m1), axis) > sign * coordinate(at(m2), axis))
+                    const double v1 = value(m1);
+                    const double v2 = value(m2);
+                    known[0] = m1;
+                    known[1] = m2;
+                    knownValue[0] = v1;
+                    knownValue[1] = v2;
+                    if (sign * v1 > sign * v2)
                         hi = m2;
                     else
                         lo = m1;
