@@ -5,7 +5,7 @@
 // against the file's size, on the generated drawing and on real drawings tiled to about 70 MB:
 // the mixed one (3D faces, a block insert, hatches, multi-line texts and extended data, the
 // entities of the shared sample drawings in one), and each sample drawing's own entities; and
-// on 50,000 solid hatches with a hole each.
+// on 50,000 solid hatches with a hole each, and on nested turned inserts with splines and bulges.
 
 #include "../benchmemory.h"
 #include "../benchsamples.h"
@@ -116,6 +116,92 @@ QByteArray generatedHatches(int hatches)
             "76\n1\n98\n0\n",
             0x100 + i, i % 8, x, y, x + 2.0, y, x + 2.0, y + 2.0, x, y + 2.0, x + 1.0, y + 1.0);
         out.append(buffer, length);
+    }
+    out += "0\nENDSEC\n0\nEOF\n";
+    return out;
+}
+
+// Nested turned inserts, splines and bulged polylines: a block of a line, a spline and a bulged
+// polyline placed four times, turned and scaled, in a second block, which model space places
+// `inserts` times turned; beside them as many splines and bulged polylines of model space.
+QByteArray generatedInserts(int inserts)
+{
+    QByteArray out;
+    out.reserve(inserts * 900 + 8192);
+    out += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n";
+    out += "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n5\n2\n70\n2\n"
+           "0\nLAYER\n5\n10\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\n0\n"
+           "70\n0\n62\n7\n6\nCONTINUOUS\n"
+           "0\nLAYER\n5\n11\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nL0\n"
+           "70\n0\n62\n3\n6\nCONTINUOUS\n0\nENDTAB\n";
+    out += "0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n70\n3\n";
+    const char* const records[][2] = {{"1F", "*Model_Space"}, {"20", "LEAF"}, {"21", "BRANCH"}};
+    for (const auto& record : records)
+        out += QByteArray("0\nBLOCK_RECORD\n5\n") + record[0]
+            + "\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n" + record[1] + "\n";
+    out += "0\nENDTAB\n0\nENDSEC\n";
+    char buffer[1024];
+    quint32 handle = 0x100;
+    const auto spline = [&](const char* owner, double x, double y) {
+        const int length = std::snprintf(buffer, sizeof buffer,
+            "0\nSPLINE\n5\n%X\n330\n%s\n100\nAcDbEntity\n8\nL0\n100\nAcDbSpline\n210\n0.0\n"
+            "220\n0.0\n230\n1.0\n70\n8\n71\n3\n72\n8\n73\n4\n74\n0\n40\n0.0\n40\n0.0\n"
+            "40\n0.0\n40\n0.0\n40\n1.0\n40\n1.0\n40\n1.0\n40\n1.0\n10\n%.3f\n20\n%.3f\n30\n0.0\n"
+            "10\n%.3f\n20\n%.3f\n30\n0.0\n10\n%.3f\n20\n%.3f\n30\n0.0\n10\n%.3f\n20\n%.3f\n"
+            "30\n0.0\n",
+            handle++, owner, x, y, x + 0.4, y + 0.9, x + 0.9, y - 0.3, x + 1.3, y + 0.5);
+        out.append(buffer, length);
+    };
+    const auto polyline = [&](const char* owner, double x, double y) {
+        const int length = std::snprintf(buffer, sizeof buffer,
+            "0\nLWPOLYLINE\n5\n%X\n330\n%s\n100\nAcDbEntity\n8\nL0\n100\nAcDbPolyline\n90\n4\n"
+            "70\n1\n10\n%.3f\n20\n%.3f\n42\n0.4\n10\n%.3f\n20\n%.3f\n10\n%.3f\n20\n%.3f\n"
+            "42\n-0.3\n10\n%.3f\n20\n%.3f\n",
+            handle++, owner, x, y, x + 1.0, y, x + 1.0, y + 0.6, x, y + 0.6);
+        out.append(buffer, length);
+    };
+    const auto insert = [&](const char* owner, const char* block, double x, double y,
+                            double scale, double angle) {
+        const int length = std::snprintf(buffer, sizeof buffer,
+            "0\nINSERT\n5\n%X\n330\n%s\n100\nAcDbEntity\n8\nL0\n100\nAcDbBlockReference\n"
+            "2\n%s\n10\n%.3f\n20\n%.3f\n30\n0.0\n41\n%.3f\n42\n%.3f\n43\n1.0\n50\n%.3f\n",
+            handle++, owner, block, x, y, scale, scale, angle);
+        out.append(buffer, length);
+    };
+    const auto block = [&](const char* record, const char* name, const auto& entities) {
+        int length = std::snprintf(buffer, sizeof buffer,
+            "0\nBLOCK\n5\n%X\n330\n%s\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\n%s\n"
+            "70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n3\n%s\n1\n\n",
+            handle++, record, name, name);
+        out.append(buffer, length);
+        entities();
+        length = std::snprintf(buffer, sizeof buffer,
+            "0\nENDBLK\n5\n%X\n330\n%s\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n",
+            handle++, record);
+        out.append(buffer, length);
+    };
+    out += "0\nSECTION\n2\nBLOCKS\n";
+    block("1F", "*Model_Space", [] {});
+    block("20", "LEAF", [&] {
+        const int length = std::snprintf(buffer, sizeof buffer,
+            "0\nLINE\n5\n%X\n330\n20\n100\nAcDbEntity\n8\nL0\n100\nAcDbLine\n10\n0.0\n"
+            "20\n0.0\n30\n0.0\n11\n1.0\n21\n0.2\n31\n0.0\n",
+            handle++);
+        out.append(buffer, length);
+        spline("20", 0.0, 0.3);
+        polyline("20", 0.0, -0.8);
+    });
+    block("21", "BRANCH", [&] {
+        for (int k = 0; k < 4; ++k)
+            insert("21", "LEAF", 1.5 * k, 0.3 * k, 0.5 + 0.25 * k, 22.5 * k);
+    });
+    out += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < inserts; ++i) {
+        const double x = (i % 200) * 8.0;
+        const double y = (i / 200) * 8.0;
+        insert("1F", "BRANCH", x, y, 1.0, double(i % 360));
+        spline("1F", x + 2.0, y + 4.0);
+        polyline("1F", x + 4.0, y + 5.0);
     }
     out += "0\nENDSEC\n0\nEOF\n";
     return out;
@@ -394,6 +480,8 @@ const QString& realDrawingFile(const QString& name)
     QByteArray data;
     if (name == QLatin1String("hatches")) {
         data = generatedHatches(50000);
+    } else if (name == QLatin1String("inserts")) {
+        data = generatedInserts(40000);
     } else if (name == QLatin1String("mixed")) {
         data = tiledRealDrawing(QStringLiteral("3dface_R2018.dxf"),
             {QStringLiteral("hatches_2_R2018.dxf"), QStringLiteral("mtext_columns_R2000.dxf"),
@@ -411,8 +499,9 @@ const QString& realDrawingFile(const QString& name)
     return files.emplace(name, path).first->second;
 }
 
-// The real drawings, and beside them 50,000 solid hatches with holes.
-const char* const realDrawings[] = {"hatches",
+// The real drawings, and beside them 50,000 solid hatches with holes and 40,000 nested turned
+// inserts with as many splines and bulged polylines.
+const char* const realDrawings[] = {"hatches", "inserts",
     "mixed", "3dface_R2018", "hatches_2_R2018", "mtext_columns_R2000", "qcad_extendeddata_R2013"};
 
 void readWithDrawingLayer(benchmark::State& state)
@@ -539,9 +628,9 @@ BENCHMARK(importWholeDrawing)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(importRealDrawing)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(readRealWithGdal)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(readRealWithGdal)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(readWithGdal)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(readWithEzdxf)->Arg(500000)->Iterations(1)->Unit(benchmark::kMillisecond);
