@@ -5,12 +5,13 @@
 #include "bimproject.h"
 
 #include <basic/progress.h>
-#include <model/domainmask.h>
 #include <model/containerutils.h>
+#include <model/domainmask.h>
 #include <model/filtermodel.h>
 #include <model/objecthierarchy.h>
 #include <model/project.h>
 #include <model/projectservices.h>
+#include <model/scripttimelimit.h>
 
 #include <QCoreApplication>
 #include <QLatin1String>
@@ -138,13 +139,25 @@ bool Rule::selectObjects(
     return true;
 }
 
-QScriptValue Rule::evaluateFor(AutomationBase& automation, model::IObject* object) const
+QScriptValue Rule::evaluate(AutomationBase& automation, bool& timedOut)
 {
     QScriptEngine* engine = automation.getScriptEngine();
+    const QScriptValue result
+        = model::ScriptTimeLimit::evaluate(engine, m_code, QString(), 1, timedOut);
+    if (timedOut) {
+        engine->clearExceptions();
+        m_failure = QStringLiteral("ERROR: ") + model::ScriptTimeLimit::timedOutText()
+            + QStringLiteral(" [%1]").arg(m_code);
+    }
+    return result;
+}
+
+QScriptValue Rule::evaluateFor(AutomationBase& automation, model::IObject* object, bool& timedOut)
+{
     model::ObjectWrapper wrapper(nullptr, object);
     setCommonGlobals(automation);
     automation.setGlobal(QStringLiteral("velmarThis"), &wrapper);
-    const QScriptValue result = engine->evaluate(m_code, QString(), 1);
+    const QScriptValue result = evaluate(automation, timedOut);
     automation.setGlobal(QStringLiteral("velmarThis"), nullptr);
     return result;
 }
@@ -158,7 +171,13 @@ void RuleScript::execute(
     QScriptEngine* engine = automation.getScriptEngine();
     setCommonGlobals(automation);
     automation.setGlobal(QStringLiteral("velmarList"), &lists);
-    const QScriptValue value = engine->evaluate(getCode(), QString(), 1);
+    bool timedOut = false;
+    const QScriptValue value = evaluate(automation, timedOut);
+    if (timedOut) {
+        writeLine(progress, failure());
+        result = -1;
+        return;
+    }
     if (engine->hasUncaughtException()) {
         const QString report = QStringLiteral("Uncaught exception at line %1")
                                    .arg(engine->uncaughtExceptionLineNumber())
@@ -199,7 +218,13 @@ void RuleSet::execute(
                 selected.append(hit);
                 continue;
             }
-            const QScriptValue value = evaluateFor(automation, hit);
+            bool timedOut = false;
+            const QScriptValue value = evaluateFor(automation, hit, timedOut);
+            if (timedOut) {
+                automation.progressMessage(failure());
+                result = -1;
+                break;
+            }
             if (engine->hasUncaughtException()) {
                 automation.progressMessage(QStringLiteral("Object [%1]\n").arg(hit->getID())
                     + QStringLiteral("Uncaught exception at line %1")
@@ -244,7 +269,13 @@ void RuleForEach::execute(
         for (int j = 0; j < hits.size(); ++j) {
             setFraction(automation, double(j) / hits.size());
             model::IObject* hit = hits.at(j);
-            const QScriptValue value = evaluateFor(automation, hit);
+            bool timedOut = false;
+            const QScriptValue value = evaluateFor(automation, hit, timedOut);
+            if (timedOut) {
+                writeLine(progress, failure());
+                result = -1;
+                break;
+            }
             if (engine->hasUncaughtException()) {
                 writeLine(progress,
                     QStringLiteral("Object [%1][%2] \n").arg(hit->getID(), hit->getName())

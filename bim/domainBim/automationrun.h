@@ -78,9 +78,12 @@ protected:
     // The objects of the domain project of the bit that pass the filter, in tree order; false
     // when the project has no domain project of the bit.
     bool selectObjects(AutomationBase& automation, int domainBit, QList<model::IObject*>& hits) const;
-    // Evaluates the code with "velmarThis" set to the object, and points "velmarThis" at
-    // nothing again afterwards, so that no script sees the deleted wrapper.
-    QScriptValue evaluateFor(AutomationBase& automation, model::IObject* object) const;
+    // Evaluates the code within the program's script time limit; a script that runs out of
+    // time sets timedOut and fails the rule with the time-out text.
+    QScriptValue evaluate(AutomationBase& automation, bool& timedOut);
+    // Evaluates the code as evaluate() does with "velmarThis" set to the object, and points
+    // "velmarThis" at nothing again afterwards, so that no script sees the deleted wrapper.
+    QScriptValue evaluateFor(AutomationBase& automation, model::IObject* object, bool& timedOut);
     void setFailure(const QString& text) { m_failure = text; }
 
 private:

@@ -75,6 +75,19 @@ QScriptEngine* ScriptingModel::getScriptEngine()
     return m_engine;
 }
 
+QScriptValue ScriptingModel::evaluateLimited(const QString& code, bool& timedOut)
+{
+    // Scripts come from the table, from files and from the remote channel: one that never
+    // ends must not freeze the program.
+    QScriptEngine* engine = getScriptEngine();
+    engine->clearExceptions();
+    const QScriptValue result
+        = model::ScriptTimeLimit::evaluate(engine, code, QString(), 1, timedOut);
+    if (timedOut)
+        engine->clearExceptions();
+    return result;
+}
+
 QVariant ScriptingModel::runScript(const QString& script, int& status)
 {
     if (script.trimmed().isEmpty()) {
@@ -82,14 +95,9 @@ QVariant ScriptingModel::runScript(const QString& script, int& status)
         return tr("ERROR: script is empty");
     }
     QScriptEngine* engine = getScriptEngine();
-    engine->clearExceptions();
-    // The script comes from outside (the remote channel): one that never ends must not freeze
-    // the program.
     bool timedOut = false;
-    const QScriptValue result
-        = model::ScriptTimeLimit::evaluate(engine, script, QString(), 1, timedOut);
+    const QScriptValue result = evaluateLimited(script, timedOut);
     if (timedOut) {
-        engine->clearExceptions();
         status = -1;
         return QStringLiteral("ERROR:") + model::ScriptTimeLimit::timedOutText();
     }
@@ -240,10 +248,16 @@ const ScriptEntry* ScriptingModel::findScriptByName(const QString& name) const
 QVariant ScriptingModel::callScriptByName(
     const ScriptEntry& script, const QString& prefix, basic::IProgress* progress)
 {
-    const QString code = prefix + script.code;
     QScriptEngine* engine = getScriptEngine();
-    engine->clearExceptions();
-    const QScriptValue result = engine->evaluate(code, QString(), 1);
+    bool timedOut = false;
+    const QScriptValue result = evaluateLimited(prefix + script.code, timedOut);
+    if (timedOut) {
+        if (progress) {
+            progress->error(QStringLiteral("ERROR"));
+            progress->error(model::ScriptTimeLimit::timedOutText());
+        }
+        return QString(QStringLiteral("ERROR:") + model::ScriptTimeLimit::timedOutText());
+    }
     if (engine->hasUncaughtException()) {
         const QString line
             = tr("uncaught exception at line %1").arg(engine->uncaughtExceptionLineNumber());

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QModelIndexList>
+#include <QScriptValue>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -82,7 +83,9 @@ public:
     // Evaluates the prefix followed directly by the script's code in the table's engine. The
     // result, or after an uncaught exception "ERROR:uncaught exception at line <n>: <text>";
     // with a progress object the lines "ERROR", "uncaught exception at line <n>" and
-    // ": <text>", or the result's text, go to its error lines.
+    // ": <text>", or the result's text, go to its error lines. A script that runs longer than
+    // the time limit of the project's scripts gives "ERROR:timed out" (lines "ERROR" and
+    // "timed out").
     QVariant callScriptByName(
         const ScriptEntry& script, const QString& prefix, basic::IProgress* progress);
 
@@ -106,6 +109,9 @@ public:
 private:
     // Puts the entries into the order of their former rows.
     void applyOrder(const QVector<int>& order);
+    // Every script of the table runs here: in the table's engine, from no pending exception,
+    // within the program's script time limit.
+    QScriptValue evaluateLimited(const QString& code, bool& timedOut);
 
     domainBim::BimProject* m_project;
     QList<ScriptEntry> m_scripts;

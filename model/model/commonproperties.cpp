@@ -25,7 +25,8 @@ Representation representationOf(int dataType)
     return Representation::Text;
 }
 
-// What the nodes compared so far have of one property type.
+// What the nodes compared so far have of one property type. Values are ordered by value, then
+// by unit, so that values in different units never count as one.
 struct Accumulator
 {
     enum State {
@@ -38,8 +39,11 @@ struct Accumulator
     };
 
     Accumulator() = default;
-    Accumulator(int dataType, const QVariant& value, State state)
+    Accumulator(int dataType, const QVariant& value, const QString& unit, State state)
         : dataType(dataType)
+        , minUnit(unit)
+        , maxUnit(unit)
+        , unit(unit)
         , first(value)
         , state(state)
     {
@@ -56,36 +60,46 @@ struct Accumulator
         }
     }
 
-    void merge(const QVariant& value)
+    void merge(const QVariant& value, const QString& valueUnit)
     {
         bool widened = false;
         switch (representationOf(dataType)) {
         case Representation::Number:
-            widened = widen(minNumber, maxNumber, value.toDouble());
+            widened = widen(minNumber, maxNumber, value.toDouble(), valueUnit);
             break;
         case Representation::Date:
-            widened = widen(minDate, maxDate, value.toDate());
+            widened = widen(minDate, maxDate, value.toDate(), valueUnit);
             break;
         case Representation::Text:
-            widened = widen(minText, maxText, value.toString());
+            widened = widen(minText, maxText, value.toString(), valueUnit);
             break;
         }
-        if (widened && state == Equal)
+        if (valueUnit != unit)
+            mixedUnits = true;
+        if ((widened || mixedUnits) && state == Equal)
             state = Differing;
     }
 
-    template <typename T> static bool widen(T& min, T& max, const T& value)
+    template <typename T> bool widen(T& min, T& max, const T& value, const QString& valueUnit)
     {
         bool widened = false;
-        if (value < min) {
+        if (value < min || (value == min && valueUnit < minUnit)) {
             min = value;
+            minUnit = valueUnit;
             widened = true;
         }
-        if (max < value) {
+        if (max < value || (value == max && maxUnit < valueUnit)) {
             max = value;
+            maxUnit = valueUnit;
             widened = true;
         }
         return widened;
+    }
+
+    // The text of one end of the range, with its unit where the values differ in unit.
+    QString withUnit(const QString& text, const QString& endUnit) const
+    {
+        return mixedUnits && !endUnit.isEmpty() ? text + QLatin1Char(' ') + endUnit : text;
     }
 
     int dataType = DataTypeUndefined;
@@ -95,6 +109,11 @@ struct Accumulator
     QDate maxDate;
     QString minText;
     QString maxText;
+    QString minUnit;
+    QString maxUnit;
+    // The unit of the first value, shared by all when mixedUnits is false.
+    QString unit;
+    bool mixedUnits = false;
     QVariant first;
     State state = Equal;
 };
@@ -130,8 +149,10 @@ QString integerText(double value)
 // Fills equal or differing with the result of one accumulator.
 void report(const QString& keyText, const Accumulator& accumulator,
     const CommonPropertiesOptions& options, QHash<QString, QVariant>& equal,
-    QHash<QString, QString>& differing)
+    QHash<QString, QString>& differing, QHash<QString, QString>* units)
 {
+    if (units && !accumulator.mixedUnits)
+        units->insert(keyText, accumulator.unit);
     const int dataType = accumulator.dataType;
     const auto shortened = [&options](const QString& text) {
         return options.maxTextLength > 0 ? basic::elideMiddle(text, options.maxTextLength) : text;
@@ -149,20 +170,28 @@ void report(const QString& keyText, const Accumulator& accumulator,
             equal.insert(keyText, accumulator.first);
         return;
     case Accumulator::Differing: {
-        const bool narrow = options.tolerance > max - min;
-        QString text;
-        if (dataType == DataTypeString)
-            text = QStringLiteral("[%1/%2]").arg(
-                shortened(accumulator.minText), shortened(accumulator.maxText));
-        else if (integer)
-            text = QStringLiteral("[%1/%2]").arg(integerText(min), integerText(max));
-        else if (floating)
-            text = QStringLiteral("[%1/%2]").arg(fixedText(min), fixedText(max));
-        else if (dataType == DataTypeDate || dataType == DataTypeDateTime)
-            text = QStringLiteral("[%1/%2]").arg(
-                dateText(accumulator.minDate), dateText(accumulator.maxDate));
-        else
-            text = QStringLiteral("[%1/%2]").arg(accumulator.minText, accumulator.maxText);
+        const bool narrow = !accumulator.mixedUnits && options.tolerance > max - min;
+        QString low;
+        QString high;
+        if (dataType == DataTypeString) {
+            low = shortened(accumulator.minText);
+            high = shortened(accumulator.maxText);
+        } else if (integer) {
+            low = integerText(min);
+            high = integerText(max);
+        } else if (floating) {
+            low = fixedText(min);
+            high = fixedText(max);
+        } else if (dataType == DataTypeDate || dataType == DataTypeDateTime) {
+            low = dateText(accumulator.minDate);
+            high = dateText(accumulator.maxDate);
+        } else {
+            low = accumulator.minText;
+            high = accumulator.maxText;
+        }
+        const QString text
+            = QStringLiteral("[%1/%2]").arg(accumulator.withUnit(low, accumulator.minUnit),
+                accumulator.withUnit(high, accumulator.maxUnit));
 
         if (integer && narrow)
             equal.insert(keyText, text);
@@ -184,7 +213,8 @@ void report(const QString& keyText, const Accumulator& accumulator,
             largest = dateText(accumulator.maxDate);
         else
             largest = accumulator.maxText;
-        differing.insert(keyText, QStringLiteral("[ . /%1]").arg(largest));
+        differing.insert(keyText,
+            QStringLiteral("[ . /%1]").arg(accumulator.withUnit(largest, accumulator.maxUnit)));
         return;
     }
     }
@@ -201,7 +231,7 @@ CommonProperties::CommonProperties(IProject* project)
 
 void CommonProperties::collect(const QList<IContainerObject*>& nodes,
     QHash<QString, QVariant>& equal, QHash<QString, QString>& differing,
-    const CommonPropertiesOptions& options)
+    const CommonPropertiesOptions& options, QHash<QString, QString>* units)
 {
     if (!m_project)
         return;
@@ -213,12 +243,13 @@ void CommonProperties::collect(const QList<IContainerObject*>& nodes,
     keys.reserve(keyTexts.size());
     for (const QString& keyText : qAsConst(keyTexts))
         keys.append(types.value(keyText));
-    collect(nodes, keys, equal, differing, options);
+    collect(nodes, keys, equal, differing, options, units);
 }
 
 void CommonProperties::collect(const QList<IContainerObject*>& nodes,
     const QList<PropertyTypeKey>& keys, QHash<QString, QVariant>& equal,
-    QHash<QString, QString>& differing, const CommonPropertiesOptions& options)
+    QHash<QString, QString>& differing, const CommonPropertiesOptions& options,
+    QHash<QString, QString>* units)
 {
     if (!m_project || nodes.isEmpty() || keys.isEmpty())
         return;
@@ -252,15 +283,15 @@ void CommonProperties::collect(const QList<IContainerObject*>& nodes,
             const QVariant value = property->getValue();
             if (found == accumulators.end())
                 accumulators.insert(keyText,
-                    Accumulator(key.getDataType(), value,
+                    Accumulator(key.getDataType(), value, property->getUnit(),
                         n == 0 ? Accumulator::Equal : Accumulator::Missing));
             else
-                found->merge(value);
+                found->merge(value, property->getUnit());
         }
     }
 
     for (auto it = accumulators.cbegin(); it != accumulators.cend(); ++it)
-        report(it.key(), it.value(), options, equal, differing);
+        report(it.key(), it.value(), options, equal, differing, units);
 }
 
 QString CommonProperties::getCommonValue(

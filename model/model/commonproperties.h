@@ -35,20 +35,25 @@ public:
 // Compares the property values of tree nodes, read through the project's property access:
 // per key text ("name##xs:type") either the one value all nodes share, or a short text of the
 // range of differing values ("[min/max]"), or, when some nodes lack the property, "[ . /max]".
-// Nothing is changed on the nodes.
+// Values are compared with their units: values in different units differ, and the texts of
+// such a range name the unit of each end ("[12.000 days/40.000 m3]"). Nothing is changed on
+// the nodes.
 class CommonProperties
 {
 public:
     explicit CommonProperties(IProject* project);
 
-    // Every property type the project offers for its domain mask.
+    // Every property type the project offers for its domain mask. With units, the unit that
+    // the values of a key share (a value's own unit, else its type's) is set per key text;
+    // keys whose values differ in unit have none there, their texts name the units.
     void collect(const QList<IContainerObject*>& nodes, QHash<QString, QVariant>& equal,
-        QHash<QString, QString>& differing, const CommonPropertiesOptions& options);
-    // The given keys. Without nodes or keys both tables stay as they are; an entry the
+        QHash<QString, QString>& differing, const CommonPropertiesOptions& options,
+        QHash<QString, QString>* units = nullptr);
+    // The given keys. Without nodes or keys the tables stay as they are; an entry the
     // comparison makes replaces an earlier one of the same key text.
     void collect(const QList<IContainerObject*>& nodes, const QList<PropertyTypeKey>& keys,
         QHash<QString, QVariant>& equal, QHash<QString, QString>& differing,
-        const CommonPropertiesOptions& options);
+        const CommonPropertiesOptions& options, QHash<QString, QString>* units = nullptr);
     // The common value of one property as text (numbers of xs:double and xs:float with 3
     // significant digits), the text of the differing values, or an empty text. Inactive types
     // count too.

@@ -67,12 +67,10 @@ QString labelOf(const PropertyTypeKey& key)
     return type ? type->getDisplayName() : key.getName();
 }
 
-QString unitSuffix(const PropertyTypeKey& key)
+// The unit the shown values share; values in several units name theirs in the range text.
+QString unitSuffix(const QString& unit)
 {
-    const PropertyType* type = PropertyType::lookupByKey(key);
-    if (!type || type->getUnit().isEmpty())
-        return QString();
-    return QStringLiteral(" [%1]").arg(htmlEscaped(type->getUnit()));
+    return unit.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(htmlEscaped(unit));
 }
 
 QString tableValue(const PropertyTypeKey& key, const QVariant& value)
@@ -405,12 +403,13 @@ QString ObjectInfoModel::buildInfoHtml(
         return noSelectionText();
     QHash<QString, QVariant> equal;
     QHash<QString, QString> differing;
+    QHash<QString, QString> units;
     QHash<QString, PropertyTypeKey> keys;
     if (m_project) {
         CommonPropertiesOptions options;
         options.onlyActiveTypes = true;
         options.maxTextLength = 50;
-        m_project->collectAllCommonProperties(nodes, equal, differing, options);
+        CommonProperties(m_project).collect(nodes, equal, differing, options, &units);
         m_project->getPropertyTypes(m_project->getSupportedDomainMask(), keys);
     }
     QStringList equalKeys = equal.keys();
@@ -466,7 +465,7 @@ QString ObjectInfoModel::buildInfoHtml(
         html += rowStart(i)
             + QStringLiteral("<td title=\"%1\">%2</td><td>%3%4</td></tr>")
                   .arg(htmlEscaped(key.getName()), htmlEscaped(label),
-                      tableValue(key, equal.value(keyText)), unitSuffix(key));
+                      tableValue(key, equal.value(keyText)), unitSuffix(units.value(keyText)));
     }
 
     if (!differingKeys.isEmpty()) {
@@ -480,7 +479,7 @@ QString ObjectInfoModel::buildInfoHtml(
             html += rowStart(i)
                 + QStringLiteral("<td>%1</td><td>%2%3</td></tr>")
                       .arg(htmlEscaped(key.getName()), htmlEscaped(differing.value(keyText)),
-                          unitSuffix(key));
+                          unitSuffix(units.value(keyText)));
         }
     }
     html += QStringLiteral("</table></font>");

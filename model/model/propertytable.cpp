@@ -147,12 +147,10 @@ QString nameText(const QString& name)
     return htmlText(text);
 }
 
-QString unitSuffix(const QString& keyText)
+// The unit the shown values share; values in several units name theirs in the range text.
+QString unitSuffix(const QString& unit)
 {
-    const PropertyType* type = PropertyType::lookup(keyText);
-    if (!type || type->getUnit().isEmpty())
-        return QString();
-    return QStringLiteral(" [") + htmlText(type->getUnit()) + QStringLiteral("]");
+    return unit.isEmpty() ? QString() : QStringLiteral(" [") + htmlText(unit) + QStringLiteral("]");
 }
 
 QString rowStart(int index)
@@ -204,12 +202,13 @@ void PropertyTable::clear()
 {
     m_equal.clear();
     m_differing.clear();
+    m_units.clear();
     m_types.clear();
 }
 
 void PropertyTable::collect(const QList<Element*>& elements, bool onlyComparedTypes)
 {
-    // The three caches describe one comparison; nothing of an earlier one may stay.
+    // The caches describe one comparison; nothing of an earlier one may stay.
     clear();
     reportMessage(m_project, QCoreApplication::translate("model::IProject", "Get properties ..."));
     QList<IContainerObject*> nodes;
@@ -219,7 +218,7 @@ void PropertyTable::collect(const QList<Element*>& elements, bool onlyComparedTy
     CommonPropertiesOptions options;
     options.onlyActiveTypes = onlyComparedTypes;
     options.maxTextLength = 1000;
-    CommonProperties(m_project).collect(nodes, m_equal, m_differing, options);
+    CommonProperties(m_project).collect(nodes, m_equal, m_differing, options, &m_units);
     m_project->getPropertyTypes(m_project->getSupportedDomainMask(), m_types);
 }
 
@@ -340,8 +339,8 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
             + QString::number(i + 1) + QStringLiteral("</td>") + QStringLiteral("<td title=\"")
             + htmlAttribute(name) + QStringLiteral("\">")
             + (rowGroup.isEmpty() ? QString() : QStringLiteral(" : ")) + nameText(shown)
-            + QStringLiteral("</td><td>") + value + unitSuffix(keyText) + QStringLiteral("</td>")
-            + dataTypeCell(key.getDataType());
+            + QStringLiteral("</td><td>") + value + unitSuffix(m_units.value(keyText))
+            + QStringLiteral("</td>") + dataTypeCell(key.getDataType());
         if (equalLinks)
             html += QStringLiteral("<td>") + QStringLiteral("<a title=\"") + equalTitle
                 + QStringLiteral("\" href=\"showEqualObjects;") + htmlAttribute(keyText)
@@ -368,7 +367,8 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
         html += rowStart(i) + QStringLiteral("<td style=\"white-space: nowrap\">")
             + QString::number(i + 1) + QStringLiteral("</td>") + QStringLiteral("<td>")
             + nameText(key.getName()) + QStringLiteral("</td><td>") + htmlText(text)
-            + unitSuffix(keyText) + QStringLiteral("</td>") + dataTypeCell(key.getDataType());
+            + unitSuffix(m_units.value(keyText)) + QStringLiteral("</td>")
+            + dataTypeCell(key.getDataType());
         if (equalLinks)
             html += QStringLiteral("<td></td>");
         html += QStringLiteral("</tr>");

@@ -54,6 +54,8 @@ private:
     QHash<QString, QVariant> m_equal;
     // Key text to the text of the differing values.
     QHash<QString, QString> m_differing;
+    // Key text to the unit the values share; none where they differ in unit.
+    QHash<QString, QString> m_units;
     // The project's property types by key text.
     QHash<QString, PropertyTypeKey> m_types;
 };

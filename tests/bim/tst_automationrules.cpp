@@ -9,6 +9,7 @@
 
 #include <model/contentgate.h>
 #include <model/element.h>
+#include <model/scripttimelimit.h>
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
@@ -214,6 +215,37 @@ private slots:
         QVERIFY(fixture.progress.messages.contains("Rule 1 of run [Broken] failed: " + report));
         QVERIFY(fixture.progress.messages.contains("Result [after]"));
         QCOMPARE(run->ruleAt(1)->failure(), QString());
+    }
+
+    // A rule whose script never ends is stopped at the scripts' time limit and fails with the
+    // script named; the later rules still run.
+    void endlessScriptsFailTheirRule_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::newRow("script") << QByteArray("<src>while (true) {}</src>");
+        QTest::newRow("list") << QByteArray("<list name=\"walls\" domain=\"geometry\" "
+                                            "pName=\"zrName\" pType=\"xs:string\" "
+                                            "pattern=\"Wall*\">while (true) {}</list>");
+        QTest::newRow("foreach") << QByteArray("<foreach domain=\"geometry\" pName=\"zrName\" "
+                                               "pType=\"xs:string\" pattern=\"Wall*\">"
+                                               "while (true) {}</foreach>");
+    }
+
+    void endlessScriptsFailTheirRule()
+    {
+        QFETCH(QByteArray, rule);
+        model::ScriptTimeLimit::setLimit(50);
+        AutomationFixture fixture;
+        fixture.load("<automationrun name=\"Endless\" trigger=\"onUserRequest\">" + rule
+            + "<src>'after'</src></automationrun>");
+        AutomationRun* run = fixture.automation().runAt(0);
+        int status = 0;
+        run->runIfTriggered(status, domainBim::TriggerUserRequest, nullptr, &fixture.progress);
+        QCOMPARE(status, -1);
+        QVERIFY2(fixture.progress.messages.contains(
+                     "Rule 1 of run [Endless] failed: ERROR: timed out [while (true) {}]"),
+            qPrintable(fixture.progress.messages.join('\n')));
+        QVERIFY(fixture.progress.messages.contains("Result [after]"));
     }
 
     // After a rule "velmarThis" names no object any more: the wrapper of the last object is

@@ -35,13 +35,14 @@ struct Selection
             elements.append(model->addElement(QStringLiteral("e%1").arg(i), storey));
     }
 
-    void set(int index, const QString& name, int dataType, const QVariant& value)
+    void set(int index, const QString& name, int dataType, const QVariant& value,
+        const QString& unit = QString())
     {
         model::Element* element = index < 0 ? static_cast<model::Element*>(storey)
                                             : static_cast<model::Element*>(elements.at(index));
         project.getRepository()->setProperty(element->getID(),
             model::PropertyType::createTypedProperty(
-                name, dataType, model::DomainAll, QString(), true, value));
+                name, dataType, model::DomainAll, unit, true, value));
     }
 
     QList<model::IContainerObject*> nodes(int count) const
@@ -165,6 +166,59 @@ private slots:
         QCOMPARE(equalValues.size(), equal.isValid() ? 1 : 0);
         QCOMPARE(differingValues.value(key.toString()), differing);
         QCOMPARE(differingValues.size(), differing.isNull() ? 0 : 1);
+    }
+
+    // Values in different units are different values, also of one number; their range names
+    // the unit of each end, and only values that share a unit give it for the key.
+    void valuesInDifferentUnitsDiffer_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QStringList>("units");
+        QTest::addColumn<QVariant>("equal");
+        QTest::addColumn<QString>("differing");
+        QTest::addColumn<QString>("unit");
+        const QVariant none;
+        QTest::newRow("one unit") << QVariantList {12.0, 12.0} << QStringList {"days", "days"}
+                                  << QVariant(12.0) << QString() << "days";
+        QTest::newRow("one number in two units")
+            << QVariantList {12.0, 12.0} << QStringList {"days", "m3"} << none
+            << "[12.000 days/12.000 m3]" << QString();
+        QTest::newRow("within the tolerance in two units")
+            << QVariantList {12.0004, 12.0} << QStringList {"m3", "days"} << none
+            << "[12.000 days/12.000 m3]" << QString();
+        QTest::newRow("two numbers in two units")
+            << QVariantList {40.0, 12.0} << QStringList {"m3", "days"} << none
+            << "[12.000 days/40.000 m3]" << QString();
+        QTest::newRow("absent on one, two units")
+            << QVariantList {12.0, none, 40.0} << QStringList {"days", "", "m3"} << none
+            << "[ . /40.000 m3]" << QString();
+    }
+
+    void valuesInDifferentUnitsDiffer()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QStringList, units);
+        QFETCH(QVariant, equal);
+        QFETCH(QString, differing);
+        QFETCH(QString, unit);
+        Selection s;
+        for (int i = 0; i < values.size(); ++i) {
+            if (values.at(i).isValid())
+                s.set(i, QStringLiteral("Work"), model::DataTypeDouble, values.at(i), units.at(i));
+        }
+        const model::PropertyTypeKey key(QStringLiteral("Work"), model::DataTypeDouble);
+        model::CommonPropertiesOptions options;
+        options.onlyActiveTypes = false;
+        Equal equalValues;
+        Differing differingValues;
+        QHash<QString, QString> sharedUnits;
+        model::CommonProperties(&s.project)
+            .collect(
+                s.nodes(values.size()), {key}, equalValues, differingValues, options, &sharedUnits);
+        QCOMPARE(equalValues.value(key.toString()), equal);
+        QCOMPARE(differingValues.value(key.toString()), differing);
+        QCOMPARE(sharedUnits.value(key.toString()), unit);
+        QCOMPARE(sharedUnits.contains(key.toString()), !unit.isEmpty());
     }
 
     void numbersUseTheDefaultLocale()

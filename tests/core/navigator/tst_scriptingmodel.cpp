@@ -10,6 +10,7 @@
 #include <model/basedbmodel.h>
 #include <model/domainmask.h>
 #include <model/project.h>
+#include <model/scripttimelimit.h>
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
@@ -108,6 +109,10 @@ private slots:
                    "ERROR:uncaught exception at line 2: ReferenceError: Can't find variable: nope")
             << QStringList {"ERROR", "uncaught exception at line 2",
                    ": ReferenceError: Can't find variable: nope"};
+        QTest::newRow("a script that never ends is stopped")
+            << ""
+            << "while (true) {}" << QVariant("ERROR:timed out")
+            << QStringList {"ERROR", "timed out"};
     }
 
     // A page runs a table script in the table's engine; its lines go to the page's progress.
@@ -117,6 +122,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QVariant, result);
         QFETCH(QStringList, lines);
+        model::ScriptTimeLimit::setLimit(50);
         velmarCore::NavigatorProject navigator;
         navigator.getScriptingModel().appendScript(code, QStringLiteral("s"));
         velmarCore::NavigatorProjectAPI page(&navigator);

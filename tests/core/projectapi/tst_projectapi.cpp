@@ -4,9 +4,11 @@
 #include <projectapi/navigatorprojectapi.h>
 #include <projectapi/projectapi.h>
 
-#include <navigator/meshformats.h>
+#include <navigator/appconfig.h>
 #include <navigator/createobjecthandler.h>
 #include <navigator/createobjectoptions.h>
+#include <navigator/ifcexport.h>
+#include <navigator/meshformats.h>
 #include <navigator/navigatorproject.h>
 
 #include <ifcparse/entity.h>
@@ -24,6 +26,7 @@
 #include <domainClashDetection/clashdetectionrun.h>
 #include <domainClashDetection/iclashpanel.h>
 
+#include <model/globalproject.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
 
@@ -554,12 +557,47 @@ private slots:
             QVariant(-1));
     }
 
+    // A property list of another model's objects keeps its values through a save: the reopened
+    // project shows them on the object.
+    void aPropertyListKeepsItsValuesThroughASave()
+    {
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        velmarCore::AppConfig config {
+            QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
+        config.versionMajor = 3;
+        ApiProject project;
+        project.navigator.setApplicationConfig(&config);
+        const QString list = folder.writeFile(
+            QStringLiteral("props.csv"), "zrID;Extra\nxs:ID;xs:string\nfloor;hello\n");
+        QVERIFY(project.api->importModel(list, false) != QVariant(-1));
+        QCOMPARE(project.api->getPropertyValueAsString(
+                     QStringLiteral("floor"), QStringLiteral("Extra"), QStringLiteral("xs:string")),
+            QStringLiteral("hello"));
+        domainBim::NavigatorProjectInfo info;
+        info.setFileName(folder.filePath(QStringLiteral("P.pfs")));
+        project.navigator.setProjectInfo(info);
+        QCOMPARE(project.api->saveProject(), 1);
+
+        velmarCore::NavigatorProject reader;
+        reader.setApplicationConfig(&config);
+        model::OpenProjectOptions options;
+        options.flags[0] = false;
+        QCOMPARE(reader.readProjectFile(folder.filePath(QStringLiteral("P.pfs")), options).code, 1);
+        QCOMPARE(velmarCore::scriptApiOf(reader)->getPropertyValueAsString(
+                     QStringLiteral("floor"), QStringLiteral("Extra"), QStringLiteral("xs:string")),
+            QStringLiteral("hello"));
+        reader.closeProject(false);
+    }
+
     // A script writes a model as an IFC file: 1, and the floor is a product of the file; an
     // unknown model -1; a folder that does not exist a failure, with no file left.
     void exportIfc()
     {
+        testSupport::ScopedPrompts prompts;
         testSupport::TempFolder folder;
         ApiProject project;
+        velmarCore::connectIfcFormat(project.navigator);
         const QString path = folder.filePath(QStringLiteral("m.ifc"));
         QCOMPARE(project.api->exportIFC({project.modelId}, path), 1);
         IfcParse::IfcFile file;
@@ -573,6 +611,39 @@ private slots:
         const QString missing = folder.filePath(QStringLiteral("none/m.ifc"));
         QVERIFY(project.api->exportIFC({project.modelId}, missing) < 0);
         QVERIFY(!QFile::exists(missing));
+    }
+
+    // A script's IFC export goes through the program's IFC export with the IFC options it
+    // names.
+    void scriptsExportIfcThroughTheProgramsExport()
+    {
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        ApiProject project;
+        velmarCore::connectIfcFormat(project.navigator);
+        project.navigator.getDomainGeometry()
+            ->getProject()
+            ->findModelOfObject(project.floor)
+            ->getRepository()
+            ->setProperty(QStringLiteral("floor"),
+                model::PropertyType::createTypedProperty(
+                    QStringLiteral("Height"), model::DataTypeDouble, 1, QString(), true, 2.5));
+        const QString path = folder.filePath(QStringLiteral("m.ifc"));
+        int status = 0;
+        const QVariant answer = project.navigator.getScriptingModel().runScript(
+            QStringLiteral("velmarAPI.exportIFC(['%1'], '%2', {ifc4x1: true, "
+                           "groupPropertySets: false})")
+                .arg(project.modelId, path),
+            status);
+        QCOMPARE(status, 1);
+        QCOMPARE(answer.toInt(), 1);
+        QCOMPARE(project.navigator.getLastExportResult().code, 1);
+        IfcParse::IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(path).toStdString()));
+        QCOMPARE(file.schemaName(), std::string("IFC4X1"));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains("'Pset_Velmar'"));
     }
 
     // Scripts reach the program's exports by the target's suffix, one model as a document and

@@ -10,6 +10,8 @@
 #include <basic/errorcode.h>
 #include <basicGui/promptservice.h>
 
+#include <model/objectinfomodel.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -172,6 +174,35 @@ private slots:
         TaskModel* model = import.factory.model;
         QCOMPARE(workOf(model, QStringLiteral("plan::2")), QStringLiteral("12 days"));
         QCOMPARE(workOf(model, QStringLiteral("plan::3")), QStringLiteral("40 m3"));
+
+        // The object-info panel and the property table show each value with its own unit;
+        // shown together, values in different units are different values.
+        const auto taskOf = [model](const QString& id) {
+            return dynamic_cast<Task*>(model->getRepository()->getObject(id));
+        };
+        Task* walls = taskOf(QStringLiteral("plan::2"));
+        Task* earth = taskOf(QStringLiteral("plan::3"));
+        QVERIFY(walls && earth);
+        model::ObjectInfoModel info;
+        info.setProject(&import.activities);
+        import.activities.addModel(model);
+        const auto shown = [&](const QList<model::Element*>& tasks) {
+            QList<model::IContainerObject*> nodes;
+            for (model::Element* task : tasks)
+                nodes << task;
+            return QStringList {info.buildInfoHtml(nodes, QStringLiteral("A"), QStringLiteral("B")),
+                import.activities.getPropertiesHtml(
+                    tasks, 10, false, QString(), true, false, false)};
+        };
+        for (const QString& html : shown({walls}))
+            QVERIFY2(html.contains(QStringLiteral(">12.0000 [days]</td>")), qPrintable(html));
+        for (const QString& html : shown({earth}))
+            QVERIFY2(html.contains(QStringLiteral(">40.0000 [m3]</td>")), qPrintable(html));
+        for (const QString& html : shown({walls, earth})) {
+            QVERIFY2(html.contains(QStringLiteral("<td>Work</td><td>[12.000 days/40.000 m3]</td>")),
+                qPrintable(html));
+        }
+        import.activities.removeModel(model);
 
         QByteArray bytes;
         QXmlStreamWriter writer(&bytes);
