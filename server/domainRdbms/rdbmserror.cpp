@@ -143,9 +143,27 @@ bool isLockConflict(const QSqlQuery& query)
     // server's numbers on as well.
     const QSqlError error = query.lastError();
     const QString number = error.nativeErrorCode();
-    return number == QLatin1String("1205") || number == QLatin1String("1213")
+    return number == QLatin1String("1205")
         || error.databaseText().contains(QLatin1String("Lock wait timeout"), Qt::CaseInsensitive)
+        || isDeadlock(query);
+}
+
+bool isDeadlock(const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    return error.nativeErrorCode() == QLatin1String("1213")
         || error.databaseText().contains(QLatin1String("Deadlock found"), Qt::CaseInsensitive);
+}
+
+bool execStatement(QSqlQuery& query, bool inTransaction)
+{
+    constexpr int Attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        if (query.exec())
+            return true;
+        if (inTransaction || attempt == Attempts || !isDeadlock(query))
+            return false;
+    }
 }
 
 QString getQueryFailureMessage(const QSqlQuery& query)

@@ -1,6 +1,7 @@
 #include "serveraccounts.h"
 
 #include "adminmodels.h"
+#include "rdbmserror.h"
 #include "records.h"
 #include "schema2140.h"
 
@@ -1164,7 +1165,7 @@ bool ServerAccounts::keepAccount(const QUuid& userRecId, const QString& password
     query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
     query.bindValue(QStringLiteral(":password"),
         password.isEmpty() ? QVariant(QVariant::String) : QVariant(password));
-    if (!query.exec()) {
+    if (!execStatement(query, false)) {
         m_lastError = query.lastError().text();
         return false;
     }
