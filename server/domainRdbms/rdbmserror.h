@@ -64,8 +64,11 @@ bool isDeadlock(const QSqlQuery& query);
 // deadlock is a transaction of its own, undone whole: it runs again, up to three times in all.
 // Inside one the whole transaction is gone, which its caller reports.
 bool execStatement(QSqlQuery& query, bool inTransaction);
+// What a user is told when the server could not be reached (the driver's text goes to the log).
+QString connectionLostMessage();
 // What a user is told of a failed statement: that another user is saving, or the server's
-// reason, never the statement or its values (those go to the log).
+// reason, never the statement or its values (those go to the log); a lost connection is named
+// in the program's own words.
 QString getQueryFailureMessage(const QSqlQuery& query);
 // The seconds a statement of the server model waits for rows that another session holds.
 constexpr int LockWaitSeconds = 3;
