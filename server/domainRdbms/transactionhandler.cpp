@@ -186,7 +186,9 @@ bool TransactionHandler::rollbackTransaction()
     const bool rolledBack = m_connection.rollback();
     if (m_owner)
         m_owner->onTransactionEnded(false);
-    if (!rolledBack)
+    // A transaction whose connection was lost is gone with it: the server rolled it back, and
+    // the next transaction begins afresh on a connection made again.
+    if (!rolledBack && !db::isConnectionLost(m_connection.lastError()))
         return false;
     m_depth = 0;
     m_rollbackOnly = false;

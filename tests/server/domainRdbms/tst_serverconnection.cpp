@@ -185,6 +185,39 @@ private slots:
             project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o2")).toDouble(), 2.5);
     }
 
+    // A project save whose connection is lost midway (the network cut, the server restarted)
+    // fails and is rolled back by the server; the next save makes the connection again and
+    // saves, through either driver, instead of running on in the dead transaction.
+    void aSaveCutOffMidwayLeavesTheNextOneFree_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("native") << false;
+        QTest::newRow("odbc") << true;
+    }
+    void aSaveCutOffMidwayLeavesTheNextOneFree()
+    {
+        QFETCH(bool, odbc);
+        serverTest::PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({serverTest::LengthKey}), qPrintable(project.failure));
+        domainRdbms::TransactionHandler* handler = project.model.getTransactionHandler();
+        const QString account = project.model.connection().userName();
+        basic::ErrorCode result;
+        project.set(serverTest::LengthKey, QStringLiteral("o1"), 1.5);
+        QVERIFY(handler->beginTransaction(result));
+        QVERIFY(killConnections(project.database, account) >= 1);
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        handler->rollbackTransaction();
+        QCOMPARE(handler->depth(), 0);
+        QVERIFY(project.entry(serverTest::LengthKey, QStringLiteral("o1")).changed);
+
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 1.5);
+    }
+
     // An ODBC connection has the native driver's time limits: a server that takes the
     // connection and then stays silent ends the login with an error instead of blocking.
     void odbcConnectionsAreBoundInTime()
