@@ -119,6 +119,9 @@ int runCommands(const QString& database, const QString& userId, QTextStream& out
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    // The settings of the test that started it, which hold the login accounts' passwords.
+    QCoreApplication::setOrganizationName(QStringLiteral("velmar-tests"));
+    QCoreApplication::setApplicationName(QStringLiteral("velmar-tests"));
     const QStringList arguments = application.arguments();
     QTextStream out(stdout);
     if (arguments.size() == 4 && arguments.at(2) == QLatin1String("commands"))
