@@ -515,7 +515,14 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
         }
         if (lookup == ServerAccounts::Found) {
             // The server checks the password: the user works on his own account.
-            authenticated = connectAsOwnAccount(recId, userId, password);
+            bool blocked = false;
+            authenticated = connectAsOwnAccount(recId, userId, password, blocked);
+            if (blocked) {
+                result = basic::ErrorCode(ERR_PARAMETERS,
+                    tr("Could not login. The server has blocked this account after too many "
+                       "wrong passwords: its server administrator unblocks it."));
+                return;
+            }
             if (authenticated)
                 record = getSchema()->selectUser(recId, true);
             // Only an administrator's account may create what is missing.
@@ -565,8 +572,9 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
 }
 
 bool DataRDBMS::connectAsOwnAccount(
-    const QUuid& userRecId, const QString& userId, const QString& password)
+    const QUuid& userRecId, const QString& userId, const QString& password, bool& blocked)
 {
+    blocked = false;
     if (password.isEmpty())
         return false;
     db::ConnectionData own = connectionData();
@@ -576,7 +584,11 @@ bool DataRDBMS::connectAsOwnAccount(
     own.ConnectionName = ownConnectionName();
     basic::ErrorCode opened;
     db::openConnection(opened, own, nullptr);
-    if (opened.code < 1) {
+    // ER_USER_IS_BLOCKED: the server's limit of wrong passwords in a row was reached; the
+    // right one is refused too until an administrator unblocks the account.
+    blocked = opened.code < 1
+        && opened.text.contains(QLatin1String("too many credential errors"), Qt::CaseInsensitive);
+    if (opened.code < 1 && !blocked) {
         // A pending account takes the typed password once the server finds it matches the
         // stored digest.
         if (ServerAccounts::finishPendingAccount(connection(), userId, password)) {

@@ -1,4 +1,5 @@
 #include "serveradministration.h"
+#include "tcprelay.h"
 
 #include <domainRdbms/adminmodels.h>
 #include <domainRdbms/datardbms.h>
@@ -438,6 +439,71 @@ private slots:
             QStringLiteral("This program has no password of the login account of database %1: "
                            "its server administrator gives it in the program's settings.")
                 .arg(name));
+    }
+
+    // Guessing a password at the server itself is bounded: from a client the server does not
+    // take for the local machine, a user's account refuses even the right password after the
+    // limit of wrong ones in a row, until an administrator unblocks it, and fewer are forgotten
+    // at the right one. The program's login then says what happened.
+    void guessingAPasswordAtTheServerIsBounded()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("guessed@example.com");
+        const QUuid guessed = admin.createUser(id, 1, 1, 1);
+        QVERIFY(!guessed.isNull());
+        const int limit
+            = admin.database.value(QStringLiteral("SELECT @@GLOBAL.max_password_errors")).toInt();
+        QVERIFY2(limit >= 1 && limit <= 10, qPrintable(QString::number(limit)));
+        // The server exempts clients of 127.0.0.1; these come from 127.0.0.2.
+        testSupport::TcpRelay relay(quint16(admin.database.connection.Port), "127.0.0.2");
+        QVERIFY(relay.port() != 0);
+        const QString account = ServerAccounts::accountName(admin.database.name(), guessed);
+        QString refusal;
+        const auto connects = [&](const QString& password) {
+            bool open = false;
+            {
+                QSqlDatabase connection = QSqlDatabase::addDatabase(
+                    QStringLiteral("QMYSQL"), QStringLiteral("serverTestGuess"));
+                connection.setHostName(QStringLiteral("127.0.0.1"));
+                connection.setPort(relay.port());
+                connection.setUserName(account);
+                connection.setPassword(password);
+                open = connection.open();
+                refusal = connection.lastError().text();
+                connection.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("serverTestGuess"));
+            return open;
+        };
+        const QString right = testSupport::testPassword(id);
+        for (int i = 0; i < limit - 1; ++i)
+            QVERIFY(!connects(QStringLiteral("guess-%1").arg(i)));
+        QVERIFY2(connects(right), qPrintable(refusal));
+        for (int i = 0; i < limit; ++i)
+            QVERIFY(!connects(QStringLiteral("guess-%1").arg(i)));
+        QVERIFY(!connects(right));
+        QVERIFY2(refusal.contains(QLatin1String("blocked")), qPrintable(refusal));
+
+        // The user's program on the same path.
+        db::ConnectionData through = admin.database.connection;
+        through.Port = relay.port();
+        through.DbUserName.clear();
+        through.DbPassword.clear();
+        admin.model.closeDB(1);
+        basic::ErrorCode result;
+        admin.model.openDB(result, through, false);
+        QCOMPARE(result.code, 1);
+        admin.model.login(result, id, right);
+        QCOMPARE(result.code, -5);
+        QCOMPARE(result.text,
+            QStringLiteral("Could not login. The server has blocked this account after too many "
+                           "wrong passwords: its server administrator unblocks it."));
+
+        QVERIFY(admin.database.run(QStringLiteral("FLUSH PRIVILEGES")));
+        QVERIFY2(connects(right), qPrintable(refusal));
     }
 
     // The account's password is the typed one: the stored digest, read by an administrator
