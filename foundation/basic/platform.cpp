@@ -97,6 +97,18 @@ QVariant readRegistryValue(const QString& group, const QString& key, const QVari
     return settings.value(key, defaultValue);
 }
 
+bool writePrivateRegistryValue(const QString& group, const QString& key, const QVariant& value)
+{
+    QSettings settings;
+    settings.beginGroup(group);
+    settings.setValue(key, value);
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError
+        && QFile::setPermissions(
+            settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 QByteArray systemCodePage()
 {
     return codePageName();

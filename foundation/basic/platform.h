@@ -29,6 +29,9 @@ QString symLinkText(const QString& path);
 
 // A value of the application's stored settings; defaultValue when it is not set.
 QVariant readRegistryValue(const QString& group, const QString& key, const QVariant& defaultValue);
+// Stores a value of the application's settings in a settings file that only its owner may read
+// or write. False when the file could not be written.
+bool writePrivateRegistryValue(const QString& group, const QString& key, const QVariant& value);
 
 // The "system code page": the 8-bit encoding of text that Windows tools wrote (IFC strings in
 // compatibility mode, DXF, CSV of other programs). "Windows-1252" until set; the name is one that

@@ -289,7 +289,7 @@ void RoleModel::updateRole(
     query.bindValue(QStringLiteral(":updatedBy"), m_owner->getCurrentUserName());
     query.bindValue(QStringLiteral(":deleted"), deleting ? 1 : 0);
     query.bindValue(QStringLiteral(":recId"), recIdText(roleRecId));
-    if (!query.exec()) {
+    if (!execStatement(query, m_owner->isInTransaction())) {
         result = basic::ErrorCode(ERR_DATABASE, m_owner->logQueryError(query));
         return;
     }

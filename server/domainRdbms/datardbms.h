@@ -537,9 +537,10 @@ private:
     static GeoObjectRecordPtr readGeoObject(const QSqlQuery& query, int first);
     bool keepAccounts(const std::function<bool(ServerAccounts&)>& work);
     // Moves the model's connection to the user's own server account when the server takes
-    // his password for it: from then on the server checks what he does.
+    // his password for it: from then on the server checks what he does. Blocked tells that
+    // the server refused the account after too many wrong passwords.
     bool connectAsOwnAccount(
-        const QUuid& userRecId, const QString& userId, const QString& password);
+        const QUuid& userRecId, const QString& userId, const QString& password, bool& blocked);
     // The procedures that keep the users' server accounts, when the opening login may install
     // them and the database has older ones.
     // What a user is told when the database's accounts are not installed yet.

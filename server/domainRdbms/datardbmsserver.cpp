@@ -130,9 +130,15 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
     if (result.code < 1) {
         progressError(tr("Could not open database %1.").arg(display));
         progressError(QStringLiteral("[%1]").arg(result.text));
-        // The login account comes with the accounts of the users.
+        // The login account comes with the accounts of the users, and its password with the
+        // settings the administrator gives.
         if (m_tablesUnchecked && result.text.contains(QLatin1String("Access denied")))
-            result = basic::ErrorCode(ERR_PRECONDITIONS, noAccountsText());
+            result = basic::ErrorCode(ERR_PRECONDITIONS,
+                ServerAccounts::hasLoginAccountPassword(connectionData().DbName)
+                    ? noAccountsText()
+                    : tr("This program has no password of the login account of database %1: "
+                         "its server administrator gives it in the program's settings.")
+                          .arg(connectionData().DbName));
         return;
     }
     setSessionOptions();
@@ -166,8 +172,12 @@ void DataRDBMS::installAccounts()
     if (m_readOnly || connectionData().DbType != db::ConnectionData::DbTypeMySql)
         return;
     ServerAccounts accounts(connection(), connectionData().DbName);
-    if (accounts.isInstalled())
+    if (accounts.isInstalled()) {
+        // The login account takes the password of the administrator's settings.
+        if (!accounts.keepLoginAccountPassword(false))
+            m_log.write(QStringLiteral("Login account not kept: ") + accounts.lastError());
         return;
+    }
     // Only the server login the database was made with may install them; every other login
     // leaves the database as it is.
     if (accounts.install())
@@ -190,8 +200,7 @@ void DataRDBMS::setSessionOptions()
                                      "%2, interactive_timeout = %2")
                           .arg(LockWaitSeconds)
                           .arg(Session::StaleSeconds))
-        || !session.exec(
-            QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")))
+        || !session.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")))
         m_log.write(getQueryErrorText(session));
 }
 
@@ -419,18 +428,17 @@ QString DataRDBMS::logQueryError(const QSqlQuery& query)
 
 bool DataRDBMS::keepAccount(const QUuid& userRecId, const QString& password)
 {
-    return keepAccounts([&](ServerAccounts& accounts) {
-        return accounts.keepAccount(userRecId, password);
-    });
+    return keepAccounts(
+        [&](ServerAccounts& accounts) { return accounts.keepAccount(userRecId, password); });
 }
 
 void DataRDBMS::keepAccount(
     basic::ErrorCode& result, const QUuid& userRecId, const QString& password)
 {
     if (!keepAccount(userRecId, password))
-        result = basic::ErrorCode(
-            ERR_DATABASE, tr("The user was saved, but the server did not take the change of "
-                             "his account."));
+        result = basic::ErrorCode(ERR_DATABASE,
+            tr("The user was saved, but the server did not take the change of "
+               "his account."));
 }
 
 bool DataRDBMS::keepAccountsOfRole(const QUuid& roleRecId)
@@ -507,7 +515,14 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
         }
         if (lookup == ServerAccounts::Found) {
             // The server checks the password: the user works on his own account.
-            authenticated = connectAsOwnAccount(recId, userId, password);
+            bool blocked = false;
+            authenticated = connectAsOwnAccount(recId, userId, password, blocked);
+            if (blocked) {
+                result = basic::ErrorCode(ERR_PARAMETERS,
+                    tr("Could not login. The server has blocked this account after too many "
+                       "wrong passwords: its server administrator unblocks it."));
+                return;
+            }
             if (authenticated)
                 record = getSchema()->selectUser(recId, true);
             // Only an administrator's account may create what is missing.
@@ -557,8 +572,9 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
 }
 
 bool DataRDBMS::connectAsOwnAccount(
-    const QUuid& userRecId, const QString& userId, const QString& password)
+    const QUuid& userRecId, const QString& userId, const QString& password, bool& blocked)
 {
+    blocked = false;
     if (password.isEmpty())
         return false;
     db::ConnectionData own = connectionData();
@@ -568,11 +584,16 @@ bool DataRDBMS::connectAsOwnAccount(
     own.ConnectionName = ownConnectionName();
     basic::ErrorCode opened;
     db::openConnection(opened, own, nullptr);
-    if (opened.code < 1) {
+    // ER_USER_IS_BLOCKED: the server's limit of wrong passwords in a row was reached; the
+    // right one is refused too until an administrator unblocks the account.
+    blocked = opened.code < 1
+        && opened.text.contains(QLatin1String("too many credential errors"), Qt::CaseInsensitive);
+    if (opened.code < 1 && !blocked) {
         // A pending account takes the typed password once the server finds it matches the
         // stored digest.
         if (ServerAccounts::finishPendingAccount(connection(), userId, password)) {
-            m_log.write(QStringLiteral("DataRDBMS::login() : the account takes the typed password"));
+            m_log.write(
+                QStringLiteral("DataRDBMS::login() : the account takes the typed password"));
             db::openConnection(opened, own, nullptr);
         }
     }

@@ -1,5 +1,7 @@
 #include "rdbmserror.h"
 
+#include <db/sqlhelpers.h>
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QSqlError>
@@ -23,7 +25,7 @@ QString messageOf(const QSqlQuery& query)
     // 1406: data too long; 1644: refused by a rule of the database.
     const QSqlError error = query.lastError();
     const QString number = error.nativeErrorCode();
-    if (isLockConflict(query))
+    if (isLockConflict(query) || db::isConnectionLost(error))
         return getQueryFailureMessage(query);
     if (number == QLatin1String("1406")
         || error.databaseText().contains(QLatin1String("Data too long"), Qt::CaseInsensitive))
@@ -143,13 +145,40 @@ bool isLockConflict(const QSqlQuery& query)
     // server's numbers on as well.
     const QSqlError error = query.lastError();
     const QString number = error.nativeErrorCode();
-    return number == QLatin1String("1205") || number == QLatin1String("1213")
+    return number == QLatin1String("1205")
         || error.databaseText().contains(QLatin1String("Lock wait timeout"), Qt::CaseInsensitive)
+        || isDeadlock(query);
+}
+
+bool isDeadlock(const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    return error.nativeErrorCode() == QLatin1String("1213")
         || error.databaseText().contains(QLatin1String("Deadlock found"), Qt::CaseInsensitive);
+}
+
+bool execStatement(QSqlQuery& query, bool inTransaction)
+{
+    constexpr int Attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        if (query.exec())
+            return true;
+        if (inTransaction || attempt == Attempts || !isDeadlock(query))
+            return false;
+    }
+}
+
+QString connectionLostMessage()
+{
+    return QCoreApplication::translate("domainRdbms",
+        "The connection to the server was lost: the change was not saved. Please try again when "
+        "the server can be reached.");
 }
 
 QString getQueryFailureMessage(const QSqlQuery& query)
 {
+    if (db::isConnectionLost(query.lastError()))
+        return connectionLostMessage();
     if (isLockConflict(query))
         return QCoreApplication::translate("domainRdbms",
             "Another user is saving the same data right now: the change was not saved. Please "

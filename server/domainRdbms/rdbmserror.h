@@ -58,8 +58,17 @@ QString getQueryErrorText(const QSqlQuery& query);
 // Whether the statement failed because another user's open save holds the rows it needs (the
 // session's short lock wait ran out, or the server broke a deadlock).
 bool isLockConflict(const QSqlQuery& query);
+// Whether the server broke a deadlock by undoing the statement's transaction.
+bool isDeadlock(const QSqlQuery& query);
+// Runs the prepared statement. Outside a transaction a statement the server undid to break a
+// deadlock is a transaction of its own, undone whole: it runs again, up to three times in all.
+// Inside one the whole transaction is gone, which its caller reports.
+bool execStatement(QSqlQuery& query, bool inTransaction);
+// What a user is told when the server could not be reached (the driver's text goes to the log).
+QString connectionLostMessage();
 // What a user is told of a failed statement: that another user is saving, or the server's
-// reason, never the statement or its values (those go to the log).
+// reason, never the statement or its values (those go to the log); a lost connection is named
+// in the program's own words.
 QString getQueryFailureMessage(const QSqlQuery& query);
 // The seconds a statement of the server model waits for rows that another session holds.
 constexpr int LockWaitSeconds = 3;

@@ -201,7 +201,7 @@ private:
     // The prepared statement, with the open test of every statement.
     QSqlQuery prepared(const QString& statement);
     QSqlQuery preparedForWriting(const QString& statement);
-    static void execute(QSqlQuery& query);
+    void execute(QSqlQuery& query) const;
     // The runs of the reference rows of one table, as a batch of bound lists.
     void writeRows(const QString& statement, const QStringList& placeholders,
         const QList<QVariantList>& rows, const QString& createdOnName,

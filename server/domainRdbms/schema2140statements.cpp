@@ -36,9 +36,9 @@ QSqlQuery Schema_2_1_4_0::preparedForWriting(const QString& statement)
     return query;
 }
 
-void Schema_2_1_4_0::execute(QSqlQuery& query)
+void Schema_2_1_4_0::execute(QSqlQuery& query) const
 {
-    if (!query.exec())
+    if (!execStatement(query, handler() && handler()->depth() > 0))
         throw DbError(query);
 }
 

@@ -1,15 +1,19 @@
 #include "serveraccounts.h"
 
 #include "adminmodels.h"
+#include "rdbmserror.h"
 #include "records.h"
 #include "schema2140.h"
 
+#include <basic/platform.h>
 #include <db/connectiondata.h>
 #include <db/sqlhelpers.h>
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <limits>
@@ -137,7 +141,8 @@ const QStringList TypeGroupTables {
     QStringLiteral("zrtPropertyTypeGroup"), QStringLiteral("zrtLinkPropertyTypeGroup")};
 
 // The account of a RecID in SQL, as accountName makes it.
-const QString AccountOf = QStringLiteral("CONCAT('vu', LEFT(SHA1(CONCAT(DATABASE(), '/', %1)), 30))");
+const QString AccountOf
+    = QStringLiteral("CONCAT('vu', LEFT(SHA1(CONCAT(DATABASE(), '/', %1)), 30))");
 // The name part of the client's login; only the program's user accounts begin with "vu".
 const QString ClientName = QStringLiteral("SUBSTRING_INDEX(USER(), '@', 1)");
 
@@ -242,9 +247,48 @@ QString ServerAccounts::loginAccountName(const QString& databaseName)
     return QStringLiteral("vl") + QString::fromLatin1(digest.toHex().left(30));
 }
 
+QString ServerAccounts::loginSettingsKey(const QString& databaseName)
+{
+    // A name may hold the settings' group separators.
+    return QString::fromLatin1(QUrl::toPercentEncoding(databaseName));
+}
+
+bool ServerAccounts::hasLoginAccountPassword(const QString& databaseName)
+{
+    return !basic::readRegistryValue(
+        QLatin1String(LoginSettingsGroup), loginSettingsKey(databaseName), QVariant())
+                .toString()
+                .isEmpty();
+}
+
 QString ServerAccounts::loginAccountPassword(const QString& databaseName)
 {
-    return QStringLiteral("login-") + loginAccountName(databaseName);
+    const QString set = basic::readRegistryValue(
+        QLatin1String(LoginSettingsGroup), loginSettingsKey(databaseName), QVariant())
+                            .toString();
+    return set.isEmpty() ? QStringLiteral("login-") + loginAccountName(databaseName) : set;
+}
+
+bool ServerAccounts::keepLoginAccountPassword(bool installing)
+{
+    m_lastError.clear();
+    if (!hasLoginAccountPassword(m_databaseName)) {
+        if (!installing)
+            return true;
+        const QByteArray secret = QByteArray::number(QRandomGenerator::system()->generate64(), 36)
+            + QByteArray::number(QRandomGenerator::system()->generate64(), 36)
+            + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        if (!basic::writePrivateRegistryValue(QLatin1String(LoginSettingsGroup),
+                loginSettingsKey(m_databaseName), QString::fromLatin1(secret))) {
+            m_lastError = QStringLiteral("the settings could not be written");
+            return false;
+        }
+    }
+    const QString login = literal(loginAccountName(m_databaseName)) + QStringLiteral("@'%'");
+    return run(QStringLiteral("CREATE USER IF NOT EXISTS %1 IDENTIFIED BY %2")
+                   .arg(login, literal(loginAccountPassword(m_databaseName))))
+        && run(QStringLiteral("ALTER USER %1 IDENTIFIED BY %2")
+                   .arg(login, literal(loginAccountPassword(m_databaseName))));
 }
 
 ServerAccounts::Lookup ServerAccounts::loginUser(
@@ -262,7 +306,7 @@ ServerAccounts::Lookup ServerAccounts::loginUser(
     // goes with the function.
     const QString code = query.lastError().nativeErrorCode();
     return code == QLatin1String("1305") || code == QLatin1String("1370") ? NotInstalled
-                                                                           : LookupFailed;
+                                                                          : LookupFailed;
 }
 
 bool ServerAccounts::finishPendingAccount(
@@ -331,12 +375,12 @@ QString ServerAccounts::grantStatements() const
     }
     const QString user = database + QStringLiteral(".zrtUser");
     statements += grant(literal(QStringLiteral("SELECT (%1)").arg(UserColumnsReadByAll)), user);
-    statements += grant(QStringLiteral("IF(manager, %1, %2)")
-                            .arg(literal(QStringLiteral("UPDATE (%1, %2)")
-                                             .arg(UserColumnsWrittenByAll,
-                                                 UserColumnsWrittenByManagers)),
-                                literal(QStringLiteral("UPDATE (%1)").arg(UserColumnsWrittenByAll))),
-        user);
+    statements
+        += grant(QStringLiteral("IF(manager, %1, %2)")
+                     .arg(literal(QStringLiteral("UPDATE (%1, %2)")
+                                      .arg(UserColumnsWrittenByAll, UserColumnsWrittenByManagers)),
+                         literal(QStringLiteral("UPDATE (%1)").arg(UserColumnsWrittenByAll))),
+            user);
     // Everybody who logs in writes his own sessions; nobody removes them.
     statements += grant(
         QStringLiteral("'SELECT, INSERT, UPDATE'"), database + QStringLiteral(".zrtUserSession"));
@@ -568,11 +612,11 @@ bool ServerAccounts::install()
     // The login account, and every user's account as his rows hold him.
     const QString login = literal(loginAccountName(m_databaseName)) + QStringLiteral("@'%'");
     const QString database = db::quoteIdentifier(m_databaseName, db::ConnectionData::DbTypeMySql);
-    if (!run(QStringLiteral("CREATE USER IF NOT EXISTS %1 IDENTIFIED BY %2")
-                 .arg(login, literal(loginAccountPassword(m_databaseName))))
+    if (!keepLoginAccountPassword(true)
         || !run(QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + login))
         return false;
-    for (const char* routine : {"FUNCTION %1.zrtLoginUser", "PROCEDURE %1.zrtFinishPendingAccount"}) {
+    for (const char* routine :
+        {"FUNCTION %1.zrtLoginUser", "PROCEDURE %1.zrtFinishPendingAccount"}) {
         if (!run(QStringLiteral("GRANT EXECUTE ON %1 TO %2")
                      .arg(QLatin1String(routine).arg(database), login)))
             return false;
@@ -583,8 +627,8 @@ bool ServerAccounts::install()
     if (limit.exec(QStringLiteral("SELECT @@GLOBAL.max_password_errors")) && limit.next()
         && limit.value(0).toULongLong() == std::numeric_limits<quint32>::max()) {
         limit.finish();
-        if (!limit.exec(QStringLiteral("SET GLOBAL max_password_errors = %1")
-                            .arg(AccountFailureLimit)))
+        if (!limit.exec(
+                QStringLiteral("SET GLOBAL max_password_errors = %1").arg(AccountFailureLimit)))
             m_lastError = limit.lastError().text();
     }
     limit.finish();
@@ -928,8 +972,8 @@ bool ServerAccounts::createVariantRules()
                                                 "  %3"
                                                 "END IF;\n")
                                      .arg(text(128), ClientName, checks.join(QStringLiteral("  ")));
-            const QString name = table + QStringLiteral("Rights")
-                + kind.left(1) + kind.mid(1).toLower();
+            const QString name
+                = table + QStringLiteral("Rights") + kind.left(1) + kind.mid(1).toLower();
             if (!run(QStringLiteral("%1 TRIGGER %2 BEFORE %3 ON %4 FOR EACH ROW BEGIN\n%5END")
                          .arg(create, name, kind, table, body)))
                 return false;
@@ -979,7 +1023,8 @@ bool ServerAccounts::createRoleRules()
                 .arg(defaults, raised(QStringLiteral("OLD.%1"))),
             roleRefused),
         callerRule(QStringLiteral("zrtRoleRulesDelete"), QStringLiteral("DELETE"),
-            QStringLiteral("zrtRole"), QStringLiteral("FALSE"), "Only an administrator removes rows"),
+            QStringLiteral("zrtRole"), QStringLiteral("FALSE"),
+            "Only an administrator removes rows"),
     };
     // The permissions of roles in a variant are given by administrators; who deletes roles or
     // variants takes them away with them.
@@ -1069,8 +1114,8 @@ bool ServerAccounts::createObjectRules()
             if (!run(QStringLiteral("%1 TRIGGER %2Rights%3 BEFORE %4 ON %2 FOR EACH ROW BEGIN\n"
                                     "IF %5 LIKE 'vu%' AND NOT (%6) THEN %7 END IF;\n"
                                     "END")
-                         .arg(create, table, kind.left(1) + kind.mid(1).toLower(), kind,
-                             ClientName, allowed.join(QStringLiteral(" AND ")),
+                         .arg(create, table, kind.left(1) + kind.mid(1).toLower(), kind, ClientName,
+                             allowed.join(QStringLiteral(" AND ")),
                              refusal("No right to modify this project"))))
                 return false;
         }
@@ -1139,13 +1184,14 @@ bool ServerAccounts::createStampRules()
                                    "END")
                         .arg(create, table, ClientName, author)))
             return false;
-        if (!run(QStringLiteral("%1 TRIGGER %2StampsUpdate BEFORE UPDATE ON %2 FOR EACH ROW "
-                                "BEGIN\n"
-                                "IF %3 LIKE 'vu%' THEN\n"
-                                "  SET NEW.CreatedBy = OLD.CreatedBy, NEW.CreatedOn = OLD.CreatedOn, "
-                                "NEW.UpdatedBy = %4;\n"
-                                "END IF;\n"
-                                "END")
+        if (!run(QStringLiteral(
+                "%1 TRIGGER %2StampsUpdate BEFORE UPDATE ON %2 FOR EACH ROW "
+                "BEGIN\n"
+                "IF %3 LIKE 'vu%' THEN\n"
+                "  SET NEW.CreatedBy = OLD.CreatedBy, NEW.CreatedOn = OLD.CreatedOn, "
+                "NEW.UpdatedBy = %4;\n"
+                "END IF;\n"
+                "END")
                      .arg(create, table, ClientName, author)))
             return false;
     }
@@ -1164,7 +1210,7 @@ bool ServerAccounts::keepAccount(const QUuid& userRecId, const QString& password
     query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
     query.bindValue(QStringLiteral(":password"),
         password.isEmpty() ? QVariant(QVariant::String) : QVariant(password));
-    if (!query.exec()) {
+    if (!execStatement(query, false)) {
         m_lastError = query.lastError().text();
         return false;
     }

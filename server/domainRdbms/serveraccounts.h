@@ -47,10 +47,17 @@ public:
     static constexpr char NewValuesView[] = "zrtPropertyWritable";
 
     static QString accountName(const QString& databaseName, const QUuid& userRecId);
-    // The database's login account: everybody knows its name and password, since all it may
-    // do is look up a user's account.
+    // The database's login account, whose only rights are the lookup of a user and the
+    // finishing of a pending account. Its password is a setting of the program, which the
+    // server administrator gives every program of the database's users (group
+    // LoginSettingsGroup, the database's name as key); a database whose login account has
+    // never had one set keeps the password older versions gave it.
     static QString loginAccountName(const QString& databaseName);
+    static constexpr char LoginSettingsGroup[] = "ServerLoginAccounts";
+    static QString loginSettingsKey(const QString& databaseName);
     static QString loginAccountPassword(const QString& databaseName);
+    // Whether this program's settings hold the login account's password of the database.
+    static bool hasLoginAccountPassword(const QString& databaseName);
 
     enum Lookup { Found, NotFound, NotInstalled, LookupFailed };
     // The RecID of the live user with the ID, through the database's lookup function; for an
@@ -66,6 +73,11 @@ public:
 
     // Whether the database's procedures are those this program installs.
     bool isInstalled();
+    // Gives the login account the password of the settings, on a server login that may change
+    // it. Where the settings hold none, the installation makes a new random one and keeps it in
+    // them (the settings file is its owner's only), so that the password older versions
+    // derived from the database's name stops opening it; otherwise nothing changes.
+    bool keepLoginAccountPassword(bool installing);
     // Installs the table of accounts, the procedures, functions and triggers and the login
     // account, replacing those of older versions, and keeps the account of every user of the
     // database. Needs a login that holds CREATE USER and GRANT OPTION on the server and may

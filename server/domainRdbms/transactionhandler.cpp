@@ -1,6 +1,8 @@
 #include "transactionhandler.h"
 
 #include "datardbms.h"
+#include "logrdbms.h"
+#include "rdbmserror.h"
 
 #include <basic/errorcode.h>
 #include <db/sqlhelpers.h>
@@ -51,11 +53,18 @@ bool TransactionHandler::beginTransaction(basic::ErrorCode& result)
 {
     result.reset();
     // A connection that a failed reconnection left closed is made again first.
-    if (!m_connection.isOpen() && !(m_owner && m_depth == 0 && m_owner->restoreConnection())) {
-        result = basic::ErrorCode(-1,
-            tr("TRANSACTION START: FAILED - Database not open! Connection [%1]")
-                .arg(m_connection.connectionName()));
-        return false;
+    if (!m_connection.isOpen()) {
+        if (!m_owner || m_depth > 0) {
+            result = basic::ErrorCode(-1,
+                tr("TRANSACTION START: FAILED - Database not open! Connection [%1]")
+                    .arg(m_connection.connectionName()));
+            return false;
+        }
+        if (!m_owner->restoreConnection()) {
+            result = basic::ErrorCode(
+                -1, tr("TRANSACTION START: FAILED [%1]").arg(connectionLostMessage()));
+            return false;
+        }
     }
     if (!supportsTransactions()) {
         result = basic::ErrorCode(1, tr("DRIVER DOES NOT SUPPORT TRANSACTIONS"));
@@ -67,13 +76,23 @@ bool TransactionHandler::beginTransaction(basic::ErrorCode& result)
         return true;
     }
     // Nothing of the lost connection is open at this point: a server that restarted or ended
-    // a silent connection is reached again.
-    if (!m_connection.transaction()
-        && !(m_owner && db::isConnectionLost(m_connection.lastError())
-            && m_owner->restoreConnection() && m_connection.transaction())) {
-        result = basic::ErrorCode(
-            -1, tr("TRANSACTION START: FAILED [%1]").arg(m_connection.lastError().text()));
-        return false;
+    // a silent connection is reached again. The user is told in the program's words; the
+    // driver's text goes to the log.
+    if (!m_connection.transaction()) {
+        const bool lost = db::isConnectionLost(m_connection.lastError());
+        if (!(m_owner && lost && m_owner->restoreConnection() && m_connection.transaction())) {
+            const QString driverText = m_connection.lastError().text();
+            if (m_owner)
+                m_owner->getLog()->write(QStringLiteral("Transaction not started: ") + driverText);
+            result = basic::ErrorCode(-1,
+                tr("TRANSACTION START: FAILED [%1]")
+                    .arg(lost || !m_connection.isOpen()
+                            ? connectionLostMessage()
+                            : (m_owner ? tr("The server did not start the transaction: the "
+                                            "change was not saved.")
+                                       : driverText)));
+            return false;
+        }
     }
     m_depth = 1;
     if (m_owner)
@@ -167,7 +186,9 @@ bool TransactionHandler::rollbackTransaction()
     const bool rolledBack = m_connection.rollback();
     if (m_owner)
         m_owner->onTransactionEnded(false);
-    if (!rolledBack)
+    // A transaction whose connection was lost is gone with it: the server rolled it back, and
+    // the next transaction begins afresh on a connection made again.
+    if (!rolledBack && !db::isConnectionLost(m_connection.lastError()))
         return false;
     m_depth = 0;
     m_rollbackOnly = false;

@@ -1,4 +1,5 @@
 #include "serveradministration.h"
+#include "tcprelay.h"
 
 #include <domainRdbms/adminmodels.h>
 #include <domainRdbms/datardbms.h>
@@ -13,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QtTest>
 
 #include <memory>
@@ -104,8 +106,8 @@ QString rightsOf(UserKind kind, const QString& object, const QString& type)
 }
 
 // A statement of each kind that touches no row, so that only the privileges decide.
-QString probe(QChar statement, const QString& object, const QString& column, int parameters,
-    bool function)
+QString probe(
+    QChar statement, const QString& object, const QString& column, int parameters, bool function)
 {
     switch (statement.toLatin1()) {
     case 'S':
@@ -172,7 +174,8 @@ private slots:
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         const QMap<UserKind, QUuid> users {
             {UserKind::Administrator, admin.model.getCurrentUser()->RecID},
-            {UserKind::UserManager, admin.createUser(QStringLiteral("manager@example.com"), 1, 2, 1)},
+            {UserKind::UserManager,
+                admin.createUser(QStringLiteral("manager@example.com"), 1, 2, 1)},
             {UserKind::RoleManager, admin.createUser(QStringLiteral("roles@example.com"), 1, 1, 3)},
             {UserKind::Editor, admin.createUser(QStringLiteral("editor@example.com"), 2, 1, 1)},
             {UserKind::Writer, admin.createUser(QStringLiteral("writer@example.com"), 1, 1, 1)},
@@ -188,14 +191,16 @@ private slots:
         admin.model.logout();
         const QString pendingAccount = ServerAccounts::accountName(admin.database.name(), pending);
         QVERIFY(admin.database.run(
-            QStringLiteral("UPDATE zrtAccount SET Pending = 1 WHERE Account = '%1'").arg(pendingAccount)));
+            QStringLiteral("UPDATE zrtAccount SET Pending = 1 WHERE Account = '%1'")
+                .arg(pendingAccount)));
         QVERIFY(admin.database.run(
             QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-9'").arg(pendingAccount)));
         if (migrated) {
             // As the previous version left it: its own routines and version, the login
             // account's lookup of salts.
-            QVERIFY(admin.database.run(QStringLiteral(
-                "CREATE OR REPLACE FUNCTION zrtAccountsVersion() RETURNS INT DETERMINISTIC RETURN 7")));
+            QVERIFY(
+                admin.database.run(QStringLiteral("CREATE OR REPLACE FUNCTION zrtAccountsVersion() "
+                                                  "RETURNS INT DETERMINISTIC RETURN 7")));
             QVERIFY(admin.database.run(QStringLiteral(
                 "CREATE FUNCTION zrtPendingSalt(userId VARCHAR(128)) RETURNS VARCHAR(128) READS "
                 "SQL DATA SQL SECURITY DEFINER RETURN (SELECT PasswordSalt FROM zrtUser WHERE ID "
@@ -237,7 +242,7 @@ private slots:
             while (listed.next())
                 objects.append({listed.value(0).toString(),
                     listed.value(1).toString() == QLatin1String("VIEW") ? QStringLiteral("VIEW")
-                                                                         : QStringLiteral("TABLE"),
+                                                                        : QStringLiteral("TABLE"),
                     listed.value(0).toString() == QLatin1String("zrtUser")
                         ? QStringLiteral("Details")
                         : listed.value(2).toString()});
@@ -245,7 +250,8 @@ private slots:
                 "SELECT r.ROUTINE_NAME, r.ROUTINE_TYPE, (SELECT COUNT(*) FROM "
                 "information_schema.PARAMETERS AS p WHERE p.SPECIFIC_SCHEMA = r.ROUTINE_SCHEMA "
                 "AND p.SPECIFIC_NAME = r.ROUTINE_NAME AND p.PARAMETER_MODE IS NOT NULL) FROM "
-                "information_schema.ROUTINES AS r WHERE r.ROUTINE_SCHEMA = DATABASE() ORDER BY 1")));
+                "information_schema.ROUTINES AS r WHERE r.ROUTINE_SCHEMA = DATABASE() ORDER BY "
+                "1")));
             while (listed.next())
                 objects.append({listed.value(0).toString(), QStringLiteral("ROUTINE"), QString(),
                     listed.value(2).toInt(),
@@ -264,16 +270,17 @@ private slots:
                     ? QStringLiteral("C")
                     : QStringLiteral("SIUD");
                 for (const QChar statement : statements) {
-                    const QString text = probe(statement, object.name, object.column,
-                        object.parameters, object.function);
+                    const QString text = probe(
+                        statement, object.name, object.column, object.parameters, object.function);
                     // A statement the server refuses for what it is, not for want of a
                     // right (a routine called with nothing, a row without its columns), may
                     // run: only the right counts.
-                    const bool mayRun = sql.runs(text)
-                        || !sql.lastError().contains(QLatin1String("denied"));
+                    const bool mayRun
+                        = sql.runs(text) || !sql.lastError().contains(QLatin1String("denied"));
                     if (mayRun != allowed.contains(statement))
                         wrong << QStringLiteral("%1: %2 %3 (%4)")
-                                     .arg(who, mayRun ? QStringLiteral("ran") : QStringLiteral("refused"),
+                                     .arg(who,
+                                         mayRun ? QStringLiteral("ran") : QStringLiteral("refused"),
                                          text, sql.lastError());
                 }
             }
@@ -281,10 +288,10 @@ private slots:
         for (auto user = users.cbegin(); user != users.cend(); ++user) {
             OwnConnection sql(admin.database, user.value());
             QVERIFY(sql.isOpen());
-            tryAll(user.key(), sql, ServerAccounts::accountName(admin.database.name(), user.value()));
+            tryAll(
+                user.key(), sql, ServerAccounts::accountName(admin.database.name(), user.value()));
         }
-        OwnConnection login(admin.database,
-            ServerAccounts::loginAccountName(admin.database.name()),
+        OwnConnection login(admin.database, ServerAccounts::loginAccountName(admin.database.name()),
             ServerAccounts::loginAccountPassword(admin.database.name()),
             QStringLiteral("serverTestLogin"));
         QVERIFY(login.isOpen());
@@ -311,8 +318,7 @@ private slots:
             ServerAccounts::accountName(admin.database.name(), reader));
         QCOMPARE(admin.model.getCurrentUser()->RecID, reader);
 
-        OwnConnection login(admin.database,
-            ServerAccounts::loginAccountName(admin.database.name()),
+        OwnConnection login(admin.database, ServerAccounts::loginAccountName(admin.database.name()),
             ServerAccounts::loginAccountPassword(admin.database.name()),
             QStringLiteral("serverTestLogin"));
         QVERIFY(login.isOpen());
@@ -328,17 +334,20 @@ private slots:
             = login.value(QStringLiteral("SELECT zrtLoginUser('nobody@example.com')")).toString();
         QVERIFY(!QUuid(standIn).isNull());
         QCOMPARE(recIdText(QUuid(standIn)), standIn);
-        QCOMPARE(login.value(QStringLiteral("SELECT zrtLoginUser('nobody@example.com')")).toString(),
+        QCOMPARE(
+            login.value(QStringLiteral("SELECT zrtLoginUser('nobody@example.com')")).toString(),
             standIn);
-        QCOMPARE(admin.database.count(QStringLiteral("zrtUser WHERE RecID = '%1'").arg(standIn)), 0);
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtUser WHERE RecID = '%1'").arg(standIn)), 0);
         QVERIFY(login.value(QStringLiteral("SELECT zrtLoginUser('other@example.com')")).toString()
             != standIn);
 
         // Before the server login first opened the database there is no login account:
         // the program says why nobody logs in, not the server's refusal of that account.
         admin.model.closeDB(1);
-        QVERIFY(admin.database.run(QStringLiteral("DROP USER '%1'@'%'")
-                                       .arg(ServerAccounts::loginAccountName(admin.database.name()))));
+        QVERIFY(
+            admin.database.run(QStringLiteral("DROP USER '%1'@'%'")
+                                   .arg(ServerAccounts::loginAccountName(admin.database.name()))));
         QVERIFY(admin.database.run(QStringLiteral("DROP FUNCTION zrtAccountsVersion")));
         {
             db::ConnectionData withoutLogin = admin.database.connection;
@@ -363,6 +372,138 @@ private slots:
         QCOMPARE(result.text,
             QStringLiteral("The users of this database have no server accounts yet: its server "
                            "administrator opens it once with the server login."));
+    }
+
+    // The login account's password follows from nothing anybody knows: the installation by the
+    // server login made it and keeps it in its settings, in a file only their owner reads. One
+    // the administrator sets there is given to the account at the next opening by the server
+    // login, and a database of the previous version keeps its older password until then. A
+    // program without the setting says what it lacks.
+    void theLoginAccountsPasswordIsASetting()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("reader@example.com");
+        QVERIFY(!admin.createUser(id, 1, 1, 1).isNull());
+        const QString name = admin.database.name();
+        const QString login = ServerAccounts::loginAccountName(name);
+        const QString older = QStringLiteral("login-") + login;
+        const auto opens = [&](const QString& password) {
+            return OwnConnection(admin.database, login, password, QStringLiteral("serverTestLogin"))
+                .isOpen();
+        };
+        QSettings settings;
+        settings.beginGroup(QLatin1String(ServerAccounts::LoginSettingsGroup));
+        const QString key = ServerAccounts::loginSettingsKey(name);
+        const QString made = settings.value(key).toString();
+        QVERIFY2(made.size() >= 24, qPrintable(made));
+        QCOMPARE(ServerAccounts::loginAccountPassword(name), made);
+        QVERIFY(!opens(older));
+        QVERIFY(opens(made));
+        QCOMPARE(int(QFile::permissions(settings.fileName())
+                     & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                         | QFileDevice::WriteOther)),
+            0);
+
+        // As the previous version left it, with programs that have no setting.
+        QVERIFY(admin.database.run(
+            QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY '%2'").arg(login, older)));
+        settings.remove(key);
+        settings.sync();
+        QVERIFY(admin.reopen(true));
+        QVERIFY(opens(older));
+        QVERIFY(admin.reopen(false));
+        QVERIFY(admin.loginAs(id));
+
+        // The administrator sets one, and every program of the users gets it.
+        settings.setValue(key, QStringLiteral("Chosen-Login-Password-1"));
+        settings.sync();
+        QVERIFY(admin.reopen(true));
+        QVERIFY(!opens(older));
+        QVERIFY(opens(QStringLiteral("Chosen-Login-Password-1")));
+        QVERIFY(admin.reopen(false));
+        QVERIFY(admin.loginAs(id));
+
+        admin.model.closeDB(1);
+        settings.remove(key);
+        settings.sync();
+        db::ConnectionData withoutLogin = admin.database.connection;
+        withoutLogin.DbUserName.clear();
+        withoutLogin.DbPassword.clear();
+        basic::ErrorCode opened;
+        admin.model.openDB(opened, withoutLogin, false);
+        QCOMPARE(opened.code, -6);
+        QCOMPARE(opened.text,
+            QStringLiteral("This program has no password of the login account of database %1: "
+                           "its server administrator gives it in the program's settings.")
+                .arg(name));
+    }
+
+    // Guessing a password at the server itself is bounded: from a client the server does not
+    // take for the local machine, a user's account refuses even the right password after the
+    // limit of wrong ones in a row, until an administrator unblocks it, and fewer are forgotten
+    // at the right one. The program's login then says what happened.
+    void guessingAPasswordAtTheServerIsBounded()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("guessed@example.com");
+        const QUuid guessed = admin.createUser(id, 1, 1, 1);
+        QVERIFY(!guessed.isNull());
+        const int limit
+            = admin.database.value(QStringLiteral("SELECT @@GLOBAL.max_password_errors")).toInt();
+        QVERIFY2(limit >= 1 && limit <= 10, qPrintable(QString::number(limit)));
+        // The server exempts clients of 127.0.0.1; these come from 127.0.0.2.
+        testSupport::TcpRelay relay(quint16(admin.database.connection.Port), "127.0.0.2");
+        QVERIFY(relay.port() != 0);
+        const QString account = ServerAccounts::accountName(admin.database.name(), guessed);
+        QString refusal;
+        const auto connects = [&](const QString& password) {
+            bool open = false;
+            {
+                QSqlDatabase connection = QSqlDatabase::addDatabase(
+                    QStringLiteral("QMYSQL"), QStringLiteral("serverTestGuess"));
+                connection.setHostName(QStringLiteral("127.0.0.1"));
+                connection.setPort(relay.port());
+                connection.setUserName(account);
+                connection.setPassword(password);
+                open = connection.open();
+                refusal = connection.lastError().text();
+                connection.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("serverTestGuess"));
+            return open;
+        };
+        const QString right = testSupport::testPassword(id);
+        for (int i = 0; i < limit - 1; ++i)
+            QVERIFY(!connects(QStringLiteral("guess-%1").arg(i)));
+        QVERIFY2(connects(right), qPrintable(refusal));
+        for (int i = 0; i < limit; ++i)
+            QVERIFY(!connects(QStringLiteral("guess-%1").arg(i)));
+        QVERIFY(!connects(right));
+        QVERIFY2(refusal.contains(QLatin1String("blocked")), qPrintable(refusal));
+
+        // The user's program on the same path.
+        db::ConnectionData through = admin.database.connection;
+        through.Port = relay.port();
+        through.DbUserName.clear();
+        through.DbPassword.clear();
+        admin.model.closeDB(1);
+        basic::ErrorCode result;
+        admin.model.openDB(result, through, false);
+        QCOMPARE(result.code, 1);
+        admin.model.login(result, id, right);
+        QCOMPARE(result.code, -5);
+        QCOMPARE(result.text,
+            QStringLiteral("Could not login. The server has blocked this account after too many "
+                           "wrong passwords: its server administrator unblocks it."));
+
+        QVERIFY(admin.database.run(QStringLiteral("FLUSH PRIVILEGES")));
+        QVERIFY2(connects(right), qPrintable(refusal));
     }
 
     // The account's password is the typed one: the stored digest, read by an administrator
@@ -390,10 +531,10 @@ private slots:
         QVERIFY(planted.setPassword(QStringLiteral("planted-1")));
         {
             OwnConnection own(admin.database, manager);
-            QVERIFY(own.runs(QStringLiteral("UPDATE zrtUser SET PasswordHash = '%1', "
-                                            "PasswordSalt = '%2' WHERE RecID = '%3'")
-                                 .arg(planted.passwordHash, planted.passwordSalt,
-                                     recIdText(member))));
+            QVERIFY(
+                own.runs(QStringLiteral("UPDATE zrtUser SET PasswordHash = '%1', "
+                                        "PasswordSalt = '%2' WHERE RecID = '%3'")
+                             .arg(planted.passwordHash, planted.passwordSalt, recIdText(member))));
         }
         QVERIFY(admin.reopen(false));
         basic::ErrorCode result;
@@ -423,15 +564,15 @@ private slots:
             QVERIFY(admin.database.run(
                 QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-9'").arg(account)));
             QVERIFY(admin.database.run(
-                QStringLiteral("UPDATE zrtAccount SET Pending = 1 WHERE Account = '%1'").arg(account)));
+                QStringLiteral("UPDATE zrtAccount SET Pending = 1 WHERE Account = '%1'")
+                    .arg(account)));
         }
         const QString digest
             = admin.database
                   .value(QStringLiteral("SELECT PasswordHash FROM zrtUser WHERE RecID = '%1'")
                              .arg(recIdText(pending)))
                   .toString();
-        OwnConnection login(admin.database,
-            ServerAccounts::loginAccountName(admin.database.name()),
+        OwnConnection login(admin.database, ServerAccounts::loginAccountName(admin.database.name()),
             ServerAccounts::loginAccountPassword(admin.database.name()),
             QStringLiteral("serverTestLogin"));
         QVERIFY(login.isOpen());
@@ -442,8 +583,8 @@ private slots:
         QVERIFY(!login.runs(QStringLiteral("CALL zrtFinishPendingAccount('%1', '%2', "
                                            "'Attacker-1')")
                                 .arg(id, digest)));
-        QVERIFY(!login.runs(
-            QStringLiteral("CALL zrtFinishPendingAccount('nobody@example.com', 'x')")));
+        QVERIFY(
+            !login.runs(QStringLiteral("CALL zrtFinishPendingAccount('nobody@example.com', 'x')")));
         QCOMPARE(login.lastError(), refused);
         QVERIFY(!login.runs(QStringLiteral("SELECT COUNT(*) FROM zrtLoginFailure")));
 
@@ -463,11 +604,11 @@ private slots:
         admin.model.login(result, second, testSupport::testPassword(second));
         QCOMPARE(result.code, -5);
         QVERIFY(!OwnConnection(admin.database, secondUser).isOpen());
-        QVERIFY(admin.database.run(QStringLiteral(
-            "UPDATE zrtLoginFailure SET LastFailure = NOW() - INTERVAL 2 MINUTE")));
+        QVERIFY(admin.database.run(
+            QStringLiteral("UPDATE zrtLoginFailure SET LastFailure = NOW() - INTERVAL 2 MINUTE")));
         QVERIFY(admin.loginAs(second));
-        QCOMPARE(admin.database.count(QStringLiteral("zrtLoginFailure WHERE UserID = '%1'")
-                                          .arg(second)),
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtLoginFailure WHERE UserID = '%1'").arg(second)),
             0);
     }
 
@@ -493,10 +634,11 @@ private slots:
         QVERIFY(own.isOpen());
         const QString grants = own.value(QStringLiteral("SHOW GRANTS")).toString();
         QVERIFY2(!grants.contains(QLatin1String("GRANT OPTION")), qPrintable(grants));
-        const QString otherAccount = QStringLiteral("'%1'@'%'").arg(
-            ServerAccounts::accountName(second->database.name(), other));
-        const QString serverLogin = QStringLiteral("'%1'@'127.0.0.1'")
-                                        .arg(first.database.connection.DbUserName);
+        const QString otherAccount
+            = QStringLiteral("'%1'@'%'")
+                  .arg(ServerAccounts::accountName(second->database.name(), other));
+        const QString serverLogin
+            = QStringLiteral("'%1'@'127.0.0.1'").arg(first.database.connection.DbUserName);
         for (const QString& statement : {
                  QStringLiteral("ALTER USER %1 IDENTIFIED BY 'taken'").arg(otherAccount),
                  QStringLiteral("ALTER USER %1 IDENTIFIED BY 'taken'").arg(serverLogin),
@@ -519,18 +661,18 @@ private slots:
     void aManagerCannotTakeOver_data()
     {
         QTest::addColumn<QString>("statement");
-        QTest::newRow("raise himself")
-            << QStringLiteral("UPDATE zrtUser SET GlobalUserPermission = 4 WHERE RecID = '{manager}'");
-        QTest::newRow("raise another")
-            << QStringLiteral("UPDATE zrtUser SET GlobalRolePermission = 3 WHERE RecID = '{member}'");
+        QTest::newRow("raise himself") << QStringLiteral(
+            "UPDATE zrtUser SET GlobalUserPermission = 4 WHERE RecID = '{manager}'");
+        QTest::newRow("raise another") << QStringLiteral(
+            "UPDATE zrtUser SET GlobalRolePermission = 3 WHERE RecID = '{member}'");
         QTest::newRow("administrator's salt")
             << QStringLiteral("UPDATE zrtUser SET PasswordSalt = 'x' WHERE RecID = '{chief}'");
         QTest::newRow("rename administrator")
             << QStringLiteral("UPDATE zrtUser SET ID = 'gone@example.com' WHERE RecID = '{chief}'");
         QTest::newRow("delete administrator")
             << QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '{chief}'");
-        QTest::newRow("lower administrator")
-            << QStringLiteral("UPDATE zrtUser SET GlobalUserPermission = 0 WHERE RecID = '{chief}'");
+        QTest::newRow("lower administrator") << QStringLiteral(
+            "UPDATE zrtUser SET GlobalUserPermission = 0 WHERE RecID = '{chief}'");
         QTest::newRow("administrator's account")
             << QStringLiteral("CALL zrtKeepAccount('{chief}', 'taken-over')");
         QTest::newRow("delete a user")
@@ -637,11 +779,11 @@ private slots:
                    "'All', 4, 4, 4, 4, 4, 4 FROM zrtProject LIMIT 1")};
         QTest::newRow("a permission of a role")
             << QStringLiteral("roleManager")
-            << QStringList {QStringLiteral(
-                                "-INSERT INTO zrtPropertyPermission (PropertyTypeRecID, "
-                                "ProjectVariantRecID, RoleRecID, Permission) SELECT t.RecID, "
-                                "'{other}', r.RecID, 4 FROM zrtPropertyType AS t, zrtRole AS r "
-                                "WHERE r.Name = 'Read'"),
+            << QStringList {
+                   QStringLiteral("-INSERT INTO zrtPropertyPermission (PropertyTypeRecID, "
+                                  "ProjectVariantRecID, RoleRecID, Permission) SELECT t.RecID, "
+                                  "'{other}', r.RecID, 4 FROM zrtPropertyType AS t, zrtRole AS r "
+                                  "WHERE r.Name = 'Read'"),
                    keep};
         QTest::newRow("join a group")
             << QStringLiteral("manager")
@@ -691,8 +833,8 @@ private slots:
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         const auto other = admin.model.createProject(
             result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
-        admin.model.addUserRole(result, users.value(QStringLiteral("writer")), edit,
-            own.variantRecId);
+        admin.model.addUserRole(
+            result, users.value(QStringLiteral("writer")), edit, own.variantRecId);
         QCOMPARE(result.code, 1);
         for (const QUuid& user : qAsConst(users)) {
             admin.model.addUserRole(result, user, read, own.variantRecId);
@@ -702,9 +844,9 @@ private slots:
         leads.name = QStringLiteral("Leads");
         const QUuid group
             = admin.model.createGroup(result, leads, admin.model.getCurrentUser()->ScopeRecID);
-        const QUuid projectAdmin = admin.model.getSchema()->selectRoleRecID(
-            QStringLiteral("Project Admin (Default)"), admin.model.getCurrentUser()->ScopeRecID,
-            true);
+        const QUuid projectAdmin
+            = admin.model.getSchema()->selectRoleRecID(QStringLiteral("Project Admin (Default)"),
+                admin.model.getCurrentUser()->ScopeRecID, true);
         admin.model.addUserRole(result, group, projectAdmin, other.variantRecId);
         QCOMPARE(result.code, 1);
         QVERIFY(admin.database.run(QStringLiteral(
@@ -855,8 +997,8 @@ private slots:
                 .arg(recIdText(other.variantRecId), recIdText(writer), recIdText(edit))));
         QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(admin.model.getTransactionHandler()->commitTransaction(result));
-        QCOMPARE(admin.database.count(QStringLiteral("zrtWriteRight WHERE UserRecID = '%1'")
-                                          .arg(recIdText(writer))),
+        QCOMPARE(admin.database.count(
+                     QStringLiteral("zrtWriteRight WHERE UserRecID = '%1'").arg(recIdText(writer))),
             2);
     }
 
@@ -947,7 +1089,8 @@ private slots:
         QVERIFY(sql.runs(QStringLiteral("UPDATE zrtModel SET CreatedBy = 'admin@example.com', "
                                         "CreatedOn = '2001-01-01' WHERE RecID = 'mine'")));
         QCOMPARE(admin.database.value(made).toString(), before);
-        QCOMPARE(admin.database.count(QStringLiteral("zrtModel WHERE CreatedBy = '%1'").arg(id)), 1);
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtModel WHERE CreatedBy = '%1'").arg(id)), 1);
     }
 
     // A new value goes only into a variant where its writer may write, as the rights stand

@@ -1,4 +1,5 @@
 #include "serveradministration.h"
+#include "serverproject.h"
 
 #include <domainRdbms/adminmodels.h>
 #include <domainRdbms/datardbms.h>
@@ -105,15 +106,18 @@ private slots:
         QSignalSpy restored(&admin.model, &domainRdbms::DataRDBMS::sigConnectionRestored);
         const QString account = ServerAccounts::accountName(admin.database.name(), writer);
         QCOMPARE(admin.model.connection().userName(), account);
-        QVERIFY(admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(account)));
+        QVERIFY(
+            admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(account)));
         QVERIFY(killConnections(admin.database, account) >= 1);
         QTest::qWait(1100);
         basic::ErrorCode result;
-        admin.model.createProject(result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         QVERIFY(result.code < 1);
         QCOMPARE(restored.count(), 0);
 
-        QVERIFY(admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(account)));
+        QVERIFY(
+            admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(account)));
         for (const char* name : {"Tunnel", "Dam"}) {
             QTest::qWait(1100);
             admin.model.createProject(result, QLatin1String(name), QLatin1String(name), QString());
@@ -121,16 +125,97 @@ private slots:
         }
         QCOMPARE(restored.count(), 1);
         QCOMPARE(admin.model.connection().userName(), account);
-        QCOMPARE(admin.database.count(QStringLiteral("zrtProject WHERE Name IN ('Tunnel', 'Dam')")),
-            2);
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtProject WHERE Name IN ('Tunnel', 'Dam')")), 2);
         // Straight into a transaction, without the check between two actions.
         QVERIFY(killConnections(admin.database, account) >= 1);
-        QVERIFY(admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(account)));
+        QVERIFY(
+            admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(account)));
         QVERIFY(!admin.model.getTransactionHandler()->beginTransaction(result));
-        QVERIFY(admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(account)));
-        QVERIFY2(admin.model.getTransactionHandler()->beginTransaction(result),
-            qPrintable(result.text));
+        QVERIFY(
+            admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(account)));
+        QVERIFY2(
+            admin.model.getTransactionHandler()->beginTransaction(result), qPrintable(result.text));
         QVERIFY(admin.model.getTransactionHandler()->commitTransaction(result));
+    }
+
+    // A save that starts at once after the server ended the connection (a restart, a killed
+    // connection) makes it again and saves, through either driver; one whose reconnection
+    // fails is told so in the program's own words, and the next save, with the server back,
+    // saves.
+    void aSaveRightAfterALostConnectionSaves_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("native") << false;
+        QTest::newRow("odbc") << true;
+    }
+    void aSaveRightAfterALostConnectionSaves()
+    {
+        QFETCH(bool, odbc);
+        serverTest::PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({serverTest::LengthKey}), qPrintable(project.failure));
+        QSignalSpy restored(&project.model, &domainRdbms::DataRDBMS::sigConnectionRestored);
+        const QString account = project.model.connection().userName();
+        basic::ErrorCode result;
+
+        QVERIFY(killConnections(project.database, account) >= 1);
+        project.set(serverTest::LengthKey, QStringLiteral("o1"), 1.5);
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 1.5);
+
+        QVERIFY(
+            project.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(account)));
+        QVERIFY(killConnections(project.database, account) >= 1);
+        project.set(serverTest::LengthKey, QStringLiteral("o2"), 2.5);
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QCOMPARE(result.text,
+            QStringLiteral("TRANSACTION START: FAILED [The connection to the server was lost: "
+                           "the change was not saved. Please try again when the server can be "
+                           "reached.]"));
+        QVERIFY(project.database.run(
+            QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(account)));
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(restored.count(), 2);
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o2")).toDouble(), 2.5);
+    }
+
+    // A project save whose connection is lost midway (the network cut, the server restarted)
+    // fails and is rolled back by the server; the next save makes the connection again and
+    // saves, through either driver, instead of running on in the dead transaction.
+    void aSaveCutOffMidwayLeavesTheNextOneFree_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("native") << false;
+        QTest::newRow("odbc") << true;
+    }
+    void aSaveCutOffMidwayLeavesTheNextOneFree()
+    {
+        QFETCH(bool, odbc);
+        serverTest::PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({serverTest::LengthKey}), qPrintable(project.failure));
+        domainRdbms::TransactionHandler* handler = project.model.getTransactionHandler();
+        const QString account = project.model.connection().userName();
+        basic::ErrorCode result;
+        project.set(serverTest::LengthKey, QStringLiteral("o1"), 1.5);
+        QVERIFY(handler->beginTransaction(result));
+        QVERIFY(killConnections(project.database, account) >= 1);
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        handler->rollbackTransaction();
+        QCOMPARE(handler->depth(), 0);
+        QVERIFY(project.entry(serverTest::LengthKey, QStringLiteral("o1")).changed);
+
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 1.5);
     }
 
     // An ODBC connection has the native driver's time limits: a server that takes the
@@ -182,8 +267,8 @@ private slots:
             "VALUES ('%1', '%2', NOW() - INTERVAL %3 SECOND, NOW() - INTERVAL %3 SECOND)");
         QVERIFY(admin.database.run(insert.arg(QStringLiteral("killed"), recIdText(member))
                                        .arg(domainRdbms::Session::StaleSeconds + 60)));
-        QVERIFY(admin.database.run(insert.arg(QStringLiteral("elsewhere"), recIdText(member))
-                                       .arg(5)));
+        QVERIFY(
+            admin.database.run(insert.arg(QStringLiteral("elsewhere"), recIdText(member)).arg(5)));
         QVERIFY(admin.loginAs(id));
         QCOMPARE(admin.database.count(QStringLiteral("zrtUserSession WHERE SessionRecID = "
                                                      "'killed' AND FinishedOn = LastHeartbeatOn")),

@@ -1,3 +1,4 @@
+#include "serveradministration.h"
 #include "serverproject.h"
 
 #include <testSupport/testregistry.h>
@@ -7,10 +8,14 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <QRandomGenerator>
+
 #include <memory>
 #include <vector>
 
 using namespace serverTest;
+using domainRdbms::recIdText;
+using domainRdbms::ServerAccounts;
 
 namespace {
 
@@ -104,6 +109,70 @@ private:
         ++failed;
         if (parts.size() == 3 && parts.at(0) == QLatin1String("failed"))
             failedValues.append(parts.at(2).toDouble());
+    }
+
+    QProcess m_process;
+    QString m_failure;
+};
+
+// A client process logged in as one user on his own account (the serverClient program's
+// commands), waiting for "go".
+class CommandClient
+{
+public:
+    CommandClient(const QString& database, const QString& userId)
+    {
+        m_process.setProgram(QStringLiteral(VELMAR_SERVER_CLIENT));
+        m_process.setArguments({database, QStringLiteral("commands"), userId});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~CommandClient()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    bool waitReady()
+    {
+        m_failure = readLine();
+        return m_failure == QLatin1String("ready");
+    }
+    // The commands go at once, so that the clients run side by side.
+    void run(const QStringList& commands)
+    {
+        m_process.write(
+            QStringLiteral("go\n%1\nend\n").arg(commands.join(QLatin1Char('\n'))).toUtf8());
+        m_process.waitForBytesWritten(10000);
+    }
+    // The answers, one a command, up to "done"; false when the client stops without it.
+    bool finish()
+    {
+        for (;;) {
+            const QString line = readLine();
+            if (line.isNull())
+                return false;
+            if (line == QLatin1String("done"))
+                return m_process.waitForFinished(60000)
+                    && m_process.exitStatus() == QProcess::NormalExit;
+            answers.append(line);
+        }
+    }
+    const QString& failure() const { return m_failure; }
+
+    QStringList answers;
+
+private:
+    QString readLine()
+    {
+        while (!m_process.canReadLine()) {
+            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(60000)) {
+                if (!m_process.canReadLine())
+                    return QString();
+            }
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
     }
 
     QProcess m_process;
@@ -254,6 +323,155 @@ private slots:
         QVERIFY(saves > 0);
         QCOMPARE(shared.stored(QStringLiteral("counter")).toDouble(), double(saves));
         qInfo("%d of 600 additions saved", saves);
+    }
+
+    // User managers give and take roles at the same time, each from his own program on his own
+    // account, while the administrator turns a role's property permission into a writing one
+    // and back over SQL: every call answers, every link ends as its last call left it, and
+    // the users' rights to write, in the rows the server checks and in their accounts' grants,
+    // are exactly what their roles give, nothing more or less.
+    void racedRoleLinksLeaveTheRightsTheRolesGive()
+    {
+        testSupport::ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(testSupport::AdminId)));
+        basic::ErrorCode result;
+        QList<QUuid> variants;
+        for (const char* name : {"P-1", "P-2"}) {
+            const auto project = admin.model.createProject(
+                result, QLatin1String(name), QLatin1String(name), QString());
+            QVERIFY2(result.code == 1, qPrintable(result.text));
+            variants << project.variantRecId;
+        }
+        domainRdbms::RoleData writing;
+        writing.name = QStringLiteral("Write");
+        writing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        domainRdbms::RoleData reading;
+        reading.name = QStringLiteral("Read");
+        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        const QUuid write = admin.model.createRole(result, writing);
+        const QUuid read = admin.model.createRole(result, reading);
+        QVERIFY(!write.isNull() && !read.isNull());
+        QVERIFY(admin.database.run(QStringLiteral(
+            "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) SELECT "
+            "ScopeRecID, 'Note', 'String', 'Geometry', 4 FROM zrtProject LIMIT 1")));
+        const int type
+            = admin.database.value(QStringLiteral("SELECT RecID FROM zrtPropertyType")).toInt();
+        QList<QUuid> targets;
+        for (int i = 0; i < 4; ++i) {
+            targets << admin.createUser(QStringLiteral("t%1@example.com").arg(i), 1, 1, 1);
+            QVERIFY(!targets.last().isNull());
+        }
+        const int managers = 3;
+        for (int i = 0; i < managers; ++i)
+            QVERIFY(!admin.createUser(QStringLiteral("m%1@example.com").arg(i), 2, 2, 1).isNull());
+        admin.model.logout();
+
+        // Each link is a manager's own, so that its last call decides it; the rights of a
+        // user in a variant come from several links at once.
+        struct Link
+        {
+            QUuid user, role, variant;
+            bool live = false;
+        };
+        QList<Link> links;
+        for (const QUuid& user : qAsConst(targets))
+            for (const QUuid& role : {write, read})
+                for (const QUuid& variant : qAsConst(variants))
+                    links.append({user, role, variant});
+        QRandomGenerator random(122);
+        QVector<QStringList> commands(managers);
+        for (int round = 0; round < 12; ++round) {
+            for (int i = 0; i < links.size(); ++i) {
+                Link& link = links[i];
+                link.live = random.bounded(2) == 1;
+                commands[i % managers]
+                    << QStringLiteral("%1 %2 %3 %4")
+                           .arg(link.live ? QStringLiteral("link") : QStringLiteral("unlink"),
+                               recIdText(link.user), recIdText(link.role), recIdText(link.variant));
+            }
+        }
+        // The administrator makes Read a writing role in each variant by turns.
+        QStringList permissions;
+        QList<bool> readWrites {false, false};
+        for (int round = 0; round < 30; ++round) {
+            const int v = round % 2;
+            readWrites[v] = !readWrites[v];
+            permissions << (readWrites[v]
+                    ? QStringLiteral("sql INSERT INTO zrtPropertyPermission (PropertyTypeRecID, "
+                                     "ProjectVariantRecID, RoleRecID, Permission) VALUES (%1, "
+                                     "'%2', '%3', 2) ON DUPLICATE KEY UPDATE IsDeleted = 0")
+                    : QStringLiteral("sql UPDATE zrtPropertyPermission SET IsDeleted = 1 WHERE "
+                                     "PropertyTypeRecID = %1 AND ProjectVariantRecID = '%2' AND "
+                                     "RoleRecID = '%3'"))
+                               .arg(type)
+                               .arg(recIdText(variants.at(v)), recIdText(read));
+            // As the program does after a role's change: its holders' accounts follow.
+            for (const QUuid& user : qAsConst(targets))
+                permissions
+                    << QStringLiteral("sql CALL zrtKeepAccount('%1', NULL)").arg(recIdText(user));
+        }
+
+        std::vector<std::unique_ptr<CommandClient>> clients;
+        for (int i = 0; i < managers; ++i)
+            clients.push_back(std::make_unique<CommandClient>(
+                admin.database.name(), QStringLiteral("m%1@example.com").arg(i)));
+        clients.push_back(std::make_unique<CommandClient>(
+            admin.database.name(), QLatin1String(testSupport::AdminId)));
+        for (auto& client : clients)
+            QVERIFY2(client->waitReady(), qPrintable(client->failure()));
+        for (int i = 0; i < managers; ++i)
+            clients.at(i)->run(commands.at(i));
+        clients.back()->run(permissions);
+        QStringList refused;
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            QVERIFY(clients.at(i)->finish());
+            const QStringList& sent = i < std::size_t(managers) ? commands.at(int(i)) : permissions;
+            QCOMPARE(clients.at(i)->answers.size(), sent.size());
+            for (int k = 0; k < sent.size(); ++k) {
+                if (clients.at(i)->answers.at(k).section(QLatin1Char(' '), 0, 0)
+                    != QLatin1String("1"))
+                    refused << sent.at(k) + QStringLiteral(" -> ") + clients.at(i)->answers.at(k);
+            }
+        }
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QLatin1Char('\n'))));
+        // Nothing is left waiting on the server.
+        QCOMPARE(admin.database.count(QStringLiteral(
+                     "information_schema.INNODB_TRX WHERE trx_mysql_thread_id <> CONNECTION_ID()")),
+            0);
+
+        for (const Link& link : qAsConst(links))
+            QCOMPARE(
+                admin.database.count(
+                    QStringLiteral("zrtLinkProjectUserRole WHERE UserRecID = '%1' AND "
+                                   "RoleRecID = '%2' AND ProjectVariantRecID = '%3' AND "
+                                   "IsDeleted = 0")
+                        .arg(recIdText(link.user), recIdText(link.role), recIdText(link.variant))),
+                link.live ? 1 : 0);
+        for (const QUuid& user : qAsConst(targets)) {
+            bool writesAnywhere = false;
+            for (int v = 0; v < variants.size(); ++v) {
+                bool writes = false;
+                for (const Link& link : qAsConst(links))
+                    writes = writes
+                        || (link.live && link.user == user && link.variant == variants.at(v)
+                            && (link.role == write || readWrites.at(v)));
+                writesAnywhere = writesAnywhere || writes;
+                QCOMPARE(
+                    admin.database.count(QStringLiteral("zrtWriteRight WHERE UserRecID = '%1' AND "
+                                                        "ProjectVariantRecID = '%2'")
+                                             .arg(recIdText(user), recIdText(variants.at(v)))),
+                    writes ? 1 : 0);
+            }
+            const QString account = ServerAccounts::accountName(admin.database.name(), user);
+            QCOMPARE(admin.database.count(QStringLiteral(
+                         "information_schema.TABLE_PRIVILEGES WHERE GRANTEE = \"'%1'@'%'\" AND "
+                         "TABLE_SCHEMA = '%2' AND TABLE_NAME = 'zrtObject' AND PRIVILEGE_TYPE "
+                         "= 'INSERT'")
+                                              .arg(account, admin.database.name())),
+                writesAnywhere ? 1 : 0);
+        }
     }
 
     // The server drops the clients' connections while they save: what each reported saved is
