@@ -444,8 +444,9 @@ QVariantMap ViewPointModel::bcfMarkupToVariantMap(const xqtgl::xQGLView* viewpoi
             for (const BcfTopicExtras::Viewpoint& other : extras->otherViewpoints) {
                 QVariantMap entry;
                 entry.insert(keys.nextKey(QStringLiteral("Guid")), other.guid);
-                entry.insert(keys.nextKey(QStringLiteral("Viewpoint")),
-                    keptFileName(other.fileName, other.guid, QStringLiteral(".bcfv")));
+                if (!other.fileName.isEmpty())
+                    entry.insert(keys.nextKey(QStringLiteral("Viewpoint")),
+                        keptFileName(other.fileName, other.guid, QStringLiteral(".bcfv")));
                 if (!other.snapshotName.isEmpty())
                     entry.insert(keys.nextKey(QStringLiteral("Snapshot")),
                         keptFileName(other.snapshotName, other.guid,
@@ -560,7 +561,7 @@ QString ViewPointModel::writeBcfTopic(
         for (const BcfTopicExtras::Viewpoint& other : extras->otherViewpoints) {
             const QString file = topic + QLatin1Char('/')
                 + keptFileName(other.fileName, other.guid, QStringLiteral(".bcfv"));
-            if (!writeWhole(file, other.content))
+            if (!other.fileName.isEmpty() && !writeWhole(file, other.content))
                 return notWritten(file);
             if (other.snapshotName.isEmpty())
                 continue;

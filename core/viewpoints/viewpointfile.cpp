@@ -96,8 +96,9 @@ void writeTopicExtras(QXmlStreamWriter& writer, const QString& refId, const BcfT
         writer.writeAttribute(QStringLiteral("file"), other.fileName);
         if (!other.snapshotName.isEmpty())
             writer.writeAttribute(QStringLiteral("snapshot"), other.snapshotName);
-        writer.writeTextElement(
-            QStringLiteral("content"), QString::fromLatin1(other.content.toBase64()));
+        if (!other.fileName.isEmpty())
+            writer.writeTextElement(
+                QStringLiteral("content"), QString::fromLatin1(other.content.toBase64()));
         if (!other.snapshotName.isEmpty())
             writer.writeTextElement(
                 QStringLiteral("snapshotContent"), QString::fromLatin1(other.snapshot.toBase64()));
@@ -333,7 +334,8 @@ private:
         m_model.setBcfTopicExtras(viewpoint.id, extras);
     }
 
-    // An entry without its file's content is left out, as the import leaves it out.
+    // An entry keeps its visualisation file and its snapshot only with their contents, and is
+    // left out without either, as the import leaves it out.
     void readExtraViewpoint(BcfTopicExtras& extras)
     {
         const QXmlStreamAttributes attributes = m_reader.attributes();
@@ -361,7 +363,9 @@ private:
         });
         if (!hasSnapshot)
             other.snapshotName.clear();
-        if (hasContent && !other.fileName.isEmpty())
+        if (!hasContent)
+            other.fileName.clear();
+        if (!other.fileName.isEmpty() || !other.snapshotName.isEmpty())
             extras.otherViewpoints.append(other);
     }
 

@@ -50,6 +50,7 @@ struct BcfTopicExtras
     struct Viewpoint
     {
         QString guid;
+        // Empty for an entry that brings only a snapshot.
         QString fileName;
         QByteArray content;
         QString snapshotName;

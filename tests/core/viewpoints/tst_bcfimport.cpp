@@ -380,10 +380,18 @@ private slots:
     void theTopicsExtrasAreKeptWithTheProject()
     {
         BcfProject project;
+        ZipEntries entries = otherProgramArchive(
+            QStringLiteral("1111111111111111111111"), QStringLiteral("3333333333333333333333"));
+        // An entry may bring only a snapshot.
+        for (auto& entry : entries) {
+            if (entry.first.endsWith(QLatin1String("markup.bcf")))
+                entry.second.replace("</Markup>",
+                    "  <Viewpoints Guid=\"c0000004-0000-4000-8000-000000000000\">"
+                    "<Snapshot>fourth.png</Snapshot></Viewpoints>\r\n</Markup>");
+        }
+        entries.append({topicA + QStringLiteral("/fourth.png"), pngBytes()});
         const QString archive = project.folder.filePath(QStringLiteral("other.bcf"));
-        testSupport::writeZip(archive,
-            otherProgramArchive(QStringLiteral("1111111111111111111111"),
-                QStringLiteral("3333333333333333333333")));
+        testSupport::writeZip(archive, entries);
         basic::ErrorCode result;
         project.model().importViewpoints(result, archive);
         QCOMPARE(result.code, 1);
@@ -430,9 +438,10 @@ private slots:
                 entries << found.next().captured();
             return entries;
         };
-        const QStringList entries = viewpointEntries(direct.value(markupName));
-        QCOMPARE(entries.size(), 2);
-        QCOMPARE(viewpointEntries(again.value(markupName)), entries);
+        const QStringList listed = viewpointEntries(direct.value(markupName));
+        QCOMPARE(listed.size(), 3);
+        QVERIFY(direct.contains(QStringLiteral("fourth.png")));
+        QCOMPARE(viewpointEntries(again.value(markupName)), listed);
     }
 
     // A topic without a visualisation comes with its comments, and shows and hides nothing.
