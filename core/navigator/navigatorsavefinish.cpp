@@ -18,10 +18,10 @@
 #include <domainGeometry3D/quickinfomodel.h>
 #include <domainGeometry3D/wiremodeschemafile.h>
 
-#include <basicGui/promptservice.h>
 #include <model/objecthierarchy.h>
-
 #include <model/unreadfiles.h>
+
+#include <basicGui/promptservice.h>
 
 #include <basic/platform.h>
 #include <basic/progress.h>

@@ -120,7 +120,7 @@ QString fileToRead(const QString& path)
         const QFileInfo copy(name);
         if (!copy.exists() && !copy.isSymLink())
             break;
-        // Only a plain file of the user's own is taken for what an earlier save wrote.
+        // Only a plain file of the file's owner is taken for what an earlier save wrote.
         if (copy.isSymLink() || !copy.isFile() || copy.ownerId() != original.ownerId())
             continue;
         if (newest.isEmpty() || copy.lastModified() >= newestTime) {
