@@ -444,6 +444,39 @@ private slots:
         QCOMPARE(viewpointEntries(again.value(markupName)), listed);
     }
 
+    // A topic's creation date keeps the zone it came with through the project's viewpoint file:
+    // the reopened project exports the same time of day and offset, not the time in UTC.
+    void creationDateKeepsItsZoneThroughTheProject()
+    {
+        BcfProject project;
+        const QString archive = project.folder.filePath(QStringLiteral("other.bcf"));
+        testSupport::writeZip(archive,
+            otherProgramArchive(QStringLiteral("1111111111111111111111"),
+                QStringLiteral("3333333333333333333333")));
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        int status = 0;
+        const QString file = project.folder.filePath(QStringLiteral("P.vp.xml"));
+        project.navigator.writeViewpointsFile(status, file);
+        QCOMPARE(status, 1);
+
+        BcfProject reopened;
+        reopened.navigator.readViewpoints(file);
+        xqtgl::xQGLView* view = reopened.model().getViewpointById(topicA);
+        QVERIFY(view);
+        const QString exported = reopened.folder.filePath(QStringLiteral("again.bcf"));
+        reopened.model().exportBcfTopics(result, {view}, exported, 21);
+        QCOMPARE(result.code, 1);
+        const QString out = reopened.folder.filePath(QStringLiteral("again"));
+        basic::extractZip(exported, out, nullptr);
+        const QString markup = QString::fromUtf8(
+            testSupport::fileContent(out + QLatin1Char('/') + topicA + QStringLiteral("/markup.bcf")));
+        QVERIFY2(markup.contains(
+                     QStringLiteral("<CreationDate>2019-04-01T09:30:00+02:00</CreationDate>")),
+            qPrintable(markup));
+    }
+
     // A topic without a visualisation comes with its comments, and shows and hides nothing.
     void topicWithoutViewpointBringsItsComments()
     {
