@@ -21,6 +21,7 @@
 #include <basic/tempdirectory.h>
 #include <basic/textutils.h>
 #include <basicGui/promptservice.h>
+#include <model/contentgate.h>
 #include <model/domainmask.h>
 #include <model/filter.h>
 #include <model/filterevaluation.h>
@@ -95,6 +96,8 @@ DataProviderFanek::DataProviderFanek(NavigatorProject* navigatorProject)
     connect(navigator, &NavigatorProject::projectClosed, this, &DataProviderFanek::onProjectClosed);
     connect(navigator->getDocumentModel(), &domainBim::DocumentModel::transactionFinished, this,
         &DataProviderFanek::onDocumentsAdded);
+    connect(&model::ContentGate::instance(), &model::ContentGate::unlocked, this,
+        &DataProviderFanek::onGateOpened);
 }
 
 DataProviderFanek::~DataProviderFanek()
@@ -191,15 +194,24 @@ void DataProviderFanek::onProjectOpened(const domainBim::ProjectOpenedInfo& info
 
 void DataProviderFanek::syncPlanManagementContainers()
 {
+    planSyncHeldBack = false;
     if (!navigator || !navigator->getDomainDocuments())
         return;
     QList<model::IContainerObject*> objects;
     navigator->getDomainDocuments()->getProject()->getAllObjects(objects);
     for (model::IContainerObject* object : qAsConst(objects)) {
         auto* container = dynamic_cast<domainDocuments::WebServiceTorFanekPMI*>(object);
-        if (container && container->isAutoSync())
+        if (container && container->isAutoSync()) {
             container->synchronize(navigator->progress());
+            planSyncHeldBack = model::ContentGate::isLocked();
+        }
     }
+}
+
+void DataProviderFanek::onGateOpened()
+{
+    if (planSyncHeldBack)
+        syncPlanManagementContainers();
 }
 
 bool DataProviderFanek::writeProjectFiles(const QString& projectFile, QStringList& errors)

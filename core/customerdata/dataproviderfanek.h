@@ -287,9 +287,11 @@ public slots:
 private slots:
     void onProjectOpened(const domainBim::ProjectOpenedInfo& info);
     // Starts the synchronisation of every plan-management container of the documents project
-    // whose "autosync" is on, with the navigator's progress.
+    // whose "autosync" is on, with the navigator's progress. While the project's content is
+    // locked the containers send nothing, and the synchronisation waits for the unlock.
     void syncPlanManagementContainers();
-    void onProjectClosed(const domainBim::ProjectClosedInfo&) { }
+    void onGateOpened();
+    void onProjectClosed(const domainBim::ProjectClosedInfo&) { planSyncHeldBack = false; }
     void onDocumentsAdded();
     void onHttpcheckProjectExistFinished();
     void onHttpReadComponentsFinished();
@@ -350,6 +352,8 @@ private:
     QPointer<velmarCoreGui::PackProjectWidget> packProjectWidget;
     QList<model::PropertyTypeKey*> propertyKeyCache;
     bool propertyKeysLoaded = false;
+    // Whether the opening's synchronisation waits for the unlock of the project's content.
+    bool planSyncHeldBack = false;
     QString projectFile;
     QString dataDirectory;
     QStringList configPathList;

@@ -129,7 +129,7 @@ void NavigatorProject::readNotes(const QString& dataFile, const QString& templat
 {
     if (QFileInfo::exists(dataFile)) {
         progressMessage(tr("Reading Notes ..."));
-        readNotesData(dataFile);
+        readNotesData(sideFileToRead(dataFile));
         progressMessage(tr("Reading Notes. Done."));
         return;
     }

@@ -114,6 +114,46 @@ basic::ErrorCode NavigatorProject::checkOpeningVersion(
     return basic::ErrorCode(1, QString());
 }
 
+void NavigatorProject::tellUnreadFiles(const QStringList& unread)
+{
+    // Model files have a box of their own; the side files are named with where their content
+    // comes from and goes to.
+    QStringList sideFiles;
+    for (const QString& path : unread) {
+        if (model::isSideFile(path))
+            sideFiles.append(path);
+    }
+    if (sideFiles.isEmpty())
+        return;
+    const auto named = [](const QString& path) {
+        return QStringLiteral("<b>") + QDir::toNativeSeparators(path).toHtmlEscaped()
+            + QStringLiteral("</b>");
+    };
+    QString text = QStringLiteral("<html>")
+        + tr("These files of the project could not be read whole. They are kept as they are "
+             "until you repair or remove them:")
+        + QStringLiteral("<br>");
+    for (const QString& path : qAsConst(sideFiles)) {
+        text += QStringLiteral("<br>- ") + named(path);
+        const QString copy = model::readInPlaceOf(path);
+        if (!copy.isEmpty()) {
+            text += QStringLiteral("<br>&nbsp;&nbsp;")
+                + (model::isUnreadFile(copy)
+                        ? tr("the copy %1 that a save wrote beside it could not be read whole "
+                             "either and is kept too")
+                        : tr("read from %1, which a save wrote beside it"))
+                      .arg(named(copy));
+        }
+        text += QStringLiteral("<br>&nbsp;&nbsp;")
+            + tr("saves write what the project holds of it to %1")
+                  .arg(named(model::besideUnreadFile(path)));
+    }
+    text += QStringLiteral("</html>");
+    emit signalCloseSplashScreen();
+    basicGui::prompts().message(getViewWidget(), basicGui::IPromptService::Icon::Warning,
+        tr("Damaged Project Files"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 bool NavigatorProject::confirmMissingModelFiles(const QStringList& missing)
 {
     if (missing.size() == 1)
@@ -333,6 +373,7 @@ basic::ErrorCode NavigatorProject::readProjectFile(
                                 "they are:")
             + QLatin1Char('\n') + unread.join(QLatin1Char('\n'));
         progressError(text);
+        tellUnreadFiles(unread);
         return basic::ErrorCode(2, text);
     }
     return basic::ErrorCode(1, QString());
@@ -402,14 +443,16 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
         return failure;
     readColorSchemes(directory, warnings);
     progressMessage(tr("Reading Viewpoints ... "));
-    readViewpoints(QDir(directory).filePath(getProjectName() + QStringLiteral(".vp.xml")));
+    readViewpoints(
+        sideFileToRead(QDir(directory).filePath(getProjectName() + QStringLiteral(".vp.xml"))));
     progressMessage(tr("Reading Viewpoints. Done."));
     readTopViewsFile(directory, warnings);
     readNotes(siblingFile(QStringLiteral(".cdoc")), getTemplatesFolder());
     readPropertyProgramFiles();
     readScheduleFiles(warnings);
     readObjectActivityMappings();
-    readLockedObjects(QDir(directory).filePath(getProjectName() + QStringLiteral(".lck.xml")));
+    readLockedObjects(
+        sideFileToRead(QDir(directory).filePath(getProjectName() + QStringLiteral(".lck.xml"))));
     readObjectMappingAndSchemas();
     const bool domainsRead
         = step(*getDomainDocuments()->getDataProvider(), 4, tr("Reading Documents ... "),
@@ -468,7 +511,8 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
         domainBim::PersistenceAutomation::read(*getAutomationProject(), automation);
         progressMessage(tr("Reading Automation Rules. Done."));
     }
-    readLocation(QDir(directory).filePath(getProjectName() + QStringLiteral(".location.xml")));
+    readLocation(sideFileToRead(
+        QDir(directory).filePath(getProjectName() + QStringLiteral(".location.xml"))));
 
     readCalculationConfig(getProjectInfo().getFileName());
     progressMessage(tr("Reading Property Types ... "));
@@ -493,14 +537,14 @@ void NavigatorProject::readColorSchemes(const QString& directory, QStringList& w
 {
     const QString suffix = QStringLiteral(".cs.xml");
     progressMessage(tr("Reading Color Scheme ... "));
+    const QString path = sideFileToRead(QDir(directory).filePath(getProjectName() + suffix));
     const basic::ErrorCode result
-        = getDomainGeometry()->getProject()->getColorSchemeModel().readColorSchemeFile(
-            QDir(directory).filePath(getProjectName() + suffix));
+        = getDomainGeometry()->getProject()->getColorSchemeModel().readColorSchemeFile(path);
     if (result.code == -1) {
         warnings.append(tr("not found: %1").arg(suffix));
     } else if (result.code < 0) {
         warnings.append(tr("reading error: %1").arg(suffix));
-        keepDamagedFile(QDir(directory).filePath(getProjectName() + suffix));
+        keepDamagedFile(path);
     }
     progressMessage(tr("Reading Color Scheme. Done."));
 }

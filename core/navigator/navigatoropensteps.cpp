@@ -113,7 +113,7 @@ bool NavigatorProject::isLegacyProject() const
 bool NavigatorProject::readProjectProperties()
 {
     int status = 0;
-    const QString path = siblingFile(QStringLiteral(".prjProp.xml"));
+    const QString path = sideFileToRead(siblingFile(QStringLiteral(".prjProp.xml")));
     model::readGlobalPropertiesFile(*getPropertyModel(), path, status);
     if (status < 0 && status != -1)
         keepDamagedFile(path);
@@ -208,7 +208,7 @@ void NavigatorProject::readCuttingLines(QStringList& warnings)
     domainGeometry3D::CuttingObjectsModel& cuttings = geometry->getCuttingObjectsModel();
     progressMessage(tr("Reading Cutting Lines ... "));
     int status = 0;
-    const QString path = siblingFile(suffix);
+    const QString path = sideFileToRead(siblingFile(suffix));
     domainGeometry3D::CuttingObjectsModel::readFile(cuttings, path, geometry, status, progress());
     if (status == -1) {
         warnings.append(tr("not found: %1").arg(suffix));
@@ -337,7 +337,7 @@ void NavigatorProject::readObjectActivityMappings()
 
 void NavigatorProject::readObjectMappingAndSchemas()
 {
-    const QString mapping = siblingFile(QStringLiteral(".objMap.xml"));
+    const QString mapping = sideFileToRead(siblingFile(QStringLiteral(".objMap.xml")));
     if (QFileInfo::exists(mapping)) {
         progressMessage(tr("Reading object mapping ..."));
         if (datamodelZri::DataZri(this).importObjectMappingFile(mapping, progress()))

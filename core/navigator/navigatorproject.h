@@ -516,6 +516,14 @@ public:
     // Marks a side file that the opening could not read whole as unread (model::markUnreadFile),
     // with an error line naming it: it stays as it is, and the saves write beside it.
     void keepDamagedFile(const QString& path);
+    // The file the opening reads for a side file (model::fileToRead): the file, or the copy an
+    // earlier save wrote beside it while the file stays damaged, with an error line naming both.
+    QString sideFileToRead(const QString& path);
+    // The box of the opening that names the files it could not read whole and, for side files,
+    // the copy read in their place and the file the saves write to.
+    void tellUnreadFiles(const QStringList& unread);
+    // The box of a save that wrote beside files it could not replace, naming both of each.
+    void tellWrittenBeside();
     // Unpacks a notes archive (".nts") into the new folder "<archive base name>.import-<time
     // stamp yyyyMMddhhmmss>.notes" of the project folder, imports the viewpoints of its
     // "viewpoints.vpxml" and adds every unpacked HTML file whose name begins with "-" as a note
@@ -1016,6 +1024,8 @@ private:
     // The default model file; status 1 written, -1 failed.
     int writeDefaultModelFile(const QString& folder, const QString& fileName);
     QStringList m_saveReport;
+    // The damaged files of the running save and the files written beside them, in that order.
+    QList<QPair<QString, QString>> m_writtenBeside;
     bool m_lastSaveSucceeded = false;
     // --- end of saving ---
     // --- save completion ---

@@ -188,6 +188,8 @@ bool NavigatorProject::saveProjectWait(
         return false;
     }
     const bool staged = journal.isActive();
+    if (m_saveDepth == 0)
+        m_writtenBeside.clear();
     beginSaving(showDialog);
     const ModifiedMarks modified(
         getProjects(-1), getDomainGeometry()->getProject()->getDefaultModel());
@@ -341,6 +343,11 @@ bool NavigatorProject::saveProjectWait(
     else
         progressMessage(finalLine);
     endSaving();
+    if (m_saveDepth == 0) {
+        if (dataFileWritten)
+            tellWrittenBeside();
+        m_writtenBeside.clear();
+    }
     if (emitSavedAgain && dataFileWritten)
         emit projectSaved(domainBim::ProjectSavedInfo {getProjectInfo().getFileName()});
     if (newId)

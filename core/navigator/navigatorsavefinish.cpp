@@ -21,6 +21,8 @@
 #include <model/objecthierarchy.h>
 #include <model/unreadfiles.h>
 
+#include <basicGui/promptservice.h>
+
 #include <basic/platform.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
@@ -62,10 +64,43 @@ QString NavigatorProject::savedFileTarget(const QString& path)
     if (!model::isUnreadFile(path))
         return path;
     const QString beside = model::besideUnreadFile(path);
+    const QPair<QString, QString> pair(path, beside);
+    if (!m_writtenBeside.contains(pair))
+        m_writtenBeside.append(pair);
     progressError(tr("The file [%1] could not be read whole and stays as it is; what the "
                      "project holds now is written to [%2].")
                       .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(beside)));
     return beside;
+}
+
+void NavigatorProject::tellWrittenBeside()
+{
+    if (m_writtenBeside.isEmpty())
+        return;
+    QString text = QStringLiteral("<html>")
+        + tr("These files of the project could not be read whole and stay as they are; what the "
+             "project holds of them was saved beside them:")
+        + QStringLiteral("<br>");
+    for (const auto& [damaged, beside] : qAsConst(m_writtenBeside))
+        text += QStringLiteral("<br>- <b>%1</b><br>&nbsp;&nbsp;%2")
+                    .arg(QDir::toNativeSeparators(damaged).toHtmlEscaped(),
+                        tr("saved to %1")
+                            .arg(QStringLiteral("<b>%1</b>")
+                                     .arg(QDir::toNativeSeparators(beside).toHtmlEscaped())));
+    text += QStringLiteral("</html>");
+    m_writtenBeside.clear();
+    basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
+        tr("Damaged Project Files"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QString NavigatorProject::sideFileToRead(const QString& path)
+{
+    const QString read = model::fileToRead(path);
+    if (read != path)
+        progressError(tr("The file [%1] could not be read whole and stays as it is; the project "
+                         "reads [%2], which a save wrote beside it, and saves write there.")
+                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(read)));
+    return read;
 }
 
 void NavigatorProject::keepDamagedFile(const QString& path)

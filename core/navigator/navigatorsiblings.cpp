@@ -68,7 +68,7 @@ void NavigatorProject::readTopView(QXmlStreamReader& reader)
 void NavigatorProject::readTopViewsFile(const QString& directory, QStringList& warnings)
 {
     const QString suffix = QStringLiteral(".tv.xml");
-    const QString path = QDir(directory).filePath(getProjectName() + suffix);
+    const QString path = sideFileToRead(QDir(directory).filePath(getProjectName() + suffix));
     progressMessage(tr("Reading TopViews from [%1] ... ").arg(path));
     QByteArray data;
     bool found = false;

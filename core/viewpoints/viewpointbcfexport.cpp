@@ -227,8 +227,8 @@ QVariantMap keptColoring(const QVariant& coloring, basic::XmlKeyCounter& keys)
     for (const QVariant& value : valuesInOrder(coloring, QStringLiteral("Color"))) {
         const QVariantMap color = value.toMap();
         QVariantMap entry;
-        entry.insert(keys.nextKey(QStringLiteral("Color")),
-            color.value(QStringLiteral("Color")).toString());
+        entry.insert(
+            keys.nextKey(QStringLiteral("Color")), color.value(QStringLiteral("Color")).toString());
         addKeptComponents(entry, valuesInOrder(color, QStringLiteral("Component")), keys);
         written.insert(keys.nextKey(QStringLiteral("Color")), entry);
     }
@@ -246,9 +246,8 @@ bool writeWhole(const QString& path, const QByteArray& content)
 // export writes itself.
 QString keptFileName(const QString& name, const QString& guid, const QString& suffix)
 {
-    if (name != bcfViewpointFileName && name != bcfSnapshotFileName
-        && name != bcfMarkupFileName && name != bcfExtensionFileName
-        && name != bcfVisibleObjectsFileName)
+    if (name != bcfViewpointFileName && name != bcfSnapshotFileName && name != bcfMarkupFileName
+        && name != bcfExtensionFileName && name != bcfVisibleObjectsFileName)
         return name;
     return basic::toValidFileName(guid) + suffix;
 }
@@ -258,6 +257,14 @@ QString keptFileName(const QString& name, const QString& guid, const QString& su
 const domainGeometry::LocationData& ViewPointModel::location() const
 {
     return geometryProject()->getLocationData();
+}
+
+void ViewPointModel::setBcfTopicExtras(const QString& topicId, const BcfTopicExtras& extras)
+{
+    if (extras.isEmpty())
+        m_bcfExtras.remove(topicId);
+    else
+        m_bcfExtras.insert(topicId, extras);
 }
 
 const BcfTopicExtras* ViewPointModel::bcfTopicExtras(const QString& topicId) const
@@ -298,8 +305,7 @@ void ViewPointModel::bcfComponentsToVariantMap(QVariantMap& map, const QSet<QStr
         addBcfComponents(components, exceptions, defaultHidden ? 1 : 0,
             QSet<QString>(selectedIds.cbegin(), selectedIds.cend()), keys);
     } else {
-        const QVariantList foreignSelection
-            = extras ? extras->foreignSelection : QVariantList();
+        const QVariantList foreignSelection = extras ? extras->foreignSelection : QVariantList();
         // Exceptions to the other default would say the opposite: they are left out, and the
         // new default tells what they told.
         const QVariantList foreignExceptions
@@ -345,8 +351,8 @@ QVariantMap ViewPointModel::bcfVisualizationInfoToVariantMap(const xqtgl::xQGLVi
         info.insert(keys.nextKey(QStringLiteral("Guid")), viewpointGuid);
     const xqtgl::ViewpointData* data = viewpoint->getViewpointData();
     if (bcfVersion >= 20 && data)
-        bcfComponentsToVariantMap(info, data->visible, data->selected, bcfVersion, keys,
-            bcfTopicExtras(viewpoint->id));
+        bcfComponentsToVariantMap(
+            info, data->visible, data->selected, bcfVersion, keys, bcfTopicExtras(viewpoint->id));
 
     const domainGeometry::LocationData& place = location();
     const Point offset = place.globalRefPoint() - place.modelRefPoint();
@@ -438,8 +444,9 @@ QVariantMap ViewPointModel::bcfMarkupToVariantMap(const xqtgl::xQGLView* viewpoi
             for (const BcfTopicExtras::Viewpoint& other : extras->otherViewpoints) {
                 QVariantMap entry;
                 entry.insert(keys.nextKey(QStringLiteral("Guid")), other.guid);
-                entry.insert(keys.nextKey(QStringLiteral("Viewpoint")),
-                    keptFileName(other.fileName, other.guid, QStringLiteral(".bcfv")));
+                if (!other.fileName.isEmpty())
+                    entry.insert(keys.nextKey(QStringLiteral("Viewpoint")),
+                        keptFileName(other.fileName, other.guid, QStringLiteral(".bcfv")));
                 if (!other.snapshotName.isEmpty())
                     entry.insert(keys.nextKey(QStringLiteral("Snapshot")),
                         keptFileName(other.snapshotName, other.guid,
@@ -554,7 +561,7 @@ QString ViewPointModel::writeBcfTopic(
         for (const BcfTopicExtras::Viewpoint& other : extras->otherViewpoints) {
             const QString file = topic + QLatin1Char('/')
                 + keptFileName(other.fileName, other.guid, QStringLiteral(".bcfv"));
-            if (!writeWhole(file, other.content))
+            if (!other.fileName.isEmpty() && !writeWhole(file, other.content))
                 return notWritten(file);
             if (other.snapshotName.isEmpty())
                 continue;

@@ -717,8 +717,8 @@ bool ViewPointModel::readBcfVisualizationInfo2(
         }
     } else {
         const QVariantList entries = valuesNamed(components, componentKey);
-        const QSet<model::Element*> visible = bcfComponentsToElements(entries,
-            bcfComponentsDefaultVisible(components), 20, false, &data->unresolved);
+        const QSet<model::Element*> visible = bcfComponentsToElements(
+            entries, bcfComponentsDefaultVisible(components), 20, false, &data->unresolved);
         if (!visible.isEmpty())
             data->visible = toIds(visible);
         const QSet<model::Element*> selected
@@ -817,12 +817,16 @@ void ViewPointModel::keepBcfTopicExtras(const xqtgl::xQGLView* view, const QStri
         BcfTopicExtras::Viewpoint other;
         other.guid = entry.value(QStringLiteral("Guid")).toString();
         other.fileName = entry.value(QStringLiteral("Viewpoint")).toString();
-        if (other.fileName == read || !fileIn(other.fileName, other.content))
+        if (!other.fileName.isEmpty() && other.fileName == read)
             continue;
+        // An entry may bring a snapshot without a visualisation.
+        if (!fileIn(other.fileName, other.content))
+            other.fileName.clear();
         other.snapshotName = entry.value(QStringLiteral("Snapshot")).toString();
         if (!fileIn(other.snapshotName, other.snapshot))
             other.snapshotName.clear();
-        extras.otherViewpoints.append(other);
+        if (!other.fileName.isEmpty() || !other.snapshotName.isEmpty())
+            extras.otherViewpoints.append(other);
     }
 
     const xqtgl::ViewpointData* data = view->getViewpointData();

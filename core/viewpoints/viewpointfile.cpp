@@ -27,6 +27,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -55,6 +58,53 @@ constexpr double closingDistance = 1e-4;
 QString exactText(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// What a BCF topic brought beside its viewpoint: the component lists and the colouring in
+// their map form as JSON, the other viewpoints and snapshots as they came, in Base64.
+const QString extrasListName = QStringLiteral("bcfExtrasList");
+const QString extrasName = QStringLiteral("bcfExtras");
+const QString extrasViewpointName = QStringLiteral("bcfViewpoint");
+
+QString jsonText(const QVariant& value)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject {{QStringLiteral("v"), QJsonValue::fromVariant(value)}})
+            .toJson(QJsonDocument::Compact));
+}
+
+QVariant jsonValue(const QString& text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("v")).toVariant();
+}
+
+void writeTopicExtras(QXmlStreamWriter& writer, const QString& refId, const BcfTopicExtras& extras)
+{
+    writer.writeStartElement(extrasName);
+    writer.writeAttribute(refIdName, refId);
+    writer.writeAttribute(QStringLiteral("defaultVisible"),
+        extras.exceptionsDefaultVisible ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!extras.foreignSelection.isEmpty())
+        writer.writeTextElement(QStringLiteral("selection"), jsonText(extras.foreignSelection));
+    if (!extras.foreignExceptions.isEmpty())
+        writer.writeTextElement(QStringLiteral("exceptions"), jsonText(extras.foreignExceptions));
+    if (extras.coloring.isValid())
+        writer.writeTextElement(QStringLiteral("coloring"), jsonText(extras.coloring));
+    for (const BcfTopicExtras::Viewpoint& other : extras.otherViewpoints) {
+        writer.writeStartElement(extrasViewpointName);
+        writer.writeAttribute(QStringLiteral("guid"), other.guid);
+        writer.writeAttribute(QStringLiteral("file"), other.fileName);
+        if (!other.snapshotName.isEmpty())
+            writer.writeAttribute(QStringLiteral("snapshot"), other.snapshotName);
+        if (!other.fileName.isEmpty())
+            writer.writeTextElement(
+                QStringLiteral("content"), QString::fromLatin1(other.content.toBase64()));
+        if (!other.snapshotName.isEmpty())
+            writer.writeTextElement(
+                QStringLiteral("snapshotContent"), QString::fromLatin1(other.snapshot.toBase64()));
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
 }
 
 void writePoint(QXmlStreamWriter& writer, const Point& point)
@@ -200,6 +250,9 @@ public:
             } else if (name == QLatin1String("miList")) {
                 readEach(QStringLiteral("vpMeasureItems"),
                     [this](xqtgl::xQGLView* viewpoint) { readMeasureItems(*viewpoint); });
+            } else if (name == extrasListName) {
+                readEach(extrasName,
+                    [this](xqtgl::xQGLView* viewpoint) { readTopicExtras(*viewpoint); });
             }
         }
     }
@@ -252,6 +305,68 @@ private:
             status.comment = m_reader.readElementText(QXmlStreamReader::SkipChildElements);
             data.addStatus(status, false);
         });
+    }
+
+    // A component list or colouring that is no JSON of its kind is left out.
+    void readTopicExtras(const xqtgl::xQGLView& viewpoint)
+    {
+        BcfTopicExtras extras;
+        extras.exceptionsDefaultVisible
+            = m_reader.attributes().value(QStringLiteral("defaultVisible"))
+            == QLatin1String("true");
+        const auto list = [this] {
+            const QVariant value = jsonValue(m_reader.readElementText());
+            return value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList();
+        };
+        xqtgl::readXmlUntilEnd(&m_reader, extrasName, [&](const QStringRef& child) {
+            if (child == QLatin1String("selection")) {
+                extras.foreignSelection = list();
+            } else if (child == QLatin1String("exceptions")) {
+                extras.foreignExceptions = list();
+            } else if (child == QLatin1String("coloring")) {
+                const QVariant coloring = jsonValue(m_reader.readElementText());
+                if (!coloring.isNull())
+                    extras.coloring = coloring;
+            } else if (child == extrasViewpointName) {
+                readExtraViewpoint(extras);
+            }
+        });
+        m_model.setBcfTopicExtras(viewpoint.id, extras);
+    }
+
+    // An entry keeps its visualisation file and its snapshot only with their contents, and is
+    // left out without either, as the import leaves it out.
+    void readExtraViewpoint(BcfTopicExtras& extras)
+    {
+        const QXmlStreamAttributes attributes = m_reader.attributes();
+        BcfTopicExtras::Viewpoint other;
+        other.guid = attributes.value(QStringLiteral("guid")).toString();
+        other.fileName = attributes.value(QStringLiteral("file")).toString();
+        other.snapshotName = attributes.value(QStringLiteral("snapshot")).toString();
+        bool hasContent = false;
+        bool hasSnapshot = false;
+        xqtgl::readXmlUntilEnd(&m_reader, extrasViewpointName, [&](const QStringRef& child) {
+            const bool content = child == QLatin1String("content");
+            if (!content && child != QLatin1String("snapshotContent"))
+                return;
+            const auto decoded = QByteArray::fromBase64Encoding(
+                m_reader.readElementText().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded)
+                return;
+            if (content) {
+                other.content = *decoded;
+                hasContent = true;
+            } else {
+                other.snapshot = *decoded;
+                hasSnapshot = true;
+            }
+        });
+        if (!hasSnapshot)
+            other.snapshotName.clear();
+        if (!hasContent)
+            other.fileName.clear();
+        if (!other.fileName.isEmpty() || !other.snapshotName.isEmpty())
+            extras.otherViewpoints.append(other);
     }
 
     void readMeasureItems(xqtgl::xQGLView& viewpoint)
@@ -420,6 +535,18 @@ void ViewPointModel::writeViewpointFile(QXmlStreamWriter& writer,
         const xqtgl::ViewpointData* data = viewpoint->getViewpointData();
         if (data && !data->statuses.isEmpty())
             writeStatuses(writer, viewpoint->id, data->statuses);
+    }
+    writer.writeEndElement();
+
+    // Only a document with such viewpoints has the section: other documents stay as they were.
+    const auto withExtras = std::find_if(viewpoints.cbegin(), viewpoints.cend(),
+        [this](const xqtgl::xQGLView* viewpoint) { return bcfTopicExtras(viewpoint->id); });
+    if (withExtras == viewpoints.cend())
+        return;
+    writer.writeStartElement(extrasListName);
+    for (const xqtgl::xQGLView* viewpoint : viewpoints) {
+        if (const BcfTopicExtras* extras = bcfTopicExtras(viewpoint->id))
+            writeTopicExtras(writer, viewpoint->id, *extras);
     }
     writer.writeEndElement();
 }

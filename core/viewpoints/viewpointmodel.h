@@ -50,6 +50,7 @@ struct BcfTopicExtras
     struct Viewpoint
     {
         QString guid;
+        // Empty for an entry that brings only a snapshot.
         QString fileName;
         QByteArray content;
         QString snapshotName;
@@ -139,6 +140,8 @@ public:
         const BcfTopicExtras* extras = nullptr) const;
     // What the import of the topic kept beside its viewpoint; null when nothing.
     const BcfTopicExtras* bcfTopicExtras(const QString& topicId) const;
+    // Replaces what is kept beside the topic's viewpoint; empty extras remove it.
+    void setBcfTopicExtras(const QString& topicId, const BcfTopicExtras& extras);
 
     // ---- BCF import
     // Reads every topic of the archive into the list: a topic updates the viewpoint of its
@@ -175,7 +178,8 @@ public:
     void readBcfVisibleObjects(xqtgl::xQGLView* view, const QString& path);
 
     // ---- The viewpoint document: root "vpList" with its sections
-    // Writes the sections of the viewpoints, in the given order, into the open root element;
+    // Writes the sections of the viewpoints, in the given order, into the open root element,
+    // the last ("bcfExtrasList") with what BCF topics brought beside their viewpoints;
     // each viewpoint's image file, when there is one, becomes its large thumbnail first. The
     // progress sink, when given, hears one status line per stage.
     void writeViewpointFile(QXmlStreamWriter& writer, const QVector<xqtgl::xQGLView*>& viewpoints,

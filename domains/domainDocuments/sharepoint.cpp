@@ -4,7 +4,6 @@
 #include "documentproject.h"
 #include "webserviceauthenticationdialog.h"
 
-#include <model/contentgate.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 
@@ -303,7 +302,7 @@ void WebServiceBrunot::setProperty(
 void WebServiceBrunot::request(
     const QString& address, const QString& suffix, Handler handler, const QString& key)
 {
-    if (!mayContactLibrary())
+    if (!mayContact())
         return;
     QNetworkAccessManager* manager = networkAccessManager();
     if (!manager) {
@@ -322,13 +321,10 @@ void WebServiceBrunot::request(
     });
 }
 
-bool WebServiceBrunot::mayContactLibrary() const
+QString WebServiceBrunot::lockedText() const
 {
-    if (!model::ContentGate::isLocked())
-        return true;
-    errorLine(tr("The library is not contacted: the project comes from a file, and its documents "
-                 "open only once its content is unlocked (\"UNLOCK\" on one of its web pages)."));
-    return false;
+    return tr("The library is not contacted: the project comes from a file, and its documents "
+              "open only once its content is unlocked (\"UNLOCK\" on one of its web pages).");
 }
 
 bool WebServiceBrunot::isOwnLocation(const QString& path) const
@@ -422,7 +418,7 @@ void WebServiceBrunot::onAuthenticationRequestSlot(
 void WebServiceBrunot::synchronize(basic::IProgress* progress, Container* container)
 {
     WebService::synchronize(progress, container);
-    if (isBusy() || !mayContactLibrary())
+    if (isBusy() || !mayContact())
         return;
     const QString root = locationText(container ? container->getRemoteUrl() : getRemoteUrl());
     if (root.split(Separator).size() != 4) {
@@ -604,8 +600,7 @@ bool WebServiceBrunot::takeCacheFolder()
     const QString program = QFileInfo(documents).path();
     const QString library = safeFileName(getID());
     basic::ErrorCode result(-1, tr("The program has no cache location."));
-    if (!documents.isEmpty() && !library.isEmpty()
-        && QDir().mkpath(QFileInfo(program).path())) {
+    if (!documents.isEmpty() && !library.isEmpty() && QDir().mkpath(QFileInfo(program).path())) {
         result = basic::makeOwnFolder(program);
         if (result.succeeded())
             result = basic::makePrivateFolder(documents);
@@ -641,7 +636,7 @@ int WebServiceBrunot::handleLink(const QString& link)
         errorLine(tr("Invalid remote url."));
         return -1;
     }
-    if (!mayContactLibrary())
+    if (!mayContact())
         return -1;
     if (parts.at(1) == QLatin1String("0")) {
         if (locationText(element->getUrl()).isEmpty()) {
@@ -839,9 +834,8 @@ QString WebServiceBrunot::locationFor(
     }
     // A path of the project's folder is stored below "%project%": a full path with a leading
     // "/" would be read as one of the project's folder and get the folder put in front again.
-    const QString project = m_globalProject
-        ? QDir::cleanPath(m_globalProject->getProjectDirectory())
-        : QString();
+    const QString project
+        = m_globalProject ? QDir::cleanPath(m_globalProject->getProjectDirectory()) : QString();
     const QString clean = QDir::cleanPath(path);
     if (!project.isEmpty() && clean.startsWith(project + QLatin1Char('/')))
         return QStringLiteral("%project%/") + QDir(project).relativeFilePath(clean);
@@ -861,7 +855,7 @@ void WebServiceBrunot::setCachedFile(const QString& elementId, const QString& pa
 
 void WebServiceBrunot::openFile(const QString& text)
 {
-    if (!mayContactLibrary())
+    if (!mayContact())
         return;
     QString target = text;
     if (target.size() >= 2 && target.at(1) == QLatin1Char(':'))
@@ -902,7 +896,7 @@ void WebServiceBrunot::cacheDocuments(const QString& elementId)
         errorLine(tr("Invalid remote url."));
         return;
     }
-    if (!mayContactLibrary())
+    if (!mayContact())
         return;
     m_cacheFolder.clear();
     m_cacheFolderStack.clear();

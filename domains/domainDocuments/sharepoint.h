@@ -138,16 +138,15 @@ private slots:
 
 private:
     using Handler = void (WebServiceBrunot::*)(QString);
-    // Whether the library may be contacted and its files handed to the desktop: a project read
-    // from a file names the server and the locations, so nothing is fetched or opened while
-    // its content is locked; false, with an error line saying so.
-    bool mayContactLibrary() const;
+    // Nothing is fetched from the library nor handed to the desktop while the project's content
+    // is locked (mayContact()).
+    QString lockedText() const override;
     // Whether a stored location may be opened as it stands: a file of the project's folder or
     // of the library's cache folder (links followed).
     bool isOwnLocation(const QString& path) const;
     // The error line for a server path that would lead out of the cache folder.
     static QString leavesCache(const QString& serverRelativeUrl);
-    // Sends the GET of the request form (nothing while mayContactLibrary() refuses); the
+    // Sends the GET of the request form (nothing while mayContact() refuses); the
     // handler gets the key when the reply finishes.
     void request(
         const QString& address, const QString& suffix, Handler handler, const QString& key);
@@ -177,12 +176,11 @@ private:
     // ".." and no link leading out of it), for a project received from someone else may name
     // any file of the user's; otherwise its place in the cache folder, with a line naming the
     // location passed over, and moved set. Empty when neither may take it.
-    QString downloadTarget(
-        const Document* document, const QString& serverRelativeUrl, bool& moved);
+    QString downloadTarget(const Document* document, const QString& serverRelativeUrl, bool& moved);
     // downloadFile(); with record, the downloaded file becomes the document's local location
     // in either mode.
-    void startDownload(const QString& elementId, const QString& address,
-        const QString& localPath, const QString& mode, bool record);
+    void startDownload(const QString& elementId, const QString& address, const QString& localPath,
+        const QString& mode, bool record);
     QString chooseFolder();
     // Takes the library's folder in the program's cache location as the cache folder: made
     // with mode 0700 when missing, else checked to be a private folder of the user's own;

@@ -2,6 +2,7 @@
 
 #include "documentmodel.h"
 
+#include <model/contentgate.h>
 #include <model/globalproject.h>
 #include <model/project.h>
 #include <model/propertytype.h>
@@ -126,8 +127,27 @@ void WebService::synchronize(basic::IProgress* progress, Container*)
     QCoreApplication::processEvents();
 }
 
+bool WebService::mayContact() const
+{
+    if (!model::ContentGate::isLocked())
+        return true;
+    progressError(lockedText());
+    return false;
+}
+
+QString WebService::lockedText() const
+{
+    return tr("The web service is not contacted: the project comes from a file, and its "
+              "documents are synchronised only once its content is unlocked (\"UNLOCK\" on one "
+              "of its web pages).");
+}
+
 void WebService::fetch()
 {
+    if (!mayContact()) {
+        progressMessage(tr("Synchronization failed."));
+        return;
+    }
     QNetworkAccessManager* manager = networkAccessManager();
     if (!manager) {
         progressError(tr("Error on web service request: %1").arg(tr("no network access")));

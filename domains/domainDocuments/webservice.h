@@ -75,6 +75,11 @@ public:
     void setAutoSync(bool on) { m_autoSync = on; }
 
 protected:
+    // Whether the service may be contacted: a project read from a file names the service's
+    // address, so nothing is sent while its content is locked; false, with lockedText() as the
+    // error line. Every request of a web-service container passes here.
+    bool mayContact() const;
+    virtual QString lockedText() const;
     // Deletes everything below the container that is not in the list, then puts the listed
     // documents (which have no parent) into the container or into its group containers.
     void regroup(const QList<Document*>& documents);

@@ -3,9 +3,11 @@
 #include <basic/singletons.h>
 #include <basic/tempdirectory.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace model {
 
@@ -28,6 +30,26 @@ QHash<QString, QString>& besideNames()
 {
     static QHash<QString, QString> names;
     return names;
+}
+
+// The side files the opening read through fileToRead.
+QSet<QString>& sideFiles()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+// The copies read in place of a file this session.
+QHash<QString, QString>& readCopies()
+{
+    static QHash<QString, QString> copies;
+    return copies;
+}
+
+QString numberedBeside(const QString& file, int number)
+{
+    return number < 2 ? file + QStringLiteral(".new")
+                      : file + QStringLiteral(".new-%1").arg(number);
 }
 
 QString normalised(const QString& path)
@@ -63,20 +85,66 @@ void resetUnreadFiles()
     files().clear();
     entries().clear();
     besideNames().clear();
+    readCopies().clear();
+    sideFiles().clear();
 }
 
 QString besideUnreadFile(const QString& path)
 {
     const QString file = normalised(path);
     QString& name = besideNames()[file];
-    if (!name.isEmpty())
+    // A copy read in place of the file that could not be read whole either stays as it is too.
+    if (!name.isEmpty() && !files().contains(name))
         return name;
-    // A name nothing stands at yet: a file of an earlier session holds what that session
-    // added, and stays.
-    name = file + QStringLiteral(".new");
+    // A name nothing stands at yet: a copy of an earlier session that was not read in place of
+    // the file holds what that session added, and stays.
+    name = numberedBeside(file, 1);
     for (int number = 2; QFileInfo::exists(name) || basic::isSymbolicLink(name); ++number)
-        name = file + QStringLiteral(".new-%1").arg(number);
+        name = numberedBeside(file, number);
     return name;
+}
+
+QString fileToRead(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    const QString file = normalised(path);
+    sideFiles().insert(file);
+    const QFileInfo original(file);
+    if (!original.isFile())
+        return path;
+    QString newest;
+    QDateTime newestTime;
+    for (int number = 1;; ++number) {
+        const QString name = numberedBeside(file, number);
+        const QFileInfo copy(name);
+        if (!copy.exists() && !copy.isSymLink())
+            break;
+        // Only a plain file of the file's owner is taken for what an earlier save wrote.
+        if (copy.isSymLink() || !copy.isFile() || copy.ownerId() != original.ownerId())
+            continue;
+        if (newest.isEmpty() || copy.lastModified() >= newestTime) {
+            newest = name;
+            newestTime = copy.lastModified();
+        }
+    }
+    // A file changed after the copy was written was mended by the user: it is read.
+    if (newest.isEmpty() || original.lastModified() > newestTime)
+        return path;
+    markUnreadFile(file);
+    besideNames()[file] = newest;
+    readCopies()[file] = newest;
+    return newest;
+}
+
+bool isSideFile(const QString& path)
+{
+    return !path.isEmpty() && sideFiles().contains(normalised(path));
+}
+
+QString readInPlaceOf(const QString& path)
+{
+    return path.isEmpty() ? QString() : readCopies().value(normalised(path));
 }
 
 void keepUnreadEntry(const QString& listPath, const UnreadEntry& entry)

@@ -15,10 +15,21 @@ bool isUnreadFile(const QString& path);
 // In the order they were marked.
 QStringList unreadFiles();
 // Where a save writes what the project holds of an unread file, which stays as it is: the
-// file's name with ".new" (numbered when that name is taken), the same name throughout the
-// session, so that each save replaces what the one before wrote there, and a new name in the
-// next session, so that what an earlier session wrote is kept.
+// file's name with ".new", the same name throughout the session, so that each save replaces
+// what the one before wrote there. A later session reads that copy in place of the file
+// (fileToRead) and writes there again; a numbered name only when ".new" is taken by a file the
+// opening did not read whole, or when the file itself was changed after the copy was written.
 QString besideUnreadFile(const QString& path);
+// The file the opening reads for the side file at path: path itself, or the copy an earlier
+// save wrote beside it (".new", or the newest of the numbered names an older save chose) while
+// the file stays as that save found it, i.e. is not newer than the copy. The file is then
+// marked unread and kept as it is, and the saves write to the same copy.
+QString fileToRead(const QString& path);
+// The copy read in place of the file at path this session, empty when the file itself was read.
+QString readInPlaceOf(const QString& path);
+// Whether the opening read the file at path through fileToRead: a side file whose saves write
+// beside it while it stays unread.
+bool isSideFile(const QString& path);
 void resetUnreadFiles();
 
 // An entry of a model list whose model file could not be read (or whose model, kept outside the

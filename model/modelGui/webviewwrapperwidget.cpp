@@ -4,11 +4,11 @@
 
 #include <basic/wholefile.h>
 #include <basicGui/pdfprinting.h>
-#include <basicGui/promptservice.h>
 
 #include <model/contentgate.h>
 
 #include <QAuthenticator>
+#include <QDebug>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -452,17 +452,13 @@ void WebViewWrapperWidget::onSslErrors(QNetworkReply* reply, const QList<QSslErr
 {
     if (!reply || errors.isEmpty())
         return;
+    // The network stack verifies the certificates and no error of its is ignored: the reply
+    // fails before the server gets the request, and nothing is asked.
     QStringList lines;
     for (const QSslError& error : errors)
         lines << error.errorString();
-    const QMessageBox::StandardButton answer = basicGui::prompts().message(this,
-        basicGui::IPromptService::Icon::Warning, tr("SSL Error"),
-        tr("The identity of the server %1 could not be verified:\n%2\n\nLoad the page anyway?")
-            .arg(reply->url().host(), lines.join(QLatin1Char('\n'))),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    // Only the listed errors of this one reply are let through; every other reply asks again.
-    if (answer == QMessageBox::Yes)
-        reply->ignoreSslErrors(errors);
+    qWarning().noquote()
+        << tr("SSL Error: %1: %2").arg(reply->url().host(), lines.join(QLatin1Char(' ')));
 }
 
 void WebViewWrapperWidget::linkClicked(const QUrl& url)

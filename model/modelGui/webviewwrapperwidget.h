@@ -110,7 +110,7 @@ private slots:
     void onGateOpened();
     void onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
     void onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
-    // Certificate errors fail the reply unless the user chooses to continue for this reply.
+    // Certificate errors fail the reply; they are logged.
     void onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
 
 private:

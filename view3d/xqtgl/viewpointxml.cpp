@@ -47,6 +47,17 @@ const QString enabledName = QStringLiteral("enabled");
 // Local time to the second, without a zone.
 const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss");
 
+// A local time is written as it always was; a time that came with its zone (a BCF topic's
+// "09:30:00+02:00", a "Z" time) keeps it, so that it reads back as the same time of day.
+QString createdText(const QDateTime& created)
+{
+    if (!created.isValid())
+        return {};
+    if (created.timeSpec() == Qt::LocalTime)
+        return created.toString(dateTimeFormat);
+    return created.toString(Qt::ISODate);
+}
+
 using ItemReader = RedliningItem* (*)(QXmlStreamReader*);
 
 ItemReader itemReader(const QStringRef& name)
@@ -258,9 +269,7 @@ void writeViewpoint(const xQGLView* viewpoint, QXmlStreamWriter* writer)
     writer->writeAttribute(idName, viewpoint->id);
     writer->writeAttribute(
         firstClipActiveName, basic::boolToString(viewpoint->isClipPlaneActive(0)));
-    writer->writeAttribute(createdName,
-        viewpoint->created.isValid() ? viewpoint->created.toLocalTime().toString(dateTimeFormat)
-                                     : QString());
+    writer->writeAttribute(createdName, createdText(viewpoint->created));
     writer->writeAttribute(createdByName, viewpoint->createdBy);
     writer->writeAttribute(swName, QString::number(viewpoint->sw));
     writer->writeAttribute(shName, QString::number(viewpoint->sh));

@@ -108,6 +108,46 @@ private slots:
         QVERIFY(fixture.service.requests.first().target.endsWith("/plans"));
     }
 
+    // A project read from a file names the plan-management service: its opening sends nothing
+    // while the project's content is locked, says why, and synchronises once it is unlocked.
+    void aReceivedProjectSynchronisesOnlyOnceUnlocked()
+    {
+        ServiceFixture fixture;
+        QNetworkAccessManager manager;
+        domainDocuments::WebService::setNetworkAccessManager(&manager);
+        fixture.service.answer("plans", 200, "[]");
+        domainDocuments::DocumentModel* documents
+            = fixture.navigator.getDomainDocuments()->getProject()->createModel();
+        documents->getRepository()->addObject(new domainDocuments::WebServiceTorFanekPMI(
+            documents->getRoot(), QStringLiteral("plans"), QStringLiteral("plans"), documents,
+            &fixture.navigator, true, fixture.service.baseUrl() + QStringLiteral("plans")));
+        QVERIFY2(fixture.navigator.saveProjectWait(0, false, false, fixture.projectFile()),
+            qPrintable(fixture.navigator.getSaveReport().join('\n')));
+        QVERIFY(fixture.navigator.closeProject(false));
+        QVERIFY(fixture.service.requests.isEmpty());
+
+        testSupport::RecordingProgress lines;
+        fixture.navigator.setProgress(&lines);
+        QVERIFY(fixture.navigator.readProjectFile(fixture.projectFile(), model::OpenProjectOptions())
+                    .code
+            >= 0);
+        QVERIFY(model::ContentGate::isLocked());
+        QTest::qWait(300);
+        QVERIFY(fixture.service.requests.isEmpty());
+        QCOMPARE(lines.errors.filter(QStringLiteral("the project comes from a file")).size(), 1);
+
+        model::ContentGate::unlock();
+        QTRY_COMPARE(fixture.service.requests.size(), 1);
+        QVERIFY(fixture.service.requests.first().target.endsWith("/plans"));
+        // A later unlock of the same opening sends nothing more.
+        model::ContentGate::lock();
+        model::ContentGate::unlock();
+        QTest::qWait(200);
+        QCOMPARE(fixture.service.requests.size(), 1);
+        fixture.navigator.removeProgress(&lines);
+        domainDocuments::WebService::setNetworkAccessManager(nullptr);
+    }
+
     void cleanup() { testSupport::resetSingletons(); }
 
     // The request is exactly the number code as stored; the reply's dates reach the database

@@ -29,6 +29,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -253,10 +254,11 @@ private slots:
         QCOMPARE(project.open().code, 2);
 
         QVERIFY(project.progress.errors.join(QLatin1Char('\n')).contains(path));
-        QVERIFY(project.navigator.getDomainActivities()->getProject()->getCalendarModel().findCalendar(
-            QStringLiteral("c1")));
-        QVERIFY(domainActivities::writeCalendarFile(path,
-            project.navigator.getDomainActivities()->getProject()->getCalendarModel()));
+        QVERIFY(
+            project.navigator.getDomainActivities()->getProject()->getCalendarModel().findCalendar(
+                QStringLiteral("c1")));
+        QVERIFY(domainActivities::writeCalendarFile(
+            path, project.navigator.getDomainActivities()->getProject()->getCalendarModel()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), damaged);
@@ -283,14 +285,46 @@ private slots:
         QCOMPARE(opened.code, 2);
         QVERIFY2(opened.text.contains(path), qPrintable(opened.text));
         QVERIFY(project.progress.errors.contains(
-            QStringLiteral("The file [%1] could not be read whole; it is kept as it is.").arg(path)));
+            QStringLiteral("The file [%1] could not be read whole; it is kept as it is.")
+                .arg(path)));
 
         // Changes to the colour schemes and the top views are what make their files written.
-        project.navigator.getDomainGeometry()->getProject()->getColorSchemeModel().setModified(true);
-        project.navigator.setTopViewsChanged(true);
-        project.navigator.saveProjectWait(0, false, false, project.projectFile());
+        const QString beside = path + QStringLiteral(".new");
+        QVERIFY(!project.prompts.askedTitles().isEmpty());
+        QCOMPARE(project.prompts.askedTitles().last(), QStringLiteral("Damaged Project Files"));
+        const int asked = project.prompts.askedTitles().size();
+        QVERIFY2(project.prompts.askedTexts().last().contains(beside),
+            qPrintable(project.prompts.askedTexts().last()));
+        const auto save = [&project] {
+            project.navigator.getDomainGeometry()->getProject()->getColorSchemeModel().setModified(
+                true);
+            project.navigator.setTopViewsChanged(true);
+            project.navigator.saveProjectWait(0, false, false, project.projectFile());
+        };
+        save();
         QCOMPARE(testSupport::readFile(path), damaged);
-        QVERIFY(QFile::exists(path + QStringLiteral(".new")));
+        QVERIFY(QFile::exists(beside));
+        // The save says in a box which file stayed and where the project's state went.
+        QCOMPARE(project.prompts.askedTitles().size(), asked + 1);
+        QVERIFY(project.prompts.askedTexts().last().contains(path));
+        QVERIFY(project.prompts.askedTexts().last().contains(beside));
+        const QByteArray written = testSupport::readFile(beside);
+
+        // Opened again, the project reads the copy in place of the file that is still damaged,
+        // says so, and its saves write the same copy again: no second copy is made.
+        QVERIFY(project.navigator.closeProject(false));
+        QCOMPARE(project.open().code, 2);
+        QVERIFY(project.prompts.askedTexts().last().contains(
+            QStringLiteral("read from <b>%1</b>").arg(beside)));
+        save();
+        QCOMPARE(testSupport::readFile(path), damaged);
+        // The same state again, the times of the saves apart.
+        const auto state = [](const QByteArray& data) {
+            return QString::fromUtf8(data).remove(
+                QRegularExpression(" (saved|created)=\"[^\"]*\""));
+        };
+        QCOMPARE(state(testSupport::readFile(beside)), state(written));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".new-2")));
     }
 
     void legacyDocumentListCountsAsRead()

@@ -211,6 +211,57 @@ private slots:
         project.navigator.readViewpoints(path + ".new");
         QCOMPARE(project.viewpoints().rowCount(), 2);
     }
+
+    // The viewpoints added while the file is damaged live in the copy beside it: the next
+    // opening reads them back from there and the saves keep writing that one copy, until the
+    // user mends the file itself, which is then read again.
+    void viewpointsAddedBesideADamagedFileComeBack()
+    {
+        ViewpointProject project;
+        const QString projectFile = project.file(QStringLiteral("P.pfs"));
+        QVERIFY(project.saveTo(projectFile));
+        QVERIFY(project.navigator.closeProject(false));
+        const QByteArray damaged = "<?xml version=\"1.0\"?>\n<vpList><viewpointlist>";
+        const QString path = project.root.writeFile(QStringLiteral("project/P.vp.xml"), damaged);
+        const QString beside = path + QStringLiteral(".new");
+        const auto reopen = [&project, &projectFile] {
+            project.navigator.closeProject(false);
+            return project.navigator.readProjectFile(projectFile, model::OpenProjectOptions()).code;
+        };
+        const auto add = [&project](const QString& name) {
+            project.viewpoints().addViewpoint(
+                0, new xqtgl::xQGLView(name, QStringLiteral("me"), QDateTime::currentDateTime()));
+        };
+
+        QCOMPARE(reopen(), 2);
+        add(QStringLiteral("first"));
+        QVERIFY(project.saveTo(projectFile));
+        QCOMPARE(reopen(), 2);
+        QCOMPARE(project.viewpoints().rowCount(), 1);
+        add(QStringLiteral("second"));
+        QVERIFY(project.saveTo(projectFile));
+        QCOMPARE(content(path), damaged);
+        QCOMPARE(QDir(project.file(QString())).entryList({QStringLiteral("P.vp.xml*")}),
+            QStringList({QStringLiteral("P.vp.xml"), QStringLiteral("P.vp.xml.new")}));
+        QCOMPARE(reopen(), 2);
+        QCOMPARE(project.viewpoints().rowCount(), 2);
+
+        // The user puts the copy in place of the damaged file: it is the project's file again.
+        project.navigator.closeProject(false);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(beside, path));
+        QFile mended(path);
+        QVERIFY(mended.open(QIODevice::ReadWrite));
+        QVERIFY(mended.setFileTime(
+            QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        mended.close();
+        QCOMPARE(reopen(), 1);
+        QCOMPARE(project.viewpoints().rowCount(), 2);
+        add(QStringLiteral("third"));
+        QVERIFY(project.saveTo(projectFile));
+        QVERIFY(content(path).contains("third"));
+        QVERIFY(!content(beside).contains("third"));
+    }
 };
 
 VELMAR_TEST(TestNavigatorViewpoints)

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QtTest>
 
 using testSupport::BcfProject;
@@ -297,7 +298,8 @@ private slots:
         ZipEntries entries
             = otherProgramArchive(QStringLiteral("1111111111111111111111"), selected);
         const QByteArray third = QByteArrayLiteral(
-            "<?xml version=\"1.0\"?><VisualizationInfo Guid=\"c0000003-0000-4000-8000-000000000000\">"
+            "<?xml version=\"1.0\"?><VisualizationInfo "
+            "Guid=\"c0000003-0000-4000-8000-000000000000\">"
             "<PerspectiveCamera><CameraViewPoint><X>5</X><Y>5</Y><Z>5</Z></CameraViewPoint>"
             "<CameraDirection><X>-1</X><Y>0</Y><Z>0</Z></CameraDirection>"
             "<CameraUpVector><X>0</X><Y>0</Y><Z>1</Z></CameraUpVector>"
@@ -331,26 +333,31 @@ private slots:
         const QString topic = out + QLatin1Char('/') + topicA + QLatin1Char('/');
         const QString markup = QString::fromUtf8(testSupport::fileContent(topic + "markup.bcf"));
         QCOMPARE(markup.count(QStringLiteral("<Viewpoints")), 3);
-        QVERIFY2(markup.contains(QStringLiteral("<Viewpoint>third.bcfv</Viewpoint>")), qPrintable(markup));
+        QVERIFY2(markup.contains(QStringLiteral("<Viewpoint>third.bcfv</Viewpoint>")),
+            qPrintable(markup));
         QCOMPARE(testSupport::fileContent(topic + "third.bcfv"), third);
         QCOMPARE(testSupport::fileContent(topic + "third.png"), pngBytes());
         // The first viewpoint's names are the export's own: it keeps its content under its GUID.
-        QCOMPARE(testSupport::fileContent(topic + "c0000001-0000-4000-8000-000000000000.bcfv"), first);
         QCOMPARE(
-            testSupport::fileContent(topic + "c0000001-0000-4000-8000-000000000000.png"), pngBytes());
+            testSupport::fileContent(topic + "c0000001-0000-4000-8000-000000000000.bcfv"), first);
+        QCOMPARE(testSupport::fileContent(topic + "c0000001-0000-4000-8000-000000000000.png"),
+            pngBytes());
 
         const QString read = QString::fromUtf8(testSupport::fileContent(topic + "viewpoint.bcfv"));
         const int selection = read.indexOf(QStringLiteral("<Selection>"));
         const int visibility = read.indexOf(QStringLiteral("<Visibility"));
         const int coloring = read.indexOf(QStringLiteral("<Coloring>"));
-        QVERIFY2(selection >= 0 && visibility > selection && coloring > visibility, qPrintable(read));
+        QVERIFY2(
+            selection >= 0 && visibility > selection && coloring > visibility, qPrintable(read));
         QVERIFY(read.mid(selection, visibility - selection).contains(selected));
         const QString exceptions = read.mid(visibility, coloring - visibility);
-        QVERIFY2(exceptions.contains(QStringLiteral("DefaultVisibility=\"false\"")), qPrintable(read));
+        QVERIFY2(
+            exceptions.contains(QStringLiteral("DefaultVisibility=\"false\"")), qPrintable(read));
         for (const QString& guid : {QStringLiteral("1111111111111111111111"), selected,
                  QStringLiteral("0000000000000000000000")})
             QVERIFY2(exceptions.contains(guid), qPrintable(guid));
-        QVERIFY(exceptions.contains(QStringLiteral("<OriginatingSystem>Other</OriginatingSystem>")));
+        QVERIFY(
+            exceptions.contains(QStringLiteral("<OriginatingSystem>Other</OriginatingSystem>")));
         const QString colours = read.mid(coloring);
         QVERIFY2(colours.contains(QStringLiteral("<Color Color=\"FF00FF00\">"))
                 && colours.contains(QStringLiteral("1111111111111111111111")),
@@ -364,6 +371,110 @@ private slots:
         QVERIFY(back);
         QCOMPARE(sorted(back->getViewpointData()->unresolved),
             QStringList({"0000000000000000000000", "1111111111111111111111", selected}));
+    }
+
+    // What a topic brought beside its viewpoint is kept with the project: written to the
+    // project's viewpoint file and read by another opening, the topic exports the same files as
+    // right after its import, the other viewpoints and snapshots, the components the project
+    // does not hold, their default visibility and the colouring included.
+    void theTopicsExtrasAreKeptWithTheProject()
+    {
+        BcfProject project;
+        ZipEntries entries = otherProgramArchive(
+            QStringLiteral("1111111111111111111111"), QStringLiteral("3333333333333333333333"));
+        // An entry may bring only a snapshot.
+        for (auto& entry : entries) {
+            if (entry.first.endsWith(QLatin1String("markup.bcf")))
+                entry.second.replace("</Markup>",
+                    "  <Viewpoints Guid=\"c0000004-0000-4000-8000-000000000000\">"
+                    "<Snapshot>fourth.png</Snapshot></Viewpoints>\r\n</Markup>");
+        }
+        entries.append({topicA + QStringLiteral("/fourth.png"), pngBytes()});
+        const QString archive = project.folder.filePath(QStringLiteral("other.bcf"));
+        testSupport::writeZip(archive, entries);
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        const auto exportedTopic = [&result](BcfProject& from, const QString& name) {
+            xqtgl::xQGLView* view = from.model().getViewpointById(topicA);
+            const QString exported = from.folder.filePath(name + QStringLiteral(".bcf"));
+            from.model().exportBcfTopics(result, {view}, exported, 21);
+            const QString out = from.folder.filePath(name);
+            basic::extractZip(exported, out, nullptr);
+            QMap<QString, QByteArray> files;
+            QDir topic(out + QLatin1Char('/') + topicA);
+            for (const QString& file : topic.entryList(QDir::Files, QDir::Name))
+                files.insert(file, testSupport::fileContent(topic.filePath(file)));
+            return files;
+        };
+        const QMap<QString, QByteArray> direct = exportedTopic(project, QStringLiteral("direct"));
+        QCOMPARE(result.code, 1);
+        QVERIFY2(QString::fromUtf8(direct.value(QStringLiteral("viewpoint.bcfv")))
+                     .contains(QStringLiteral("DefaultVisibility=\"false\"")),
+            qPrintable(direct.keys().join(' ')));
+
+        int status = 0;
+        const QString file = project.folder.filePath(QStringLiteral("P.vp.xml"));
+        project.navigator.writeViewpointsFile(status, file);
+        QCOMPARE(status, 1);
+        BcfProject reopened;
+        reopened.navigator.readViewpoints(file);
+        const QMap<QString, QByteArray> again = exportedTopic(reopened, QStringLiteral("again"));
+        QCOMPARE(result.code, 1);
+        QCOMPARE(again.keys(), direct.keys());
+        const QString markupName = QStringLiteral("markup.bcf");
+        for (auto it = direct.cbegin(); it != direct.cend(); ++it) {
+            if (it.key() != markupName)
+                QVERIFY2(again.value(it.key()) == it.value(), qPrintable(it.key()));
+        }
+        // The markup names the same viewpoints with their snapshots.
+        const auto viewpointEntries = [](const QByteArray& markup) {
+            QStringList entries;
+            QRegularExpressionMatchIterator found
+                = QRegularExpression(QStringLiteral("<Viewpoints[^>]*>.*?</Viewpoints>"),
+                    QRegularExpression::DotMatchesEverythingOption)
+                      .globalMatch(QString::fromUtf8(markup));
+            while (found.hasNext())
+                entries << found.next().captured();
+            return entries;
+        };
+        const QStringList listed = viewpointEntries(direct.value(markupName));
+        QCOMPARE(listed.size(), 3);
+        QVERIFY(direct.contains(QStringLiteral("fourth.png")));
+        QCOMPARE(viewpointEntries(again.value(markupName)), listed);
+    }
+
+    // A topic's creation date keeps the zone it came with through the project's viewpoint file:
+    // the reopened project exports the same time of day and offset, not the time in UTC.
+    void creationDateKeepsItsZoneThroughTheProject()
+    {
+        BcfProject project;
+        const QString archive = project.folder.filePath(QStringLiteral("other.bcf"));
+        testSupport::writeZip(archive,
+            otherProgramArchive(QStringLiteral("1111111111111111111111"),
+                QStringLiteral("3333333333333333333333")));
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        int status = 0;
+        const QString file = project.folder.filePath(QStringLiteral("P.vp.xml"));
+        project.navigator.writeViewpointsFile(status, file);
+        QCOMPARE(status, 1);
+
+        BcfProject reopened;
+        reopened.navigator.readViewpoints(file);
+        xqtgl::xQGLView* view = reopened.model().getViewpointById(topicA);
+        QVERIFY(view);
+        const QString exported = reopened.folder.filePath(QStringLiteral("again.bcf"));
+        reopened.model().exportBcfTopics(result, {view}, exported, 21);
+        QCOMPARE(result.code, 1);
+        const QString out = reopened.folder.filePath(QStringLiteral("again"));
+        basic::extractZip(exported, out, nullptr);
+        const QString markup = QString::fromUtf8(
+            testSupport::fileContent(out + QLatin1Char('/') + topicA + QStringLiteral("/markup.bcf")));
+        QVERIFY2(markup.contains(
+                     QStringLiteral("<CreationDate>2019-04-01T09:30:00+02:00</CreationDate>")),
+            qPrintable(markup));
     }
 
     // A topic without a visualisation comes with its comments, and shows and hides nothing.

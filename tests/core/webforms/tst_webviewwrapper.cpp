@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -177,36 +178,43 @@ private slots:
         QVERIFY(server.requests.first().startsWith("GET /second "));
     }
 
-    void certificateErrorsNeedTheUsersYes_data()
+    void onlyVerifiedCertificatesLoad_data()
     {
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("yes loads the page") << true;
-        QTest::newRow("no leaves it unloaded") << false;
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("certificate of its own fails unasked") << false;
+        QTest::newRow("trusted certificate loads") << true;
     }
 
-    void certificateErrorsNeedTheUsersYes()
+    // The network stack verifies the server: a certificate it cannot verify fails the page
+    // before the server sees a request, and nothing is asked.
+    void onlyVerifiedCertificatesLoad()
     {
-        QFETCH(bool, accepted);
+        QFETCH(bool, trusted);
         if (!QSslSocket::supportsSsl())
             QSKIP("No TLS support in this Qt.");
         testSupport::ScopedPrompts prompts;
+        const QString certificateFile = testSupport::dataPath(QStringLiteral("tls/selfsigned.crt"));
         testSupport::TlsTestServer server(
-            testSupport::dataPath(QStringLiteral("tls/selfsigned.crt")),
-            testSupport::dataPath(QStringLiteral("tls/selfsigned.key")));
+            certificateFile, testSupport::dataPath(QStringLiteral("tls/selfsigned.key")));
         QVERIFY(server.isReady());
         server.respond = titledPage;
-        prompts.enqueue(int(accepted ? QMessageBox::Yes : QMessageBox::No));
+        const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+        if (trusted) {
+            QSslConfiguration configuration = original;
+            configuration.setCaCertificates(QSslCertificate::fromPath(certificateFile));
+            QSslConfiguration::setDefaultConfiguration(configuration);
+        }
         WebViewWrapperWidget wrapper;
         QSignalSpy loaded(wrapper.page(), &QWebPage::loadFinished);
         wrapper.setUrl(server.url(QStringLiteral("/secure")));
-        QVERIFY(loaded.wait(20000));
+        const bool finished = loaded.wait(20000);
+        QSslConfiguration::setDefaultConfiguration(original);
+        QVERIFY(finished);
 
-        QVERIFY(!prompts.askedTitles().isEmpty());
-        QCOMPARE(prompts.askedTitles().first(), QStringLiteral("SSL Error"));
-        QCOMPARE(loaded.first().first().toBool(), accepted);
-        // A refusal leaves at most the engine's error page; the server never sees the request.
-        QCOMPARE(wrapper.title() == QStringLiteral("secure"), accepted);
-        QCOMPARE(server.requests.size(), accepted ? 1 : 0);
+        QCOMPARE(prompts.askedTitles(), QStringList());
+        QCOMPARE(loaded.first().first().toBool(), trusted);
+        QCOMPARE(wrapper.title() == QStringLiteral("secure"), trusted);
+        QCOMPARE(server.requests.size(), trusted ? 1 : 0);
     }
 
     void rejectedCredentialsOfTheAddressAreOfferedAgain()

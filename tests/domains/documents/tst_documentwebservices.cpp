@@ -7,6 +7,7 @@
 #include <domainDocuments/webservice.h>
 #include <domainDocuments/webserviceauthenticationdialog.h>
 
+#include <model/contentgate.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 
@@ -161,6 +162,33 @@ private slots:
         QTRY_VERIFY(site.lines.messages.contains("Synchronization failed."));
         QCOMPARE(names(service), QStringList {"r1"});
         QVERIFY(site.lines.errors.join('\n').contains("Service temporarily down"));
+    }
+
+    // A project read from a file names the service: while its content is locked the
+    // synchronisation the panel starts sends nothing and keeps the documents, and says why.
+    void lockedProjectSendsNothing()
+    {
+        Site site;
+        FixtureServer server;
+        QVERIFY(server.startHttp());
+        auto* service = new WebServiceTorFanekPMI(site.model->getRoot(), "ws", "PMI", site.model,
+            &site.global, false, server.baseUrl() + "/plans");
+        site.model->getRepository()->addObject(service);
+        auto* kept = new Document(service, "kept", "kept");
+        site.model->getRepository()->addObject(kept);
+        server.serve("/plans", "[]");
+        model::ContentGate::lock();
+        site.project.synchronizeDirectory(service);
+        QTest::qWait(200);
+        QCOMPARE(server.requests, QStringList());
+        QCOMPARE(names(service), QStringList {"kept"});
+        QCOMPARE(site.lines.errors.filter("the project comes from a file").size(), 1);
+
+        model::ContentGate::unlock();
+        site.project.synchronizeDirectory(service);
+        QTRY_VERIFY(site.lines.messages.contains("Synchronization finished."));
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(names(service), QStringList());
     }
 
     void failedRequestsChangeNothing_data()
