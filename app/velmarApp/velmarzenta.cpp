@@ -386,11 +386,11 @@ void velmarZenta::setupMainMenu()
     };
     connect(addMenuButton(QStringLiteral("toolButtonClashDetection"), tr("Clash Detection"),
                 tr("Clash Detection"),
-                QStringLiteral(":/items/Resources/items/object_cube_blue_error_16x16.png")),
+                QStringLiteral(":/velmarZenta/Resources/clash_detection_36x36.svg")),
         &QToolButton::clicked, this, &velmarZenta::onClashDetectionClicked);
     connect(addMenuButton(QStringLiteral("toolButtonDocuments"), tr("Documents"),
                 tr("Documents, folders and document services"),
-                QStringLiteral(":/documents/Resources/documents/document_attachment_24x24.png")),
+                QStringLiteral(":/velmarZenta/Resources/folder_document_32x32.png")),
         &QToolButton::clicked, this, &velmarZenta::onDocumentsClicked);
     connect(addMenuButton(QStringLiteral("toolButtonActivities"), tr("Schedules / 4D"),
                 tr("Schedules and 4D Simulation"),

@@ -142,6 +142,7 @@ CommentWidget::CommentWidget(QWidget* parent)
     updateTextColorIcon(textEdit->textColor());
     cursorPositionChanged();
     ui.tableView->installEventFilter(this);
+    ui.frameSchemaHeader->installEventFilter(this);
     hideDocumentList();
 }
 
@@ -330,6 +331,8 @@ void CommentWidget::moveCurrent(bool up)
 
 bool CommentWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui.frameSchemaHeader && event->type() == QEvent::Resize)
+        fitListHeader();
     if (watched == ui.tableView && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::ControlModifier
@@ -339,6 +342,21 @@ bool CommentWidget::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CommentWidget::fitListHeader()
+{
+    // In a narrow list the title and its picture give way to the search field: the field and
+    // its clear button keep their room, and the title shows whole or not at all (the list's
+    // column says "Notes" too).
+    const QLayout* row = ui.frameSchemaHeader->layout();
+    const QMargins margins = row->contentsMargins();
+    const int titled = margins.left() + margins.right() + 2 * row->spacing()
+        + ui.labelHeaderIcon->sizeHint().width() + ui.labelHeader->sizeHint().width()
+        + ui.frameSearch->minimumSizeHint().width();
+    const bool room = ui.frameSchemaHeader->width() >= titled;
+    ui.labelHeaderIcon->setVisible(room);
+    ui.labelHeader->setVisible(room);
 }
 
 void CommentWidget::showTools()

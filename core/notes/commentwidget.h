@@ -180,6 +180,8 @@ private slots:
     void updatePageLabelFromIndex(const QModelIndex& index);
 
 private:
+    // Shows the list's title beside its search field only where both fit.
+    void fitListHeader();
     velmarCore::CommentDocumentsModel* notesModel() const;
     // The note whose document the text area shows; null for the editor's own empty document.
     velmarCore::DocumentSet* shownSet() const;

@@ -111,6 +111,7 @@ void CommentWidgetForm::setupUi(QWidget* form)
     labelHeader->setObjectName(QStringLiteral("labelHeader"));
     frameSearch = makeFrame(frameSchemaHeader, QStringLiteral("frameSearch"));
     QHBoxLayout* searchRow = makeRow(frameSearch);
+    searchRow->setContentsMargins(0, 0, 0, 0);
     labelSearchIcon = new QLabel(frameSearch);
     labelSearchIcon->setObjectName(QStringLiteral("labelSearchIcon"));
     labelSearchIcon->setMaximumSize(26, 26);
@@ -118,6 +119,7 @@ void CommentWidgetForm::setupUi(QWidget* form)
         QPixmap(QStringLiteral(":/search/Resources/search/magnifying_glass_16x16.png")));
     frameFilter = makeFrame(frameSearch, QStringLiteral("frameFilter"));
     QHBoxLayout* filterRow = makeRow(frameFilter);
+    filterRow->setContentsMargins(0, 0, 0, 0);
     lineEditFilter = new QLineEdit(frameFilter);
     lineEditFilter->setObjectName(QStringLiteral("lineEditFilter"));
     lineEditFilter->setMinimumSize(120, 24);

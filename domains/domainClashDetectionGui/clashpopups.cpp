@@ -1,6 +1,7 @@
 #include "clashpopups.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -98,6 +99,15 @@ ClashDetectionDetailsTreeView::ClashDetectionDetailsTreeView(QWidget* parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setRootIsDecorated(false);
+}
+
+void ClashDetectionDetailsTreeView::setModel(QAbstractItemModel* model)
+{
+    modelGui::BaseTreeView::setModel(model);
+    if (model && model->columnCount() > 1) {
+        header()->setStretchLastSection(true);
+        header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    }
 }
 
 } // namespace domainClashDetectionGui

@@ -61,11 +61,14 @@ public:
     explicit ClashDetectionTreeView(QWidget* parent);
 };
 
-// The run editor's view of one object set of a run.
+// The run editor's view of one object set of a run. Its name column is as wide as the
+// longest name; the view scrolls sideways where the panel is narrower.
 class ClashDetectionDetailsTreeView : public modelGui::BaseTreeView
 {
 public:
     explicit ClashDetectionDetailsTreeView(QWidget* parent);
+
+    void setModel(QAbstractItemModel* model) override;
 };
 
 } // namespace domainClashDetectionGui

@@ -7,12 +7,16 @@
 
 #include <testSupport/testregistry.h>
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -465,6 +469,61 @@ private slots:
         QCOMPARE(edited.count(), 1);
         QVERIFY(page.getNotesEditor()->getTextEdit()->isEnabled());
         QVERIFY(page.ui.labelPageName->text().startsWith(QStringLiteral("1 / 1")));
+    }
+
+    // The notes list beside the editor, in the side panel of a full-screen window: the search
+    // field shows its whole placeholder, its clear button stands beside it, and the title shows
+    // whole or not at all.
+    void notesListHeaderFitsTheSidePanel()
+    {
+        // The font the program has on an X server without a desktop's settings.
+        const QFont kept = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        const auto restore = qScopeGuard([&kept] { QApplication::setFont(kept); });
+        windowTests::WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(1920, 1080);
+        fixture.openFromStartPage(
+            windowTests::writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.transform_State2ToNotes();
+        windowTests::settle();
+        CommentsWidget* page = window.notesPanel;
+        page->openEditor();
+        CommentWidget* editor = page->getFullEditor();
+        QVERIFY(editor);
+        if (editor->ui.frameDocumentList->isHidden())
+            editor->ui.toolButtonCollapse->click();
+        windowTests::settle();
+        QWidget* header = editor->ui.frameSchemaHeader;
+        QVERIFY(header->isVisible());
+        const auto inHeader = [header](QWidget* widget) {
+            return QRect(widget->mapTo(header, QPoint(0, 0)), widget->size());
+        };
+        QLineEdit* field = editor->ui.lineEditFilter;
+        const QRect fieldRect = inHeader(field);
+        const QRect clearRect = inHeader(editor->ui.pushButtonClearFilter);
+        QVERIFY2(!fieldRect.intersects(clearRect),
+            qPrintable(QStringLiteral("field %1,%2 %3 wide, clear button at %4")
+                           .arg(fieldRect.x())
+                           .arg(fieldRect.y())
+                           .arg(fieldRect.width())
+                           .arg(clearRect.x())));
+        QVERIFY(header->rect().contains(fieldRect));
+        QVERIFY(header->rect().contains(clearRect));
+        QStyleOptionFrame frame;
+        frame.initFrom(field);
+        frame.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        const int textWidth
+            = field->style()->subElementRect(QStyle::SE_LineEditContents, &frame, field).width()
+            - 2 * 2 - field->textMargins().left() - field->textMargins().right();
+        QVERIFY2(field->fontMetrics().horizontalAdvance(field->placeholderText()) <= textWidth,
+            qPrintable(QStringLiteral("%1 of %2").arg(
+                field->fontMetrics().horizontalAdvance(field->placeholderText())).arg(textWidth)));
+        QLabel* title = editor->ui.labelHeader;
+        QVERIFY(title->isHidden() || title->width() >= title->sizeHint().width());
+        QVERIFY(!title->isVisible() || header->rect().contains(inHeader(title)));
     }
 
     void openingAProjectShowsItsFirstNote_data()

@@ -887,6 +887,52 @@ private slots:
         QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QLatin1Char('\n'))));
     }
 
+    // Each picture of the main menu fills the place its button gives it and stands out from the
+    // button: its pixels, by their opacity, mark a share of that place in colours apart from
+    // the button's.
+    void menuPicturesFillTheirPlaceAndStandOut()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.mainMenu->show();
+        // 0 for the same colour, 1 from black to white.
+        const auto apart = [](const QColor& a, const QColor& b) {
+            return std::sqrt((std::pow(a.redF() - b.redF(), 2) + std::pow(a.greenF() - b.greenF(), 2)
+                                 + std::pow(a.blueF() - b.blueF(), 2))
+                / 3.0);
+        };
+        QStringList faint;
+        for (QToolButton* button : window.mainMenu->findChildren<QToolButton*>()) {
+            if (!button->isVisible() || button->icon().isNull())
+                continue;
+            const QSize place = button->iconSize();
+            const QImage picture = button->icon().pixmap(place).toImage().convertToFormat(
+                QImage::Format_ARGB32);
+            const QColor background = button->grab().toImage().pixelColor(2, 2);
+            // How much of its place the picture marks: each pixel's colour apart from the
+            // button's, weighed by its opacity, over the whole place.
+            double marked = 0.0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    marked += pixel.alphaF() * apart(pixel, background);
+                }
+            }
+            const double contrast = marked / (place.width() * place.height());
+            if (picture.width() < place.width() * 3 / 4 || picture.height() < place.height() * 3 / 4
+                || contrast < 0.035)
+                faint << QStringLiteral("%1: %2x%3 of %4x%5, marks %6")
+                             .arg(button->objectName())
+                             .arg(picture.width())
+                             .arg(picture.height())
+                             .arg(place.width())
+                             .arg(place.height())
+                             .arg(contrast, 0, 'f', 2);
+        }
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QLatin1Char('\n'))));
+    }
+
     // The section tool of the header cuts the view with a plane the user places, flips and
     // turns; switched off, nothing is cut.
     void sectionToolCutsTheView()

@@ -22,6 +22,8 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 xqtgl::xQGLView* newViewpoint(const QString& name)
@@ -260,6 +262,7 @@ private slots:
         view->setSource(QUrl(QStringLiteral("file:Resources/viewpointlist - orange.qml")));
         QDir::setCurrent(previous);
         QCOMPARE(view->status(), QQuickWidget::Ready);
+        widget.resize(400, 800);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
 
@@ -273,6 +276,47 @@ private slots:
                      ->property("count")
                      .toInt(),
             3);
+
+        // The entry tapped shows its whole name, white on the highlight, in a side panel of
+        // 400 pixels.
+        fixture.model.addViewpoint(1, newViewpoint(QStringLiteral("Maximum Content")));
+        QTRY_COMPARE(view->rootObject()
+                         ->findChild<QQuickItem*>(QStringLiteral("listView"))
+                         ->property("count")
+                         .toInt(),
+            4);
+        const int row = fixture.names().indexOf(QStringLiteral("Maximum Content"));
+        auto* listView = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("listView"));
+        QVERIFY(QMetaObject::invokeMethod(listView, "positionViewAtEnd"));
+        QQuickItem* name = nullptr;
+        // The entries are items of the list, not its children among objects.
+        std::function<QQuickItem*(QQuickItem*)> findName = [&findName](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("viewpointName")
+                && item->property("text").toString() == QLatin1String("Maximum Content"))
+                return item;
+            for (QQuickItem* child : item->childItems())
+                if (QQuickItem* found = findName(child))
+                    return found;
+            return static_cast<QQuickItem*>(nullptr);
+        };
+        QTRY_VERIFY((name = findName(listView)) != nullptr);
+        QTest::mouseClick(
+            view, Qt::LeftButton, {}, name->mapToScene(QPointF(10, name->height() + 20)).toPoint());
+        QCOMPARE(fixture.list.currentIndex(), row);
+        auto* highlight = listView->property("highlightItem").value<QQuickItem*>();
+        QVERIFY(highlight);
+        // The highlight moves to the entry and takes its size.
+        auto* current = listView->property("currentItem").value<QQuickItem*>();
+        QTRY_VERIFY(qAbs(highlight->y() - current->y()) < 1
+            && qAbs(highlight->width() - current->width()) < 1);
+        QVERIFY(!name->property("truncated").toBool());
+        const QRectF shown = name->mapRectToItem(highlight,
+            QRectF(0, 0, name->property("paintedWidth").toReal(), name->height()));
+        QVERIFY2(QRectF(0, 0, highlight->width(), highlight->height()).contains(shown),
+            qPrintable(QStringLiteral("name %1 to %2 on a highlight %3 wide")
+                           .arg(shown.left())
+                           .arg(shown.right())
+                           .arg(highlight->width())));
     }
 };
 

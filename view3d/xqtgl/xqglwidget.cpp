@@ -193,6 +193,29 @@ void xQGLWidget::resizeEvent(QResizeEvent* event)
     QGLWidget::resizeEvent(event);
 }
 
+void xQGLWidget::bindToCurrentWindowSize()
+{
+    // A software GL library reads a window's size only when its context is bound to another
+    // surface and back, or after a swap: the first frame after a resize, or in the window
+    // that a new format made at an older size, would fill the old size and leave black bands
+    // and bare window beside it. Binding to a surface of our own and back makes the library
+    // read the window's size anew, with nothing shown.
+    const QSize frame = framebufferSize();
+    const WId window = winId();
+    QOpenGLContext* glContext = context() ? context()->contextHandle() : nullptr;
+    if ((frame != m_boundSize || window != m_boundWindow) && glContext) {
+        if (!m_rebindSurface) {
+            m_rebindSurface = std::make_unique<QOffscreenSurface>();
+            m_rebindSurface->setFormat(glContext->format());
+            m_rebindSurface->create();
+        }
+        glContext->makeCurrent(m_rebindSurface.get());
+        m_boundSize = frame;
+        m_boundWindow = window;
+    }
+    makeCurrent();
+}
+
 QSize xQGLWidget::framebufferSize() const
 {
     const qreal ratio = devicePixelRatioF();
@@ -247,7 +270,7 @@ void xQGLWidget::renderFrame()
 {
     if (m_paintingSuppressed || !m_renderBackend)
         return;
-    makeCurrent();
+    bindToCurrentWindowSize();
     m_renderBackend->setMultisample(m_options.multisampling());
     emit eyePositionChanged(m_camera.getEye());
 

@@ -16,6 +16,7 @@
 #include <QGLWidget>
 #include <QImage>
 #include <QList>
+#include <QOffscreenSurface>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -342,6 +343,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Makes the view's context current, bound anew when the window's size or the window
+    // itself changed since the last frame.
+    void bindToCurrentWindowSize();
     void addLights();
     void addClipPlanes();
     void paintPostPainters();
@@ -367,6 +371,9 @@ private:
     bool m_paintingSuppressed = false;
     bool m_repaintPending = false;
     bool m_multisampleFormatTaken = false;
+    QSize m_boundSize;
+    std::unique_ptr<QOffscreenSurface> m_rebindSurface;
+    WId m_boundWindow = 0;
     RenderBackend* m_renderBackend = nullptr;
     std::unique_ptr<RenderCommands> m_renderCommands;
     ISceneGraph* m_sceneGraph = nullptr;

@@ -19,9 +19,11 @@ Rectangle {
         highlightFollowsCurrentItem: true
         highlightMoveVelocity: 9999999
 
+        // An entry spans the list but for its margins: the highlight takes the size of the
+        // entry it moves to, and the name in white shows whole on it.
         delegate: Item {
             id: entry
-            width: 160
+            width: listView.width - 60
             height: 150
             x: 30
             property color textColor: ListView.isCurrentItem ? "white" : "black"
@@ -31,6 +33,9 @@ Rectangle {
                 y: 10
                 spacing: 2
                 Text {
+                    objectName: "viewpointName"
+                    width: entry.width - 20
+                    elide: Text.ElideRight
                     text: vpName
                     textFormat: Text.PlainText
                     font.family: "Swiss721 Lt BT"

@@ -52,10 +52,13 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTextDocument>
 #include <QToolBox>
 #include <QToolButton>
 #include <QTreeView>
+#include <QAbstractItemDelegate>
 #include <QtTest>
 
 #include <memory>
@@ -266,6 +269,34 @@ private slots:
                 QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
         }
         QVERIFY(site.panel->treeView()->width() > 300);
+    }
+
+    // A set's entries show their whole names in a side panel of 400 pixels, also names longer
+    // than the name column's first width; the view scrolls sideways for them.
+    void setEntriesShowTheirWholeNames()
+    {
+        PanelSite site;
+        site.left->setName(QStringLiteral("Cube_Cube.001_Mesh_Material.002"));
+        QFont font = site.panel->font();
+        font.setPixelSize(12);
+        site.panel->setFont(font);
+        site.panel->detailsWidget()->setObject(site.run);
+        site.panel->resize(400, 900);
+        site.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(site.panel.get()));
+        QTreeView* view = site.panel->detailsWidget()->leftSetView();
+        const QModelIndex entry = view->model()->index(0, 0);
+        QCOMPARE(entry.data().toString(), site.left->getName());
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.font = view->font();
+        option.decorationSize = view->iconSize().isValid()
+            ? view->iconSize()
+            : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize),
+                view->style()->pixelMetric(QStyle::PM_SmallIconSize));
+        const int needed = view->itemDelegate(entry)->sizeHint(option, entry).width();
+        QVERIFY2(view->columnWidth(0) >= needed,
+            qPrintable(QStringLiteral("%1 of %2").arg(view->columnWidth(0)).arg(needed)));
     }
 
     // The run log keeps its lines apart.

@@ -16,6 +16,7 @@
 
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QtTest>
@@ -326,6 +327,52 @@ private slots:
             QVERIFY2(isNear(viewPixel(*large, 80, 80), {255, 255, 0}),
                 describe(viewPixel(*large, 80, 80)).constData());
         }
+    }
+
+    void firstFrameAfterAResizeFillsTheView_data()
+    {
+        QTest::addColumn<bool>("newWindow");
+        QTest::newRow("resized after a frame") << false;
+        // The multisampled format makes a window of its own at the view's size of the time; a
+        // project opens with painting suppressed, and the main window gives the view its full
+        // size before that window showed a frame.
+        QTest::newRow("new window resized before its first frame") << true;
+    }
+
+    void firstFrameAfterAResizeFillsTheView()
+    {
+        QFETCH(bool, newWindow);
+        // In a window, as the main window holds it, not a window of its own.
+        QWidget window;
+        window.resize(240, 180);
+        auto* view = new xQGLWidget(&window);
+        view->resize(96, 96);
+        view->getOptions().setDrawGrid(false);
+        view->getOptions().setDrawOrigin(false);
+        view->getOptions().setBgColor(basic::Color3(0.0f, 1.0f, 0.0f));
+        view->getCamera().setEye(geometry3D::Point(10, 0, 0));
+        view->getCamera().setPointOfInterest(geometry3D::Point(0, 0, 0));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        view->setSceneGraph(m_scene.get());
+        view->repaint();
+        view->setPaintingSuppressed(newWindow);
+        if (newWindow)
+            view->takeMultisampleFormat();
+        QTest::qWait(50);
+        view->resize(200, 150);
+        QTest::qWait(50);
+        view->setPaintingSuppressed(false);
+        view->repaint();
+        // What the screen shows, not the back buffer: the frame's corners and its middle.
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
+        for (const QPoint& point : {QPoint(195, 145), QPoint(195, 5), QPoint(5, 145), QPoint(5, 5)})
+            QVERIFY2(shown.pixelColor(point) == QColor(0, 255, 0),
+                qPrintable(QStringLiteral("(%1, %2) shows %3")
+                               .arg(point.x())
+                               .arg(point.y())
+                               .arg(shown.pixelColor(point).name())));
+        QCOMPARE(shown.pixelColor(100, 75), QColor(255, 0, 0));
     }
 
     void postPaintersDrawOverTheFrameAndLeaveTheNextOneWhole()
