@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -1118,6 +1119,19 @@ QByteArray tiledRealPlan(int copies)
     return tiled.toUtf8();
 }
 
+// The MS Project XML file imported into the project as a model of its own; null when it was not.
+domainActivities::TaskModel* importPlan(
+    domainActivities::ActivityProject& project, const QString& path)
+{
+    datamodelMpx::DataMpx reader(&project);
+    reader.options.modelName = QStringLiteral("tiled");
+    std::unique_ptr<domainActivities::TaskModel> model(
+        reader.importFile(path, nullptr) == 1 ? reader.model : nullptr);
+    if (model)
+        project.addModel(model.get());
+    return model.release();
+}
+
 // The first calculation of the tiled real plan, as it comes from the import, and in the
 // iterations a calculation after one duration edit, each against the plain critical-path pass
 // on the same plan imported again: the pass over the arrays it read (median of five), after the
@@ -1137,19 +1151,10 @@ void BM_TiledRealPlan(benchmark::State& state)
         return;
     }
     out.close();
-    const auto import = [&path](domainActivities::ActivityProject& project) {
-        datamodelMpx::DataMpx reader(&project);
-        reader.options.modelName = QStringLiteral("tiled");
-        std::unique_ptr<domainActivities::TaskModel> model(
-            reader.importFile(path, nullptr) == 1 ? reader.model : nullptr);
-        if (model)
-            project.addModel(model.get());
-        return model.release();
-    };
     domainActivities::ActivityProject own {nullptr};
     domainActivities::ActivityProject plain {nullptr};
-    domainActivities::TaskModel* ownModel = import(own);
-    domainActivities::TaskModel* plainModel = import(plain);
+    domainActivities::TaskModel* ownModel = importPlan(own, path);
+    domainActivities::TaskModel* plainModel = importPlan(plain, path);
     if (!ownModel || !plainModel) {
         state.SkipWithError("the import failed");
         return;
@@ -1216,6 +1221,92 @@ void BM_TiledRealPlan(benchmark::State& state)
         = datesBelow(ownModel->getRootTask()) == datesBelow(plainModel->getRootTask()) ? 1 : 0;
 }
 BENCHMARK(BM_TiledRealPlan)->Arg(250)->Arg(1250)->Arg(2500)->Unit(benchmark::kMillisecond);
+
+// The environment variable that makes the program write the dates that the calculation gives
+// into the file it names, and end: two builds of the calculation compare so. Every generated
+// shape, the real plan as the file holds it and tiled: the dates of the first calculation and
+// after each of a series of duration edits. Run with --benchmark_filter=write_dates.
+const char writeDatesVariable[] = "SCHEDULE_BENCH_WRITE_DATES";
+
+void writeDates(QTextStream& out, const QString& name, Task* root)
+{
+    const QVector<QPair<QDateTime, QDateTime>> dates = datesBelow(root);
+    out << name << ' ' << dates.size() << '\n';
+    for (const auto& [start, finish] : dates) {
+        out << start.toString(Qt::ISODateWithMs) << ' ' << start.offsetFromUtc() << ' '
+            << finish.toString(Qt::ISODateWithMs) << ' ' << finish.offsetFromUtc() << '\n';
+    }
+}
+
+// Calculates the plan, then edits the durations of tasks spread over it one after the other and
+// calculates after each edit, writing the dates of every calculation.
+void writeCalculations(QTextStream& out, const QString& name,
+    domainActivities::ActivityProject& project, Task* root, const QList<Task*>& tasks)
+{
+    basic::ErrorCode result;
+    project.calculateSchedule(result, root, false);
+    writeDates(out, name + QStringLiteral(" first"), root);
+    for (int edit = 0; edit < 12 && !tasks.isEmpty(); ++edit) {
+        Task* task = tasks.at((edit * 7919) % tasks.size());
+        task->setDuration(std::max(0, task->getDuration() + (edit % 3 == 2 ? -90 : 510)));
+        project.calculateSchedule(result, root, false);
+        writeDates(out, name + QStringLiteral(" edit %1").arg(edit), root);
+    }
+}
+
+void writeDatesBenchmark(benchmark::State& state)
+{
+    QFile file(QString::fromLocal8Bit(qgetenv(writeDatesVariable)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        state.SkipWithError("the file of dates cannot be written");
+        return;
+    }
+    QTextStream out(&file);
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    for (auto _ : state) {
+        for (int pinned : {1, 0}) {
+            setZonePinned(pinned != 0);
+            for (int shape = ShapeMixed; shape <= ShapeDeep; ++shape) {
+                GeneratedSchedule schedule(shape, 20);
+                writeCalculations(out,
+                    QString::fromLatin1(shapeName(shape)) + QStringLiteral(" zone %1").arg(pinned),
+                    schedule.project, schedule.model->getRootTask(), schedule.leaves);
+            }
+        }
+        setZonePinned(true);
+        QTemporaryDir folder;
+        for (int copies : {0, 250}) {
+            QString path = benchSamples::samplePath(
+                QStringLiteral("mspdi/task-links-project2003-mspdi.xml"));
+            if (copies > 0) {
+                path = folder.filePath(QStringLiteral("tiled.xml"));
+                QFile tiled(path);
+                const QByteArray plan = tiledRealPlan(copies);
+                if (plan.isEmpty() || !tiled.open(QIODevice::WriteOnly) || tiled.write(plan) != plan.size())
+                    path.clear();
+            }
+            domainActivities::ActivityProject project {nullptr};
+            domainActivities::TaskModel* model
+                = path.isEmpty() ? nullptr : importPlan(project, path);
+            if (!model) {
+                state.SkipWithError("the MS Project sample is not read");
+                return;
+            }
+            QList<Task*> tasks;
+            for (Task* summary : model->getRootTask()->getChildTasks())
+                tasks += summary->getChildTasks().isEmpty() ? QList<Task*> {summary}
+                                                            : summary->getChildTasks();
+            writeCalculations(out, QStringLiteral("real plan x%1").arg(copies), project,
+                model->getRootTask(), tasks);
+        }
+    }
+}
+
+const bool datesRegistered = [] {
+    if (!qEnvironmentVariableIsEmpty(writeDatesVariable))
+        benchmark::RegisterBenchmark("write_dates", writeDatesBenchmark)->Iterations(1);
+    return true;
+}();
 
 // The materials' previews and the legend's label need the widgets; no display is used.
 QApplication& application()
