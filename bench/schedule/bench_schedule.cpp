@@ -1,5 +1,6 @@
 #include "../../tests/scene/projectfixtures.h"
 #include "../benchsamples.h"
+#include "workingtimetable.h"
 
 #include <datamodelMpx/datampx.h>
 #include <domainActivities/activityproject.h>
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -35,6 +37,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -357,13 +360,14 @@ struct GeneratedSchedule
     int taskCount = 0;
 };
 
-// The anchor: a plain critical-path pass over arrays. The network is read once from the
-// project into index arrays (edges in the order the calculation binds them, the order from
-// in-degree counts), with each task's calendar, restriction, duration and flags; a run reads
-// the tasks' dates as instants, makes a forward and a backward pass over the arrays in that
-// order with the working-time arithmetic of the tasks' calendars on instants, rolls the
-// summaries up over the same arrays and writes back the dates that changed. It gives the
-// calculation's dates.
+// The anchor: a plain critical-path pass over arrays. The plan is read once from the project
+// into index arrays (edges in the order the calculation binds them, the order from in-degree
+// counts), with each task's calendar, restriction, flags, duration and dates (as instants), and
+// each calendar's working time as a table of spans on instants over the plan's dates. A run
+// makes a forward and a backward pass over the arrays in that order with the tables'
+// arithmetic, rolls the summaries up over the same arrays and writes back to the tasks the dates
+// that changed; the arrays keep the dates for the next run, and an edit of a duration through
+// setDuration reaches both the task and the arrays. It gives the calculation's dates.
 class PlainSchedulePass
 {
 public:
@@ -380,6 +384,8 @@ public:
         m_parent.clear();
         collect(root, -1);
         const int n = int(m_tasks.size());
+        m_firstDay = firstTableDay();
+        m_tables.clear();
         m_in.assign(size_t(n), {});
         m_out.assign(size_t(n), {});
         m_info.assign(size_t(n), {});
@@ -458,7 +464,8 @@ public:
         for (int i = 0; i < n; ++i) {
             Task* task = m_tasks[size_t(i)];
             TaskInfo& info = m_info[size_t(i)];
-            info.calendar = m_project.getCalendarModel().getCalendarForTask(task, true, nullptr);
+            info.calendar
+                = tableOf(m_project.getCalendarModel().getCalendarForTask(task, true, nullptr));
             if (const domainActivities::TaskRestrictions* restriction
                 = m_project.getRestrictionsModel().getRestrictionForTask(task, nullptr)) {
                 const QTime startTime = restriction->getStartTime();
@@ -470,9 +477,9 @@ public:
             info.automatic = task->getMode() == Task::ModeAutomatic;
             info.summary = task->isSummary();
             info.setsSpan = info.automatic || m_project.isModelRoot(task, nullptr);
-            info.duration = task->getDuration();
             info.done = !info.summary && !info.manual && task->getActualStart().isValid()
                 && task->getActualFinish().isValid();
+            info.duration = task->getDuration();
         }
         m_start.resize(size_t(n));
         m_finish.resize(size_t(n));
@@ -480,25 +487,40 @@ public:
         m_ownFinish.resize(size_t(n));
         m_spanStart.resize(size_t(n));
         m_spanFinish.resize(size_t(n));
+        m_clock = &domainActivities::LocalClock::current();
+        m_actualStart.assign(size_t(n), Unset);
+        m_actualFinish.assign(size_t(n), Unset);
+        for (int i = 0; i < n; ++i) {
+            const Task* task = m_tasks[size_t(i)];
+            m_start[size_t(i)] = task->getStartValue().instant(*m_clock);
+            m_finish[size_t(i)] = task->getFinishValue().instant(*m_clock);
+            if (m_info[size_t(i)].done) {
+                m_actualStart[size_t(i)] = m_clock->instantOf(task->getActualStart());
+                m_actualFinish[size_t(i)] = m_clock->instantOf(task->getActualFinish());
+            }
+        }
+        m_projectStart = m_clock->instantOf(m_project.getSettings().getProjectStart());
+    }
+
+    void setDuration(Task* task, int minutes)
+    {
+        task->setDuration(minutes);
+        const int i = m_index.value(task, -1);
+        if (i >= 0)
+            m_info[size_t(i)].duration = minutes;
     }
 
     void run()
     {
         const int n = int(m_tasks.size());
-        m_clock = &domainActivities::LocalClock::current();
-        for (int i = 0; i < n; ++i) {
-            m_start[size_t(i)] = m_clock->instantOf(m_tasks[size_t(i)]->getStart());
-            m_finish[size_t(i)] = m_clock->instantOf(m_tasks[size_t(i)]->getFinish());
-        }
         m_ownStart = m_start;
         m_ownFinish = m_finish;
         for (int i = 0; i < n; ++i) {
             if (m_info[size_t(i)].done) {
-                m_start[size_t(i)] = m_clock->instantOf(m_tasks[size_t(i)]->getActualStart());
-                m_finish[size_t(i)] = m_clock->instantOf(m_tasks[size_t(i)]->getActualFinish());
+                m_start[size_t(i)] = m_actualStart[size_t(i)];
+                m_finish[size_t(i)] = m_actualFinish[size_t(i)];
             }
         }
-        m_projectStart = m_clock->instantOf(m_project.getSettings().getProjectStart());
         for (size_t k = 0; k < m_order.size(); ++k)
             forward(k);
         for (size_t k = m_order.size(); k-- > 0;)
@@ -512,9 +534,10 @@ public:
         }
         for (size_t i = 0; i < size_t(n); ++i) {
             if (m_start[i] != m_ownStart[i])
-                m_tasks[i]->setStart(domainActivities::LocalClock::dateTimeOf(m_start[i]));
+                m_tasks[i]->setStartValue(domainActivities::DeferredDateTime::ofInstant(m_start[i]));
             if (m_finish[i] != m_ownFinish[i])
-                m_tasks[i]->setFinish(domainActivities::LocalClock::dateTimeOf(m_finish[i]));
+                m_tasks[i]->setFinishValue(
+                    domainActivities::DeferredDateTime::ofInstant(m_finish[i]));
         }
     }
 
@@ -526,9 +549,9 @@ private:
         int type = 0;
         bool percent = false;
         bool valid = true;
-        // Working minutes of the successor's calendar in place of elapsed seconds.
+        // Working time of the successor's calendar, in `unit`, in place of elapsed seconds.
         bool working = false;
-        int minutes = 0;
+        int unit = 0;
         double value = 0.0;
         qint64 seconds = 0;
     };
@@ -539,7 +562,7 @@ private:
     };
     struct TaskInfo
     {
-        domainActivities::Calendar* calendar = nullptr;
+        scheduleBench::WorkingTimeTable* calendar = nullptr;
         // The restriction's start time of the day in milliseconds (below 0 for none), week day
         // (0 for none) and fixed time in minutes (below 0 for none).
         int startMs = -1;
@@ -553,6 +576,38 @@ private:
         bool done = false;
         int duration = 0;
     };
+
+    // The Julian day the tables begin with: some years before the earliest date of the plan,
+    // for the lags back from it. They hold the years after it and grow as the passes need.
+    qint64 firstTableDay() const
+    {
+        domainActivities::LocalClock& clock = domainActivities::LocalClock::current();
+        qint64 first = clock.instantOf(m_project.getSettings().getProjectStart());
+        for (Task* task : m_tasks) {
+            for (const QDateTime& date : {task->getStart(), task->getActualStart()}) {
+                const qint64 instant = clock.instantOf(date);
+                if (instant != Unset && (first == Unset || instant < first))
+                    first = instant;
+            }
+        }
+        qint64 day = QDate::currentDate().toJulianDay();
+        int ms = 0;
+        if (first != Unset)
+            clock.toLocal(first, day, ms);
+        return day - 1000;
+    }
+
+    scheduleBench::WorkingTimeTable* tableOf(const domainActivities::Calendar* calendar)
+    {
+        if (!calendar)
+            return nullptr;
+        std::unique_ptr<scheduleBench::WorkingTimeTable>& table = m_tables[calendar];
+        if (!table) {
+            table = std::make_unique<scheduleBench::WorkingTimeTable>(*calendar,
+                domainActivities::LocalClock::current(), m_firstDay, m_firstDay + 2000);
+        }
+        return table.get();
+    }
 
     static Lag convert(const model::LagInfo& lag)
     {
@@ -570,25 +625,59 @@ private:
         converted.seconds = converted.valid ? qint64(std::trunc(minutes)) * 60 : 0;
         if (converted.valid && lag.workingTime && converted.seconds != 0) {
             converted.working = true;
-            converted.valid = std::abs(minutes) <= double(std::numeric_limits<int>::max());
-            converted.minutes = converted.valid ? int(std::trunc(minutes)) : 0;
+            converted.unit = lag.unit;
             converted.seconds = 0;
         }
         return converted;
     }
 
-    // The instant moved by a lag in working time of the calendar, `sign` 1 forward and -1 back.
-    bool workedFrom(const domainActivities::Calendar* calendar, qint64 instant, const Lag& lag,
-        int sign, qint64& result) const
+    // The whole working minutes of a lag in working time of the calendar: a day of its hours,
+    // a week of five days and a month of its days; false when they cannot be counted.
+    static bool workingMinutes(const domainActivities::Calendar& calendar, const Lag& lag,
+        int& minutes)
     {
-        if (!calendar || instant == Unset)
+        const double day = calendar.getHoursPerDay() * 60.0;
+        double perUnit = 0.0;
+        switch (lag.unit) {
+        case model::LagInfo::UnitMinutes:
+            perUnit = 1.0;
+            break;
+        case model::LagInfo::UnitHours:
+            perUnit = 60.0;
+            break;
+        case model::LagInfo::UnitDays:
+            perUnit = day;
+            break;
+        case model::LagInfo::UnitWeeks:
+            perUnit = 5.0 * day;
+            break;
+        case model::LagInfo::UnitMonths:
+            perUnit = calendar.getDaysPerMonth() * day;
+            break;
+        default:
             return false;
-        if (qint64(lag.minutes) * sign > 0) {
-            result = calendar->addWorkingMinutes(*m_clock, instant, std::abs(lag.minutes));
+        }
+        const double working = lag.value * perUnit;
+        if (!std::isfinite(working) || perUnit <= 0.0
+            || std::abs(working) > double(std::numeric_limits<int>::max()))
+            return false;
+        minutes = int(std::trunc(working));
+        return true;
+    }
+
+    // The instant moved by a lag in working time of the calendar, `sign` 1 forward and -1 back.
+    bool workedFrom(scheduleBench::WorkingTimeTable* calendar, qint64 instant,
+        const Lag& lag, int sign, qint64& result) const
+    {
+        int minutes = 0;
+        if (!calendar || instant == Unset || !workingMinutes(calendar->calendar(), lag, minutes))
+            return false;
+        if (qint64(minutes) * sign > 0) {
+            result = calendar->addWorkingMinutes(*m_clock, instant, std::abs(minutes));
             return true;
         }
         int status = 0;
-        result = calendar->subtractWorkingMinutes(*m_clock, instant, std::abs(lag.minutes), status);
+        result = calendar->subtractWorkingMinutes(*m_clock, instant, std::abs(minutes), status);
         return status >= 0;
     }
 
@@ -751,13 +840,15 @@ private:
         }
         if (date == Unset)
             date = m_start[size_t(i)] != Unset ? m_start[size_t(i)] : m_projectStart;
-        const domainActivities::Calendar& calendar = *info.calendar;
+        scheduleBench::WorkingTimeTable& calendar = *info.calendar;
         domainActivities::LocalClock& clock = *m_clock;
         int status = 0;
         if (info.startMs >= 0)
-            date = calendar.startAtTime(clock, date, info.startMs, status);
-        if (info.startDay > 0)
-            date = calendar.startOnDay(clock, date, info.startDay, info.startMs, status);
+            date = calendar.calendar().startAtTime(clock, date, info.startMs, status);
+        if (info.startDay > 0) {
+            date = calendar.calendar().startOnDay(
+                clock, date, info.startDay, info.startMs, status);
+        }
         date = calendar.nextWorkingTime(clock, date, status);
         if (info.duration > 0 && status == 1 && !calendar.beginsWork(clock, date))
             date = calendar.nextWorkingTime(clock, date + 1, status);
@@ -808,6 +899,9 @@ private:
     std::vector<int> m_outFirst;
     std::vector<Edge> m_outEdges;
     std::vector<TaskInfo> m_info;
+    std::map<const domainActivities::Calendar*, std::unique_ptr<scheduleBench::WorkingTimeTable>>
+        m_tables;
+    qint64 m_firstDay = 0;
     std::vector<int> m_order;
     domainActivities::LocalClock* m_clock = nullptr;
     qint64 m_projectStart = Unset;
@@ -815,6 +909,8 @@ private:
     std::vector<qint64> m_finish;
     std::vector<qint64> m_ownStart;
     std::vector<qint64> m_ownFinish;
+    std::vector<qint64> m_actualStart;
+    std::vector<qint64> m_actualFinish;
     std::vector<qint64> m_spanStart;
     std::vector<qint64> m_spanFinish;
 };
@@ -860,10 +956,11 @@ void prepareRun(benchmark::State& state)
     state.SetLabel(label);
 }
 
-// The calculation on one network, and in the same iterations the anchor on a copy of it: the
-// counters give the anchor's time per pass, the ratio of the two, the time of the first
-// calculation (which builds the network) and whether both gave the same dates. The third
-// argument is 1 for the zone pinned as in the program, 0 for TZ unset.
+// The calculation on one network after one duration edit, and in the same iterations the anchor
+// on a copy of it after the same edit: the counters give the anchor's time per pass, the ratio
+// of the two, the time of the first calculation (which builds the network) against the anchor's
+// pass, and whether both gave the same dates. The third argument is 1 for the zone pinned as in
+// the program, 0 for TZ unset.
 void BM_CalculateSchedule(benchmark::State& state)
 {
     const int shape = int(state.range(0));
@@ -893,7 +990,14 @@ void BM_CalculateSchedule(benchmark::State& state)
     qint64 ownNs = 0;
     qint64 plainNs = 0;
     double plainCpuMs = 0.0;
+    int edit = 0;
     for (auto _ : state) {
+        // A task in turn gets an hour more, in both copies.
+        const int leaf = (edit++ * 7919) % int(schedule.leaves.size());
+        Task* task = schedule.leaves.at(leaf);
+        task->setDuration(task->getDuration() + 60);
+        Task* plainTask = plain.leaves.at(leaf);
+        pass.setDuration(plainTask, plainTask->getDuration() + 60);
         timer.start();
         basic::ErrorCode result;
         schedule.project.calculateSchedule(result, schedule.model->getRootTask(), false);
@@ -916,6 +1020,9 @@ void BM_CalculateSchedule(benchmark::State& state)
     state.counters["first_cpu_ratio"]
         = plainCpuMs > 0.0 ? state.counters["first_cpu_ms"] * double(state.iterations()) / plainCpuMs
                            : 0.0;
+    state.counters["first_ratio"] = plainNs > 0
+        ? state.counters["first_ms"] * double(state.iterations()) * 1e6 / double(plainNs)
+        : 0.0;
     state.counters["ratio"] = plainNs > 0 ? double(ownNs) / double(plainNs) : 0.0;
     // The same network through the anchor gives the same dates.
     state.counters["sameAsPlainPass"]
@@ -1012,11 +1119,25 @@ QByteArray tiledRealPlan(int copies)
     return tiled.toUtf8();
 }
 
-// The first calculation of the tiled real plan, as it comes from the import, against the
-// anchor's preparation and pass on the same plan imported again and against its bare pass
-// over the arrays it read; then, in the iterations, a calculation after one duration edit
-// against the anchor's preparation and pass. `sameAsFile` is 1 when the
-// first calculation leaves every task at the dates the file stores.
+// The MS Project XML file imported into the project as a model of its own; null when it was not.
+domainActivities::TaskModel* importPlan(
+    domainActivities::ActivityProject& project, const QString& path)
+{
+    datamodelMpx::DataMpx reader(&project);
+    reader.options.modelName = QStringLiteral("tiled");
+    std::unique_ptr<domainActivities::TaskModel> model(
+        reader.importFile(path, nullptr) == 1 ? reader.model : nullptr);
+    if (model)
+        project.addModel(model.get());
+    return model.release();
+}
+
+// The first calculation of the tiled real plan, as it comes from the import, and in the
+// iterations a calculation after one duration edit, each against the plain critical-path pass
+// on the same plan imported again: the pass over the arrays it read (median of five), after the
+// same edit. The anchor's reading of the network and its first pass are given apart
+// (`plain_read_ms`). `sameAsFile` is 1 when the first calculation leaves every task at the dates
+// the file stores, `sameAsPlainPass` when both give the same dates after the edits.
 void BM_TiledRealPlan(benchmark::State& state)
 {
     setZonePinned(true);
@@ -1030,19 +1151,10 @@ void BM_TiledRealPlan(benchmark::State& state)
         return;
     }
     out.close();
-    const auto import = [&path](domainActivities::ActivityProject& project) {
-        datamodelMpx::DataMpx reader(&project);
-        reader.options.modelName = QStringLiteral("tiled");
-        std::unique_ptr<domainActivities::TaskModel> model(
-            reader.importFile(path, nullptr) == 1 ? reader.model : nullptr);
-        if (model)
-            project.addModel(model.get());
-        return model.release();
-    };
     domainActivities::ActivityProject own {nullptr};
     domainActivities::ActivityProject plain {nullptr};
-    domainActivities::TaskModel* ownModel = import(own);
-    domainActivities::TaskModel* plainModel = import(plain);
+    domainActivities::TaskModel* ownModel = importPlan(own, path);
+    domainActivities::TaskModel* plainModel = importPlan(plain, path);
     if (!ownModel || !plainModel) {
         state.SkipWithError("the import failed");
         return;
@@ -1059,8 +1171,7 @@ void BM_TiledRealPlan(benchmark::State& state)
     PlainSchedulePass pass(plain);
     pass.prepare(plainModel->getRootTask());
     pass.run();
-    const double plainFirstMs = double(timer.nsecsElapsed()) / 1e6;
-    // The anchor's bare pass over the arrays it read, median of five.
+    const double plainReadMs = double(timer.nsecsElapsed()) / 1e6;
     std::vector<double> bare;
     std::vector<double> bareCpu;
     for (int run = 0; run < 5; ++run) {
@@ -1072,16 +1183,15 @@ void BM_TiledRealPlan(benchmark::State& state)
     }
     std::sort(bare.begin(), bare.end());
     std::sort(bareCpu.begin(), bareCpu.end());
-    state.counters["first_cpu_ms"] = firstCpuMs;
-    state.counters["plain_pass_cpu_ms"] = bareCpu[2];
-    state.counters["first_cpu_ratio"] = firstCpuMs / bareCpu[2];
     state.counters["tasks"] = double(stored.size());
-    state.counters["plain_pass_ms"] = bare[2];
-    state.counters["first_pass_ratio"] = firstMs / bare[2];
     state.counters["links"] = own.getTaskRelation().linkCount();
     state.counters["first_ms"] = firstMs;
-    state.counters["plain_first_ms"] = plainFirstMs;
-    state.counters["first_ratio"] = firstMs / plainFirstMs;
+    state.counters["first_cpu_ms"] = firstCpuMs;
+    state.counters["plain_ms"] = bare[2];
+    state.counters["plain_cpu_ms"] = bareCpu[2];
+    state.counters["first_ratio"] = firstMs / bare[2];
+    state.counters["first_cpu_ratio"] = firstCpuMs / bareCpu[2];
+    state.counters["plain_read_ms"] = plainReadMs;
     state.counters["sameAsFile"] = datesBelow(ownModel->getRootTask()) == stored ? 1 : 0;
     // One task of each copy in turn gets a day more.
     const QList<Task*> summaries = ownModel->getRootTask()->getChildTasks();
@@ -1094,24 +1204,109 @@ void BM_TiledRealPlan(benchmark::State& state)
         Task* task = summaries.at(copy)->getChildTasks().at(2);
         task->setDuration(task->getDuration() + 480);
         Task* plainTask = plainSummaries.at(copy)->getChildTasks().at(2);
-        plainTask->setDuration(plainTask->getDuration() + 480);
+        pass.setDuration(plainTask, plainTask->getDuration() + 480);
         timer.start();
         own.calculateSchedule(result, ownModel->getRootTask(), false);
         ownNs += timer.nsecsElapsed();
         state.PauseTiming();
         timer.start();
-        pass.prepare(plainModel->getRootTask());
         pass.run();
         plainNs += timer.nsecsElapsed();
         state.ResumeTiming();
     }
     state.counters["edit_ms"] = double(ownNs) / 1e6 / double(state.iterations());
-    state.counters["edit_pass_ratio"] = state.counters["edit_ms"] / bare[2];
     state.counters["plain_edit_ms"] = double(plainNs) / 1e6 / double(state.iterations());
+    state.counters["edit_ratio"] = plainNs > 0 ? double(ownNs) / double(plainNs) : 0.0;
     state.counters["sameAsPlainPass"]
         = datesBelow(ownModel->getRootTask()) == datesBelow(plainModel->getRootTask()) ? 1 : 0;
 }
-BENCHMARK(BM_TiledRealPlan)->Arg(250)->Arg(1250)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledRealPlan)->Arg(250)->Arg(1250)->Arg(2500)->Unit(benchmark::kMillisecond);
+
+// The environment variable that makes the program write the dates that the calculation gives
+// into the file it names, and end: two builds of the calculation compare so. Every generated
+// shape, the real plan as the file holds it and tiled: the dates of the first calculation and
+// after each of a series of duration edits. Run with --benchmark_filter=write_dates.
+const char writeDatesVariable[] = "SCHEDULE_BENCH_WRITE_DATES";
+
+void writeDates(QTextStream& out, const QString& name, Task* root)
+{
+    const QVector<QPair<QDateTime, QDateTime>> dates = datesBelow(root);
+    out << name << ' ' << dates.size() << '\n';
+    for (const auto& [start, finish] : dates) {
+        out << start.toString(Qt::ISODateWithMs) << ' ' << start.offsetFromUtc() << ' '
+            << finish.toString(Qt::ISODateWithMs) << ' ' << finish.offsetFromUtc() << '\n';
+    }
+}
+
+// Calculates the plan, then edits the durations of tasks spread over it one after the other and
+// calculates after each edit, writing the dates of every calculation.
+void writeCalculations(QTextStream& out, const QString& name,
+    domainActivities::ActivityProject& project, Task* root, const QList<Task*>& tasks)
+{
+    basic::ErrorCode result;
+    project.calculateSchedule(result, root, false);
+    writeDates(out, name + QStringLiteral(" first"), root);
+    for (int edit = 0; edit < 12 && !tasks.isEmpty(); ++edit) {
+        Task* task = tasks.at((edit * 7919) % tasks.size());
+        task->setDuration(std::max(0, task->getDuration() + (edit % 3 == 2 ? -90 : 510)));
+        project.calculateSchedule(result, root, false);
+        writeDates(out, name + QStringLiteral(" edit %1").arg(edit), root);
+    }
+}
+
+void writeDatesBenchmark(benchmark::State& state)
+{
+    QFile file(QString::fromLocal8Bit(qgetenv(writeDatesVariable)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        state.SkipWithError("the file of dates cannot be written");
+        return;
+    }
+    QTextStream out(&file);
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    for (auto _ : state) {
+        for (int pinned : {1, 0}) {
+            setZonePinned(pinned != 0);
+            for (int shape = ShapeMixed; shape <= ShapeDeep; ++shape) {
+                GeneratedSchedule schedule(shape, 20);
+                writeCalculations(out,
+                    QString::fromLatin1(shapeName(shape)) + QStringLiteral(" zone %1").arg(pinned),
+                    schedule.project, schedule.model->getRootTask(), schedule.leaves);
+            }
+        }
+        setZonePinned(true);
+        QTemporaryDir folder;
+        for (int copies : {0, 250}) {
+            QString path = benchSamples::samplePath(
+                QStringLiteral("mspdi/task-links-project2003-mspdi.xml"));
+            if (copies > 0) {
+                path = folder.filePath(QStringLiteral("tiled.xml"));
+                QFile tiled(path);
+                const QByteArray plan = tiledRealPlan(copies);
+                if (plan.isEmpty() || !tiled.open(QIODevice::WriteOnly) || tiled.write(plan) != plan.size())
+                    path.clear();
+            }
+            domainActivities::ActivityProject project {nullptr};
+            domainActivities::TaskModel* model
+                = path.isEmpty() ? nullptr : importPlan(project, path);
+            if (!model) {
+                state.SkipWithError("the MS Project sample is not read");
+                return;
+            }
+            QList<Task*> tasks;
+            for (Task* summary : model->getRootTask()->getChildTasks())
+                tasks += summary->getChildTasks().isEmpty() ? QList<Task*> {summary}
+                                                            : summary->getChildTasks();
+            writeCalculations(out, QStringLiteral("real plan x%1").arg(copies), project,
+                model->getRootTask(), tasks);
+        }
+    }
+}
+
+const bool datesRegistered = [] {
+    if (!qEnvironmentVariableIsEmpty(writeDatesVariable))
+        benchmark::RegisterBenchmark("write_dates", writeDatesBenchmark)->Iterations(1);
+    return true;
+}();
 
 // The materials' previews and the legend's label need the widgets; no display is used.
 QApplication& application()

@@ -289,14 +289,23 @@ private:
         SpanEnd start;
         SpanEnd finish;
     };
+    // The network of the trees as they are, when there is one, and the instants of its tasks'
+    // dates by position when a calculation has just set them.
+    struct NetworkDates
+    {
+        const ScheduleNetwork* network = nullptr;
+        const std::vector<qint64>* start = nullptr;
+        const std::vector<qint64>* finish = nullptr;
+    };
     // The span of the task's children down the tree; it becomes the dates of the automatically
     // planned summaries and model roots on the way. The tasks of the network, when one is
-    // given, are walked through its arrays: it must be the network of the trees as they are.
+    // given, are walked through its arrays, and their instants read from the dates' arrays
+    // where given, so that only the summaries and the tasks whose dates they take are read.
+    void computeSummarySpan(Task* task, LocalClock& clock, SummarySpan& span,
+        const NetworkDates& dates);
     void computeSummarySpan(
-        Task* task, LocalClock& clock, SummarySpan& span, const ScheduleNetwork* network);
-    void computeSummarySpan(
-        const ScheduleNetwork& network, int position, LocalClock& clock, SummarySpan& span);
-    void rollUpSummaryTasks(bool visibleOnly, const ScheduleNetwork* network);
+        const NetworkDates& dates, int position, LocalClock& clock, SummarySpan& span);
+    void rollUpSummaryTasks(bool visibleOnly, const NetworkDates& dates);
     // The kept network, rebuilt when the links or the task trees changed since it was built.
     ScheduleNetwork& scheduleNetwork(Task* root, bool visibleOnly);
     void collectScheduleEdges(Task* task, bool visibleOnly, ScheduleNodes& nodes,

@@ -650,7 +650,9 @@ struct ScheduleArrays
 };
 
 // The dates of one calculation over the kept network, as instants: a forward pass in the
-// network's order, a backward pass against it, then the dates that changed written back.
+// network's order, a backward pass against it, then the dates that changed written back. The
+// arrays hold each task's own dates and the dates the pass begins with (the actual ones of a
+// task done).
 class SchedulePass
 {
 public:
@@ -664,23 +666,6 @@ public:
         , m_ownStart(arrays.ownStart)
         , m_ownFinish(arrays.ownFinish)
     {
-        const size_t n = m_network.tasks.size();
-        m_start.resize(n);
-        m_finish.resize(n);
-        for (int k : m_network.byAddress) {
-            const Task* task = m_network.tasks[size_t(k)];
-            m_start[size_t(k)] = task->getStartValue().instant(m_clock);
-            m_finish[size_t(k)] = task->getFinishValue().instant(m_clock);
-        }
-        m_ownStart = m_start;
-        m_ownFinish = m_finish;
-        for (int k : m_network.byAddress) {
-            if (!m_facts[size_t(k)].done)
-                continue;
-            const Task* task = m_network.tasks[size_t(k)];
-            m_start[size_t(k)] = m_clock.instantOf(task->getActualStart());
-            m_finish[size_t(k)] = m_clock.instantOf(task->getActualFinish());
-        }
     }
 
     void run()
@@ -871,6 +856,12 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
     Calendar* standard = m_calendars.getDefaultCalendar();
     std::vector<TaskFacts>& facts = arrays.facts;
     facts.assign(n, TaskFacts());
+    arrays.start.resize(n);
+    arrays.finish.resize(n);
+    arrays.ownStart.resize(n);
+    arrays.ownFinish.resize(n);
+    LocalClock& clock = LocalClock::current();
+    // Each task read once, in the order of memory: its facts and its dates.
     for (int k : network.byAddress) {
         Task* task = network.tasks[size_t(k)];
         TaskFacts& own = facts[size_t(k)];
@@ -888,11 +879,16 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
             own.startDay = restriction->getStartDay();
             own.fixedTime = restriction->getFixedTime();
         }
+        const qint64 start = task->getStartValue().instant(clock);
+        const qint64 finish = task->getFinishValue().instant(clock);
+        arrays.ownStart[size_t(k)] = start;
+        arrays.ownFinish[size_t(k)] = finish;
+        arrays.start[size_t(k)] = own.done ? clock.instantOf(task->getActualStart()) : start;
+        arrays.finish[size_t(k)] = own.done ? clock.instantOf(task->getActualFinish()) : finish;
     }
-    SchedulePass pass(network, arrays,
-        LocalClock::current().instantOf(m_settings.getProjectStart()));
+    SchedulePass pass(network, arrays, clock.instantOf(m_settings.getProjectStart()));
     pass.run();
-    rollUpSummaryTasks(visibleOnly, &network);
+    rollUpSummaryTasks(visibleOnly, NetworkDates {&network, &arrays.start, &arrays.finish});
     result = basic::ErrorCode(1, QString());
 }
 
@@ -923,17 +919,17 @@ QDateTime ActivityProject::getLinkedFinish(
 void ActivityProject::rollUpSummaryTasks(basic::ErrorCode& result, bool visibleOnly)
 {
     result.reset();
-    rollUpSummaryTasks(visibleOnly, nullptr);
+    rollUpSummaryTasks(visibleOnly, NetworkDates());
     result = basic::ErrorCode(1, QString());
 }
 
-void ActivityProject::rollUpSummaryTasks(bool visibleOnly, const ScheduleNetwork* network)
+void ActivityProject::rollUpSummaryTasks(bool visibleOnly, const NetworkDates& dates)
 {
     startReset();
     LocalClock& clock = LocalClock::current();
     if (!visibleOnly) {
         SummarySpan span;
-        computeSummarySpan(m_activitiesRoot, clock, span, network);
+        computeSummarySpan(m_activitiesRoot, clock, span, dates);
         m_activitiesRoot->setStartValue(span.start.value());
         m_activitiesRoot->setFinishValue(span.finish.value());
     } else {
@@ -945,7 +941,7 @@ void ActivityProject::rollUpSummaryTasks(bool visibleOnly, const ScheduleNetwork
                 continue;
             }
             SummarySpan span;
-            computeSummarySpan(task, clock, span, network);
+            computeSummarySpan(task, clock, span, dates);
             if (isAutomatic(task)) {
                 task->setStartValue(span.start.value());
                 task->setFinishValue(span.finish.value());
@@ -956,11 +952,11 @@ void ActivityProject::rollUpSummaryTasks(bool visibleOnly, const ScheduleNetwork
 }
 
 void ActivityProject::computeSummarySpan(
-    Task* task, LocalClock& clock, SummarySpan& span, const ScheduleNetwork* network)
+    Task* task, LocalClock& clock, SummarySpan& span, const NetworkDates& dates)
 {
-    const int position = network ? network->positions.value(task, -1) : -1;
+    const int position = dates.network ? dates.network->positions.value(task, -1) : -1;
     if (position >= 0) {
-        computeSummarySpan(*network, position, clock, span);
+        computeSummarySpan(dates, position, clock, span);
         return;
     }
     const int count = task->childCount();
@@ -973,7 +969,7 @@ void ActivityProject::computeSummarySpan(
             continue;
         summary = true;
         SummarySpan own;
-        computeSummarySpan(child, clock, own, network);
+        computeSummarySpan(child, clock, own, dates);
         if (own.start.at != Unset && (span.start.at == Unset || own.start.at < span.start.at))
             span.start = own.start;
         if (own.finish.at != Unset && span.finish.at < own.finish.at)
@@ -993,27 +989,30 @@ void ActivityProject::computeSummarySpan(
 }
 
 void ActivityProject::computeSummarySpan(
-    const ScheduleNetwork& network, int position, LocalClock& clock, SummarySpan& span)
+    const NetworkDates& dates, int position, LocalClock& clock, SummarySpan& span)
 {
+    const ScheduleNetwork& network = *dates.network;
     Task* task = network.tasks[size_t(position)];
     const int first = network.childFirst[size_t(position)];
     const int last = network.childFirst[size_t(position) + 1];
     if (std::any_of(network.children.cbegin() + first, network.children.cbegin() + last,
             [](int child) { return child < 0; })) {
-        computeSummarySpan(task, clock, span, nullptr);
+        computeSummarySpan(task, clock, span, NetworkDates());
         return;
     }
     if (first == last) {
         span.start.date = &task->getStartValue();
-        span.start.at = span.start.date->instant(clock);
         span.finish.date = &task->getFinishValue();
-        span.finish.at = span.finish.date->instant(clock);
+        const bool known = dates.start && dates.finish;
+        span.start.at = known ? (*dates.start)[size_t(position)] : span.start.date->instant(clock);
+        span.finish.at
+            = known ? (*dates.finish)[size_t(position)] : span.finish.date->instant(clock);
         return;
     }
     span = SummarySpan();
     for (int c = first; c < last; ++c) {
         SummarySpan own;
-        computeSummarySpan(network, network.children[size_t(c)], clock, own);
+        computeSummarySpan(dates, network.children[size_t(c)], clock, own);
         if (own.start.at != Unset && (span.start.at == Unset || own.start.at < span.start.at))
             span.start = own.start;
         if (own.finish.at != Unset && span.finish.at < own.finish.at)
