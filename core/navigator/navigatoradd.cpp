@@ -352,16 +352,16 @@ QString notReadText(const QString& file, const QString& suffix)
         .arg(file, suffix, readFormatsText());
 }
 
-// The minimum x and y of a CityGML file's envelope, when the envelope reads as a valid box.
 // The minimum of a city model's envelope, or its first point when it has no envelope of its
 // own (the envelopes of its city objects do not count).
-bool readEnvelopeMinimum(const QString& file, double& x, double& y)
+bool readEnvelopeMinimum(const QString& file, double& x, double& y, double& z)
 {
     geometry3D::BoundingBox box;
     if (!datamodelCityGML::readBounds(file, box) || !box.isValid())
-        return datamodelCityGML::readFirstPoint(file, x, y);
+        return datamodelCityGML::readFirstPoint(file, x, y, &z);
     x = box.minX;
     y = box.minY;
+    z = box.minZ;
     return true;
 }
 
@@ -431,7 +431,9 @@ private:
     void takeModelOut(model::IModel* model);
     void presetOffset(const Route& route, const QString& file);
     void presetNames(const Route& route, const QString& file);
-    void takeGlobalPoint(const Route& route);
+    void takeGlobalPoint(const Route& route, const QString& file);
+    // The warning line that the file has set the project's global point, with the point.
+    void noteGlobalPoint(const QString& file);
     // For a file that names its reference system: the system its coordinates are carried
     // into (the Gauss-Krueger zone of the project's global point, or without one the metres
     // that hold the file's first point best) and the offset that puts them into the model.
@@ -440,7 +442,7 @@ private:
     // Sets the project's GPS position, and its global point where the file was carried into
     // Gauss-Krueger metres, from the file's first point in its reference system; false when
     // the system gives no position.
-    bool takeGlobalPointByReference(const Route& route);
+    bool takeGlobalPointByReference(const Route& route, const QString& file);
     void importActivityMappings(const QString& file, model::IModel* schedule);
     void addAccessDatabase(const QString& file);
     void addDefaultDatabase(const QString& file);
@@ -549,7 +551,7 @@ void DocumentAdder::addModel(const Route& route, const QString& file, bool last)
     if (const char* text = status > 0 ? route.record.added : route.record.failed)
         record(translated(text).arg(file));
     if (route.globalMessage && status > 0)
-        takeGlobalPoint(route);
+        takeGlobalPoint(route, file);
     rememberFolder(file);
     if (route.importer == QLatin1String("tsxml") && model)
         importActivityMappings(file, model);
@@ -717,7 +719,7 @@ void DocumentAdder::presetOffset(const Route& route, const QString& file)
         || (route.offset == OffsetPreset::Ifc && ifcImportModule()
             && ifcImportModule()->readSiteTranslation(file, site)
             && ((x = site.x), (y = site.y), true))
-        || (route.offset == OffsetPreset::CityGml && readEnvelopeMinimum(file, x, y))
+        || (route.offset == OffsetPreset::CityGml && readEnvelopeMinimum(file, x, y, z))
         || (route.offset == OffsetPreset::LandXml && readFarFirstPoint(file, x, y));
     m_filePoint = geometry3D::Point(x, y, z);
     if (read && m_fileReference.source() == datamodelCityGML::CoordinateReference::Source::Name)
@@ -725,6 +727,10 @@ void DocumentAdder::presetOffset(const Route& route, const QString& file)
     else if (read && !place.globalRefPointSet()) {
         offset.x = x;
         offset.y = y;
+        // A city model's heights stand above sea level: its lowest point goes to the project's
+        // ground, as its corner goes to the origin.
+        if (route.offset == OffsetPreset::CityGml)
+            offset.z = z;
     }
     m_options.offset = offset;
 }
@@ -754,19 +760,15 @@ void DocumentAdder::carryIntoProjectSystem(const QString& file, geometry3D::Poin
             tr("Warning: the coordinates of [%1] (%2) have no way into the project's global "
                "coordinates; the model stands where its coordinates put it.")
                 .arg(file, m_fileReference.srsName()));
-        if (!place.globalRefPointSet()) {
-            offset.x = m_filePoint.x;
-            offset.y = m_filePoint.y;
-        }
+        if (!place.globalRefPointSet())
+            offset = m_filePoint;
         return;
     }
     m_options.referenceSystem = same ? QString() : system;
     // Without global coordinates the file's first point, in the system it is carried into,
-    // becomes the model's origin.
-    if (!place.globalRefPointSet()) {
-        offset.x = x;
-        offset.y = y;
-    }
+    // becomes the model's origin; its height is carried as it stands.
+    if (!place.globalRefPointSet())
+        offset = geometry3D::Point(x, y, m_filePoint.z);
     m_carriedSystem = system;
 }
 
@@ -821,12 +823,12 @@ void DocumentAdder::presetNames(const Route& route, const QString& file)
     }
 }
 
-void DocumentAdder::takeGlobalPoint(const Route& route)
+void DocumentAdder::takeGlobalPoint(const Route& route, const QString& file)
 {
     domainGeometry::LocationData& place = location();
     if (place.globalRefPointSet())
         return;
-    if (takeGlobalPointByReference(route))
+    if (takeGlobalPointByReference(route, file))
         return;
     const geometry3D::Point& offset = m_options.offset;
     place.setGlobalRefPoint(offset.x, offset.y, offset.z);
@@ -834,11 +836,25 @@ void DocumentAdder::takeGlobalPoint(const Route& route)
         = domainGeometry::gaussKruegerToWgs84(offset.x, offset.y, offset.z, 2);
     place.setGpsPosition(gps.latitude, gps.longitude);
     const bool always = route.importer == QLatin1String("orthoimage");
-    if (always || offset.x != 0.0 || offset.y != 0.0)
+    if (always || offset.x != 0.0 || offset.y != 0.0) {
         m_navigator.progressMessage(translated(route.globalMessage));
+        noteGlobalPoint(file);
+    }
 }
 
-bool DocumentAdder::takeGlobalPointByReference(const Route& route)
+void DocumentAdder::noteGlobalPoint(const QString& file)
+{
+    const geometry3D::Point& point = location().globalRefPoint();
+    m_navigator.progressError(
+        tr("Note: [%1] has set the project's global coordinates to X %2, Y %3, Z %4. The models "
+           "of the project are placed against this point from now on.")
+            .arg(file)
+            .arg(point.x, 0, 'f', 3)
+            .arg(point.y, 0, 'f', 3)
+            .arg(point.z, 0, 'f', 3));
+}
+
+bool DocumentAdder::takeGlobalPointByReference(const Route& route, const QString& file)
 {
     if (m_fileReference.source() != datamodelCityGML::CoordinateReference::Source::Name)
         return false;
@@ -855,6 +871,7 @@ bool DocumentAdder::takeGlobalPointByReference(const Route& route)
             == datamodelCityGML::CoordinateReference::gaussKruegerSystemOf(offset.x)) {
         place.setGlobalRefPoint(offset.x, offset.y, offset.z);
         m_navigator.progressMessage(translated(route.globalMessage));
+        noteGlobalPoint(file);
         return true;
     }
     const QString position

@@ -184,7 +184,7 @@ bool readBounds(const QString& fileName, geometry3D::BoundingBox& box)
     return false;
 }
 
-bool readFirstPoint(const QString& fileName, double& x, double& y)
+bool readFirstPoint(const QString& fileName, double& x, double& y, double* z)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -207,6 +207,12 @@ bool readFirstPoint(const QString& fileName, double& x, double& y)
         bool okY = false;
         x = values.value(0).toDouble(&okX);
         y = values.value(1).toDouble(&okY);
+        if (z) {
+            bool okZ = false;
+            *z = values.size() > 2 ? values.at(2).toDouble(&okZ) : 0.0;
+            if (values.size() > 2 && !(okZ && geometry3D::withinSite(*z)))
+                return false;
+        }
         return okX && okY && geometry3D::withinSite(x) && geometry3D::withinSite(y);
     }
     return false;

@@ -16,8 +16,9 @@ namespace datamodelCityGML {
 bool readBounds(const QString& fileName, geometry3D::BoundingBox& box);
 
 // The first point of the file: the first corner, position or coordinates of its envelopes and
-// geometries, in the file's own order of axes. False when the file has none.
-bool readFirstPoint(const QString& fileName, double& x, double& y);
+// geometries, in the file's own order of axes; with z, its height (0 for a point of two
+// values). False when the file has none.
+bool readFirstPoint(const QString& fileName, double& x, double& y, double* z = nullptr);
 
 // What the coordinates of a city model measure: from the first "srsName" that tells (names
 // stand on the geometries and envelopes, ahead of their coordinates), else from the range of

@@ -477,7 +477,8 @@ public:
     QList<domainGeometry3D::Surface*> createSurfacesFromElement(
         const IfcGeom::TriangulationElement<double>& element, domainGeometry3D::Surface* into = nullptr);
     // The products that got no triangle from either geometry pass (openings, annotations, grids,
-    // and spatial elements, ports and virtual elements without a body aside): those without
+    // spatial elements without a body, and ports and virtual elements without a body that the
+    // model holds, aside): those without
     // representation, with no body representation (a representation without identifier is a body),
     // with a body that fails or an empty shape, the instances of entity types the schema does not
     // know that are products, and the later definitions of instance numbers defined twice; apart

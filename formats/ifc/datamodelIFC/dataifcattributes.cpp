@@ -444,7 +444,7 @@ void DataIFC::importPropertiesFromPropertySet(
         return;
     }
     // A property that cannot be read is left out; the others of the set are still imported.
-    for (const IfcEntity* property : properties) {
+    for (const IfcEntity* property : Factory::lastOfEachName(properties)) {
         if (!property->is(Type::IfcComplexProperty)) {
             import(property, prefix);
             continue;

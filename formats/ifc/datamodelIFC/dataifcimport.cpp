@@ -210,11 +210,11 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
         if (leftOut.total() > 0)
             remarks << tr("%1 products were imported without geometry: %2.")
                            .arg(leftOut.total())
-                           .arg(leftOut.lines().join(QStringLiteral("; ")));
+                           .arg(leftOut.namedLines().join(QStringLiteral("; ")));
         if (leftOut.notImportedTotal() > 0)
             remarks << tr("%1 products were not imported: %2.")
                            .arg(leftOut.notImportedTotal())
-                           .arg(leftOut.notImportedLines().join(QStringLiteral("; ")));
+                           .arg(leftOut.notImportedNamedLines().join(QStringLiteral("; ")));
         result = basic::ErrorCode(2, remarks.join(QLatin1Char(' ')));
     }
     cleanUp();

@@ -2,6 +2,7 @@
 
 #include "factory.h"
 #include "leftoutproducts.h"
+#include <ifcShared/ifchelper.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -126,6 +127,18 @@ QString productText(const IfcEntity* product, const QString& type)
     return QStringLiteral("#%1 %2 '%3' (GlobalId %4)").arg(product->id()).arg(type, name, globalId);
 }
 
+// A product as the import's answer names it: "#12 'C1'".
+QString productLabel(const IfcEntity* product)
+{
+    QString name;
+    try {
+        if (product->isSet("Name"))
+            name = IfcHelper::decodeStepString(product->getString("Name"));
+    } catch (const IfcParse::IfcException&) {
+    }
+    return QStringLiteral("#%1 '%2'").arg(product->id()).arg(name);
+}
+
 // The instance numbers that spatial containment and aggregation name as parts.
 std::set<unsigned int> relatedObjects(IfcParse::IfcFile& file)
 {
@@ -199,7 +212,7 @@ LeftOutProducts DataIFC::collectLeftOutProducts()
                    "kept")
                     .arg(product->id())
                     .arg(globalId),
-                productText(product, type));
+                productText(product, type), productLabel(product));
             continue;
         }
         // The model first: the representations are read again only for a product without triangles.
@@ -212,17 +225,20 @@ LeftOutProducts DataIFC::collectLeftOutProducts()
             continue;
         const auto add = [&](const QString& reason) {
             if (object)
-                leftOut.add(type, reason, productText(product, type));
+                leftOut.add(type, reason, productText(product, type), productLabel(product));
             else
-                leftOut.addNotImported(type, reason, productText(product, type));
+                leftOut.addNotImported(
+                    type, reason, productText(product, type), productLabel(product));
         };
         QStringList others;
         const Shapes shapes = shapesOf(product, others);
         // Spatial elements hold the products and are containers without a body of their own;
-        // ports and virtual elements are no bodies.
+        // ports and virtual elements are no bodies, but when the model does not hold them their
+        // values are lost, and they are named.
         if ((shapes == Shapes::None || shapes == Shapes::NoBody)
-            && (product->is(Type::IfcSpatialStructureElement) || product->is(Type::IfcPort)
-                || product->is(Type::IfcVirtualElement)))
+            && (product->is(Type::IfcSpatialStructureElement)
+                || (object
+                    && (product->is(Type::IfcPort) || product->is(Type::IfcVirtualElement)))))
             continue;
         switch (shapes) {
         case Shapes::None:
@@ -259,10 +275,12 @@ LeftOutProducts DataIFC::collectLeftOutProducts()
         for (const IfcEntity* instance : file()->instancesByTypeName(name)) {
             if (!foreign && !related.count(instance->id()))
                 continue;
+            const QString label = QStringLiteral("#%1").arg(instance->id());
             if (importedEntities.contains(instance->id()))
-                leftOut.add(type, tr("entity type unknown to the schema"));
+                leftOut.add(type, tr("entity type unknown to the schema"), QString(), label);
             else
-                leftOut.addNotImported(type, tr("entity type unknown to the schema"));
+                leftOut.addNotImported(
+                    type, tr("entity type unknown to the schema"), QString(), label);
         }
     }
     return leftOut;

@@ -14,6 +14,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <vector>
+
 #include <string>
 
 namespace geometry2D {
@@ -188,6 +190,11 @@ public:
     // the entity is no simple quantity.
     model::IProperty* convertFromIfcPhysicalSimpleQuantity(
         const IfcParse::IfcEntity* quantity, const QString& prefix);
+    // The members of a set to read: a set holds each name once, so of simple members that
+    // share a name only the last stands, whatever its datatype, as a later value of the same
+    // datatype replaces an earlier one. Complex members are kept as they stand, nulls left out.
+    static std::vector<IfcParse::IfcEntity*> lastOfEachName(
+        const std::vector<IfcParse::IfcEntity*>& members);
     // The quantities of the set, the simple quantities inside complex ones depth first.
     void createPropertiesFromIfcElementQuantity(
         const IfcParse::IfcEntity* set, QVector<model::IProperty*>& properties, bool flag);

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QtDebug>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -318,6 +319,31 @@ bool Factory::convertIfcSimpleProperty(const IfcEntity* property, model::eDataTy
     }
 }
 
+std::vector<IfcEntity*> Factory::lastOfEachName(const std::vector<IfcEntity*>& members)
+{
+    QSet<QString> names;
+    std::vector<IfcEntity*> kept;
+    kept.reserve(members.size());
+    for (auto member = members.crbegin(); member != members.crend(); ++member) {
+        if (!*member)
+            continue;
+        if (!(*member)->is(Type::IfcComplexProperty)
+            && !(*member)->is(Type::IfcPhysicalComplexQuantity)) {
+            QString name;
+            try {
+                name = optionalName(*member, "Name");
+            } catch (const IfcParse::IfcException&) {
+            }
+            if (!name.isEmpty() && names.contains(name))
+                continue;
+            names.insert(name);
+        }
+        kept.push_back(*member);
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept;
+}
+
 model::IProperty* Factory::createPropertyFromIfcSimpleProperty(
     const IfcEntity* property, const QString& prefix)
 {
@@ -436,7 +462,7 @@ void Factory::createPropertiesFromIfcElementQuantity(
             set->id(), e.what());
         return;
     }
-    for (const IfcEntity* quantity : quantities) {
+    for (const IfcEntity* quantity : lastOfEachName(quantities)) {
         if (!quantity)
             continue;
         if (quantity->is(Type::IfcPhysicalSimpleQuantity)) {
@@ -476,7 +502,7 @@ void Factory::createPropertiesFromIfcPropertySet(
     }
     if (prefix == QLatin1String(velmarSetPrefix))
         prefix.clear();
-    for (const IfcEntity* member : members) {
+    for (const IfcEntity* member : lastOfEachName(members)) {
         if (!member)
             continue;
         if (member->is(Type::IfcSimpleProperty)) {

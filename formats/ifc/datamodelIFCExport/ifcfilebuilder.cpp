@@ -32,6 +32,7 @@ IfcFileBuilder::IfcFileBuilder(
     m_runOwnerHistory.id = ownerHistoryId;
     m_history = &m_runOwnerHistory;
     m_historyCount = 1;
+    m_run = true;
 }
 
 IfcFileBuilder::~IfcFileBuilder() = default;

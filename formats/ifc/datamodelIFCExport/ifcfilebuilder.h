@@ -131,7 +131,8 @@ public:
 
     // --- properties
     // The length unit of the file's values, "m": double values of another length unit are
-    // converted into it, areas and volumes into square and cubic metres.
+    // converted into it, areas and volumes into square and cubic metres. A value written in a
+    // unit of its own (a count in "Stk", a text of lengths in "m") names that unit.
     // With the IFC type the value was read with (valueType, "IfcThermodynamicTemperatureMeasure")
     // the value is written as that type when the schema has it and the datatype fits; a
     // quantity type writes the measure of its kind; else the type follows the datatype. Masses,
@@ -143,7 +144,8 @@ public:
     using PropertyRecords = std::vector<model::zriPropertyData>;
     // "Pset_Velmar" for an empty set name; the set's own name is taken off property names that
     // carry it as prefix. Null, with nothing written, for an empty record list: a property set
-    // holds one property at least. valueTypes are the records' IFC types, by index.
+    // holds one property at least. valueTypes are the records' IFC types, by index. The units
+    // its values name are made before them.
     Instance* createPropertySet(const QString& setName, const PropertyRecords& records);
     Instance* createPropertySet(const QString& setName, const PropertyRecords& records,
         const QVector<QByteArray>& valueTypes);
@@ -208,6 +210,18 @@ private:
     Instance* createDefinition(const PropertyDefinition& definition, const PropertyRecords& records,
         const QVector<QByteArray>& valueTypes);
     void setRoot(Instance* instance);
+    // The value of a single value as createPropertySingleValue writes it.
+    IfcParse::Argument nominalValue(
+        const model::zriPropertyData& record, const QByteArray& valueType);
+    // The unit a single value written as nominal names: the record's, unless the value is a
+    // measure in the file's units; empty for none.
+    static QString ownUnit(const model::zriPropertyData& record, const IfcParse::Argument& nominal);
+    // The number of the file's instance of a unit code, made on first use; a reserved run only
+    // finds those made before it. 0 for none.
+    unsigned int propertyUnit(const QString& code);
+    // The unit the record's single value names, made now when it is not in the file yet, so
+    // that a set's units stand before its values in every route.
+    void makeOwnUnit(const model::zriPropertyData& record, const QByteArray& valueType);
     // The schema's defined type of a value type name, looked up once; null when it has none.
     const IfcParse::TypeDef* valueTypeDefinition(const QByteArray& typeName);
     Relation& relation(std::map<unsigned int, Relation>& relations, int type, Instance* relating);
@@ -225,6 +239,11 @@ private:
     Instance* m_axisZ = nullptr;
     Instance* m_axisX = nullptr;
     QHash<QByteArray, const IfcParse::TypeDef*> m_valueTypeDefinitions;
+    // The units that single values name, by code, and the dimensions of the units that are no
+    // SI units.
+    QHash<QString, unsigned int> m_propertyUnits;
+    Instance* m_noDimensions = nullptr;
+    bool m_run = false;
     // A reserved run's owner history, which stands in the file the run belongs to, and the
     // GlobalIds drawn for the run, used from the front.
     Instance m_runOwnerHistory;

@@ -7,6 +7,9 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+#include <iterator>
+
 namespace datamodelIFC {
 
 using IfcParse::Argument;
@@ -132,8 +135,120 @@ const IfcParse::TypeDef* IfcFileBuilder::valueTypeDefinition(const QByteArray& t
     return found.value();
 }
 
+namespace {
+
+// The measures whose numbers are written in the file's units (its unit assignment names them).
+bool inFileUnits(const std::string& typeName)
+{
+    static const char* const measures[]
+        = {"IFCLENGTHMEASURE", "IFCPOSITIVELENGTHMEASURE", "IFCAREAMEASURE", "IFCVOLUMEMEASURE",
+            "IFCMASSMEASURE", "IFCTIMEMEASURE", "IFCTHERMODYNAMICTEMPERATUREMEASURE"};
+    const QByteArray upper = QByteArray::fromStdString(typeName).toUpper();
+    return std::any_of(std::begin(measures), std::end(measures),
+        [&upper](const char* measure) { return upper == measure; });
+}
+
+// The SI units a value's own unit code stands for: the unit type, the prefix and the name.
+struct SiUnit
+{
+    const char* code;
+    const char* unitType;
+    const char* prefix;
+    const char* name;
+};
+
+const SiUnit siUnits[] = {
+    {"m", "LENGTHUNIT", nullptr, "METRE"},
+    {"mm", "LENGTHUNIT", "MILLI", "METRE"},
+    {"cm", "LENGTHUNIT", "CENTI", "METRE"},
+    {"dm", "LENGTHUNIT", "DECI", "METRE"},
+    {"km", "LENGTHUNIT", "KILO", "METRE"},
+    {"m2", "AREAUNIT", nullptr, "SQUARE_METRE"},
+    {"m3", "VOLUMEUNIT", nullptr, "CUBIC_METRE"},
+    {"g", "MASSUNIT", nullptr, "GRAM"},
+    {"kg", "MASSUNIT", "KILO", "GRAM"},
+    {"s", "TIMEUNIT", nullptr, "SECOND"},
+    {"rad", "PLANEANGLEUNIT", nullptr, "RADIAN"},
+    {"K", "THERMODYNAMICTEMPERATUREUNIT", nullptr, "KELVIN"},
+    {"\u00B0C", "THERMODYNAMICTEMPERATUREUNIT", nullptr, "DEGREE_CELSIUS"},
+    {"N", "FORCEUNIT", nullptr, "NEWTON"},
+    {"kN", "FORCEUNIT", "KILO", "NEWTON"},
+    {"Pa", "PRESSUREUNIT", nullptr, "PASCAL"},
+    {"W", "POWERUNIT", nullptr, "WATT"},
+    {"kW", "POWERUNIT", "KILO", "WATT"},
+    {"V", "ELECTRICVOLTAGEUNIT", nullptr, "VOLT"},
+    {"A", "ELECTRICCURRENTUNIT", nullptr, "AMPERE"},
+    {"Hz", "FREQUENCYUNIT", nullptr, "HERTZ"},
+    {"J", "ENERGYUNIT", nullptr, "JOULE"},
+    {"lm", "LUMINOUSFLUXUNIT", nullptr, "LUMEN"},
+    {"lx", "ILLUMINANCEUNIT", nullptr, "LUX"},
+};
+
+} // namespace
+
+QString IfcFileBuilder::ownUnit(const model::zriPropertyData& record, const Argument& nominal)
+{
+    if (record.unit.isEmpty() || nominal.isNull() || inFileUnits(nominal.typeName()))
+        return QString();
+    return record.unit;
+}
+
+unsigned int IfcFileBuilder::propertyUnit(const QString& code)
+{
+    const auto found = m_propertyUnits.constFind(code);
+    if (found != m_propertyUnits.cend())
+        return found.value();
+    if (m_run || code.isEmpty())
+        return 0;
+    Instance* unit = nullptr;
+    const auto si = std::find_if(std::begin(siUnits), std::end(siUnits),
+        [&code](const SiUnit& known) { return code == QString::fromUtf8(known.code); });
+    if (si != std::end(siUnits)) {
+        unit = add(Type::IfcSIUnit);
+        set(unit, "Dimensions", Argument::derived());
+        set(unit, "UnitType", Argument::enumeration(si->unitType));
+        if (si->prefix)
+            set(unit, "Prefix", Argument::enumeration(si->prefix));
+        set(unit, "Name", Argument::enumeration(si->name));
+    } else {
+        // A unit of the catalogue that IFC has no name for ("Stk") stands by its code.
+        if (!m_noDimensions) {
+            m_noDimensions = add(Type::IfcDimensionalExponents);
+            for (const char* exponent : {"LengthExponent", "MassExponent", "TimeExponent",
+                     "ElectricCurrentExponent", "ThermodynamicTemperatureExponent",
+                     "AmountOfSubstanceExponent", "LuminousIntensityExponent"})
+                set(m_noDimensions, exponent, Argument::integer(0));
+        }
+        unit = add(Type::IfcContextDependentUnit);
+        set(unit, "Dimensions", ref(m_noDimensions));
+        set(unit, "UnitType", Argument::enumeration("USERDEFINED"));
+        set(unit, "Name", text(code));
+    }
+    m_propertyUnits.insert(code, unit->id);
+    return unit->id;
+}
+
+void IfcFileBuilder::makeOwnUnit(const model::zriPropertyData& record, const QByteArray& valueType)
+{
+    if (!record.unit.isEmpty())
+        propertyUnit(ownUnit(record, nominalValue(record, valueType)));
+}
+
 IfcFileBuilder::Instance* IfcFileBuilder::createPropertySingleValue(
     const model::zriPropertyData& record, const QString& name, const QByteArray& valueType)
+{
+    Argument nominal = nominalValue(record, valueType);
+    Instance* single = add(Type::IfcPropertySingleValue);
+    set(single, "Name", text(name.isEmpty() ? record.name : name));
+    const unsigned int unit = propertyUnit(ownUnit(record, nominal));
+    set(single, "NominalValue", std::move(nominal));
+    if (unit != 0)
+        set(single, "Unit", Argument::reference(unit));
+    return single;
+}
+
+Argument IfcFileBuilder::nominalValue(
+    const model::zriPropertyData& record, const QByteArray& valueType)
 {
     const QVariant& value = record.value;
     Argument nominal;
@@ -186,10 +301,7 @@ IfcFileBuilder::Instance* IfcFileBuilder::createPropertySingleValue(
         }
         }
     }
-    Instance* single = add(Type::IfcPropertySingleValue);
-    set(single, "Name", text(name.isEmpty() ? record.name : name));
-    set(single, "NominalValue", std::move(nominal));
-    return single;
+    return nominal;
 }
 
 IfcFileBuilder::Instance* IfcFileBuilder::createPhysicalQuantity(
@@ -224,6 +336,8 @@ IfcFileBuilder::Instance* IfcFileBuilder::createPropertySet(
 {
     if (records.empty())
         return nullptr;
+    for (size_t i = 0; i < records.size(); ++i)
+        makeOwnUnit(records[i], valueTypes.value(int(i)));
     std::vector<Instance*> properties;
     properties.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
@@ -297,6 +411,13 @@ void IfcFileBuilder::addPropertyDefinitions(Instance* product, PropertyRecords r
     }
     if (definitions.empty())
         return;
+    // The units the values name stand in the file before the definitions.
+    for (const PropertyDefinition& definition : definitions) {
+        if (definition.quantities)
+            continue;
+        for (const int member : definition.members)
+            makeOwnUnit(records.at(size_t(member)), valueTypes.value(member));
+    }
     // A run takes the file's one owner history; without one, each definition makes its own as
     // getOwnerHistory does, here.
     if (!product || m_historyCount != 1) {
@@ -316,8 +437,9 @@ void IfcFileBuilder::addPropertyDefinitions(Instance* product, PropertyRecords r
     reserve(count,
         [records = std::move(records), valueTypes = std::move(valueTypes),
             definitions = std::move(definitions), globalIds = std::move(globalIds), ownerHistory,
-            productId](unsigned int firstId) mutable {
+            productId, units = m_propertyUnits](unsigned int firstId) mutable {
             IfcFileBuilder run(firstId, ownerHistory, std::move(globalIds));
+            run.m_propertyUnits = std::move(units);
             Instance related;
             related.id = productId;
             for (const PropertyDefinition& definition : definitions)

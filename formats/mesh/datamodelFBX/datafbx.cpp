@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -187,6 +188,7 @@ private:
             QVector<basic::TriangleUV> uvs;
             meshArrays(*pending.mesh, pending.world, points, indices, uvs);
             pending.surface->setTriangles(points, indices, uvs, MergeTolerance);
+            m_degenerate += indices.size() / 3 - pending.surface->getTriangleCount();
             pending.surface->prepareHeldRenderData();
         });
         for (const PendingSurface& pending : m_pending)
@@ -235,6 +237,10 @@ private:
 
     void reportLeftOut() const
     {
+        if (m_degenerate > 0)
+            m_reporter.progressError(tr("WARNING: %1 triangle(s) whose corners fall together have "
+                                        "no area and are left out.")
+                                         .arg(m_degenerate.load()));
         if (m_points > 0)
             m_reporter.progressMessage(
                 tr("WARNING: %1 point(s) of the file are not imported.").arg(m_points));
@@ -420,6 +426,8 @@ private:
     qint64 m_segments = 0;
     qint64 m_otherFaces = 0;
     int m_colouredMeshes = 0;
+    // The triangles the surfaces dropped, their corners merged into fewer than three points.
+    std::atomic<int> m_degenerate {0};
     std::vector<PendingSurface> m_pending;
 };
 

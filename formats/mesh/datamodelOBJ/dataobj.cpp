@@ -292,7 +292,7 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
     progressStatus(QString());
 
     finishObjects();
-    m_merges.finish();
+    const int degenerate = m_merges.finish();
     const int vertexCount = m_vertices.size();
     // The file's vertices and what found them are not needed for the post-processing.
     releaseParseData();
@@ -322,6 +322,10 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
         progressError(tr("WARNING: the file holds %1 vertices but no face or line that uses "
                          "them: it may be cut off")
                           .arg(vertexCount));
+    if (degenerate > 0)
+        progressError(tr("WARNING: %1 triangle(s) whose corners fall together have no area and "
+                         "are left out")
+                          .arg(degenerate));
     if (m_crossingFaces > 0)
         progressMessage(tr("WARNING: %1 polygon(s) cross themselves and were fanned into "
                            "triangles as they stand")

@@ -78,8 +78,10 @@ void SurfaceMergeQueue::merge(Item& item) const
         item.triangles.append(quint32(collected.mergedIndex(latestUse[index])));
     item.points = QVector<geometry3D::Point>();
     item.indices = QVector<quint32>();
+    const int given = item.triangles.size() / 3;
     item.surface->setMergedTriangles(
         std::move(item.vertices), item.vertexCount, item.triangles, item.uvs);
+    m_dropped += given - item.surface->getTriangleCount();
     item.triangles = QVector<quint32>();
     item.uvs = QVector<basic::TriangleUV>();
     item.surface->prepareHeldRenderData();
@@ -109,7 +111,7 @@ void SurfaceMergeQueue::stopWorkers()
     m_workers.clear();
 }
 
-void SurfaceMergeQueue::finish()
+int SurfaceMergeQueue::finish()
 {
     // The workers leave once the queue is drained; what they did not reach is merged here.
     stopWorkers();
@@ -119,6 +121,7 @@ void SurfaceMergeQueue::finish()
     m_items.clear();
     m_next = 0;
     m_released = 0;
+    return m_dropped.exchange(0);
 }
 
 } // namespace datamodelOBJ

@@ -39,8 +39,9 @@ public:
     void add(domainGeometry3D::Surface* surface, QVector<geometry3D::Point> points,
         QVector<quint32> indices, QVector<basic::TriangleUV> uvs = {});
     // Waits for the workers and builds every queued surface's render data, in the order queued;
-    // the queue is empty afterwards.
-    void finish();
+    // the queue is empty afterwards. Answers how many of the triangles queued since the last
+    // finish became degenerate and were dropped.
+    int finish();
 
 private:
     struct Item
@@ -62,6 +63,7 @@ private:
     void releaseMerged();
 
     const double m_tolerance;
+    mutable std::atomic<int> m_dropped {0};
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::vector<std::unique_ptr<Item>> m_items;

@@ -1000,6 +1000,57 @@ private slots:
                            .arg(box.maxY - box.minY, 0, 'f', 4)));
     }
 
+    void cityModelStandsOnTheProjectsGround_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("UTM zone 33") << berlinBuilding();
+        QString plain = QString::fromUtf8(berlinBuilding());
+        plain.remove(QRegularExpression(QStringLiteral(" srsName=\"[^\"]*\"")));
+        QTest::newRow("without reference system") << plain.toUtf8();
+    }
+
+    // A city model added to a project without a global point stands on the project's ground,
+    // its lowest point at height 0 beside the house, not at its height above sea level; the
+    // global point it sets keeps that height, and the error lines say that it was set.
+    void cityModelStandsOnTheProjectsGround()
+    {
+        QFETCH(QByteArray, content);
+        const QRegularExpression corner(
+            QStringLiteral("<gml:lowerCorner>([^<]*)</gml:lowerCorner>"));
+        const double lowest = corner.match(QString::fromUtf8(content))
+                                  .captured(1)
+                                  .simplified()
+                                  .split(QLatin1Char(' '))
+                                  .value(2)
+                                  .toDouble();
+        QVERIFY(lowest > 30.0);
+        AddFixture project;
+        velmarCore::connectCityFormats(project.navigator);
+        project.addModel(QStringLiteral("house"), QStringLiteral("House"), 4);
+        project.root.writeFile(QStringLiteral("city.gml"), content);
+        project.add({QStringLiteral("city.gml")});
+        QVERIFY2(project.documentCount() == 2,
+            qPrintable((project.progress.messages + project.progress.errors).join('\n')));
+        auto* model = dynamic_cast<domainGeometry3D::Model*>(
+            project.navigator.getDocumentModel()->getDocuments().last()->model);
+        QVERIFY(model);
+        const geometry3D::BoundingBox box = model->getBoundingBox();
+        QVERIFY2(std::abs(box.minZ) < 0.01 && box.maxZ - box.minZ > 3.0 && box.maxZ < 10.0,
+            qPrintable(QStringLiteral("%1 to %2").arg(box.minZ).arg(box.maxZ)));
+        const domainGeometry::LocationData& location
+            = project.navigator.getDomainGeometry()->getProject()->getLocationData();
+        QVERIFY(location.globalRefPointSet());
+        QVERIFY2(std::abs(location.globalRefPoint().z - lowest) < 0.01,
+            qPrintable(QString::number(location.globalRefPoint().z)));
+        const QStringList notes = project.progress.errors.filter(
+            QStringLiteral("has set the project's global coordinates to X"));
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().contains(QStringLiteral("city.gml"))
+                && notes.first().contains(
+                    QStringLiteral("Z %1").arg(location.globalRefPoint().z, 0, 'f', 3)),
+            qPrintable(notes.first()));
+    }
+
     void cityModelMovedBesideTheGeoreferencedHouse_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -26,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 using domainGeometry3D::Surface;
 using ifcExportTestSupport::ExportProject;
@@ -123,6 +124,25 @@ QJsonArray setsByWebIfc(const QString& file, QString& error)
         .object()
         .value(QStringLiteral("sets"))
         .toArray();
+}
+
+// The value web-ifc read of a property of a set of one name that relates an object, as text;
+// empty when there is none.
+QString valueInSet(const QJsonArray& sets, const QString& setName, const QString& globalId,
+    const QString& propertyName)
+{
+    for (const QJsonValue& value : sets) {
+        const QJsonObject set = value.toObject();
+        if (set.value(QStringLiteral("name")).toString() != setName
+            || !set.value(QStringLiteral("objects")).toArray().contains(globalId))
+            continue;
+        const QJsonArray names = set.value(QStringLiteral("names")).toArray();
+        for (int i = 0; i < names.size(); ++i) {
+            if (names.at(i).toString() == propertyName)
+                return set.value(QStringLiteral("values")).toArray().at(i).toVariant().toString();
+        }
+    }
+    return QString();
 }
 
 // The names of the properties of the sets of one name that relate an object, joined.
@@ -521,8 +541,9 @@ private slots:
     }
 
     // Exported, imported and exported again, a file whose sets hold one-letter names, an
-    // earlier export's own set and a set of the project: web-ifc finds each set's names once,
-    // the one-letter names in their set and the project's set on the project.
+    // earlier export's own set, a set of the project and a set that holds names twice: web-ifc
+    // finds each set's names once, the one-letter names in their set, the project's set on the
+    // project and the later of each repeated name with its value.
     void webIfcPropertySets()
     {
         if (webIfcModules().isEmpty())
@@ -570,6 +591,15 @@ private slots:
                 QStringLiteral("0Qp00000000000000000P1"));
             projectSet.sort();
             QCOMPARE(projectSet, QStringList({"Author", "Phase"}));
+            QStringList other = namesInSet(sets, QStringLiteral("Other"), wall);
+            other.sort();
+            QCOMPARE(other, QStringList({"OmniClass Number", "OmniClass Title"}));
+            QCOMPARE(
+                valueInSet(sets, QStringLiteral("Other"), wall, QStringLiteral("OmniClass Number")),
+                QStringLiteral("21-02 10 10"));
+            QCOMPARE(
+                valueInSet(sets, QStringLiteral("Other"), wall, QStringLiteral("OmniClass Title")),
+                QStringLiteral("Exterior Walls"));
         }
     }
 
@@ -654,6 +684,67 @@ private slots:
         }
         QVERIFY(products > 0);
         QVERIFY(!values || compared > products);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 30).join(QLatin1Char('\n'))));
+    }
+
+    void unitsComeBack_data()
+    {
+        samples();
+    }
+
+    // Import, export, and import again in a fresh program state (no property type of the first
+    // import registered): every value that came with a unit comes back with it, a count in
+    // "Stk" and a text of thicknesses in "m" as much as a length, which may come back in
+    // another unit of its dimension.
+    void unitsComeBack()
+    {
+        QFETCH(QString, file);
+        testSupport::TempFolder folder;
+        const QString exported = folder.filePath(QStringLiteral("out.ifc"));
+        // Object, property name and datatype, with the unit of the first import.
+        QMap<std::tuple<QString, QString, int>, QString> units;
+        {
+            ExportProject project;
+            domainGeometry3D::Model* first = project.import(
+                testSupport::dataPath(QStringLiteral("formats/ifc/") + file), true);
+            QVERIFY(first);
+            for (model::Element* element : first->getRepository()->getObjects()) {
+                if (!basic::isIfcGuid(element->getID()))
+                    continue;
+                QVector<model::IProperty*> values;
+                first->getRepository()->getProperties(element->getID(), values);
+                for (const model::IProperty* value : qAsConst(values)) {
+                    const model::PropertyType* type = value->getPropertyType();
+                    if (type && !value->getUnit().isEmpty())
+                        units.insert({element->getID(), type->getName(), type->getDataType()},
+                            value->getUnit());
+                }
+            }
+            datamodelIFC::ExportOptions options = project.options();
+            options.propertyProviders = {first};
+            QCOMPARE(project.exportModel(first, QStringLiteral("out.ifc"), options).code, 1);
+            QVERIFY(QFile::copy(project.folder.filePath(QStringLiteral("out.ifc")), exported));
+        }
+        testSupport::resetSingletons();
+        ExportProject project;
+        domainGeometry3D::Model* second = project.import(exported, true);
+        QVERIFY(second);
+        QStringList wrong;
+        int compared = 0;
+        for (auto it = units.constBegin(); it != units.constEnd(); ++it) {
+            const model::IProperty* found = second->getRepository()->getProperty(
+                std::get<0>(it.key()), std::get<1>(it.key()), std::get<2>(it.key()));
+            if (!found)
+                continue;
+            ++compared;
+            const QString back = found->getUnit();
+            const int dimension = basic::UnitCatalog::unitDimension(it.value());
+            if (back != it.value()
+                && (dimension == 0 || basic::UnitCatalog::unitDimension(back) != dimension))
+                wrong << QStringLiteral("%1 %2: \"%3\" instead of \"%4\"")
+                             .arg(std::get<0>(it.key()), std::get<1>(it.key()), back, it.value());
+        }
+        QVERIFY(compared > 0);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 30).join(QLatin1Char('\n'))));
     }
 

@@ -288,9 +288,16 @@ private slots:
         model::zriPropertyData note = height;
         note.name = QStringLiteral("Note");
         note.dataType = model::DataTypeString;
+        note.unit = QString();
         note.value = QStringLiteral("\u00e9t\u00e9 'x'");
-        const IfcFileBuilder::PropertyRecords records {height, area, note};
-        const QVector<QByteArray> types {QByteArray(), QByteArray("IfcQuantityArea"), QByteArray()};
+        model::zriPropertyData risers = height;
+        risers.name = QStringLiteral("Pset_Wall:Risers");
+        risers.dataType = model::DataTypeInt;
+        risers.unit = QStringLiteral("Stk");
+        risers.value = 18;
+        const IfcFileBuilder::PropertyRecords records {height, area, note, risers};
+        const QVector<QByteArray> types {
+            QByteArray(), QByteArray("IfcQuantityArea"), QByteArray(), QByteArray()};
         const auto definition = [](const char* name, bool quantities, std::vector<int> members) {
             IfcFileBuilder::PropertyDefinition made;
             made.setName = QString::fromLatin1(name);
@@ -307,10 +314,11 @@ private slots:
             const QString id = QStringLiteral("w%1").arg(i);
             IfcModelFile::Instance* wall
                 = direct.createProductByIfcType(nullptr, QStringLiteral("IfcWall"), id, id, true);
+            direct.createPropertyRelation(wall,
+                direct.createPropertySet(
+                    QStringLiteral("Pset_Wall"), {height, risers}, {QByteArray(), QByteArray()}));
             direct.createPropertyRelation(
                 wall, direct.createPropertySet(QString(), {note}, {QByteArray()}));
-            direct.createPropertyRelation(wall,
-                direct.createPropertySet(QStringLiteral("Pset_Wall"), {height}, {QByteArray()}));
             direct.createPropertyRelation(wall,
                 direct.createElementQuantity(
                     QStringLiteral("Qto_Wall"), {area}, {QByteArray("IfcQuantityArea")}));
@@ -318,13 +326,13 @@ private slots:
 
             IfcModelFile::Instance* runWall
                 = runs.createProductByIfcType(nullptr, QStringLiteral("IfcWall"), id, id, true);
-            const size_t before = runs.instanceCount();
             runs.addPropertyDefinitions(runWall, records, types,
-                {definition("", false, {2}), definition("Pset_Wall", false, {0}),
+                {definition("Pset_Wall", false, {0, 3}), definition("", false, {2}),
                     definition("Qto_Wall", true, {1}), definition("Qto_Wall", true, {}),
                     definition("Pset_None", true, {0})});
+            // The last instance of the first run: the file holds a place for it.
             if (i == 0)
-                firstRun = unsigned(before) + 1;
+                firstRun = unsigned(runs.instanceCount());
             runs.addCartesianPoint(i, 0, 0);
         }
         QCOMPARE(runs.instanceCount(), direct.instanceCount());
@@ -351,6 +359,12 @@ private slots:
         QCOMPARE(runIds, 300 * 7);
         QVERIFY(expected.contains(
             QStringLiteral("IFCPROPERTYSINGLEVALUE('Height',$,IFCLENGTHMEASURE(3.),$);")));
+        // The count names its unit, made once for the file before the first run.
+        QCOMPARE(expected.count(QStringLiteral("IFCCONTEXTDEPENDENTUNIT(")), 1);
+        QVERIFY(QRegularExpression(
+            QStringLiteral("IFCPROPERTYSINGLEVALUE\\('Risers',\\$,IFCINTEGER\\(18\\),#\\d+\\);"))
+                    .match(expected)
+                    .hasMatch());
     }
 
     // Each text is taken once: GlobalIds of compressed UUIDs (kept as their bits, past several

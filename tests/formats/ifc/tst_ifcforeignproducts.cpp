@@ -71,9 +71,10 @@ const QByteArray Panel =
 // One import of a file through the driver, into a model the fixture owns.
 struct Import
 {
-    explicit Import(const QByteArray& text)
+    explicit Import(const QByteArray& text, bool genericObjects = false)
     {
         factory.options.readAllProperties = true;
+        factory.options.importGenericObjects = genericObjects;
         const QString path = folder.writeFile(QStringLiteral("probe.ifc"), text);
         importer.importFile(result, &factory, path, &progress);
     }
@@ -191,6 +192,29 @@ private slots:
 
     // Products with a body that no pass meshes are counted by type and reason; the import then
     // succeeds with remarks.
+    // A line of the answer names the first products it counts and says how many more.
+    void namedLinesNameTheFirstProducts()
+    {
+        datamodelIFC::LeftOutProducts leftOut;
+        const int many = datamodelIFC::LeftOutProducts::namesPerLine + 3;
+        QStringList labels;
+        for (int i = 0; i < many; ++i) {
+            labels << QStringLiteral("#%1 'B%1'").arg(i);
+            leftOut.addNotImported(QStringLiteral("IfcBeam"), QStringLiteral("conversion failed"),
+                QString(), labels.last());
+        }
+        leftOut.addNotImported(QStringLiteral("IfcColumn"), QStringLiteral("conversion failed"));
+        QCOMPARE(leftOut.notImportedNamedLines(),
+            QStringList({QStringLiteral("%1 IfcBeam: conversion failed (%2 and 3 more)")
+                             .arg(many)
+                             .arg(labels.mid(0, datamodelIFC::LeftOutProducts::namesPerLine)
+                                      .join(QStringLiteral(", "))),
+                QStringLiteral("1 IfcColumn: conversion failed")}));
+        QCOMPARE(leftOut.notImportedLines(),
+            QStringList({QStringLiteral("%1 IfcBeam: conversion failed").arg(many),
+                QStringLiteral("1 IfcColumn: conversion failed")}));
+    }
+
     void productsWithoutGeometryAreReported()
     {
         const QByteArray data =
@@ -218,10 +242,13 @@ private slots:
         Import i(ifcFile("IFC4", data));
         QCOMPARE(i.result.code, 2);
         QCOMPARE(i.result.text,
-            QStringLiteral("4 products were imported without geometry: "
-                           "2 IfcBeam: unsupported item IfcPlane; 1 IfcColumn: unsupported item IfcPlane; "
-                           "1 IfcWall: conversion failed. "
-                           "1 products were not imported: 1 IFCVELMARGADGET: entity type unknown to the schema."));
+            QStringLiteral(
+                "4 products were imported without geometry: "
+                "2 IfcBeam: unsupported item IfcPlane (#31 'Beam 1', #32 'Beam 2'); "
+                "1 IfcColumn: unsupported item IfcPlane (#33 'Column'); "
+                "1 IfcWall: conversion failed (#34 'Wall'). "
+                "1 products were not imported: 1 IFCVELMARGADGET: entity type unknown to "
+                "the schema (#40)."));
         const QStringList errors = i.progress.errors;
         const int at = errors.indexOf(QStringLiteral("WARNING: 4 products were imported without geometry:"));
         QVERIFY2(at >= 0, qPrintable(errors.join('\n')));
@@ -241,7 +268,7 @@ private slots:
             = "#31=IFCBEAM('0bm100000000000000000a',$,'Beam',$,$,#7,#40,$,$);\n";
         // Without a body the model holds no object for the beam.
         const QString unreadable = QStringLiteral(
-            "1 products were not imported: 1 IfcBeam: representation cannot be read.");
+            "1 products were not imported: 1 IfcBeam: representation cannot be read (#31 'Beam').");
         QTest::newRow("dangling representation")
             << QByteArray("#40=IFCPRODUCTDEFINITIONSHAPE($,$,(#998));\n") + product << unreadable;
         QTest::newRow("dangling item of the body")
@@ -265,9 +292,8 @@ private slots:
                           "#42=IFCSHAPEREPRESENTATION(#5,'Surface','SweptSolid',(#21));\n"
                           "#40=IFCPRODUCTDEFINITIONSHAPE($,$,(#41,#42));\n")
                 + product
-            << QStringLiteral(
-                   "1 products were not imported: 1 IfcBeam: only 'Reference' or "
-                   "'Surface' representations, which are not imported.");
+            << QStringLiteral("1 products were not imported: 1 IfcBeam: only 'Reference' or "
+                              "'Surface' representations, which are not imported (#31 'Beam').");
         // An axis beside the surface: a product without a body, named with what it has.
         QTest::newRow("surface beside an axis")
             << QByteArray("#41=IFCSHAPEREPRESENTATION(#5,'Axis','Curve3D',(#21));\n"
@@ -275,7 +301,7 @@ private slots:
                           "#40=IFCPRODUCTDEFINITIONSHAPE($,$,(#41,#42));\n")
                 + product
             << QStringLiteral("1 products were not imported: 1 IfcBeam: it has no body "
-                              "representation, only 'Axis', 'Surface'.");
+                              "representation, only 'Axis', 'Surface' (#31 'Beam').");
         // A broken axis takes nothing from a readable body.
         QTest::newRow("unreadable axis beside the body")
             << QByteArray("#41=IFCSHAPEREPRESENTATION(#5,'Axis','Curve3D',(#999));\n"
@@ -311,7 +337,7 @@ private slots:
                           "#31=IFCWALL('0wl200000000000000000b',$,'Wall 2',$,$,#7,#23,$,$);\n")
             << QStringLiteral("1 products were not imported: 1 IfcWall: instance #31 (GlobalId "
                               "0wl200000000000000000b) is defined a second time; its first "
-                              "definition is kept.")
+                              "definition is kept (#31 'Wall 2').")
             << QStringLiteral("WARNING: Instance #31 is defined more than once; its first "
                               "definition is used and the others are left out.")
             << QStringLiteral("#31 IfcWall 'Wall 2' (GlobalId 0wl200000000000000000b): not "
@@ -321,12 +347,12 @@ private slots:
             << QByteArray("#40=IFCPRODUCTDEFINITIONSHAPE($,$,());\n"
                           "#31=IFCBEAM('0bm100000000000000000a',$,'Beam',$,$,#7,#40,$,$);\n")
             << QStringLiteral("1 products were not imported: 1 IfcBeam: its shape has no "
-                              "representations.")
+                              "representations (#31 'Beam').")
             << QString() << QString();
         QTest::newRow("product without representation")
             << QByteArray("#31=IFCCOLUMN('0col00000000000000000a',$,'Column',$,$,#7,$,$,$);\n")
             << QStringLiteral("1 products were not imported: 1 IfcColumn: it has no "
-                              "representation.")
+                              "representation (#31 'Column').")
             << QString()
             << QStringLiteral("#31 IfcColumn 'Column' (GlobalId 0col00000000000000000a): not "
                               "imported, it has no representation");
@@ -334,14 +360,14 @@ private slots:
             << QByteArray("#31=IFCELEMENTASSEMBLY('0asm00000000000000000a',$,'Assembly',$,$,#7,$,"
                           "$,.NOTDEFINED.,.NOTDEFINED.);\n")
             << QStringLiteral("1 products were not imported: 1 IfcElementAssembly: it has no "
-                              "representation.")
+                              "representation (#31 'Assembly').")
             << QString() << QString();
         QTest::newRow("representation of another name")
             << QByteArray("#40=IFCSHAPEREPRESENTATION(#5,'Foo','SweptSolid',(#21));\n"
                           "#41=IFCPRODUCTDEFINITIONSHAPE($,$,(#40));\n"
                           "#31=IFCCOLUMN('0col00000000000000000a',$,'Column',$,$,#7,#41,$,$);\n")
             << QStringLiteral("1 products were not imported: 1 IfcColumn: it has no body "
-                              "representation, only 'Foo'.")
+                              "representation, only 'Foo' (#31 'Column').")
             << QString() << QString();
         QTest::newRow("axis alone")
             << QByteArray("#42=IFCCARTESIANPOINT((0.,0.,3.));\n#43=IFCPOLYLINE((#4,#42));\n"
@@ -349,7 +375,7 @@ private slots:
                           "#41=IFCPRODUCTDEFINITIONSHAPE($,$,(#40));\n"
                           "#31=IFCCOLUMN('0col00000000000000000a',$,'Column',$,$,#7,#41,$,$);\n")
             << QStringLiteral("1 products were not imported: 1 IfcColumn: it has no body "
-                              "representation, only 'Axis'.")
+                              "representation, only 'Axis' (#31 'Column').")
             << QString() << QString();
         // Without an identifier a representation is a body, as the geometry kernel takes it.
         QTest::newRow("unnamed representation that fails")
@@ -358,7 +384,7 @@ private slots:
                           "#60=IFCPRODUCTDEFINITIONSHAPE($,$,(#59));\n"
                           "#31=IFCPLATE('0plt00000000000000000a',$,'Plate',$,$,#7,#60,$,$);\n")
             << QStringLiteral("1 products were imported without geometry: 1 IfcPlate: conversion "
-                              "failed.")
+                              "failed (#31 'Plate').")
             << QStringLiteral("WARNING: 1 products were imported without geometry:")
             << QStringLiteral("#31 IfcPlate 'Plate' (GlobalId 0plt00000000000000000a): imported "
                               "without geometry, conversion failed");
@@ -369,8 +395,8 @@ private slots:
                           "#59=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#58));\n"
                           "#60=IFCPRODUCTDEFINITIONSHAPE($,$,(#59));\n"
                           "#34=IFCWALL('0wal00000000000000000a',$,'Wall',$,$,#7,#60,$,$);\n")
-            << QStringLiteral(
-                   "1 products were imported without geometry: 1 IfcWall: conversion failed.")
+            << QStringLiteral("1 products were imported without geometry: 1 IfcWall: conversion "
+                              "failed (#34 'Wall').")
             << QStringLiteral("WARNING: 1 products were imported without geometry:") << QString();
     }
 
@@ -392,6 +418,62 @@ private slots:
         if (!logged.isEmpty()) {
             const QString log = QString::fromUtf8(testSupport::readFile(DataIFC::importLogPath()));
             QVERIFY2(log.contains(logged), qPrintable(log.right(2000)));
+        }
+    }
+
+    void portsAndVirtualElementsWithoutBody_data()
+    {
+        QTest::addColumn<bool>("genericObjects");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("remark");
+        QTest::newRow("left out: named with their values lost")
+            << false << 2
+            << QStringLiteral("6 products were not imported: 4 IfcDistributionPort: it has no "
+                              "representation (#40 'Port 1', #41 'Port 2', #42 'Port 3', #43 "
+                              "'Port 4'); 2 IfcVirtualElement: it has no representation (#50 "
+                              "'Boundary A', #51 'Boundary B').");
+        QTest::newRow("held as generic objects: nothing lost") << true << 1 << QString();
+    }
+
+    // Ports and virtual elements have no body. Where the model holds them (as generic objects)
+    // they keep their values and are not said to be left out; where it does not, they and
+    // their values are lost, and the answer names each one.
+    void portsAndVirtualElementsWithoutBody()
+    {
+        QFETCH(bool, genericObjects);
+        QFETCH(int, code);
+        QFETCH(QString, remark);
+        QByteArray ports;
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            ports += "#4" + n + "=IFCDISTRIBUTIONPORT('0prt0000000000000000" + n + "a',$,'Port "
+                + QByteArray::number(i + 1) + "',$,$,#7,$,.SINK.,.PIPE.,.DOMESTICCOLDWATER.);\n"
+                + "#6" + n
+                + "=IFCPROPERTYSINGLEVALUE('NominalDiameter',$,IFCLENGTHMEASURE(0.02),$);\n" + "#7"
+                + n + "=IFCPROPERTYSET('0pst0000000000000000" + n + "a',$,'Pset_Port',$,(#6" + n
+                + "));\n#8" + n + "=IFCRELDEFINESBYPROPERTIES('0rdp0000000000000000" + n
+                + "a',$,$,$,(#4" + n + "),#7" + n + ");\n";
+        }
+        Import i(ifcFile("IFC4",
+                     "#10=IFCBUILDINGSTOREY('0sty00000000000000000a',$,'Level',$,$,#7,$,$,.ELEMENT."
+                     ",0.);\n"
+                     "#11=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#10));\n"
+                     "#12=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#30,#"
+                     "50,#51),"
+                     "#10);\n"
+                     "#30=IFCFLOWSEGMENT('0seg00000000000000000a',$,'Pipe',$,$,#7,#23,$);\n"
+                     "#31=IFCRELNESTS('0nst00000000000000000a',$,$,$,#30,(#40,#41,#42,#43));\n"
+                     "#50=IFCVIRTUALELEMENT('0vrt00000000000000000a',$,'Boundary A',$,$,#7,$,$);\n"
+                     "#51=IFCVIRTUALELEMENT('0vrt00000000000000000b',$,'Boundary B',$,$,#7,$,$);\n"
+                         + ports),
+            genericObjects);
+        QVERIFY2(i.result.code == code, qPrintable(i.result.text + '\n' + i.log()));
+        QCOMPARE(i.result.text, remark);
+        if (genericObjects) {
+            QVERIFY(i.object(40));
+            QCOMPARE(
+                i.property(40, QStringLiteral("Pset_Port:NominalDiameter"), model::DataTypeDouble),
+                QStringLiteral("0.02"));
         }
     }
 

@@ -159,7 +159,9 @@ private slots:
         i.run(writeIfc(i.dir, "small.ifc", SmallFile), &progress);
         // The wall's shape lies in no representation context: it is reported.
         QCOMPARE(i.result.code, 2);
-        QCOMPARE(i.result.text, QStringLiteral("1 products were imported without geometry: 1 IfcWall: conversion failed."));
+        QCOMPARE(i.result.text,
+            QStringLiteral("1 products were imported without geometry: 1 IfcWall: conversion "
+                           "failed (#22 'Wall')."));
         QCOMPARE(progress.errors,
             (QStringList{"WARNING: 1 products were imported without geometry:", "- 1 IfcWall: conversion failed"}));
         QVERIFY(i.factory.model);

@@ -166,6 +166,23 @@ private slots:
         QVERIFY(!import.importer.file());
     }
 
+    // A set that holds a name twice, first as a number and then as a text, writes the later
+    // value alone, as the model import does.
+    void aNameTheSetRepeatsTakesItsLaterValue()
+    {
+        Import import("#1=IFCPROJECT('proj',$,'P',$,$,$,$,$,$);\n"
+                      "#20=IFCWALL('2wALLgUID0000000000001',$,'Wall',$,$,$,$,$,$);\n"
+                      "#30=IFCPROPERTYSINGLEVALUE('OmniClass Number',$,IFCREAL(0.),$);\n"
+                      "#31=IFCPROPERTYSINGLEVALUE('OmniClass Number',$,IFCLABEL('21-02'),$);\n"
+                      "#32=IFCPROPERTYSET('ps1',$,'Other',$,(#30,#31));\n"
+                      "#33=IFCRELDEFINESBYPROPERTIES('r1',$,$,$,(#20),#32);\n");
+        QVERIFY(import.written);
+        testSupport::RecordingProgress progress;
+        QCOMPARE(import.run(&progress), 1);
+        QCOMPARE(import.value("Other:OmniClass Number").toString(), QStringLiteral("21-02"));
+        QVERIFY(!import.value("Other:OmniClass Number", model::DataTypeDouble).isValid());
+    }
+
     void databaseTargetWritesInsideOneTransaction()
     {
         Import import(walls);

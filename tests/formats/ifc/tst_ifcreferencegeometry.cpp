@@ -182,6 +182,8 @@ struct ImportedFile
     explicit ImportedFile(const QString& path)
     {
         factory.options.readAllProperties = false;
+        // Ports and virtual elements have no body: held as generic objects, nothing is left out.
+        factory.options.importGenericObjects = true;
         importer.importFile(result, &factory, path, &progress);
     }
     ~ImportedFile() { delete factory.model; }

@@ -209,9 +209,11 @@ const QByteArray WallWithOpenings = R"(
 
 // What the import says of the wall without representation of WallWithOpenings.
 const QString BareWallLeftOut
-    = QStringLiteral("1 products were not imported: 1 IfcWall: it has no representation.");
+    = QStringLiteral("1 products were not imported: 1 IfcWall: it has no representation (#70 "
+                     "'Bare wall').");
 const QString BareWallWithoutGeometry = QStringLiteral(
-    "1 products were imported without geometry: 1 IfcWall: it has no representation.");
+    "1 products were imported without geometry: 1 IfcWall: it has no representation (#70 "
+    "'Bare wall').");
 
 } // namespace
 
@@ -233,23 +235,32 @@ private slots:
         QTest::addColumn<QString>("globalId");
         QTest::addColumn<QString>("property");
         QTest::addColumn<QString>("value");
+        // The import's answer: empty for a complete import.
+        QTest::addColumn<QString>("remark");
         QTest::newRow("house")
             << "IfcOpenHouse_IFC4.ifc"
             << "IfcBuilding=1 IfcBuildingStorey=1 IfcDoor=1 IfcFooting=1 IfcMember=20 "
                "IfcOpeningElement=4 IfcPlate=5 IfcProject=1 IfcRoof=1 IfcSite=1 IfcSlab=2 "
                "IfcStairFlight=1 IfcWallStandardCase=4 IfcWindow=5"
-            << 1
-                               << "3g46_woBL6sugXeY5_WP6n" << "ifcMaterial" << "Brick";
+            << 1 << "3g46_woBL6sugXeY5_WP6n"
+            << "ifcMaterial"
+            << "Brick" << QString();
         QTest::newRow("sample entities")
-            << "Sample_entities.ifc" << "IfcBuilding=1 IfcBuildingStorey=2 IfcElectricDistributionPoint=2 IfcProject=1 IfcSite=1"
+            << "Sample_entities.ifc"
+            << "IfcBuilding=1 IfcBuildingStorey=2 IfcElectricDistributionPoint=2 IfcProject=1 "
+               "IfcSite=1"
             << 2 << "3gabj5DLb5ChBnNNoMhfnv"
-            << "ifcLongname" << "OKFB OG Haus A";
+            << "ifcLongname"
+            << "OKFB OG Haus A"
+            << QStringLiteral("4 products were not imported: 4 IfcDistributionPort: it has no "
+                              "representation (#17 'Port_15406643', #19 'Port_15406643', #21 "
+                              "'Port_15562443', #23 'Port_15562443').");
         QTest::newRow("composite profile")
             << "ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc"
             << "IfcBuilding=1 IfcBuildingElementPart=7 IfcBuildingStorey=1 IfcProject=1 IfcSite=1 "
                "IfcWall=1"
-            << 1 << "1O1KjCts3EIQ1MIyIaSiNK"
-            << QString::fromUtf8("Autre(Type):Cat\xC3\xA9gorie") << "Niveaux";
+            << 1 << "1O1KjCts3EIQ1MIyIaSiNK" << QString::fromUtf8("Autre(Type):Cat\xC3\xA9gorie")
+            << "Niveaux" << QString();
     }
 
     void samplesEndToEnd()
@@ -260,8 +271,10 @@ private slots:
         QFETCH(QString, globalId);
         QFETCH(QString, property);
         QFETCH(QString, value);
+        QFETCH(QString, remark);
         Import i(samplePath(file));
-        QCOMPARE(i.result.code, 1);
+        QCOMPARE(i.result.code, remark.isEmpty() ? 1 : 2);
+        QCOMPARE(i.result.text, remark);
         QVERIFY(i.parsed);
         QVERIFY(consistent(i.factory));
         QStringList summary;
@@ -308,7 +321,9 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, placed);
         QFETCH(int, geometries);
-        Import i(samplePath(file));
+        // The ports of the sample, which have no body, held as generic objects.
+        Import i(
+            samplePath(file), [](domainBim::ImportOptions& o) { o.importGenericObjects = true; });
         QCOMPARE(i.result.code, 1);
         const xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
         QStringList misplaced;

@@ -2,8 +2,8 @@
 // What web-ifc reads of an IFC file's property sets:
 //   node webifcsets.js FILE.ifc
 // Prints one JSON object: "sets", one entry per IfcPropertySet related to objects, with the set's
-// name, the GlobalIds of its objects and the names of its properties in their order. web-ifc
-// must be on NODE_PATH.
+// name, the GlobalIds of its objects and the names and values of its properties in their order
+// (a value as web-ifc reads it, null where a property has none). web-ifc must be on NODE_PATH.
 'use strict';
 const fs = require('fs');
 const WebIFC = require('web-ifc');
@@ -24,8 +24,10 @@ async function main() {
     const set = api.GetLine(model, relation.RelatingPropertyDefinition.value);
     if (set.type !== WebIFC.IFCPROPERTYSET) continue;
     const objects = relation.RelatedObjects.map((o) => api.GetLine(model, o.value).GlobalId.value);
-    const names = set.HasProperties.map((p) => api.GetLine(model, p.value).Name.value);
-    sets.push({ name: set.Name ? set.Name.value : '', objects, names });
+    const properties = set.HasProperties.map((p) => api.GetLine(model, p.value));
+    const names = properties.map((p) => p.Name.value);
+    const values = properties.map((p) => (p.NominalValue ? p.NominalValue.value : null));
+    sets.push({name : set.Name ? set.Name.value : '', objects, names, values});
   }
   console.log(JSON.stringify({ sets }));
   api.CloseModel(model);

@@ -1091,8 +1091,8 @@ private slots:
     // Layouts of other programs, each held against open3d reading the same points in a form
     // open3d reads: MeshLab's and CloudCompare's diffuse colours of a PLY file (open3d reads
     // red, green and blue), CloudCompare's "x y z nx ny nz r g b" (open3d's xyzrgb of the same
-    // points) and a comma-separated file through the route that asks for blanks (open3d's
-    // blank-separated xyz).
+    // points) and comma-separated files, with and without a blank after each comma and with
+    // colours, through the route that asks for blanks (open3d's blank-separated xyz and xyzrgb).
     void otherProgramsLayoutsAgreeWithOpen3d_data()
     {
         QTest::addColumn<QString>("name");
@@ -1122,6 +1122,14 @@ private slots:
             << QStringLiteral("commas.xyz") << QByteArray("1.5,2.5,3.5\n-1,0,12.25\n7,8,9\n")
             << QStringLiteral("blanks.xyz") << QByteArray("1.5 2.5 3.5\n-1 0 12.25\n7 8 9\n")
             << false;
+        QTest::newRow("commas and blanks with colours")
+            << QStringLiteral("commablank.xyz")
+            << QByteArray("1.5, 2.5, 3.5, 255, 128, 0\n-1, 0, 12.25, 0, 0, 255\n"
+                          "7, 8, 9, 51, 102, 204\n")
+            << QStringLiteral("commablank.xyzrgb")
+            << QByteArray("1.5 2.5 3.5 1 0.50196078431372548 0\n-1 0 12.25 0 0 1\n"
+                          "7 8 9 0.2 0.4 0.8\n")
+            << true;
     }
     void otherProgramsLayoutsAgreeWithOpen3d()
     {

@@ -74,6 +74,8 @@ void walk(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parent, R
             const geometry3D::Point c = at(face.mIndices[2]);
             if (!close(a, b) && !close(b, c) && !close(a, c))
                 ++entry.triangles;
+            else
+                ++entry.degenerate;
         }
         result.box.extend(entry.box);
         if (!result.materials.contains(entry.material))

@@ -21,7 +21,10 @@ struct ReferenceMesh
     QString node;
     QString material;
     int positions = 0;
+    // The triangles with area, and those whose corners lie closer than the surfaces' merge
+    // tolerance, which the surfaces drop.
     int triangles = 0;
+    int degenerate = 0;
     geometry3D::BoundingBox box;
 };
 

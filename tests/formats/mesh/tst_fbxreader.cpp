@@ -264,6 +264,23 @@ private slots:
             QVERIFY2(!message.startsWith(QLatin1String("WARNING")), qPrintable(message));
     }
 
+    // Triangles whose corners fall together have no area: they are left out and counted.
+    void trianglesWithoutAreaAreCounted()
+    {
+        QByteArray box = colladaBox("1", "Z_UP");
+        box.replace("<triangles count=\"12\">", "<triangles count=\"14\">");
+        box.replace("3 7 5</p>", "3 7 5 0 0 1 2 2 2</p>");
+        testSupport::TempFolder folder;
+        FbxImport run;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(run.run(folder.writeFile(QStringLiteral("flat.dae"), box), &progress), 1);
+        QVERIFY(run.onlySurface());
+        QCOMPARE(run.onlySurface()->getTriangleCount(), 12);
+        QCOMPARE(progress.errors,
+            QStringList {QStringLiteral("WARNING: 2 triangle(s) whose corners fall together "
+                                        "have no area and are left out.")});
+    }
+
     // assimp reads in a worker process: a file that makes assimp 5.2 crash (a float array of
     // count -1), and a reader stopped at its time limit, fail with the reason and make nothing,
     // and the program goes on reading.

@@ -114,8 +114,18 @@ private slots:
         QCOMPARE(status, 1);
         QVERIFY(model);
         // Nothing of the file is left out without a word, and nothing is reported left out but
-        // the textures the samples lack.
-        QVERIFY2(progress.errors.isEmpty(), qPrintable(progress.errors.join('\n')));
+        // the textures the samples lack and the triangles without area, as many as assimp's
+        // mesh holds.
+        int degenerate = 0;
+        for (const meshTest::ReferenceMesh& mesh : reference.meshes)
+            degenerate += mesh.degenerate;
+        const QStringList expectedErrors = degenerate == 0
+            ? QStringList()
+            : QStringList {QStringLiteral("WARNING: %1 triangle(s) whose corners fall together "
+                                          "have no area and are left out%2")
+                               .arg(degenerate)
+                               .arg(obj ? QString() : QStringLiteral("."))};
+        QCOMPARE(progress.errors, expectedErrors);
         for (const QString& message : qAsConst(progress.messages))
             QVERIFY2(!message.startsWith(QLatin1String("WARNING"))
                     || message.startsWith(QLatin1String("WARNING: Texture file [")),
