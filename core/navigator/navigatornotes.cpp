@@ -1,5 +1,7 @@
 #include "navigatorproject.h"
 
+#include <persistence/projectsidefiles.h>
+
 #include <viewpoints/viewpointmodel.h>
 
 #include <basicGui/promptservice.h>
@@ -222,7 +224,7 @@ int NavigatorProject::writeNotesFile(const QFileInfo& projectFile)
     if (file.fileName().isEmpty())
         return 0;
     const QString path = file.absolutePath() + QLatin1Char('/') + file.completeBaseName()
-        + QStringLiteral(".cdoc");
+        + domainBim::sideFiles::notes;
     return writeNotesData(path) ? 1 : -1;
 }
 
