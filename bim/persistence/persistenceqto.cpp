@@ -328,8 +328,8 @@ void PersistenceQTO::readModelEntry(
     const QString name = attribute(reader, QLatin1String("file")).trimmed();
     if (name.isEmpty())
         return;
-    const QString path = folder + QLatin1Char('/') + name;
-    if (!basic::isPathInsideFolder(path, folder)) {
+    const QString path = basic::pathInFolder(folder, name);
+    if (path.isEmpty()) {
         logError(tr("Model file [%1] lies outside the project folder.").arg(name));
         return;
     }

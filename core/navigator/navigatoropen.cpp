@@ -148,9 +148,9 @@ bool NavigatorProject::loadDefaultModel(
     const QString previousPrefix = progressPrefix();
     progressSetPrefix(tr("Default Model") + QStringLiteral(": "));
     const QString storedName = document.getMetaData().getProjectFileName();
-    const QString path = QDir::cleanPath(QDir(projectDirectory).filePath(storedName));
+    const QString path = basic::pathInFolder(projectDirectory, storedName);
     bool loaded = true;
-    if (!storedName.isEmpty() && !basic::isPathInsideFolder(path, projectDirectory)) {
+    if (!storedName.isEmpty() && path.isEmpty()) {
         progressError(tr("Model file [%1] lies outside the project folder.").arg(storedName));
         loaded = false;
     } else if (!storedName.isEmpty() && QFileInfo::exists(path)) {
