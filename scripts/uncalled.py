@@ -7,7 +7,8 @@ A name counts as called when it appears anywhere in the program's sources (libra
 program, the samples, QML pages and forms) other than on a line that declares or defines an
 operation of that name. Public slots and Q_INVOKABLE operations are marked: scripts and web forms reach them
 through the meta-object system by name, so they may be meant for those callers only.
-Overrides of virtual operations are left out, since the base's callers reach them.
+Overrides of virtual operations are left out, since the base's callers reach them. A declaration
+whose parameters go on over several lines is read as one.
 
 Each listed operation is decided in docs/UNCALLED.md, one table row per header and name. The
 script prints the operations that have no row, and the stale rows: a kept operation that is now
@@ -27,6 +28,10 @@ SOURCE_SUFFIXES = ('.cpp', '.h', '.qml', '.ui', '.js', '.html')
 DECLARATION = re.compile(
     r'^\s*(?:Q_INVOKABLE\s+)?(?:virtual\s+|static\s+|inline\s+|explicit\s+)*'
     r'[\w:<>,*&\s]+?[\s*&](\w+)\s*\([^;{]*\)\s*(const)?\s*(override|final)?[^;{]*[;{]')
+# The first line of a declaration whose parameters go on over further lines.
+OPEN_DECLARATION = re.compile(
+    r'^\s*(?:Q_INVOKABLE\s+)?(?:virtual\s+|static\s+|inline\s+|explicit\s+)*'
+    r'[\w:<>,*&]+[\w:<>,*&\s]*?[\s*&](\w+)\s*\([^;{)]*$')
 SECTION = re.compile(r'^\s*(public|protected|private)\s*(Q_SLOTS|slots)?\s*:')
 SIGNALS = re.compile(r'^\s*(signals|Q_SIGNALS)\s*:')
 DECISIONS = os.path.join(ROOT, 'docs', 'UNCALLED.md')
@@ -44,13 +49,32 @@ def sources(folders, suffixes):
                     yield os.path.join(base, name)
 
 
+def statements(stream):
+    """(line number, text) of each line, a declaration that goes on over further lines joined
+    with them into one text up to its ';' or '{'."""
+    pending = None
+    for number, line in enumerate(stream, 1):
+        if pending is not None:
+            pending = (pending[0], pending[1].rstrip('\n') + ' ' + line.strip())
+            if re.search(r'[;{}]', line):
+                yield pending
+                pending = None
+            continue
+        if OPEN_DECLARATION.match(line) and not re.search(r'[;{}]', line):
+            pending = (number, line)
+            continue
+        yield number, line
+    if pending is not None:
+        yield pending
+
+
 def declared_operations(header):
     """(name, is_slot, line) of the public operations of the classes in the header."""
     found = []
     section = None
     slot = False
     with open(header, errors='ignore') as stream:
-        for number, line in enumerate(stream, 1):
+        for number, line in statements(stream):
             if re.match(r'^\s*(class|struct)\s+\w', line) and not line.rstrip().endswith(';'):
                 section = 'public' if re.match(r'^\s*struct', line) else 'private'
                 slot = False
@@ -98,7 +122,7 @@ def called_words():
     definition = re.compile(r'^(?!\s)[\w:<>,*&\s]*?(\w+)::(\w+)\s*\(')
     for path in sources(CALLERS, SOURCE_SUFFIXES):
         with open(path, errors='ignore') as stream:
-            for line in stream:
+            for _, line in (statements(stream) if path.endswith('.h') else enumerate(stream)):
                 skipped = set()
                 match = definition.match(line)
                 if match:

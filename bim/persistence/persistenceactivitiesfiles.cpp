@@ -1,5 +1,6 @@
 #include "persistenceactivities.h"
 #include "projectfiles.h"
+#include "projectsidefiles.h"
 
 #include <domainActivities/activityproject.h>
 #include <domainActivities/activityprojectsettings.h>
@@ -23,7 +24,7 @@ namespace domainBim {
 
 namespace {
 
-const QString activitiesFileSuffix = QStringLiteral(".prjACT.xml");
+const QString activitiesFileSuffix = domainBim::sideFiles::scheduleModels;
 
 // The file keeps local times without a zone: a time of another zone is written as the local
 // time of the same moment.

@@ -249,8 +249,8 @@ void loadMappings(const AutomationFile& content, AutomationProject& automation)
 void PersistenceAutomation::read(AutomationProject& automation, const QString& folder)
 {
     const QDir directory(folder);
-    for (const QString& name : directory.entryList()) {
-        if (name == QLatin1String(".") || name == QLatin1String("..") || !name.endsWith(Suffix))
+    for (const QString& name : directory.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (!name.endsWith(Suffix))
             continue;
         readFile(directory.absolutePath() + QLatin1Char('/') + name, automation);
     }

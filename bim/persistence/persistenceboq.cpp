@@ -1,6 +1,7 @@
 #include "persistenceboq.h"
 
 #include "modellist.h"
+#include "projectsidefiles.h"
 #include "treemodelfile.h"
 
 #include <domainBim/bimproject.h>
@@ -87,7 +88,7 @@ ModelListDomain PersistenceBoq::listDomain(basic::IProgress* progress)
     domain.bimProject = m_project;
     domain.project = project;
     domain.relationTarget = m_project->getDomainGeometry()->getProject();
-    domain.listSuffix = QStringLiteral(".prjBOQ.xml");
+    domain.listSuffix = domainBim::sideFiles::billModels;
     domain.rootElement = QStringLiteral("domainBOQ");
     domain.fileNamePattern = QStringLiteral("%1.modBOQ.xml");
     domain.readingLine = tr("Reading BoQ Model List from [%1] ...");

@@ -1,6 +1,7 @@
 #include "persistencebuildingstructure.h"
 
 #include "modellist.h"
+#include "projectsidefiles.h"
 #include "treemodelfile.h"
 #include "treemodelfiles.h"
 
@@ -73,7 +74,7 @@ ModelListDomain PersistenceBuildingStructure::listDomain(
     ModelListDomain domain;
     domain.bimProject = m_project;
     domain.project = project;
-    domain.listSuffix = QStringLiteral(".prjBS.xml");
+    domain.listSuffix = domainBim::sideFiles::buildingStructureModels;
     domain.rootElement = QStringLiteral("domainBuildingStructure");
     domain.fileNamePattern = QStringLiteral("%1.modBS.xml");
     domain.readingLine = tr("Reading Building Structure Model List from [%1] ...");

@@ -1,6 +1,7 @@
 #include "persistenceclashdetection.h"
 
 #include "modellist.h"
+#include "projectsidefiles.h"
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
@@ -29,7 +30,7 @@ ModelListDomain PersistenceClashDetection::listDomain()
     domain.bimProject = m_project;
     domain.project = project;
     domain.relationTarget = m_project->getDomainGeometry()->getProject();
-    domain.listSuffix = QStringLiteral(".prjCD.xml");
+    domain.listSuffix = domainBim::sideFiles::clashModels;
     domain.rootElement = QStringLiteral("domainCD");
     domain.fileNamePattern = QStringLiteral("%1.modCD.xml");
     domain.readingLine = tr("Reading Clash Detection Model List from [%1] ...");

@@ -1,6 +1,7 @@
 #include "persistencedocuments.h"
 
 #include "modellist.h"
+#include "projectsidefiles.h"
 #include "treemodelfile.h"
 #include "treemodelfiles.h"
 
@@ -18,6 +19,7 @@
 #include <basic/identifiers.h>
 #include <model/metadata.h>
 #include <model/propertysections.h>
+#include <model/unreadfiles.h>
 #include <model/xmlreading.h>
 
 #include <QFile>
@@ -60,7 +62,7 @@ ModelListDomain PersistenceDocuments::listDomain(
     ModelListDomain domain;
     domain.bimProject = m_project;
     domain.project = project;
-    domain.listSuffix = QStringLiteral(".prjDOC.xml");
+    domain.listSuffix = domainBim::sideFiles::documentModels;
     domain.rootElement = QStringLiteral("domainDocuments");
     domain.fileNamePattern = QStringLiteral("%1.modDOC.xml");
     domain.readingLine = tr("Reading Documents Model List from [%1] ...");
@@ -168,6 +170,9 @@ DocumentsModel* PersistenceDocuments::readLegacyDocuments(
                 *model->getRepository(), model::PropertyTypeTable(), sectionStatus);
         }
     }
+    // A list cut off or damaged gives what was read before the damage; the file stays as it is.
+    if (reader.hasError())
+        model::markUnreadFile(path);
     // A list without any container or document, with or without an element section, gives
     // no model.
     if (!model || model->getRoot()->childCount() == 0) {

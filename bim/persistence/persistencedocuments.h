@@ -56,7 +56,8 @@ public:
         const QString& modelId, domainDocuments::DocumentProject* project);
     // Converts the document list of the old layout into a new model, not yet added to the
     // project, or null when the file cannot be opened or holds no document or container. The
-    // model counts as changed, so that the next save writes its file.
+    // model counts as changed, so that the next save writes its file. A damaged list gives what
+    // was read before the damage and is marked unread (model::markUnreadFile).
     domainDocuments::DocumentModel* readLegacyDocuments(
         const QString& path, domainDocuments::DocumentProject* project);
 

@@ -1,5 +1,6 @@
 #include "persistencegeometry.h"
 #include "projectfiles.h"
+#include "projectsidefiles.h"
 
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/selectionsetfiles.h>
@@ -26,8 +27,8 @@ namespace domainBim {
 
 namespace {
 
-const QString modelListSuffix = QStringLiteral(".prjGEO.xml");
-const QString selectionSetsSuffix = QStringLiteral(".setGEO.xml");
+const QString modelListSuffix = domainBim::sideFiles::geometryModels;
+const QString selectionSetsSuffix = domainBim::sideFiles::selectionSets;
 const QLatin1String setSectionTag("setSection");
 
 // The later failure replaces the status; a success never resets one.

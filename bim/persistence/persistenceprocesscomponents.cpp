@@ -1,6 +1,7 @@
 #include "persistenceprocesscomponents.h"
 
 #include "modellist.h"
+#include "projectsidefiles.h"
 #include "treemodelfile.h"
 
 #include <domainBim/bimproject.h>
@@ -111,7 +112,7 @@ ModelListDomain PersistenceProcessComponents::listDomain()
     domain.bimProject = m_project;
     domain.project = project;
     domain.relationTarget = m_project->getDomainGeometry()->getProject();
-    domain.listSuffix = QStringLiteral(".prjPC.xml");
+    domain.listSuffix = domainBim::sideFiles::processComponentModels;
     domain.rootElement = QStringLiteral("domainPC");
     domain.fileNamePattern = QStringLiteral("%1.modPC.xml");
     domain.readingLine = tr("Reading Process Components Model List from [%1] ...");

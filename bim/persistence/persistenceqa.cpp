@@ -1,6 +1,7 @@
 #include "persistenceqa.h"
 
 #include "modellist.h"
+#include "projectsidefiles.h"
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domains.h>
@@ -99,7 +100,7 @@ ModelListDomain PersistenceQA::listDomain()
     domain.bimProject = m_project;
     domain.project = project;
     domain.relationTarget = project;
-    domain.listSuffix = QStringLiteral(".prjQA.xml");
+    domain.listSuffix = domainBim::sideFiles::checkModels;
     domain.rootElement = QStringLiteral("domainQA");
     domain.fileNamePattern = QStringLiteral("%1.modQA.xml");
     domain.readingLine = tr("Reading Object Check Model List from [%1] ...");

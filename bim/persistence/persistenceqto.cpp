@@ -1,6 +1,8 @@
 #include "persistenceqto.h"
 
 #include "modellist.h"
+#include "projectfiles.h"
+#include "projectsidefiles.h"
 
 #include <domainWorkScope/catalogloading.h>
 #include <domainWorkScope/constructionelement.h>
@@ -47,7 +49,7 @@ namespace domainBim {
 
 namespace {
 
-const QString ListSuffix = QStringLiteral(".prjQTO.xml");
+const QString ListSuffix = domainBim::sideFiles::quantityModels;
 const QString ModelFileSuffix = QStringLiteral(".modQTO.xml");
 
 bool isStartOf(const QXmlStreamReader& reader, QLatin1String name)
@@ -271,8 +273,10 @@ bool PersistenceQTO::readModelList(const QString& folder, domainRdbms::DataRDBMS
     if (const model::IGlobalProject* global = m_project.getGlobalProject())
         global->progressMessage(tr("Reading QTO Model List from [%1] ...").arg(path));
     QByteArray data;
-    if (!readDocument(path, data))
+    if (!readDocument(path, data)) {
+        model::markUnreadFile(path);
         return false;
+    }
 
     QXmlStreamReader reader(data);
     while (!reader.atEnd()) {
@@ -324,8 +328,8 @@ void PersistenceQTO::readModelEntry(
     const QString name = attribute(reader, QLatin1String("file")).trimmed();
     if (name.isEmpty())
         return;
-    const QString path = folder + QLatin1Char('/') + name;
-    if (!basic::isPathInsideFolder(path, folder)) {
+    const QString path = basic::pathInFolder(folder, name);
+    if (path.isEmpty()) {
         logError(tr("Model file [%1] lies outside the project folder.").arg(name));
         return;
     }
@@ -571,7 +575,7 @@ bool PersistenceQTO::writeModelList(
         if (names.contains(model->getID()))
             model->getMetaData().setProjectFileName(names.value(model->getID()));
     }
-    return basic::writeXmlDocumentFile(listPath(directory), QStringLiteral("domainQto"),
+    return domainBim::writeProjectXmlFile(listPath(directory), QStringLiteral("domainQto"),
         [this, &result, &directory](QXmlStreamWriter& writer) {
             writer.writeStartElement(QStringLiteral("modellist"));
             for (model::IModel* listed : m_project.getModels()) {

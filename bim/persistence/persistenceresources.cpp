@@ -1,6 +1,7 @@
 #include "persistenceresources.h"
 
 #include "modellist.h"
+#include "projectsidefiles.h"
 #include "treemodelfile.h"
 
 #include <domainBim/bimproject.h>
@@ -147,7 +148,7 @@ ModelListDomain PersistenceResources::listDomain(
     domain.bimProject = m_project;
     domain.project = project;
     domain.relationTarget = m_project->getDomainGeometry()->getProject();
-    domain.listSuffix = QStringLiteral(".prjRES.xml");
+    domain.listSuffix = domainBim::sideFiles::resourceModels;
     domain.rootElement = QStringLiteral("domainResources");
     domain.fileNamePattern = QStringLiteral("%1.modRES.xml");
     domain.readingLine = tr("Reading Resource Model List from [%1] ...");

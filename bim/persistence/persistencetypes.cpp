@@ -1,6 +1,7 @@
 #include "persistencetypes.h"
 
 #include "modellist.h"
+#include "projectsidefiles.h"
 #include "treemodelfile.h"
 
 #include <domainBim/bimproject.h>
@@ -69,7 +70,7 @@ ModelListDomain PersistenceTypes::listDomain()
     domain.bimProject = m_project;
     domain.project = project;
     domain.relationTarget = m_project->getDomainGeometry()->getProject();
-    domain.listSuffix = QStringLiteral(".prjTYP.xml");
+    domain.listSuffix = domainBim::sideFiles::typeModels;
     domain.rootElement = QStringLiteral("domainTypes");
     domain.fileNamePattern = QStringLiteral("%1.modTYP.xml");
     domain.readingLine = tr("Reading Types Model List from [%1] ...");

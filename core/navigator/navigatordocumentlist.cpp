@@ -72,10 +72,7 @@ QString lowerSuffix(const QString& path)
 // a name that would lead out of it gives an empty path.
 QString projectFilePath(const QString& projectDirectory, const QString& name)
 {
-    if (name.isEmpty() || projectDirectory.isEmpty())
-        return QString();
-    const QString path = QDir::cleanPath(QDir(projectDirectory).filePath(name));
-    return basic::isPathInsideFolder(path, projectDirectory) ? path : QString();
+    return basic::pathInFolder(projectDirectory, name);
 }
 
 // The options a model is read with: the document's, carrying its model identifier and name.

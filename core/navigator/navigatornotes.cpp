@@ -1,5 +1,7 @@
 #include "navigatorproject.h"
 
+#include <persistence/projectsidefiles.h>
+
 #include <viewpoints/viewpointmodel.h>
 
 #include <basicGui/promptservice.h>
@@ -51,9 +53,9 @@ protected:
         if (type != QTextDocument::ImageResource || !name.scheme().isEmpty()
             || !name.host().isEmpty() || relative.isEmpty() || QDir::isAbsolutePath(relative))
             return QVariant();
-        const QString path = QDir(m_folder).filePath(relative);
+        const QString path = basic::pathInFolder(m_folder, relative);
         QFile file(path);
-        if (!basic::isPathInsideFolder(path, m_folder) || !file.open(QIODevice::ReadOnly))
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
             return QVariant();
         QPixmap pixmap;
         if (!pixmap.loadFromData(file.readAll()))
@@ -222,7 +224,7 @@ int NavigatorProject::writeNotesFile(const QFileInfo& projectFile)
     if (file.fileName().isEmpty())
         return 0;
     const QString path = file.absolutePath() + QLatin1Char('/') + file.completeBaseName()
-        + QStringLiteral(".cdoc");
+        + domainBim::sideFiles::notes;
     return writeNotesData(path) ? 1 : -1;
 }
 
@@ -247,17 +249,13 @@ bool NavigatorProject::writeNotesData(const QString& path)
 
 namespace {
 
-// The plain file name an archive entry is written under: its last component, whichever of
-// the two folder separators the exporter used. Empty for a name that would not stay in the
-// folder (none, "." or "..").
+// The file name an archive entry is written under: its last component, whichever of the two
+// folder separators the exporter used.
 QString entryFileName(const QString& entryPath)
 {
     QString path = entryPath;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString name = path.section(QLatin1Char('/'), -1);
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return QString();
-    return name;
+    return path.section(QLatin1Char('/'), -1);
 }
 
 } // namespace
@@ -302,12 +300,12 @@ void NavigatorProject::importNotes(const QString& archive)
         qint64 size = 0;
         for (qint32 i = 0; i < reader.count() && reader.next(entryPath, size); ++i) {
             const QString name = entryFileName(entryPath);
-            if (name.isEmpty()) {
+            const QString target = basic::fileInFolder(folder, name);
+            if (target.isEmpty()) {
                 progressError(
                     tr("Archive entry [%1] names no file and is left out.").arg(entryPath));
                 continue;
             }
-            const QString target = folder + QLatin1Char('/') + name;
             basic::WholeFile out(target);
             const bool copied = out.open(QIODevice::WriteOnly) && reader.copyTo(out);
             if (reader.isDamaged())

@@ -17,6 +17,7 @@
 #include <persistence/persistenceqa.h>
 #include <persistence/persistenceresources.h>
 #include <persistence/persistencetypes.h>
+#include <persistence/projectsidefiles.h>
 
 #include <domainBim/automationproject.h>
 #include <domainBim/dataproviderrest.h>
@@ -187,9 +188,9 @@ bool NavigatorProject::loadDefaultModel(
     const QString previousPrefix = progressPrefix();
     progressSetPrefix(tr("Default Model") + QStringLiteral(": "));
     const QString storedName = document.getMetaData().getProjectFileName();
-    const QString path = QDir::cleanPath(QDir(projectDirectory).filePath(storedName));
+    const QString path = basic::pathInFolder(projectDirectory, storedName);
     bool loaded = true;
-    if (!storedName.isEmpty() && !basic::isPathInsideFolder(path, projectDirectory)) {
+    if (!storedName.isEmpty() && path.isEmpty()) {
         progressError(tr("Model file [%1] lies outside the project folder.").arg(storedName));
         loaded = false;
     } else if (!storedName.isEmpty() && QFileInfo::exists(path)) {
@@ -443,23 +444,24 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
         return failure;
     readColorSchemes(directory, warnings);
     progressMessage(tr("Reading Viewpoints ... "));
-    readViewpoints(
-        sideFileToRead(QDir(directory).filePath(getProjectName() + QStringLiteral(".vp.xml"))));
+    readViewpoints(sideFileToRead(
+        QDir(directory).filePath(getProjectName() + domainBim::sideFiles::viewpoints)));
     progressMessage(tr("Reading Viewpoints. Done."));
     readTopViewsFile(directory, warnings);
-    readNotes(siblingFile(QStringLiteral(".cdoc")), getTemplatesFolder());
+    readNotes(siblingFile(domainBim::sideFiles::notes), getTemplatesFolder());
     readPropertyProgramFiles();
     readScheduleFiles(warnings);
     readObjectActivityMappings();
     readLockedObjects(
-        sideFileToRead(QDir(directory).filePath(getProjectName() + QStringLiteral(".lck.xml"))));
+        sideFileToRead(
+            QDir(directory).filePath(getProjectName() + domainBim::sideFiles::lockedObjects)));
     readObjectMappingAndSchemas();
     const bool domainsRead
         = step(*getDomainDocuments()->getDataProvider(), 4, tr("Reading Documents ... "),
               tr("Reading Documents. Done."), tr("Error (%1) while reading Documents."),
               [&] {
-                  if (!QFileInfo::exists(siblingFile(QStringLiteral(".prjDOC.xml")))) {
-                      readLegacyDocumentList(siblingFile(QStringLiteral(".doc.xml")));
+                  if (!QFileInfo::exists(siblingFile(domainBim::sideFiles::documentModels))) {
+                      readLegacyDocumentList(siblingFile(domainBim::sideFiles::legacyDocuments));
                       return 1;
                   }
                   return domainBim::PersistenceDocuments(project).readProject(directory,
@@ -490,8 +492,8 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
             tr("Reading Object Checks. Done."), tr("Error (%1) while reading Object Checks."),
             [&] {
                 const int status = domainBim::PersistenceQA(project).readProject(directory);
-                readAttributeChecks(
-                    QDir(directory).filePath(getProjectName() + QStringLiteral(".qa.xml")));
+                readAttributeChecks(QDir(directory).filePath(
+                    getProjectName() + domainBim::sideFiles::attributeChecks));
                 return status;
             })
         && step(*getDomainClashDetection()->getDataProvider(), 256,
@@ -512,14 +514,14 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
         progressMessage(tr("Reading Automation Rules. Done."));
     }
     readLocation(sideFileToRead(
-        QDir(directory).filePath(getProjectName() + QStringLiteral(".location.xml"))));
+        QDir(directory).filePath(getProjectName() + domainBim::sideFiles::location)));
 
     readCalculationConfig(getProjectInfo().getFileName());
     progressMessage(tr("Reading Property Types ... "));
     // The updated mark tells which types this project's file names, not an earlier project's.
     model::PropertyType::clearAllUpdated();
     domainBim::PersistencePropertyTypes::readPropertyTypes(
-        QDir(directory).filePath(getProjectName() + QStringLiteral(".ptype.xml")));
+        QDir(directory).filePath(getProjectName() + domainBim::sideFiles::propertyTypes));
     progressMessage(tr("Reading Property Types. Done."));
     readQuickInfoTemplates();
     readObjectInfoTemplates();
@@ -535,7 +537,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
 
 void NavigatorProject::readColorSchemes(const QString& directory, QStringList& warnings)
 {
-    const QString suffix = QStringLiteral(".cs.xml");
+    const QString suffix = domainBim::sideFiles::colourSchemes;
     progressMessage(tr("Reading Color Scheme ... "));
     const QString path = sideFileToRead(QDir(directory).filePath(getProjectName() + suffix));
     const basic::ErrorCode result

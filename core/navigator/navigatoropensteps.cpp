@@ -8,6 +8,7 @@
 #include <persistence/persistencegeometry.h>
 #include <persistence/persistencepropertyprograms.h>
 #include <persistence/persistenceqto.h>
+#include <persistence/projectsidefiles.h>
 
 #include <datamodelZri/datazri.h>
 #include <datamodelZri/zriactivitysectionreader.h>
@@ -113,7 +114,7 @@ bool NavigatorProject::isLegacyProject() const
 bool NavigatorProject::readProjectProperties()
 {
     int status = 0;
-    const QString path = sideFileToRead(siblingFile(QStringLiteral(".prjProp.xml")));
+    const QString path = sideFileToRead(siblingFile(domainBim::sideFiles::projectProperties));
     model::readGlobalPropertiesFile(*getPropertyModel(), path, status);
     if (status < 0 && status != -1)
         keepDamagedFile(path);
@@ -198,12 +199,14 @@ void NavigatorProject::readObjectInfoTemplates()
         tooltips.readTemplateFolder(folder);
         progressMessage(tr("Reading ObjectInfo Templates. Done."));
     }
-    tooltips.readObjectLists(siblingFile(QStringLiteral(".tip.xml")));
+    const QString lists = siblingFile(domainBim::sideFiles::objectLists);
+    if (QFileInfo::exists(lists) && !tooltips.readObjectLists(lists))
+        keepDamagedFile(lists);
 }
 
 void NavigatorProject::readCuttingLines(QStringList& warnings)
 {
-    const QString suffix = QStringLiteral(".cut.xml");
+    const QString suffix = domainBim::sideFiles::cuttingLines;
     domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
     domainGeometry3D::CuttingObjectsModel& cuttings = geometry->getCuttingObjectsModel();
     progressMessage(tr("Reading Cutting Lines ... "));
@@ -241,28 +244,30 @@ int NavigatorProject::reapplyCuttingLines(QList<domainGeometry3D::GeometryBaseEl
 void NavigatorProject::readPropertyProgramFiles()
 {
     progressMessage(tr("Reading Property Programs ... "));
-    const QString geometryPrograms = siblingFile(QStringLiteral(".prg.xml"));
-    if (QFileInfo::exists(geometryPrograms))
-        domainBim::PersistencePropertyPrograms::importFile(
-            *getDomainGeometry()->getDataProvider(), geometryPrograms);
-    const QString schedulePrograms = siblingFile(QStringLiteral(".prgAP.xml"));
-    if (QFileInfo::exists(schedulePrograms))
-        domainBim::PersistencePropertyPrograms::importFile(
-            *getDomainActivities()->getDataProvider(), schedulePrograms);
+    const QList<QPair<QString, domainBim::DataProviderBase*>> files {
+        {siblingFile(domainBim::sideFiles::geometryPrograms),
+            getDomainGeometry()->getDataProvider()},
+        {siblingFile(domainBim::sideFiles::schedulePrograms),
+            getDomainActivities()->getDataProvider()}};
+    for (const auto& [path, provider] : files) {
+        if (QFileInfo::exists(path)
+            && domainBim::PersistencePropertyPrograms::importFile(*provider, path).code == -6)
+            keepDamagedFile(path);
+    }
     progressMessage(tr("Reading Property Programs. Done."));
 }
 
 void NavigatorProject::readScheduleFiles(QStringList& warnings)
 {
     if (isLegacyProject())
-        readLegacyLinkRules(siblingFile(QStringLiteral(".vis.xml")));
+        readLegacyLinkRules(siblingFile(domainBim::sideFiles::taskVisualisation));
     domainActivities::ActivityProject& activities = *getDomainActivities()->getProject();
     using Reader = int (*)(const QString&, domainActivities::ActivityProject&, QString*);
     // After the schedules, so that the assignments find their tasks.
     const QList<QPair<QString, Reader>> files {
-        {QStringLiteral(".vis.xml"), &domainActivities::readTaskVisualisationFile},
-        {QStringLiteral(".restr.xml"), &domainActivities::readTaskRestrictionsFile},
-        {QStringLiteral(".cal.xml"), &domainActivities::readCalendarFile}};
+        {domainBim::sideFiles::taskVisualisation, &domainActivities::readTaskVisualisationFile},
+        {domainBim::sideFiles::taskRestrictions, &domainActivities::readTaskRestrictionsFile},
+        {domainBim::sideFiles::calendars, &domainActivities::readCalendarFile}};
     for (const auto& file : files) {
         QString error;
         if (file.second(siblingFile(file.first), activities, &error) < 0) {
@@ -337,7 +342,7 @@ void NavigatorProject::readObjectActivityMappings()
 
 void NavigatorProject::readObjectMappingAndSchemas()
 {
-    const QString mapping = sideFileToRead(siblingFile(QStringLiteral(".objMap.xml")));
+    const QString mapping = sideFileToRead(siblingFile(domainBim::sideFiles::objectMapping));
     if (QFileInfo::exists(mapping)) {
         progressMessage(tr("Reading object mapping ..."));
         if (datamodelZri::DataZri(this).importObjectMappingFile(mapping, progress()))
@@ -345,12 +350,15 @@ void NavigatorProject::readObjectMappingAndSchemas()
         else
             keepDamagedFile(mapping);
     }
-    const QString schemas = siblingFile(QStringLiteral(".wms.xml"));
+    const QString schemas = siblingFile(domainBim::sideFiles::wireModeSchemas);
     if (QFileInfo::exists(schemas)) {
         progressMessage(tr("Reading Wire Mode Schemas ..."));
         domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
-        domainGeometry3D::readWireModeSchemas(
-            geometry->getWireModeSchemaModel(), *geometry, schemas);
+        if (domainGeometry3D::readWireModeSchemas(
+                geometry->getWireModeSchemaModel(), *geometry, schemas)
+                .code
+            < 0)
+            keepDamagedFile(schemas);
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include <persistence/persistencegeometry.h>
 #include <persistence/persistencepropertytypes.h>
+#include <persistence/projectsidefiles.h>
 
 #include <db/connectiondata.h>
 
@@ -32,6 +33,7 @@
 #include <model/metadata.h>
 #include <model/model.h>
 #include <model/project.h>
+#include <model/unreadfiles.h>
 
 #include <basic/identifiers.h>
 #include <basic/wholefile.h>
@@ -209,9 +211,11 @@ bool NavigatorProject::saveProjectWait(
     const SaveTargetState before(getProjects(-1),
         getDomainGeometry()->getProject()->getDefaultModel(), getProjectInfo(), folder);
     if (QFileInfo(info.getFileName()) == target) {
-        for (const QString& suffix : {QStringLiteral(".prg.xml"), QStringLiteral(".prgAP.xml")}) {
+        for (const QLatin1String suffix :
+            {domainBim::sideFiles::geometryPrograms, domainBim::sideFiles::schedulePrograms}) {
             const QString path = folder + QLatin1Char('/') + name + suffix;
-            if (QFile::exists(path))
+            // A file the opening could not read whole stays where the user finds it.
+            if (QFile::exists(path) && !model::isUnreadFile(path))
                 QFile::rename(path, path + QStringLiteral(".bak"));
         }
     }
@@ -230,7 +234,7 @@ bool NavigatorProject::saveProjectWait(
     info.setFileName(target.absoluteFilePath());
     setProjectInfo(info);
     const QString base = folder + QLatin1Char('/') + name;
-    failed |= writeColorSchemesFile(base + QStringLiteral(".cs.xml")) < 0;
+    failed |= writeColorSchemesFile(base + domainBim::sideFiles::colourSchemes) < 0;
     failed |= !saveViewpointsStep(folder, name);
 
     // The model files come first, each written whole, so that the project data file never
@@ -258,7 +262,7 @@ bool NavigatorProject::saveProjectWait(
 
     writeGeometryProjectSteps(folder, failed);
     writeScheduleSteps(folder, failed);
-    failed |= writeTopViewsFile(base + QStringLiteral(".tv.xml")) < 0;
+    failed |= writeTopViewsFile(base + domainBim::sideFiles::topViews) < 0;
     failed |= !writeNotesStep(target);
     writeScheduleProjectFiles(folder, failed);
     failed |= !writeLockedObjectsStep(base);
@@ -279,7 +283,7 @@ bool NavigatorProject::saveProjectWait(
 
     addSavingLine(tr("Writing Property Types") + continued);
     const int typesStatus = domainBim::PersistencePropertyTypes::writePropertyTypes(
-        folder + QLatin1Char('/') + name + QStringLiteral(".ptype.xml"));
+        folder + QLatin1Char('/') + name + domainBim::sideFiles::propertyTypes);
     if (typesStatus > 0) {
         reportSavingOk();
     } else {

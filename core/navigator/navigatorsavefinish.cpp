@@ -4,6 +4,7 @@
 #include <persistence/persistencecloud.h>
 #include <persistence/persistencefolders.h>
 #include <persistence/persistencepropertytypes.h>
+#include <persistence/projectsidefiles.h>
 
 #include <domainBim/dataproviderrest.h>
 #include <domainBim/domaingeometry.h>
@@ -41,7 +42,7 @@ namespace {
 
 const QString continued = QStringLiteral(" ... ");
 const QString WebFormsRootElement = QStringLiteral("webFormsConfig");
-const QString RegionsSuffix = QStringLiteral(".rgn.xml");
+const QString RegionsSuffix = domainBim::sideFiles::alignmentRegions;
 
 // The alignments of the project's object tree, then those of the models whose trees are not
 // attached to it, each depth first.
@@ -122,7 +123,7 @@ bool NavigatorProject::reportSavingWritten(bool written)
 bool NavigatorProject::writeWireModeSchemasStep(const QString& projectBase)
 {
     addSavingLine(tr("Writing Wire Mode Schemas") + continued);
-    const QString path = projectBase + QStringLiteral(".wms.xml");
+    const QString path = savedFileTarget(projectBase + domainBim::sideFiles::wireModeSchemas);
     const bool written = domainGeometry3D::writeWireModeSchemas(
         getDomainGeometry()->getProject()->getWireModeSchemaModel(), path);
     if (!written)
@@ -172,7 +173,7 @@ bool NavigatorProject::writeCalculationConfigStep(const QString& projectFile)
 bool NavigatorProject::writeCuttingLinesStep(const QString& projectBase)
 {
     addSavingLine(tr("Writing Cutting Lines") + continued);
-    const QString path = savedFileTarget(projectBase + QStringLiteral(".cut.xml"));
+    const QString path = savedFileTarget(projectBase + domainBim::sideFiles::cuttingLines);
     int status = 0;
     domainGeometry3D::CuttingObjectsModel::writeFile(
         getDomainGeometry()->getProject()->getCuttingObjectsModel(), path, QSet<int>(), status);
@@ -199,7 +200,7 @@ bool NavigatorProject::writeAlignmentRegionsStep(const QString& projectBase)
 {
     addSavingLine(tr("Writing Regions of Alignments") + continued);
     basic::ErrorCode result;
-    writeAlignmentRegions(projectBase + RegionsSuffix, result, savingProgress());
+    writeAlignmentRegions(savedFileTarget(projectBase + RegionsSuffix), result, savingProgress());
     if (result.code < 0)
         progressError(result.message());
     return reportSavingWritten(result.code >= 0);
@@ -237,9 +238,10 @@ bool NavigatorProject::writeObjectInfoListsStep(const QString& projectBase)
 {
     const domainGeometry3D::ObjectTooltipModel& tooltips
         = getDomainGeometry()->getProject()->getTooltipModel();
-    const QString path = projectBase + QStringLiteral(".tip.xml");
-    if (!tooltips.hasObjectLists() && !QFileInfo::exists(path))
+    const QString listed = projectBase + domainBim::sideFiles::objectLists;
+    if (!tooltips.hasObjectLists() && !QFileInfo::exists(listed))
         return true;
+    const QString path = savedFileTarget(listed);
     addSavingLine(tr("Writing ObjectInfo Lists") + continued);
     const bool written = tooltips.writeObjectLists(path);
     if (!written)
@@ -268,8 +270,10 @@ bool NavigatorProject::readAlignmentRegionsStep(const QString& directory, QStrin
     if (QFile(path).open(QIODevice::ReadOnly)) {
         basic::ErrorCode result;
         readAlignmentRegions(path, result, nullptr);
-        if (result.code < 0)
+        if (result.code < 0) {
             warnings.append(tr("reading error: %1").arg(RegionsSuffix));
+            keepDamagedFile(path);
+        }
     } else if (basic::VersionNumber::fromString(
                    readProjectFileVersion(getProjectInfo().getFileName()))
         > basic::VersionNumber::fromString(QStringLiteral("2.2"))) {

@@ -7,6 +7,7 @@
 
 #include <persistence/persistenceactivities.h>
 #include <persistence/persistencepropertyprograms.h>
+#include <persistence/projectsidefiles.h>
 
 #include "laserscanformats.h"
 
@@ -454,7 +455,7 @@ int NavigatorProject::writeObjectRelationsStep(const QString& folder)
     const bool scripts = writePropertyScriptsLine(getDomainGeometry()->getDataProvider(), folder);
     appendSavingText(tr("Writing Relations") + continued);
     const int status = writeObjectRelationsFile(savedFileTarget(
-        folder + QLatin1Char('/') + getProjectName() + QStringLiteral(".objMap.xml")));
+        folder + QLatin1Char('/') + getProjectName() + domainBim::sideFiles::objectMapping));
     reportSavingResult(status);
     return scripts ? status : int(model::PersistenceFailed);
 }
@@ -517,25 +518,27 @@ void NavigatorProject::writeScheduleProjectFiles(const QString& folder, bool& fa
     addSavingLine(tr("Writing Global Project Properties") + continued);
     int propertiesStatus = 0;
     if (const model::PropertyModel* records = getPropertyModel())
-        model::writeGlobalPropertiesFile(
-            *records, savedFileTarget(base + QStringLiteral(".prjProp.xml")), propertiesStatus);
+        model::writeGlobalPropertiesFile(*records,
+            savedFileTarget(base + domainBim::sideFiles::projectProperties), propertiesStatus);
     reportTableFile(propertiesStatus > 0, failed);
 
     domainActivities::ActivityProject* activities = getDomainActivities()->getProject();
     addSavingLine(tr("Writing Task Visualisation and Configuration") + continued);
     progressMessage(tr("Writing Task Visualisation Config ... "));
-    reportTableFile(domainActivities::writeTaskVisualisationFile(
-                        base + QStringLiteral(".vis.xml"), activities->getVisualisationModel()),
+    reportTableFile(
+        domainActivities::writeTaskVisualisationFile(
+            base + domainBim::sideFiles::taskVisualisation, activities->getVisualisationModel()),
         failed);
     addSavingLine(tr("Writing Task Restrictions") + continued);
     progressMessage(tr("Writing Task Restrictions"));
-    reportTableFile(domainActivities::writeTaskRestrictionsFile(
-                        base + QStringLiteral(".restr.xml"), activities->getRestrictionsModel()),
+    reportTableFile(
+        domainActivities::writeTaskRestrictionsFile(
+            base + domainBim::sideFiles::taskRestrictions, activities->getRestrictionsModel()),
         failed);
     addSavingLine(tr("Writing Calendars") + continued);
     progressMessage(tr("Writing Calendars"));
     reportTableFile(domainActivities::writeCalendarFile(
-                        base + QStringLiteral(".cal.xml"), activities->getCalendarModel()),
+                        base + domainBim::sideFiles::calendars, activities->getCalendarModel()),
         failed);
     progressSetPrefix(QString());
 }

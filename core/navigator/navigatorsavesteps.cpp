@@ -10,6 +10,7 @@
 #include <persistence/persistenceqa.h>
 #include <persistence/persistenceresources.h>
 #include <persistence/persistencetypes.h>
+#include <persistence/projectsidefiles.h>
 
 #include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domaingeometry.h>
@@ -225,8 +226,8 @@ bool NavigatorProject::writeLockedObjectsStep(const QString& base)
     std::sort(objects.begin(), objects.end(),
         [](const model::Element* a, const model::Element* b) { return a->getID() < b->getID(); });
     progressMessage(tr("Writing locked objects ..."));
-    const int status
-        = writeLockedObjectsFile(savedFileTarget(base + QStringLiteral(".lck.xml")), objects);
+    const int status = writeLockedObjectsFile(
+        savedFileTarget(base + domainBim::sideFiles::lockedObjects), objects);
     reportSavingResult(status);
     return status > 0;
 }
@@ -328,7 +329,7 @@ bool NavigatorProject::writeDomainGroupSteps(const QString& folder)
         failed |= !writeDomainGroup(group, folder);
     // The checks have no line of their own; only a failure shows.
     const QString checksPath
-        = folder + QLatin1Char('/') + getProjectName() + QStringLiteral(".qa.xml");
+        = folder + QLatin1Char('/') + getProjectName() + domainBim::sideFiles::attributeChecks;
     if (!writeAttributeChecks(checksPath)) {
         progressError(tr("Could not write file [%1].").arg(checksPath));
         failed = true;
@@ -367,7 +368,7 @@ bool NavigatorProject::writeAttributeChecks(const QString& path)
 bool NavigatorProject::writeProjectLocationStep(const QString& base)
 {
     addSavingLine(tr("Writing Project Location") + continued);
-    const int status = writeProjectLocation(base + QStringLiteral(".location.xml"));
+    const int status = writeProjectLocation(base + domainBim::sideFiles::location);
     reportSavingResult(status);
     return status > 0;
 }

@@ -1,5 +1,7 @@
 #include "navigatorproject.h"
 
+#include <persistence/projectsidefiles.h>
+
 #include <domainBim/domaingeometry.h>
 
 #include <domainQA/attributecheckmodel.h>
@@ -67,7 +69,7 @@ void NavigatorProject::readTopView(QXmlStreamReader& reader)
 
 void NavigatorProject::readTopViewsFile(const QString& directory, QStringList& warnings)
 {
-    const QString suffix = QStringLiteral(".tv.xml");
+    const QString suffix = domainBim::sideFiles::topViews;
     const QString path = sideFileToRead(QDir(directory).filePath(getProjectName() + suffix));
     progressMessage(tr("Reading TopViews from [%1] ... ").arg(path));
     QByteArray data;

@@ -1,5 +1,7 @@
 #include "navigatorproject.h"
 
+#include <persistence/projectsidefiles.h>
+
 #include <viewpoints/viewpointmodel.h>
 
 #include <model/unreadfiles.h>
@@ -59,7 +61,8 @@ bool NavigatorProject::saveViewpointsStep(const QString& folder, const QString& 
     }
     appendSavingBreak();
     int status = 0;
-    writeViewpointsFile(status, folder + QLatin1Char('/') + name + QStringLiteral(".vp.xml"));
+    writeViewpointsFile(
+        status, folder + QLatin1Char('/') + name + domainBim::sideFiles::viewpoints);
     if (status > 0) {
         reportSavingOk();
         return true;

@@ -1,6 +1,7 @@
 #include "packbookmarks.h"
 
 #include <persistence/persistencefolders.h>
+#include <persistence/projectsidefiles.h>
 
 #include <model/domainmask.h>
 #include <model/globalproject.h>
@@ -36,20 +37,18 @@ const QString typeAttribute = QStringLiteral("bkmType");
 const QString checkedAttribute = QStringLiteral("c");
 const QString urlAttribute = QStringLiteral("url");
 
-// The project's own files, by the suffix behind the project name.
-const QStringList projectFileSuffixes {QStringLiteral(".pfs"), QStringLiteral(".velmar.zrixml"),
-    QStringLiteral(".pt.xml"), QStringLiteral(".vp.xml"), QStringLiteral(".tv.xml"),
-    QStringLiteral(".cs.xml"), QStringLiteral(".cut.xml"), QStringLiteral(".cdoc"),
-    QStringLiteral(".vis.xml"), QStringLiteral(".objMap.xml"), QStringLiteral(".lck.xml"),
-    QStringLiteral(".wms.xml"), QStringLiteral(".dpFit.xml"), QStringLiteral(".location.xml"),
-    QStringLiteral(".mvBkm.xml"), QStringLiteral(".qa.xml"), QStringLiteral(".prjProp.xml"),
-    QStringLiteral(".db"), QStringLiteral(".zrBkm.xml"), QStringLiteral(".tip.xml"),
-    QStringLiteral(".cfgTF.xml"), QStringLiteral(".prjACT.xml"), QStringLiteral(".prjBOQ.xml"),
-    QStringLiteral(".prjBS.xml"), QStringLiteral(".prjCD.xml"), QStringLiteral(".prjDOC.xml"),
-    QStringLiteral(".prjGEO.xml"), QStringLiteral(".prjPC.xml"), QStringLiteral(".prjQA.xml"),
-    QStringLiteral(".prjQTO.xml"), QStringLiteral(".prjRES.xml"), QStringLiteral(".prjTYP.xml"),
-    QStringLiteral(".setGEO.xml"), QStringLiteral(".cal.xml"), QStringLiteral(".ptype.xml"),
-    QStringLiteral(".restr.xml")};
+// The project's own files, by the suffix behind the project name: the project file, its
+// default model, its database, its side files and the files of other programs kept beside them.
+const QStringList& projectFileSuffixes()
+{
+    static const QStringList suffixes
+        = QStringList {QStringLiteral(".pfs"), QStringLiteral(".velmar.zrixml"),
+              QStringLiteral(".db"), QStringLiteral(".pt.xml"), QStringLiteral(".dpFit.xml"),
+              QStringLiteral(".mvBkm.xml"), QStringLiteral(".zrBkm.xml"),
+              QStringLiteral(".cfgTF.xml")}
+        + domainBim::sideFiles::all();
+    return suffixes;
+}
 
 // The project's sibling folders that are packed whole, by the suffix behind the project name.
 const QStringList projectFolderSuffixes {QStringLiteral(".templates"), QStringLiteral(".scripts"),
@@ -61,7 +60,7 @@ bool isPackedFile(const QString& name, const QString& projectName, const QString
 {
     if (name == QLatin1String("DbInputForm.html"))
         return true;
-    for (const QString& suffix : projectFileSuffixes) {
+    for (const QString& suffix : projectFileSuffixes()) {
         if (name == projectName + suffix)
             return true;
     }

@@ -12,6 +12,7 @@
 #include <basicGui/promptservice.h>
 
 #include <basic/email.h>
+#include <basic/fileutils.h>
 #include <basic/packedstream.h>
 #include <basic/tempdirectory.h>
 #include <basic/wholefile.h>
@@ -31,13 +32,6 @@ namespace velmarCoreGui {
 namespace {
 
 const QString RelativePathPlaceholder = QStringLiteral("[[RELPATH]]");
-
-// Whether name is a plain file name that stays in the folder it is written to.
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
 
 // The HTML file of the n-th exported note: "-n-<title>.html", with the folder separators and
 // control characters of the title replaced, so that the file stays in its folder.
@@ -71,8 +65,8 @@ QStringList writeNoteImages(const velmarCore::DocumentSet& set, const QString& f
         if (!format.isImageFormat())
             continue;
         const QString name = format.toImageFormat().name();
-        const QString path = folder + QLatin1Char('/') + name;
-        if (!set.images.contains(name) || !isPlainFileName(name) || written.contains(path))
+        const QString path = basic::fileInFolder(folder, name);
+        if (path.isEmpty() || !set.images.contains(name) || written.contains(path))
             continue;
         const QImage image = QImage::fromData(set.images.value(name));
         QByteArray png;

@@ -16,6 +16,7 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 #include <basic/progress.h>
@@ -127,8 +128,7 @@ bool writePng(const QPixmap& image, const QString& path)
 // Whether an identifier can name a folder of its own.
 bool isFolderName(const QString& id)
 {
-    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..")
-        && basic::toValidFileName(id) == id;
+    return basic::isSafeFileName(id) && basic::toValidFileName(id) == id;
 }
 
 QString bcfArchiveSuffix(int bcfVersion)

@@ -14,6 +14,7 @@
 
 #include <model/element.h>
 
+#include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/mathutils.h>
 #include <basic/progress.h>
@@ -797,11 +798,9 @@ void ViewPointModel::keepBcfTopicExtras(const xqtgl::xQGLView* view, const QStri
     BcfTopicExtras extras;
     const auto fileIn = [&folder](const QString& name, QByteArray& content) {
         // A name from the markup is a file of the topic folder, or nothing.
-        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-            || name == QLatin1String("..") || name == QLatin1String("."))
-            return false;
-        QFile file(folder + QLatin1Char('/') + name);
-        if (!file.open(QIODevice::ReadOnly))
+        const QString path = basic::fileInFolder(folder, name);
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
             return false;
         content = file.readAll();
         return true;

@@ -16,6 +16,7 @@
 
 #include <model/element.h>
 
+#include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/wholefile.h>
 
@@ -85,12 +86,10 @@ model::Element* ViewPointModel::findElement(const QString& id) const
 
 QString ViewPointModel::imagePath(const QString& id) const
 {
-    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')))
+    if (id.isEmpty())
         return QString();
-    const QString folder = m_project->getViewpointsFolder();
-    if (folder.isEmpty())
-        return QString();
-    return folder + QStringLiteral("/vp_") + id + QStringLiteral(".png");
+    return basic::fileInFolder(
+        m_project->getViewpointsFolder(), QStringLiteral("vp_") + id + QStringLiteral(".png"));
 }
 
 bool ViewPointModel::saveImage(const QString& id, const QPixmap& image)

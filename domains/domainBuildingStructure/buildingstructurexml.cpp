@@ -7,6 +7,7 @@
 
 #include <domainGeometry3D/objectalignment.h>
 
+#include <basic/openelements.h>
 #include <basic/serializable.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
@@ -283,25 +284,23 @@ void writeBuildingStructureXml(QXmlStreamWriter& writer, const QString& elementN
 void readBuildingStructureXml(QXmlStreamReader& reader, BuildingStructureModel* model,
     BuildingStructureElement* parent, model::IdMapping& mapping)
 {
-    // The open sections on a list of their own, not on the call stack: nesting of any depth
-    // reads without exhausting it.
-    QVector<OpenSection> open {openSection(reader, model, parent, mapping)};
+    basic::OpenElements<OpenSection> open(openSection(reader, model, parent, mapping));
     while (!open.isEmpty() && !reader.atEnd()) {
         reader.readNext();
         if (isEndOf(reader, sectionElement)) {
-            closeSection(open.takeLast());
+            closeSection(open.close());
             continue;
         }
         if (!reader.isStartElement())
             continue;
         if (reader.name() == sectionElement)
-            open.append(openSection(reader, model, open.last().element, mapping));
+            open.open(openSection(reader, model, open.parent().element, mapping));
         else
-            readGeometryPart(reader, open.last());
+            readGeometryPart(reader, open.innermost());
     }
     // A file cut off inside its sections: what was read keeps its stations and point.
     while (!open.isEmpty())
-        closeSection(open.takeLast());
+        closeSection(open.close());
 }
 
 void writeRelations(int& status, QXmlStreamWriter& writer, BuildingStructureProject* project,

@@ -3,11 +3,11 @@
 #include "typeitem.h"
 #include "typemodel.h"
 
+#include <basic/openelements.h>
 #include <basic/serializable.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
-#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -48,18 +48,17 @@ TypeItem* readTypeItem(
     return item;
 }
 
-// The content of the item's element, up to its end tag. The open items are kept on a list of
-// their own, not on the call stack, so that nesting of any depth reads.
+// The content of the item's element, up to its end tag.
 void readTypeItemChildren(
     QXmlStreamReader& reader, TypeModel* model, TypeItem* item, model::IdMapping& mapping)
 {
-    QVector<TypeItem*> open {item};
+    basic::OpenElements<TypeItem*> open(item);
     while (!open.isEmpty() && !reader.atEnd()) {
         reader.readNext();
         if (isEndOf(reader, typeItemElement))
-            open.removeLast();
+            open.close();
         else if (isStartOf(reader, typeItemElement))
-            open.append(readTypeItem(reader, model, open.last(), mapping));
+            open.open(readTypeItem(reader, model, open.parent(), mapping));
     }
 }
 

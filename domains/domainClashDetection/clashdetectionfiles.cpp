@@ -8,6 +8,7 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <basic/errorcode.h>
+#include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
@@ -284,7 +285,7 @@ void adoptInlineResults(ClashDetectionModel* model)
 bool isResultFileName(const QString& name)
 {
     return name.endsWith(QLatin1String(".runResult.xml")) && !name.startsWith(QLatin1Char('.'))
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+        && basic::isSafeFileName(name);
 }
 
 } // namespace

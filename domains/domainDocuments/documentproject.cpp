@@ -257,11 +257,11 @@ void DocumentProject::importDirectory(
               if (canonical.isEmpty() || open.contains(canonical))
                   return;
               open.insert(canonical);
-              const QFileInfoList entries = QDir(path).entryInfoList();
+              const QFileInfoList entries
+                  = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
               for (const QFileInfo& entry : entries) {
                   const QString name = entry.fileName();
-                  if (name == QLatin1String(".") || name == QLatin1String("..")
-                      || !isInsideFolder(entry, root))
+                  if (!isInsideFolder(entry, root))
                       continue;
                   DocumentsBaseElement* element = nullptr;
                   if (entry.isDir())

@@ -8,7 +8,7 @@
 
 #include <model/globalproject.h>
 
-#include <basic/nesting.h>
+#include <basic/openelements.h>
 #include <basic/serializable.h>
 #include <basic/unitcatalog.h>
 #include <model/locationmetadata.h>
@@ -16,7 +16,6 @@
 #include <model/xmlreading.h>
 
 #include <QDebug>
-#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -281,40 +280,26 @@ void readDocumentsXml(QXmlStreamReader& reader, Container* rootContainer, Docume
 void readContainerContentXml(QXmlStreamReader& reader, Container* container, DocumentModel* model,
     DocumentProject* project, const model::IdMapping& mapping)
 {
-    // Containers nest as deep as the file says: the open ones are kept on a list of their own,
-    // not on the call stack. Below the readers' deepest nesting a container joins the deepest
-    // one allowed, with its documents, so that the tree stays within what the program's walks
-    // over it can follow and nothing of the file is lost.
-    QVector<Container*> open {container};
-    // Containers met below the depth limit, whose end elements close no container.
-    int flattened = 0;
-    bool warned = false;
+    basic::OpenElements<Container*> open(container);
     while (!reader.atEnd() && !open.isEmpty()) {
         reader.readNext();
-        Container* current = open.last();
         if (isEndOf(reader, containerElement)) {
-            if (flattened > 0)
-                --flattened;
-            else
-                open.removeLast();
-        } else if (isStartOf(reader, locMetaDataElement) && flattened == 0) {
+            open.close();
+        } else if (isStartOf(reader, locMetaDataElement)) {
             int status = 0;
-            readLocMetaDataXml(current->getLocationMetaData(), status, reader);
+            readLocMetaDataXml(open.innermost()->getLocationMetaData(), status, reader);
         } else if (isStartOf(reader, documentElement)) {
-            readDocument(reader, current, model, project, mapping);
+            readDocument(reader, open.innermost(), model, project, mapping);
         } else if (isStartOf(reader, containerElement)) {
-            if (open.size() < basic::maximumNestingDepth) {
-                open.append(newContainer(reader, current, model, project, mapping));
-            } else {
-                ++flattened;
-                if (!warned)
-                    qWarning().noquote()
-                        << QStringLiteral("Documents nested deeper than %1 levels join the "
-                                          "container [%2] at that level.")
-                               .arg(basic::maximumNestingDepth)
-                               .arg(current->getName());
-                warned = true;
-            }
+            const bool flattened = open.flattened();
+            Container* parent = open.parent();
+            open.open(newContainer(reader, parent, model, project, mapping));
+            if (open.flattened() && !flattened)
+                qWarning().noquote()
+                    << QStringLiteral("Documents nested deeper than %1 levels are placed in the "
+                                      "container [%2] at that level.")
+                           .arg(basic::maximumNestingDepth)
+                           .arg(parent->getName());
         }
     }
 }

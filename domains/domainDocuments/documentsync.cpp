@@ -71,11 +71,11 @@ void DocumentProject::synchronizeDirectory(
     }
 
     m_hierarchy->startReset();
-    const QFileInfoList entries = QDir(directory).entryInfoList();
+    const QFileInfoList entries
+        = QDir(directory).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
-        if (name == QLatin1String(".") || name == QLatin1String("..")
-            || !isInsideFolder(entry, folder))
+        if (!isInsideFolder(entry, folder))
             continue;
         const QString key = entry.absoluteFilePath();
         if (knownDocuments.contains(key) || knownContainers.contains(key)) {

@@ -10,11 +10,11 @@
 #include <model/xmlreading.h>
 
 #include <basic/identifiers.h>
+#include <basic/openelements.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
 
 #include <QFile>
-#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -92,20 +92,18 @@ void readComponentFields(
     component->setOrderFlag(basic::toBool(attributeText(reader, orderFlagAttribute)));
 }
 
-// Reads the elements nested in the current one, up to its end tag, below the parent. The open
-// elements are kept on a list of their own, not on the call stack, so that nesting of any
-// depth reads.
+// Reads the elements nested in the current one, up to its end tag, below the parent.
 void readChildren(QXmlStreamReader& reader, ProcessComponentModel* model,
     ProcessComponentBaseElement* parent, model::IdMapping& mapping)
 {
-    QVector<ProcessComponentBaseElement*> open {parent};
+    basic::OpenElements<ProcessComponentBaseElement*> open(parent);
     while (!open.isEmpty()) {
         // False at the end tag of the innermost open element, and after an error.
         if (!reader.readNextStartElement()) {
-            open.removeLast();
+            open.close();
             continue;
         }
-        parent = open.last();
+        parent = open.parent();
         ProcessComponentBaseElement* element = nullptr;
         if (reader.name() == itemElement) {
             auto* component = new ProcessComponent(parent,
@@ -126,7 +124,7 @@ void readChildren(QXmlStreamReader& reader, ProcessComponentModel* model,
             continue;
         }
         model->getRepository()->addObject(element);
-        open.append(element);
+        open.open(element);
     }
 }
 

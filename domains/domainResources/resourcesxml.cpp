@@ -3,12 +3,12 @@
 #include "resourceitems.h"
 #include "resourcesmodel.h"
 
+#include <basic/openelements.h>
 #include <basic/serializable.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
 #include <QLocale>
-#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -148,17 +148,15 @@ ResourceType* openSection(QXmlStreamReader& reader, ResourcesModel* model, Resou
 void readResourceSections(QXmlStreamReader& reader, ResourcesModel* model, ResourceType* parent,
     model::IdMapping& mapping)
 {
-    // The open sections on a list of their own, not on the call stack: nesting of any depth
-    // reads without exhausting it.
-    QVector<ResourceType*> open {openSection(reader, model, parent, mapping)};
+    basic::OpenElements<ResourceType*> open(openSection(reader, model, parent, mapping));
     while (!open.isEmpty() && !reader.atEnd()) {
         reader.readNext();
         if (isEndOf(reader, sectionElement))
-            open.removeLast();
+            open.close();
         else if (isStartOf(reader, sectionElement))
-            open.append(openSection(reader, model, open.last(), mapping));
+            open.open(openSection(reader, model, open.parent(), mapping));
         else if (isStartOf(reader, instanceElement))
-            readResourcesXml(reader, model, open.last(), mapping);
+            readResourcesXml(reader, model, open.innermost(), mapping);
     }
 }
 

@@ -3,12 +3,12 @@
 #include "workscopeitem.h"
 #include "workscopemodel.h"
 
+#include <basic/openelements.h>
 #include <basic/serializable.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
 #include <QLocale>
-#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -137,7 +137,7 @@ void readBoQElements(
 {
     WorkScopeItem* root = model->getRootItem();
     // The open elements; the root item stays at the bottom.
-    QVector<WorkScopeItem*> open {root};
+    basic::OpenElements<WorkScopeItem*> open(root);
     if (isElementStart(reader))
         readItemData(reader, root, mapping);
     while (!reader.atEnd()) {
@@ -145,17 +145,17 @@ void readBoQElements(
         if (isEndOf(reader, elementSectionElement))
             return;
         if (isElementStart(reader)) {
-            auto* item = new WorkScopeItem(open.last(),
+            auto* item = new WorkScopeItem(open.parent(),
                 model::mappedAttribute(reader, idAttribute, mapping),
                 attributeText(reader, nameAttribute), readKind(reader));
             readItemData(reader, item, mapping);
             model->getRepository()->addObject(item);
-            open.append(item);
+            open.open(item);
         } else if (isElementEnd(reader)) {
-            if (open.size() > 1)
-                open.removeLast();
+            if (open.count() > 1)
+                open.close();
         } else if (isStartOf(reader, longTextElement)) {
-            open.last()->appendLongTextLine(reader.readElementText());
+            open.innermost()->appendLongTextLine(reader.readElementText());
         }
     }
 }

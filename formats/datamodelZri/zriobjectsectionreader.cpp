@@ -189,11 +189,8 @@ QString texturePath(const QString& documentPath, QString file)
     file.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (file.isEmpty() || QDir::isAbsolutePath(file))
         return {};
-    const QString folder = QFileInfo(documentPath).absolutePath();
-    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + file);
-    if (!basic::isPathInsideFolder(path, folder) || !QFileInfo(path).isFile())
-        return {};
-    return path;
+    const QString path = basic::pathInFolder(QFileInfo(documentPath).absolutePath(), file);
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 } // namespace

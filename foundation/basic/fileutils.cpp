@@ -167,6 +167,14 @@ QString fileInFolder(const QString& folder, const QString& name)
     return isPathInsideFolder(path, folder) ? path : QString();
 }
 
+QString pathInFolder(const QString& folder, const QString& relativePath)
+{
+    if (folder.isEmpty() || relativePath.isEmpty() || QDir::isAbsolutePath(relativePath))
+        return QString();
+    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + relativePath);
+    return isPathInsideFolder(path, folder) ? path : QString();
+}
+
 bool ExtractionRecord::makePath(const QString& folder)
 {
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());

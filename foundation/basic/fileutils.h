@@ -36,6 +36,11 @@ bool isSafeFileName(const QString& name);
 // the name isSafeFileName() and the path stays inside the folder (isPathInsideFolder), else
 // empty.
 QString fileInFolder(const QString& folder, const QString& name);
+// The path of what a file's content names relative to the folder ("sub/plan.pdf"), when it
+// stays inside the folder (isPathInsideFolder): empty for an empty or absolute name, one that
+// climbs out of the folder, or one that a link carries out of it. Every path the program builds
+// from a name that a file or a peer brings is made by fileInFolder or by this.
+QString pathInFolder(const QString& folder, const QString& relativePath);
 
 // Remembers the folders and files an extraction creates, so that a failed extraction can take
 // all of them back and leave the target as it was.

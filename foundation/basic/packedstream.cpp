@@ -624,7 +624,7 @@ ErrorCode ZipUnzip::extractPackedFiles(const QString& archivePath, const QString
     QStringList relativePaths;
     for (const PackedFile& entry : qAsConst(entries.files)) {
         const QString relative = relativePath(entry.path, entries.baseFolder);
-        if (relative.isEmpty() || !isPathInsideFolder(root + QLatin1Char('/') + relative, root)) {
+        if (pathInFolder(root, relative).isEmpty()) {
             record.rollBack();
             return ErrorCode(-3,
                 tr("Entry [%1] would be written outside the folder [%2].").arg(entry.path, root));

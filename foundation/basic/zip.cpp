@@ -75,7 +75,7 @@ QString entryTarget(const QuaZipFileInfo64& info, const QString& root)
     // Some tools store the archive's own folder as "./".
     if (target == root && info.name.endsWith(QLatin1Char('/')))
         return target;
-    return isPathInsideFolder(target, root) ? target : QString();
+    return pathInFolder(root, info.name);
 }
 
 } // namespace

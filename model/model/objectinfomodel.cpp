@@ -9,6 +9,7 @@
 #include "propertytable.h"
 #include "propertytype.h"
 
+#include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
@@ -103,13 +104,6 @@ void sortByDisplayName(QStringList& keyTexts)
 QStringList placeholderParts(const QString& placeholder)
 {
     return placeholder.split(PartSeparator);
-}
-
-// A file name that stays inside the folder it is written to.
-bool isPlainFileName(const QString& fileName)
-{
-    return !fileName.isEmpty() && fileName != QLatin1String(".") && fileName != QLatin1String("..")
-        && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'));
 }
 
 // The CDATA sections of the current element up to its end, joined: a writer splits a text
@@ -308,11 +302,11 @@ bool ObjectInfoModel::writeTemplateFiles(const QString& folder)
     for (const TooltipTemplate* tooltip : qAsConst(m_templates)) {
         if (tooltip->fileName.isEmpty())
             continue;
-        if (!isPlainFileName(tooltip->fileName)) {
+        const QString path = basic::fileInFolder(folder, tooltip->fileName);
+        if (path.isEmpty()) {
             written = false;
             continue;
         }
-        const QString path = folder + QLatin1Char('/') + tooltip->fileName;
         if (!QFileInfo::exists(path) && !writeTemplateFile(path, *tooltip))
             written = false;
     }

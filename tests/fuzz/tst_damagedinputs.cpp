@@ -43,14 +43,52 @@ private slots:
         QVERIFY(fuzzTargets::run(target, input) != -1000);
     }
 
-    // Nesting as deep as once exhausted the readers' stack, made here rather than kept: each
-    // reader refuses the file.
+    // Nesting far deeper than any stack holds, made here rather than kept: each reader of a
+    // nested structure refuses the file. The project's own files come with every element that
+    // holds its own kind: containers, clash runs, groups, tasks and sets.
     void readersRefuseDeepNesting_data()
     {
         using testSupport::nested;
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("input");
-        const int levels = 100000;
+        const int levels = 1000000;
+        QTest::newRow("zrixml containers")
+            << "zrixml"
+            << "<objects zriversion=\"1.4\"><objectSection version=\"1.4\" unit=\"m\">"
+               "<rootContainer ID=\"R\" name=\"Root\">"
+                + nested("<container ID=\"c\">", {}, "</container>", levels)
+                + "</rootContainer></objectSection></objects>";
+        QTest::newRow("zrixml sets")
+            << "zrixml"
+            << "<objects zriversion=\"1.4\"><objectSection version=\"1.4\" unit=\"m\">"
+               "<rootContainer ID=\"R\" name=\"Root\"/><setSection>"
+                + nested("<container ID=\"s\" name=\"s\">", {}, "</container>", levels)
+                + "</setSection></objectSection></objects>";
+        QTest::newRow("tsxml tasks")
+            << "tsxml"
+            << "<objects zriversion=\"1.2\"><activitySection version=\"1.0\">"
+                + nested("<task ID=\"t\" name=\"t\">", {}, "</task>", levels)
+                + "</activitySection></objects>";
+        QTest::newRow("clash containers") << "clash"
+                                          << "<cditems ID=\"m\" name=\"Checks\"><elementSection>"
+                + nested("<container ID=\"c\" name=\"c\">", {}, "</container>", levels)
+                + "</elementSection></cditems>";
+        QTest::newRow("clash runs") << "clash"
+                                    << "<cditems ID=\"m\" name=\"Checks\"><elementSection>"
+                + nested("<cdRun ID=\"r\" name=\"r\">", {}, "</cdRun>", levels)
+                + "</elementSection></cditems>";
+        QTest::newRow("qa containers") << "qa"
+                                       << "<objectcheck ID=\"m\" name=\"Checks\"><elementSection>"
+                + nested("<container ID=\"c\" name=\"c\">", {}, "</container>", levels)
+                + "</elementSection></objectcheck>";
+        QTest::newRow("qaattr groups")
+            << "qaattr"
+            << "<objectcheck><checkruns><checkrun name=\"A\" active=\"1\">"
+                + nested("<c name=\"g\">", {}, "</c>", levels)
+                + "</checkrun></checkruns></objectcheck>";
+        QTest::newRow("vpxml") << "vpxml"
+                               << "<viewpointlist><vpt ID=\"v1\" name=\"v\">"
+                + nested("<camera>", {}, "</camera>", levels) + "</vpt></viewpointlist>";
         QTest::newRow("gaeb") << "gaeb"
                               << "<GAEB><Award><BoQ><BoQBody>"
                 + nested("<BoQCtgy><BoQBody>", {}, "</BoQBody></BoQCtgy>", levels / 2)
@@ -63,9 +101,8 @@ private slots:
                                << "<LPXFData><Projects><Project><ScheduleData><Tasks><Task><UID>"
                 + nested("<b>", "1", "</b>", levels)
                 + "</UID></Task></Tasks></ScheduleData></Project></Projects></LPXFData>";
-        QTest::newRow("citygml")
-            << "citygml"
-            << "<CityModel><cityObjectMember><Building>"
+        QTest::newRow("citygml") << "citygml"
+                                 << "<CityModel><cityObjectMember><Building>"
                 + nested("<consistsOfBuildingPart><BuildingPart>", {},
                     "</BuildingPart></consistsOfBuildingPart>", levels / 2)
                 + "</Building></cityObjectMember></CityModel>";

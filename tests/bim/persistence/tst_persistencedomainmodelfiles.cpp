@@ -18,7 +18,10 @@
 #include <domainWorkScope/workscopeitem.h>
 #include <domainWorkScope/workscopemodel.h>
 
+#include <model/element.h>
 #include <model/repository.h>
+
+#include <basic/nesting.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -326,6 +329,64 @@ private slots:
 
     // A damaged file gives the model read so far and an error status, never a crash; what cannot
     // be read stays at its default.
+    // Elements nested a million levels deep all read, and the tree keeps no more levels than
+    // the program's walks over it follow: those below join the deepest level kept.
+    void deepNestingKeepsABoundedTree_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QByteArray>("begin");
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<QByteArray>("end");
+        QTest::newRow("resources")
+            << int(Resources) << QByteArray("<resources ID=\"m\" name=\"R\"><elementSection>")
+            << QByteArray("section") << QByteArray("</elementSection></resources>");
+        QTest::newRow("process components")
+            << int(ProcessComponents)
+            << QByteArray("<processcomponents ID=\"m\"><elementSection><rootItem ID=\"r\">")
+            << QByteArray("container")
+            << QByteArray("</rootItem></elementSection></processcomponents>");
+        QTest::newRow("types") << int(Types)
+                               << QByteArray("<types ID=\"m\" name=\"T\"><elementSection><rootItem "
+                                             "ID=\"r\">")
+                               << QByteArray("typeItem")
+                               << QByteArray("</rootItem></elementSection></types>");
+        QTest::newRow("bill") << int(BillOfQuantities)
+                              << QByteArray("<billofquantities ID=\"m\" name=\"B\"><elementSection>"
+                                            "<item ID=\"r\">")
+                              << QByteArray("item")
+                              << QByteArray("</item></elementSection></billofquantities>");
+    }
+    void deepNestingKeepsABoundedTree()
+    {
+        QFETCH(int, form);
+        QFETCH(QByteArray, begin);
+        QFETCH(QByteArray, element);
+        QFETCH(QByteArray, end);
+        const int levels = 1000000;
+        QByteArray content = begin;
+        content.reserve(levels * (2 * element.size() + 20));
+        for (int level = 0; level < levels; ++level)
+            content += '<' + element + " ID=\"e" + QByteArray::number(level) + "\">";
+        for (int level = 0; level < levels; ++level)
+            content += "</" + element + '>';
+        content += end;
+        testSupport::TempFolder folder;
+        PersistenceFixture fixture(folder.path());
+        const QString path = folder.writeFile("deep.xml", content);
+        int status = 0;
+        std::unique_ptr<model::IModel> m = readForm(Form(form), fixture, path, status);
+        QVERIFY(m);
+        const auto* bottom = dynamic_cast<const model::IContainerObject*>(
+            m->getRepository()->getObject(QStringLiteral("e%1").arg(levels - 1)));
+        QVERIFY(bottom);
+        QVERIFY(m->getRepository()->getObject(QStringLiteral("e%1").arg(levels / 2)));
+        int depth = 0;
+        for (const model::IContainerObject* up = bottom; up && up->getParent();
+             up = up->getParent())
+            ++depth;
+        QVERIFY2(depth <= basic::maximumNestingDepth + 2, qPrintable(QString::number(depth)));
+    }
+
     void damagedModelFiles()
     {
         QFETCH(int, form);

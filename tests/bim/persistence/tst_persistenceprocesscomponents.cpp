@@ -11,6 +11,7 @@
 #include <domainResources/processcomponentsxml.h>
 
 #include <basic/identifiers.h>
+#include <basic/nesting.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
 
@@ -267,7 +268,8 @@ private slots:
             QStringList({"a>b 2 3 10", "b>c 1 2 12", "c>a 0 0 10"}));
     }
 
-    // Nesting of any depth reads, each component below the one before.
+    // Nesting of any depth reads, each component below the one before down to the deepest level
+    // the tree keeps; those nested deeper are made below the one at that level.
     void deepNestingReads()
     {
         const int depth = 40000;
@@ -290,8 +292,12 @@ private slots:
         QCOMPARE(model->getRepository()->getObjects().size(), depth + 1);
         model::Element* last = model->getRepository()->getObject(QStringLiteral("e39999"));
         QVERIFY(last);
-        QCOMPARE(
-            dynamic_cast<model::Element*>(last->getParent())->getID(), QStringLiteral("e39998"));
+        const QString deepest = QStringLiteral("e%1").arg(basic::maximumNestingDepth - 2);
+        QCOMPARE(dynamic_cast<model::Element*>(last->getParent())->getID(), deepest);
+        QCOMPARE(dynamic_cast<model::Element*>(
+                     model->getRepository()->getObject(deepest)->getParent())
+                     ->getID(),
+            QStringLiteral("e%1").arg(basic::maximumNestingDepth - 3));
     }
 
     void modelFileStatuses()

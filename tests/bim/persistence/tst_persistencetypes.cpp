@@ -9,6 +9,7 @@
 #include <domainBuildingStructure/typeproject.h>
 
 #include <basic/identifiers.h>
+#include <basic/nesting.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -258,8 +259,13 @@ private slots:
         QCOMPARE(m->getRepository()->getObjects().size(), depth + 1);
         model::Element* last = m->getRepository()->getObject(QStringLiteral("t99999"));
         QVERIFY(last);
+        // Those nested deeper than the tree keeps are made below the one at its deepest level.
+        const QString deepest = QStringLiteral("t%1").arg(basic::maximumNestingDepth - 1);
+        QCOMPARE(dynamic_cast<model::Element*>(last->getParent())->getID(), deepest);
         QCOMPARE(
-            dynamic_cast<model::Element*>(last->getParent())->getID(), QStringLiteral("t99998"));
+            dynamic_cast<model::Element*>(m->getRepository()->getObject(deepest)->getParent())
+                ->getID(),
+            QStringLiteral("t%1").arg(basic::maximumNestingDepth - 2));
     }
 
     void missingFileAndUnwritableFolder()

@@ -13,6 +13,8 @@
 
 #include <domainDocuments/documentproject.h>
 
+#include <persistence/projectsidefiles.h>
+
 #include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/cuttingobjectsmodel.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -30,7 +32,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -266,17 +272,22 @@ private slots:
 
     // A side file that the opening cannot read whole is named and marked unread: the save
     // leaves it byte for byte as it was and writes what the project holds of it beside it.
+    // Every side file the opening reads is one of the project's side files.
     void damagedSideFileIsKeptThroughTheSave_data()
     {
         QTest::addColumn<QString>("suffix");
-        for (const char* suffix :
-            {".cut.xml", ".cs.xml", ".prjProp.xml", ".objMap.xml", ".tv.xml", ".lck.xml"})
-            QTest::newRow(suffix) << QString::fromLatin1(suffix);
+        for (const QString& suffix : domainBim::sideFiles::all())
+            QTest::newRow(qPrintable(suffix)) << suffix;
     }
     void damagedSideFileIsKeptThroughTheSave()
     {
         QFETCH(QString, suffix);
+        // With the quantity take-off, whose list only a program with costing reads.
+        velmarCore::AppConfig config(QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta"));
+        config.versionMajor = 3;
+        config.costingInterface10 = true;
         StepsFixture project;
+        project.navigator.setApplicationConfig(&config);
         const QByteArray damaged = "<?xml version=\"1.0\"?>\n<list><item name=\"a\"/><item";
         const QString path = project.siblingFile(suffix);
         project.root.writeFile(QStringLiteral("project/P") + suffix, damaged);
@@ -325,6 +336,46 @@ private slots:
         };
         QCOMPARE(state(testSupport::readFile(beside)), state(written));
         QVERIFY(!QFile::exists(path + QStringLiteral(".new-2")));
+    }
+
+    // The files a saved project holds beside its project file, as the opening opens them, are
+    // its side files, its default model and its lock: a file the opening reads that the side
+    // files do not list fails here.
+    void openingReadsOnlyTheSideFiles()
+    {
+        StepsFixture project;
+        QCOMPARE(project.open().code, 1);
+        project.navigator.getDomainGeometry()->getProject()->getColorSchemeModel().setModified(
+            true);
+        project.navigator.setTopViewsChanged(true);
+        QVERIFY(project.navigator.saveProjectWait(0, false, false, project.projectFile()));
+        QVERIFY(project.navigator.closeProject(false));
+
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(
+            inotify_add_watch(watch, QFile::encodeName(project.directory()).constData(), IN_OPEN)
+            >= 0);
+        QCOMPARE(project.open().code, 1);
+
+        QStringList opened;
+        alignas(inotify_event) char buffer[65536];
+        for (ssize_t length; (length = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && !(event->mask & IN_ISDIR))
+                    opened.append(QFile::decodeName(event->name));
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        QVERIFY(!opened.isEmpty());
+        QStringList known {
+            QStringLiteral("P.pfs"), QStringLiteral("P.velmar.zrixml"), QStringLiteral("P.lock")};
+        for (const QString& suffix : domainBim::sideFiles::all())
+            known.append(QStringLiteral("P") + suffix);
+        for (const QString& name : qAsConst(opened))
+            QVERIFY2(known.contains(name), qPrintable(name));
     }
 
     void legacyDocumentListCountsAsRead()

@@ -292,9 +292,11 @@ private slots:
         QStringList files = fixture.bookmarks().projectFileList();
         if (model)
             geometry->removeModel(model.get());
+        // Every side file the opening reads goes with the project, the regions and the
+        // programs of the older layout too.
         QStringList expected {QStringLiteral("DbInputForm.html"), QStringLiteral("X.pfs"),
-            QStringLiteral("X.vp.xml"), QStringLiteral("X.global/a.xml"),
-            QStringLiteral("X.global/sub/c.xml")};
+            QStringLiteral("X.vp.xml"), QStringLiteral("X.rgn.xml"), QStringLiteral("X.prg.xml"),
+            QStringLiteral("X.global/a.xml"), QStringLiteral("X.global/sub/c.xml")};
         if (withMappings)
             expected << QStringLiteral("Plan.tsxml") << QStringLiteral("Plan.tsmap");
         files.sort();

@@ -347,11 +347,11 @@ private slots:
     }
 
     // Containers nest as deep as a file says without the reading using the call stack for
-    // them: 200,000 levels read, the tree keeps a depth the program's walks can follow, and
+    // them: a million levels read, the tree keeps a depth the program's walks can follow, and
     // the document at the bottom and the one after the nesting are both there.
     void deeplyNestedContainersRead()
     {
-        const int depth = 200000;
+        const int depth = 1000000;
         QByteArray text = "<elementSection>";
         for (int level = 0; level < depth; ++level)
             text += "<container ID=\"c" + QByteArray::number(level) + "\" name=\"c\">";

@@ -8,6 +8,7 @@
 #include <domainGeometry3D/alignmentsegment.h>
 #include <domainGeometry3D/objectalignment.h>
 
+#include <basic/nesting.h>
 #include <geometry/polygon3d.h>
 #include <model/repository.h>
 
@@ -16,6 +17,7 @@
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
 #include <QtTest>
 
 using domainBuildingStructure::BsLink;
@@ -130,10 +132,12 @@ private slots:
         QCOMPARE(read->getKey(), answered);
     }
 
-    // Nesting of any depth reads, each section with its own stations and reference point.
+    // Nesting of any depth reads, each section with its own stations and reference point. A
+    // million levels keep a tree no deeper than the program's walks follow (writing it back,
+    // deleting it): the sections below join the deepest level kept.
     void deepNestingReads()
     {
-        const int depth = 20000;
+        const int depth = 1000000;
         QByteArray text;
         for (int i = 0; i < depth; ++i)
             text += "<section ID=\"s" + QByteArray::number(i)
@@ -148,15 +152,22 @@ private slots:
         auto* first = dynamic_cast<BuildingStructureElement*>(
             model.getRepository()->getObject(QStringLiteral("s0")));
         auto* last = dynamic_cast<BuildingStructureElement*>(
-            model.getRepository()->getObject(QStringLiteral("s19999")));
+            model.getRepository()->getObject(QStringLiteral("s%1").arg(depth - 1)));
         QVERIFY(first && last);
-        QCOMPARE(last->getReferenceLocationFrom(), 19999.0);
+        QCOMPARE(last->getReferenceLocationFrom(), double(depth - 1));
         QCOMPARE(first->getReferenceLocationFrom(), 0.0);
         QVERIFY(!first->hasReferenceLocationTo());
         QCOMPARE(last->getReferencePoint()->z, 3.0);
-        QCOMPARE(last->getParent()->getParent(),
+        QCOMPARE(dynamic_cast<BuildingStructureElement*>(
+                     model.getRepository()->getObject(QStringLiteral("s1000")))
+                     ->getParent(),
             dynamic_cast<model::IContainer*>(
-                model.getRepository()->getObject(QStringLiteral("s19997"))));
+                model.getRepository()->getObject(QStringLiteral("s999"))));
+        int levels = 0;
+        for (const model::IContainerObject* up = last; up && up->getParent(); up = up->getParent())
+            ++levels;
+        QVERIFY2(levels <= basic::maximumNestingDepth + 2, qPrintable(QString::number(levels)));
+        QVERIFY(writeSection(first).endsWith("</section>"));
     }
 
     void alignmentReadsBackAsWritten()

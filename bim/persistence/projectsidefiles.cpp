@@ -1,0 +1,21 @@
+#include "projectsidefiles.h"
+
+namespace domainBim {
+
+namespace sideFiles {
+
+const QStringList& all()
+{
+    static const QStringList suffixes {projectProperties, cuttingLines, geometryModels,
+        selectionSets, alignmentRegions, scheduleModels, colourSchemes, viewpoints, topViews, notes,
+        geometryPrograms, schedulePrograms, taskVisualisation, taskRestrictions, calendars,
+        lockedObjects, objectMapping, wireModeSchemas, documentModels, legacyDocuments,
+        quantityModels, buildingStructureModels, billModels, typeModels, processComponentModels,
+        resourceModels, checkModels, attributeChecks, clashModels, location, propertyTypes,
+        objectLists};
+    return suffixes;
+}
+
+} // namespace sideFiles
+
+} // namespace domainBim
