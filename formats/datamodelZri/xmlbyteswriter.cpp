@@ -69,6 +69,8 @@ XmlBytesWriter::XmlBytesWriter(int depth, bool autoFormatting, int indent)
     , m_depth(depth)
     , m_autoFormatting(autoFormatting)
 {
+    if (autoFormatting)
+        m_indentedLine = '\n' + m_indent.repeated(16);
 }
 
 XmlBytesWriter XmlBytesWriter::forStream(const QXmlStreamWriter& stream, int depth)
@@ -134,11 +136,16 @@ bool XmlBytesWriter::finishStartElement(bool contents)
 void XmlBytesWriter::writeIndent(int level)
 {
     const int width = m_indent.size();
-    char* out = room(1 + level * width);
-    *out++ = '\n';
-    for (int i = 0; i < level; ++i, out += width)
-        std::memcpy(out, m_indent.constData(), size_t(width));
-    m_size += 1 + level * width;
+    const int count = 1 + level * width;
+    char* out = room(count);
+    if (count <= m_indentedLine.size()) {
+        std::memcpy(out, m_indentedLine.constData(), size_t(count));
+    } else {
+        *out++ = '\n';
+        for (int i = 0; i < level; ++i, out += width)
+            std::memcpy(out, m_indent.constData(), size_t(width));
+    }
+    m_size += count;
 }
 
 void XmlBytesWriter::startAttribute(QLatin1String name)

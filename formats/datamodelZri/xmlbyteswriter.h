@@ -100,6 +100,9 @@ private:
     mutable QByteArray m_bytes;
     int m_size = 0;
     QByteArray m_indent;
+    // A line break and the indentation of the levels most elements stand at, written with one
+    // copy.
+    QByteArray m_indentedLine;
     int m_depth;
     bool m_autoFormatting;
     QVector<QLatin1String> m_tags;

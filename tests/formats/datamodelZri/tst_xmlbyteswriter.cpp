@@ -169,6 +169,9 @@ private slots:
         QTest::newRow("not formatted") << QStringLiteral("x") << 2 << false << 2;
         QTest::newRow("tabs") << QStringLiteral("x") << 3 << true << -1;
         QTest::newRow("at the top") << QStringLiteral("x") << 0 << true << 2;
+        QTest::newRow("deep") << QStringLiteral("x") << 14 << true << 4;
+        QTest::newRow("deeper") << QStringLiteral("x") << 24 << true << 4;
+        QTest::newRow("deeper with tabs") << QStringLiteral("x") << 24 << true << -1;
         QTest::newRow("control character") << QStringLiteral("a\x01z") << 2 << true << 2;
     }
     void writesTheStreamWritersBytes()
