@@ -667,7 +667,11 @@ QString ZriPropertySectionReader::ownerOf(QStringView text)
     const bool created = factory
         && (factory->getObject(owner)
             || (factory->model && factory->model->getRepository()->getObject(owner)));
-    if (!created) {
+    // A property list holds values of the objects of other models: the document numbers their
+    // identifiers in its mapping, without objects of its own.
+    const bool declared
+        = factory && factory->model && m_context->idMapping().contains(text.toString());
+    if (!created && !declared) {
         ++m_skipped;
         return QString();
     }

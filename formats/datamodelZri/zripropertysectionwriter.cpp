@@ -23,6 +23,7 @@
 #include <model/project.h>
 #include <model/property.h>
 #include <model/propertytypetree.h>
+#include <model/repository.h>
 
 #include <basic/parallel.h>
 #include <basic/progress.h>
@@ -202,6 +203,24 @@ bool writesInstances(const ExportOptions& options)
 
 } // namespace
 
+QMap<QString, QVector<model::IProperty*>> valuesWithoutObject(
+    const QList<domainGeometry3D::Model*>& models)
+{
+    QMap<QString, QVector<model::IProperty*>> found;
+    for (domainGeometry3D::Model* model : models) {
+        model::Repository* repository = model ? model->getRepository() : nullptr;
+        if (!repository || !repository->holdsValuesWithoutObject())
+            continue;
+        QHash<QString, QVector<model::IProperty*>> all;
+        repository->getAllProperties(all);
+        for (auto entry = all.cbegin(); entry != all.cend(); ++entry) {
+            if (!repository->getObject(entry.key()))
+                found[entry.key()] += entry.value();
+        }
+    }
+    return found;
+}
+
 void ZriWriter::writeProperties(domainGeometry3D::Model* model, QXmlStreamWriter& writer)
 {
     if (writesInstances(m_exportOptions))
@@ -349,6 +368,24 @@ void ZriPropertySectionWriter::writeInstances(
                 numbers.append(number);
         }
     }
+    const QMap<QString, QVector<model::IProperty*>> withoutObject = valuesWithoutObject(models);
+    for (auto entry = withoutObject.cbegin(); entry != withoutObject.cend(); ++entry) {
+        const QString refId = m_mapper.indexText(entry.key());
+        for (const model::IProperty* value : entry.value()) {
+            const model::PropertyTypeKey key = value->getPropertyTypeKey();
+            const QString keyText = key.toString();
+            if (inactive.contains(keyText))
+                continue;
+            types.insert(keyText, key);
+            QString text = value->toString();
+            if (isIdentifierType(key.getDataType()))
+                text = m_mapper.indexText(text);
+            QList<int>& numbers = objectInstances[refId];
+            const int number = instances.numberOf(keyText, text);
+            if (!numbers.contains(number))
+                numbers.append(number);
+        }
+    }
 
     m_progress.progressMessage(indent + tr("Done."));
     m_progress.progressMessage(indent + tr("Writing property Section version 1.7 ..."));
@@ -425,7 +462,8 @@ bool ZriPropertySectionWriter::writeProviderProperties(
         [](const model::IPropertyProvider* a, const model::IPropertyProvider* b) {
             return a->getProviderRank() < b->getProviderRank();
         });
-    if (providers.isEmpty()) {
+    const QMap<QString, QVector<model::IProperty*>> withoutObject = valuesWithoutObject(models);
+    if (providers.isEmpty() && withoutObject.isEmpty()) {
         m_writer.writeEndElement();
         return true;
     }
@@ -526,6 +564,23 @@ bool ZriPropertySectionWriter::writeProviderProperties(
             if (!insertion.insert(batchBytes))
                 failed = true;
         }
+    }
+    if (!withoutObject.isEmpty()) {
+        ObjectValues batch(m_mapper);
+        for (auto entry = withoutObject.cbegin(); entry != withoutObject.cend(); ++entry) {
+            const int valuesBefore = batch.values.size();
+            for (const model::IProperty* value : entry.value()) {
+                if (!inactive.contains(value->getKeyString()))
+                    batch.values.append(batch.elements.take(*value));
+            }
+            if (batch.values.size() == valuesBefore)
+                continue;
+            batch.valueEnds.append(batch.values.size());
+            batch.refIds.append(basic::xmlSafeText(m_mapper.indexText(entry.key())));
+        }
+        batch.format(blank, batchBytes, failed);
+        if (!insertion.insert(batchBytes))
+            failed = true;
     }
     if (!insertion.finish())
         failed = true;

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QMap>
 #include <QSet>
+#include <QString>
+#include <QVector>
 
 class QXmlStreamWriter;
 
@@ -14,6 +17,7 @@ namespace model {
 class IContainer;
 class IContainerObject;
 class IProject;
+class IProperty;
 class IdIndexMapper;
 } // namespace model
 
@@ -35,6 +39,11 @@ namespace datamodelZri {
 void collectGeometryElements(model::IContainer* container,
     QList<domainGeometry3D::GeometryBaseElement*>& elements, int depth, int maxDepth);
 
+// The values that the models' repositories hold for identifiers that none of their objects
+// bears (a property list holds them for the objects of other models), by identifier.
+QMap<QString, QVector<model::IProperty*>> valuesWithoutObject(
+    const QList<domainGeometry3D::Model*>& models);
+
 // Writes the "propertySection" of a document's object section, with the values of the
 // objects below the models' root containers, in one of two forms:
 // - instances: each distinct pair of property type and value once, numbered from 1 in order of
@@ -43,7 +52,9 @@ void collectGeometryElements(model::IContainer* container,
 //   export's providers by ascending rank, so that a type written by a provider of higher
 //   priority is not written again by a later one.
 // Objects are named by their reference numbers in the document's identifier mapper; the types
-// are those the providers offer for geometry, less the inactive ones of the options. Messages
+// are those the providers offer for geometry, less the inactive ones of the options. After the
+// objects come the models' values without object (valuesWithoutObject), less the inactive
+// types, named by the numbers the mapper gave their identifiers. Messages
 // go to the progress delegate, which also answers the cancel query of the per-property form.
 class ZriPropertySectionWriter
 {

@@ -1,5 +1,7 @@
 #include <datamodelZri/zriwriterbase.h>
 
+#include <datamodelZri/zripropertysectionwriter.h>
+
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricelement.h>
@@ -113,8 +115,10 @@ void ZriWriterBase::setUpIdMapping(Model* model)
     }
     for (Material* material : qAsConst(m_foreignMaterialList))
         getIndex(material->getID());
-    if (model)
+    if (model) {
         registerObjectIds(model->getRootContainer(), model);
+        registerValuesWithoutObject({model});
+    }
 }
 
 void ZriWriterBase::setUpIdMapping(const QList<Model*>& models)
@@ -139,6 +143,20 @@ void ZriWriterBase::setUpIdMapping(const QList<Model*>& models)
     }
     for (Model* model : models)
         registerObjectIds(model->getRootContainer(), model);
+    registerValuesWithoutObject(models);
+}
+
+void ZriWriterBase::registerValuesWithoutObject(const QList<Model*>& models)
+{
+    const QMap<QString, QVector<model::IProperty*>> values = valuesWithoutObject(models);
+    for (auto entry = values.cbegin(); entry != values.cend(); ++entry) {
+        getIndex(entry.key());
+        for (const model::IProperty* value : entry.value()) {
+            const int dataType = value->getDataType();
+            if (dataType == model::DataTypeID || dataType == model::DataTypeIDREF)
+                getIndex(value->toString());
+        }
+    }
 }
 
 void ZriWriterBase::registerElementIds(const model::Element& element, Model* model)

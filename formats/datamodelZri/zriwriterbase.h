@@ -90,6 +90,9 @@ public:
     void setUpIdMapping(const QList<domainGeometry3D::Model*>& models);
     // Numbers the objects below the container that the export writes, in tree order.
     void registerObjectIds(model::IContainer* container, domainGeometry3D::Model* model);
+    // Numbers the identifiers that hold the models' values without object, and the
+    // identifiers their xs:ID and xs:IDREF values name.
+    void registerValuesWithoutObject(const QList<domainGeometry3D::Model*>& models);
     // Numbers the element and the building-structure elements below it.
     void registerBuildingStructureIds(domainBuildingStructure::BuildingStructureElement* element);
     // Collects the containers above the shown elements of the models.

@@ -4,6 +4,7 @@
 #include <projectapi/navigatorprojectapi.h>
 #include <projectapi/projectapi.h>
 
+#include <navigator/appconfig.h>
 #include <navigator/meshformats.h>
 #include <navigator/createobjecthandler.h>
 #include <navigator/createobjectoptions.h>
@@ -24,6 +25,7 @@
 #include <domainClashDetection/clashdetectionrun.h>
 #include <domainClashDetection/iclashpanel.h>
 
+#include <model/globalproject.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
 
@@ -552,6 +554,39 @@ private slots:
         QCOMPARE(project.api->saveDomain(QStringLiteral("documents")), -1); // no file yet
         QCOMPARE(project.api->importModel(folder.filePath(QStringLiteral("none.ifc")), false),
             QVariant(-1));
+    }
+
+    // A property list of another model's objects keeps its values through a save: the reopened
+    // project shows them on the object.
+    void aPropertyListKeepsItsValuesThroughASave()
+    {
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        velmarCore::AppConfig config {
+            QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
+        config.versionMajor = 3;
+        ApiProject project;
+        project.navigator.setApplicationConfig(&config);
+        const QString list = folder.writeFile(
+            QStringLiteral("props.csv"), "zrID;Extra\nxs:ID;xs:string\nfloor;hello\n");
+        QVERIFY(project.api->importModel(list, false) != QVariant(-1));
+        QCOMPARE(project.api->getPropertyValueAsString(
+                     QStringLiteral("floor"), QStringLiteral("Extra"), QStringLiteral("xs:string")),
+            QStringLiteral("hello"));
+        domainBim::NavigatorProjectInfo info;
+        info.setFileName(folder.filePath(QStringLiteral("P.pfs")));
+        project.navigator.setProjectInfo(info);
+        QCOMPARE(project.api->saveProject(), 1);
+
+        velmarCore::NavigatorProject reader;
+        reader.setApplicationConfig(&config);
+        model::OpenProjectOptions options;
+        options.flags[0] = false;
+        QCOMPARE(reader.readProjectFile(folder.filePath(QStringLiteral("P.pfs")), options).code, 1);
+        QCOMPARE(velmarCore::scriptApiOf(reader)->getPropertyValueAsString(
+                     QStringLiteral("floor"), QStringLiteral("Extra"), QStringLiteral("xs:string")),
+            QStringLiteral("hello"));
+        reader.closeProject(false);
     }
 
     // A script writes a model as an IFC file: 1, and the floor is a product of the file; an
