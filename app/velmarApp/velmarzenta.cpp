@@ -21,7 +21,6 @@
 #include <customerdata/dataproviderfanek.h>
 
 #include <QHBoxLayout>
-#include <navigator/ifcexport.h>
 
 #include <domainActivitiesGui/activitieswidget.h>
 #include <domainBim/dbdelegateproject.h>
@@ -115,12 +114,6 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
 
     navigator.setProgress(this);
     velmarCore::connectFileFormats(navigator);
-    navigator.getExporters().add(QStringLiteral("ifc"),
-        [](velmarCore::ProjectBase& project, const QList<domainGeometry3D::Model*>& models,
-            const QString& path, const domainBim::ExportOptions& options,
-            basic::IProgress* progress) {
-            return velmarCore::exportModelsToIfc(project, models, path, options, progress);
-        });
     connect(&navigator, &velmarCore::NavigatorProject::projectOpened, this,
         &velmarZenta::onProjectOpened);
     connect(&navigator, &velmarCore::NavigatorProject::projectClosed, this,

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 namespace model {
 class IPropertyProvider;
@@ -32,6 +33,10 @@ struct ExportOptions
     // When set, the types inactive in this property-type bookmark are left out, in place of
     // activePropertyTypesOnly.
     QString propertyTypeBookmark;
+    // The format's own options by name, as scripts give them, for an export that reaches its
+    // writer through the exporter registered for the format; the exporter reads the names it
+    // knows and keeps its defaults for the others.
+    QVariantMap formatOptions;
 };
 
 } // namespace domainBim

@@ -3,6 +3,7 @@
 #include "boqformats.h"
 #include "cityformats.h"
 #include "dwfformats.h"
+#include "ifcexport.h"
 #include "laserscanformats.h"
 #include "meshformats.h"
 #include "orthoimageformats.h"
@@ -14,6 +15,7 @@ void connectFileFormats(ProjectBase& project)
     connectMeshFormats(project);
     connectCityFormats(project);
     connectDwfFormats(project);
+    connectIfcFormat(project);
     connectBoqFormats(project);
     connectLaserScanFormats(project);
     connectOrthoImageFormats(project);

@@ -30,8 +30,25 @@ basic::ErrorCode exportModelsToIfc(ProjectBase& project,
 {
     datamodelIFC::ExportOptions ifcOptions;
     static_cast<domainBim::ExportOptions&>(ifcOptions) = options;
-    ifcOptions.ifc4x1 = std::any_of(models.cbegin(), models.cend(), hasAlignment);
+    const QVariantMap& own = options.formatOptions;
+    const auto flag = [&own](const char* name, bool fallback) {
+        return own.value(QLatin1String(name), fallback).toBool();
+    };
+    ifcOptions.applyGlobalCoordinates = flag("applyGlobalCoordinates", false);
+    ifcOptions.exportOpenings = flag("exportOpenings", false);
+    ifcOptions.groupPropertySets = flag("groupPropertySets", true);
+    ifcOptions.ifc4x1 = flag("ifc4x1", std::any_of(models.cbegin(), models.cend(), hasAlignment));
+    ifcOptions.typeMappingFile = own.value(QStringLiteral("typeMappingFile")).toString();
     return exportModelsToIfc(project, models, path, ifcOptions, progress);
+}
+
+void connectIfcFormat(ProjectBase& project)
+{
+    project.getExporters().add(QStringLiteral("ifc"),
+        [](ProjectBase& owner, const QList<domainGeometry3D::Model*>& models, const QString& path,
+            const domainBim::ExportOptions& options, basic::IProgress* progress) {
+            return exportModelsToIfc(owner, models, path, options, progress);
+        });
 }
 
 basic::ErrorCode exportModelsToIfc(ProjectBase& project,

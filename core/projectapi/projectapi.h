@@ -261,11 +261,11 @@ public slots:
         const QString& targetFileBaseName, const QString& bcfVersion = QStringLiteral("2.1"));
     // Writes the geometry models of the identifiers as one IFC file (one model as a document,
     // several as a project), with the geometry project's property values, through the
-    // program's progress and without a dialog. Options (all false unless given): "visibleOnly",
-    // "currentMaterials", "exportOpenings", "applyGlobalCoordinates", "ifc4x1" (default: true
-    // when a model holds an alignment), "groupPropertySets" (default true), "typeMappingFile"
-    // (a path). 1 written, 0 aborted, -1 no such geometry model, otherwise the writer's
-    // negative code; a file that stood at the path stays as it was unless 1 is answered.
+    // program's IFC export with its dialog and messages. Options (all false unless given):
+    // "visibleOnly", "currentMaterials", "exportOpenings", "applyGlobalCoordinates", "ifc4x1"
+    // (default: true when a model holds an alignment), "groupPropertySets" (default true),
+    // "typeMappingFile" (a path). 1 written, 0 aborted, -1 no such geometry model, otherwise the
+    // writer's negative code; a file that stood at the path stays as it was unless 1 is answered.
     int exportIFC(
         const QStringList& modelIds, const QString& targetPath, const QVariantMap& options = {});
     // Writes the geometry models of the identifiers through the program's export of the

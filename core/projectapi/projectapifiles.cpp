@@ -1,10 +1,8 @@
 #include "projectapi.h"
 
-#include <navigator/ifcexport.h>
 #include <navigator/navigatorproject.h>
 #include <viewpoints/viewpointmodel.h>
 
-#include <datamodelIFCExport/exportoptions.h>
 #include <datamodelZr2/zr2writer.h>
 #include <datamodelZri/exportoptions.h>
 
@@ -298,28 +296,27 @@ int ProjectAPI::exportIFC(
     if (!navigator || modelIds.isEmpty())
         return -1;
     QList<domainGeometry3D::Model*> models;
+    QList<domainBim::Document*> documents;
     for (const QString& id : modelIds) {
-        auto* model = dynamic_cast<domainGeometry3D::Model*>(navigator->getModelById(id));
-        if (!model)
+        domainGeometry3D::Model* model = geometryModelOf(*navigator, id);
+        domainBim::Document* document
+            = model ? navigator->getDocumentModel()->findDocumentByModel(model) : nullptr;
+        if (!document)
             return -1;
         models.append(model);
+        documents.append(document);
     }
-    datamodelIFC::ExportOptions ifcOptions;
-    ifcOptions.propertyProviders = {navigator->getDomainGeometry()->getProject()};
-    ifcOptions.visibleOnly = options.value(QStringLiteral("visibleOnly"), false).toBool();
-    ifcOptions.currentMaterials = options.value(QStringLiteral("currentMaterials"), false).toBool();
-    ifcOptions.exportOpenings = options.value(QStringLiteral("exportOpenings"), false).toBool();
-    ifcOptions.applyGlobalCoordinates
-        = options.value(QStringLiteral("applyGlobalCoordinates"), false).toBool();
-    ifcOptions.groupPropertySets
-        = options.value(QStringLiteral("groupPropertySets"), true).toBool();
-    ifcOptions.typeMappingFile = options.value(QStringLiteral("typeMappingFile")).toString();
-    ifcOptions.ifc4x1 = options
-                            .value(QStringLiteral("ifc4x1"),
-                                std::any_of(models.cbegin(), models.cend(), hasAlignment))
-                            .toBool();
-    return exportModelsToIfc(*navigator, models, targetPath, ifcOptions, navigator->progress())
-        .code;
+    domainBim::ExportOptions shared;
+    shared.propertyProviders = {navigator->getDomainGeometry()->getProject()};
+    shared.visibleOnly = options.value(QStringLiteral("visibleOnly"), false).toBool();
+    shared.currentMaterials = options.value(QStringLiteral("currentMaterials"), false).toBool();
+    // The IFC exporter reads its own options by name.
+    shared.formatOptions = options;
+    if (models.size() == 1)
+        navigator->exportDocumentToIfc(documents.first(), targetPath, shared);
+    else
+        navigator->exportProjectToIfc(targetPath, models, shared);
+    return navigator->getLastExportResult().code;
 }
 
 } // namespace velmarCore

@@ -5,9 +5,10 @@
 #include <projectapi/projectapi.h>
 
 #include <navigator/appconfig.h>
-#include <navigator/meshformats.h>
 #include <navigator/createobjecthandler.h>
 #include <navigator/createobjectoptions.h>
+#include <navigator/ifcexport.h>
+#include <navigator/meshformats.h>
 #include <navigator/navigatorproject.h>
 
 #include <ifcparse/entity.h>
@@ -593,8 +594,10 @@ private slots:
     // unknown model -1; a folder that does not exist a failure, with no file left.
     void exportIfc()
     {
+        testSupport::ScopedPrompts prompts;
         testSupport::TempFolder folder;
         ApiProject project;
+        velmarCore::connectIfcFormat(project.navigator);
         const QString path = folder.filePath(QStringLiteral("m.ifc"));
         QCOMPARE(project.api->exportIFC({project.modelId}, path), 1);
         IfcParse::IfcFile file;
@@ -608,6 +611,39 @@ private slots:
         const QString missing = folder.filePath(QStringLiteral("none/m.ifc"));
         QVERIFY(project.api->exportIFC({project.modelId}, missing) < 0);
         QVERIFY(!QFile::exists(missing));
+    }
+
+    // A script's IFC export goes through the program's IFC export with the IFC options it
+    // names.
+    void scriptsExportIfcThroughTheProgramsExport()
+    {
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        ApiProject project;
+        velmarCore::connectIfcFormat(project.navigator);
+        project.navigator.getDomainGeometry()
+            ->getProject()
+            ->findModelOfObject(project.floor)
+            ->getRepository()
+            ->setProperty(QStringLiteral("floor"),
+                model::PropertyType::createTypedProperty(
+                    QStringLiteral("Height"), model::DataTypeDouble, 1, QString(), true, 2.5));
+        const QString path = folder.filePath(QStringLiteral("m.ifc"));
+        int status = 0;
+        const QVariant answer = project.navigator.getScriptingModel().runScript(
+            QStringLiteral("velmarAPI.exportIFC(['%1'], '%2', {ifc4x1: true, "
+                           "groupPropertySets: false})")
+                .arg(project.modelId, path),
+            status);
+        QCOMPARE(status, 1);
+        QCOMPARE(answer.toInt(), 1);
+        QCOMPARE(project.navigator.getLastExportResult().code, 1);
+        IfcParse::IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(path).toStdString()));
+        QCOMPARE(file.schemaName(), std::string("IFC4X1"));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains("'Pset_Velmar'"));
     }
 
     // Scripts reach the program's exports by the target's suffix, one model as a document and
