@@ -347,7 +347,9 @@ private slots:
         QCOMPARE(project.prompts.logs.size(), 1);
         QVERIFY2(project.prompts.logs.first().contains(line.arg(path)),
             qPrintable(project.prompts.logs.first()));
-        QVERIFY(!project.prompts.logs.first().contains(QLatin1String("OK")));
+        // The success marker and line, not a bare "OK" that the temporary path may contain.
+        QVERIFY(!project.prompts.logs.first().contains(QLatin1String(">OK<")));
+        QVERIFY(!project.prompts.logs.first().contains(QLatin1String("exported to file")));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(project.navigator.getExportDepth(), 0);
     }
