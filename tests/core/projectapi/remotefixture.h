@@ -41,14 +41,16 @@ public:
     // The messages that arrived since the last call, in the order of their connections. The
     // program's sends end before they return, so their connections already wait here; a
     // command sent over the channel is answered once the program's event loop has taken it,
-    // so a caller that waits for answers names how many (at most 5 s on a loaded machine).
+    // so a caller that waits for answers names how many. The wait ends as soon as they are
+    // there; its bound is a minute, since a command that saves a project writes and syncs
+    // every file of it, which takes a second alone and several on a loaded machine.
     QStringList messages(int atLeast = 0)
     {
         QElapsedTimer clock;
         clock.start();
         do
             QTest::qWait(10);
-        while (clock.elapsed() < 5000
+        while (clock.elapsed() < 60000
             && (m_server.hasPendingConnections() || m_open > 0 || clock.elapsed() < 60
                 || m_done.size() < atLeast));
         const QStringList arrived = m_done.values();
