@@ -288,7 +288,8 @@ int DocumentsTooltipPainter::secondaryClickAt(int& result, int x, int y)
         return result;
     QPointer<modelGui::OpenLinkWidget>& popup = popupInstance();
     if (!popup) {
-        popup = new modelGui::OpenLinkWidget(nullptr, Qt::Popup);
+        // Without a frame on every platform, so that the popup stands exactly at the point.
+        popup = new modelGui::OpenLinkWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
         popup->setLinkTarget(m_project->getGlobalProject());
         qAddPostRoutine(deletePopup);
     }

@@ -686,6 +686,48 @@ private slots:
         QCOMPARE(target.write(instances), first);
     }
 
+    // The values of an identifier that no object of the model bears (a property list holds
+    // them for the objects of other models) follow the objects' values in both forms, under
+    // the identifier's number, and are read back without an object.
+    void valuesWithoutObjectRoundTrip_data() { roundTrip_data(); }
+    void valuesWithoutObjectRoundTrip()
+    {
+        QFETCH(bool, instances);
+        WriteContext source;
+        source.setValue("wall", "Name", model::DataTypeString, QStringLiteral("w"));
+        source.setValue("other", "Extra", model::DataTypeString, QStringLiteral("hello"));
+        source.setValue("other", "Count", model::DataTypeInt, 4);
+        QCOMPARE(source.mapper.getIndex("other"), 4);
+        const QString written = source.write(instances);
+        QVERIFY2(written.contains(">hello<"), qPrintable(written));
+
+        WriteContext target;
+        for (const model::PropertyTypeKey& key : qAsConst(source.keys))
+            target.addKey(key);
+        {
+            DataZri driver(&target.project);
+            FactoryBase factory;
+            driver.setFactory(&factory);
+            factory.setObjectProvider(&driver);
+            factory.model = target.model;
+            driver.idMapping() = source.idMapping();
+            QXmlStreamReader stream(written);
+            stream.readNextStartElement();
+            ZriPropertySectionReader().readPropertySection(
+                driver, stream, stream.attributes().value(datamodelZri::names::version).toString());
+            QVERIFY(!stream.hasError());
+            factory.model = nullptr;
+            factory.setObjectProvider(nullptr);
+        }
+        const model::Repository* read = target.model->getRepository();
+        const model::IProperty* extra = read->getProperty("other", "Extra", model::DataTypeString);
+        QCOMPARE(extra ? extra->toString() : QString(), QStringLiteral("hello"));
+        const model::IProperty* count = read->getProperty("other", "Count", model::DataTypeInt);
+        QCOMPARE(count ? count->getValue() : QVariant(), QVariant(4));
+        QVERIFY(!read->getObject("other"));
+        QCOMPARE(target.values(), source.values());
+    }
+
     // A type one provider wrote for an object is not written again by one of lower priority;
     // excluded types and containers left out are not written in the per-property form.
     void perPropertyFormFollowsProviderRankAndOptions()
