@@ -1029,7 +1029,7 @@ void append(ClashMesh& into, const ClashMesh& mesh)
         into.triangles.append({t[0] + offset, t[1] + offset, t[2] + offset});
 }
 
-std::pair<ClashMesh, ClashMesh> railingAndRafter()
+std::pair<ClashMesh, ClashMesh> railingAndRafter(double gap = 0.35)
 {
     ClashMesh railing;
     for (int k = 0; k < 40; ++k) {
@@ -1037,9 +1037,9 @@ std::pair<ClashMesh, ClashMesh> railingAndRafter()
         append(railing, tube(Point(x, 0.0, 0.0), Point(x, 0.0, 0.9), 0.012, 24));
     }
     append(railing, tube(Point(0.0, 0.0, 0.92), Point(4.0, 0.0, 0.92), 0.025, 24));
-    // The rafter rises along x above the rail, its lowest edge 0.35 m above the rail's top.
+    // The rafter rises along x above the rail, its lowest edge `gap` above the rail's top.
     ClashMesh rafter;
-    const double z0 = 0.92 + 0.025 + 0.35;
+    const double z0 = 0.92 + 0.025 + gap;
     const double rise = 0.4;
     const Point corners[8] = {Point(-0.5, -0.04, z0), Point(4.5, -0.04, z0 + rise),
         Point(4.5, 0.04, z0 + rise), Point(-0.5, 0.04, z0), Point(-0.5, -0.04, z0 + 0.2),
@@ -1106,6 +1106,52 @@ void BM_RailingDistance(benchmark::State& state)
         = own >= reference && own <= reference * (1 + 1e-12) ? 1 : 0;
 }
 BENCHMARK(BM_RailingDistance)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The near-miss test of the positive tolerance on the railing and a rafter lowered to pass the
+// rail's start at the argument in millimetres above its top, within the tolerance or just beyond
+// it (the rafter rises 4 cm over the half metre before the rail's start), with every segment
+// collected as the run does by default or only the answer, against the anchor's collision test
+// followed by its distance query, as the tolerance run asks of a pair whose boxes come within it.
+void BM_RailingNearMiss(benchmark::State& state)
+{
+    const auto [railing, rafter] = railingAndRafter(double(state.range(0)) / 1000.0 - 0.04);
+    const PreparedGeometry left = domainClashDetection::prepareGeometry({railing});
+    const PreparedGeometry right = domainClashDetection::prepareGeometry({rafter});
+    const domainClashDetection::ClashTolerance tolerance {NearTolerance, state.range(1) != 0};
+    fcl::CollisionObjectd fclRailing(fclModel(railing));
+    fcl::CollisionObjectd fclRafter(fclModel(rafter));
+    fcl::CollisionObjectd fclRailingDistance(fclDistanceModel(railing));
+    fcl::CollisionObjectd fclRafterDistance(fclDistanceModel(rafter));
+    bool own = false;
+    double anchor = 0.0;
+    QList<geometry3D::Line> segments;
+    inTurns(state,
+        [&] {
+            segments.clear();
+            own = domainClashDetection::meshesClash(left, right, tolerance, &segments);
+        },
+        [&] {
+            fcl::CollisionRequestd request;
+            fcl::CollisionResultd result;
+            fcl::collide(&fclRailing, &fclRafter, request, result);
+            if (result.isCollision()) {
+                anchor = 0.0;
+                return;
+            }
+            fcl::DistanceRequestd distanceRequest;
+            fcl::DistanceResultd distanceResult;
+            fcl::distance(&fclRailingDistance, &fclRafterDistance, distanceRequest, distanceResult);
+            anchor = distanceResult.min_distance;
+        });
+    state.counters["triangles"] = double(railing.triangles.size() + rafter.triangles.size());
+    state.counters["clash"] = own ? 1 : 0;
+    state.counters["segments"] = double(segments.size());
+    state.counters["fclDistance"] = anchor;
+    state.counters["sameAsFcl"] = own == (anchor < NearTolerance) ? 1 : 0;
+}
+BENCHMARK(BM_RailingNearMiss)
+    ->ArgsProduct({{15, 25}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The distance test with its minimum of 1 m against the anchor's distance query on the same
 // pairs, for each way of searching.

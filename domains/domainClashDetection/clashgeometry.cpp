@@ -28,6 +28,63 @@ double coordinate(const Point& p, int axis)
     return axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
 }
 
+using Corners = std::array<Point, 3>;
+
+// The vector scaled to unit length; false for the zero vector.
+bool unitDirection(const Point& vector, Point& unit)
+{
+    const double length = vector.length();
+    if (!(length > 0.0) || !std::isfinite(length))
+        return false;
+    unit = vector / length;
+    return true;
+}
+
+// The unit normal of a triangle; false for a triangle without area.
+bool unitNormalOf(const Corners& t, Point& normal)
+{
+    return unitDirection((t[1] - t[0]).cross(t[2] - t[0]), normal);
+}
+
+// The gap between the corners of two triangles along a unit direction: no point of one lies
+// nearer than that to a point of the other.
+double gapAlong(const Point& direction, const Corners& a, const Corners& b)
+{
+    const auto extent = [&direction](const Corners& t) {
+        const double p0 = direction.dot(t[0]);
+        const double p1 = direction.dot(t[1]);
+        const double p2 = direction.dot(t[2]);
+        return std::make_pair(std::min({p0, p1, p2}), std::max({p0, p1, p2}));
+    };
+    const auto [aLow, aHigh] = extent(a);
+    const auto [bLow, bHigh] = extent(b);
+    return std::max(bLow - aHigh, aLow - bHigh);
+}
+
+double largestMagnitude(const BoundingBox& box)
+{
+    return std::max({std::abs(box.minX), std::abs(box.maxX), std::abs(box.minY),
+        std::abs(box.maxY), std::abs(box.minZ), std::abs(box.maxZ)});
+}
+
+// Whether the plane of either triangle leaves the other further than `limit` from it: no point
+// of one then lies that near a point of the other. Long thin triangles of tubes and sloping
+// members have boxes far larger than themselves; most of their pairs whose boxes meet go this
+// way. The normals are unit vectors, or null where a triangle has none or it is not to be used.
+bool apartAlongNormals(const Corners& a, const Point* aNormal, const Corners& b,
+    const Point* bNormal, double limit)
+{
+    return (aNormal && gapAlong(*aNormal, a, b) > limit)
+        || (bNormal && gapAlong(*bNormal, a, b) > limit);
+}
+
+// How far beyond a limit two triangles must lie apart to be left out: the rounding errors of
+// coordinates of that magnitude.
+double roundingMargin(double magnitude)
+{
+    return 1e-10 * magnitude;
+}
+
 struct IntervalNode
 {
     double lower = 0.0;
@@ -86,17 +143,48 @@ bool bucketsClash(const ClashMesh& leftMesh, const TriangleBucket& leftBucket,
     QList<geometry3D::Line>* segments)
 {
     const double boxTolerance = bucketTolerance(tolerance);
+    // A near miss is looked for only between triangles that do not lie apart beyond the
+    // tolerance along either normal; those would neither cross nor come that near.
+    const bool nearMiss = tolerance.eps > 0.0;
+    // The right triangles' unit normals, each found once when first asked for; a zero vector
+    // stands for a triangle without area.
+    std::vector<Point> rightNormals;
+    std::vector<bool> rightNormalKnown;
+    if (nearMiss) {
+        rightNormals.resize(size_t(rightBucket.triangles.size()));
+        rightNormalKnown.resize(rightNormals.size(), false);
+    }
     bool hit = false;
     for (int i : leftBucket.triangles) {
         const geometry3D::triangle a = corners(leftMesh, i);
         const BoundingBox aBox = leftMesh.triangleBox(i);
         if (!aBox.overlapsWithin(rightBucket.box, boxTolerance))
             continue;
-        for (int j : rightBucket.triangles) {
-            if (!aBox.overlapsWithin(rightMesh.triangleBox(j), boxTolerance))
+        const Corners aCorners {a.a, a.b, a.c};
+        Point aNormal;
+        const bool aHasNormal = nearMiss && unitNormalOf(aCorners, aNormal);
+        const double aMagnitude = largestMagnitude(aBox);
+        for (int k = 0; k < rightBucket.triangles.size(); ++k) {
+            const int j = rightBucket.triangles.at(k);
+            const BoundingBox bBox = rightMesh.triangleBox(j);
+            if (!aBox.overlapsWithin(bBox, boxTolerance))
                 continue;
+            const geometry3D::triangle b = corners(rightMesh, j);
+            if (nearMiss) {
+                const Corners bCorners {b.a, b.b, b.c};
+                Point& bNormal = rightNormals[size_t(k)];
+                if (!rightNormalKnown[size_t(k)]) {
+                    if (!unitNormalOf(bCorners, bNormal))
+                        bNormal = Point(0.0, 0.0, 0.0);
+                    rightNormalKnown[size_t(k)] = true;
+                }
+                if (apartAlongNormals(aCorners, aHasNormal ? &aNormal : nullptr, bCorners, &bNormal,
+                        tolerance.eps * 0.9
+                            + roundingMargin(std::max(aMagnitude, largestMagnitude(bBox)))))
+                    continue;
+            }
             geometry3D::Line line;
-            if (!trianglesClash(a, corners(rightMesh, j), tolerance, line))
+            if (!trianglesClash(a, b, tolerance, line))
                 continue;
             hit = true;
             if (!tolerance.cutLines)
@@ -353,8 +441,6 @@ Point flat(Point p, bool planOnly)
     return p;
 }
 
-using Corners = std::array<Point, 3>;
-
 Corners flatCorners(const ClashMesh& mesh, int index, bool planOnly)
 {
     const std::array<quint32, 3>& t = mesh.triangles.at(index);
@@ -372,43 +458,6 @@ double triangleDistance(const ClashMesh& a, int i, const ClashMesh& b, int j, bo
     Point onA;
     Point onB;
     return triangleDistance(flatCorners(a, i, planOnly), flatCorners(b, j, planOnly), onA, onB);
-}
-
-// The vector scaled to unit length; false for the zero vector.
-bool unitDirection(const Point& vector, Point& unit)
-{
-    const double length = vector.length();
-    if (!(length > 0.0) || !std::isfinite(length))
-        return false;
-    unit = vector / length;
-    return true;
-}
-
-// The unit normal of a triangle; false for a triangle without area.
-bool unitNormalOf(const Corners& t, Point& normal)
-{
-    return unitDirection((t[1] - t[0]).cross(t[2] - t[0]), normal);
-}
-
-// The gap between the corners of two triangles along a unit direction: no point of one lies
-// nearer than that to a point of the other.
-double gapAlong(const Point& direction, const Corners& a, const Corners& b)
-{
-    const auto extent = [&direction](const Corners& t) {
-        const double p0 = direction.dot(t[0]);
-        const double p1 = direction.dot(t[1]);
-        const double p2 = direction.dot(t[2]);
-        return std::make_pair(std::min({p0, p1, p2}), std::max({p0, p1, p2}));
-    };
-    const auto [aLow, aHigh] = extent(a);
-    const auto [bLow, bHigh] = extent(b);
-    return std::max(bLow - aHigh, aLow - bHigh);
-}
-
-double largestMagnitude(const BoundingBox& box)
-{
-    return std::max({std::abs(box.minX), std::abs(box.maxX), std::abs(box.minY),
-        std::abs(box.maxY), std::abs(box.minZ), std::abs(box.maxZ)});
 }
 
 double boxDistance(const BoundingBox& a, const BoundingBox& b, bool planOnly)
@@ -474,18 +523,18 @@ public:
 private:
     // Whether the two triangles lie further apart than the limit, by more than the rounding
     // errors of coordinates of that magnitude, along the direction between the nearest points
-    // so far or along the normal of either triangle. Long thin triangles of tubes and sloping
-    // members have boxes far larger than themselves; such a gap leaves most of them out.
+    // so far or along the normal of either triangle.
     bool separatedBeyondLimit(
         const Corners& a, const Point* aNormal, const Corners& b, double magnitude) const
     {
-        const double limit = m_limit + 1e-10 * magnitude;
+        const double limit = m_limit + roundingMargin(magnitude);
         if (m_hasApart && gapAlong(m_apart, a, b) > limit)
             return true;
-        if (aNormal && gapAlong(*aNormal, a, b) > limit)
-            return true;
+        if (m_planOnly)
+            return false;
         Point bNormal;
-        return !m_planOnly && unitNormalOf(b, bNormal) && gapAlong(bNormal, a, b) > limit;
+        const bool bHasNormal = unitNormalOf(b, bNormal);
+        return apartAlongNormals(a, aNormal, b, bHasNormal ? &bNormal : nullptr, limit);
     }
 
     const ClashMesh& m_a;

@@ -537,6 +537,47 @@ private slots:
                          prepared(rail), 0, prepared(rafter), 0, planOnly),
             reference));
     }
+
+    // The same rails against the same beams under a positive tolerance just above and just
+    // below their distance: the near miss is found in the first case only, as every pair of
+    // triangles tells, whether every segment is collected or only the answer asked for.
+    void tubesAgainstSlopingBeamsNearTheTolerance_data()
+    {
+        QTest::addColumn<bool>("cutLines");
+        QTest::newRow("every segment") << true;
+        QTest::newRow("first hit only") << false;
+    }
+
+    void tubesAgainstSlopingBeamsNearTheTolerance()
+    {
+        QFETCH(bool, cutLines);
+        QRandomGenerator random(22);
+        const ClashMesh beam = finelyCutBox(Point(-2, -0.05, -0.1), Point(2, 0.05, 0.1), 3);
+        int apart = 0;
+        for (int k = 0; k < 30; ++k) {
+            const Point start(random.bounded(1.0) - 2, random.bounded(0.3) - 0.15,
+                random.bounded(0.5) - 0.25);
+            const Point end = start + Point(3 + random.bounded(1.0), random.bounded(0.2), 0);
+            const ClashMesh rail = tubeMesh(start, end, 0.02, 12 + int(random.bounded(12)));
+            const ClashMesh rafter = turnedAndMoved(beam, 0.2 + random.bounded(0.6),
+                Point(random.bounded(0.4), random.bounded(0.2), random.bounded(0.2)));
+            const double distance = domainClashDetection::meshDistanceBruteForce(rail, rafter, false);
+            if (!(distance > 0.0))
+                continue;
+            ++apart;
+            const PreparedGeometry left = prepared(rail);
+            const PreparedGeometry right = prepared(rafter);
+            for (const double eps : {distance * 1.001, distance * 0.999}) {
+                const ClashTolerance tolerance {eps, cutLines};
+                QList<geometry3D::Line> segments;
+                const bool clash = domainClashDetection::meshesClash(left, right, tolerance, &segments);
+                QCOMPARE(clash, eps > distance);
+                QCOMPARE(clash, domainClashDetection::meshesClashBruteForce(left, right, tolerance));
+                QCOMPARE(segments.isEmpty(), !clash || !cutLines);
+            }
+        }
+        QVERIFY(apart > 10);
+    }
 };
 
 VELMAR_TEST(TestClashGeometry)
