@@ -42,8 +42,11 @@ bool serverKnown()
     static int argc = 1;
     static char name[] = "databaseBench";
     static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         new QCoreApplication(argc, argv);
+        // The settings keep the login accounts' passwords of the databases it makes.
+        QCoreApplication::setOrganizationName(QStringLiteral("velmar-bench"));
+    }
     return !qEnvironmentVariable("VELMAR_TEST_MARIADB_HOST").isEmpty();
 }
 
@@ -241,6 +244,7 @@ void BM_ServerWriteAndRead(benchmark::State& state)
         const double plainReadSeconds = timer.nsecsElapsed() / 1e9;
         state.counters["login_read_s"] = loginSeconds;
         state.counters["plain_read_s"] = plainReadSeconds;
+        state.counters["login_to_plain"] = loginSeconds / plainReadSeconds;
         state.counters["selection_read_s"] = selectionSeconds;
         state.counters["answered"] = answered;
         benchmark::DoNotOptimize(rows.size());

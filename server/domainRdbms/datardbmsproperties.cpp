@@ -285,6 +285,10 @@ bool DataRDBMS::readPropertiesIntoHash(
     const bool textAsHex = db.driverName().startsWith(QLatin1String("QODBC"))
         && (connectionData().DbType == db::ConnectionData::DbTypeMySql
             || (db.driver() && db.driver()->dbmsType() == QSqlDriver::MySqlServer));
+    // The columns of the statement below: the value columns in the order of
+    // getValueColumnNames, then the formula.
+    constexpr int FirstValueColumn = 3;
+    constexpr int FormulaColumn = 11;
     QSqlQuery query;
     prepareQuery(query,
         QStringLiteral("SELECT p.PropertyTypeRecID, p.ObjectID, p.IsDeleted, %1, "
@@ -301,7 +305,8 @@ bool DataRDBMS::readPropertiesIntoHash(
     }
     PropertyValueHash read;
     int count = 0;
-    // The key, datatype and values of each type, looked up once.
+    // The key, datatype, column of its values (-1 for none) and values of each type, looked
+    // up once.
     struct ReadType
     {
         QString key;
@@ -310,7 +315,15 @@ bool DataRDBMS::readPropertiesIntoHash(
         QHash<QString, PropertyValueEntry>* values;
     };
     QHash<int, ReadType> readTypes;
-    QVariantList columns;
+    const auto columnValue = [&query, textAsHex](int column) {
+        QVariant value = query.value(column);
+        if (column == FirstValueColumn && textAsHex && !value.isNull()) {
+            // With its size: QString::fromUtf8(QByteArray) too would stop at a NUL.
+            const QByteArray bytes = QByteArray::fromHex(value.toString().toLatin1());
+            value = QString::fromUtf8(bytes.constData(), bytes.size());
+        }
+        return value;
+    };
     while (query.next()) {
         const int recId = query.value(0).toInt();
         auto readType = readTypes.find(recId);
@@ -318,27 +331,28 @@ bool DataRDBMS::readPropertiesIntoHash(
             const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyTypeByRecId(recId);
             if (!type)
                 continue;
+            const int valueColumn
+                = int(getValueColumnNames().indexOf(getValueColumnName(type->datatype)));
             readType = readTypes.insert(recId,
                 {type->getKey(), type->datatype,
-                    int(getValueColumnNames().indexOf(getValueColumnName(type->datatype))),
-                    nullptr});
+                    valueColumn < 0 ? -1 : FirstValueColumn + valueColumn, nullptr});
         }
         PropertyValueEntry entry;
         entry.typeKey = readType->key;
         entry.inDatabase = true;
         entry.deleted = query.value(2).toBool();
-        entry.formula = query.value(11).toString();
-        columns.clear();
-        for (int column = 3; column <= 10; ++column)
-            columns.append(query.value(column));
-        if (textAsHex && !columns.at(0).isNull()) {
-            // With its size: QString::fromUtf8(QByteArray) too would stop at a NUL.
-            const QByteArray bytes = QByteArray::fromHex(columns.at(0).toString().toLatin1());
-            columns[0] = QString::fromUtf8(bytes.constData(), bytes.size());
-        }
-        entry.stored = {readType->valueColumn < 0 ? QVariant() : columns.at(readType->valueColumn),
-            query.value(11), entry.deleted};
-        entry.value = fromColumnValues(columns, readType->datatype, entry.formula);
+        const QVariant formula = query.value(FormulaColumn);
+        entry.formula = formula.toString();
+        // Of the value columns only two are read: the first that holds a value, which is the
+        // value, and the type's own, which the row's state keeps.
+        int first = FirstValueColumn;
+        while (first < FormulaColumn && query.isNull(first))
+            ++first;
+        const QVariant value = first < FormulaColumn ? columnValue(first) : QVariant();
+        const int own = readType->valueColumn;
+        entry.stored = {own < 0 ? QVariant() : (own == first ? value : columnValue(own)), formula,
+            entry.deleted};
+        entry.value = fromFirstColumnValue(value, readType->datatype, entry.formula);
         if (!readType->values)
             readType->values = &read[readType->key];
         readType->values->insert(query.value(1).toString(), entry);
@@ -586,8 +600,8 @@ bool DataRDBMS::mayWriteValuesOf(basic::ErrorCode& result, const QString& typeKe
         result = basic::ErrorCode(ERR_DATABASE, logQueryError(query));
         return false;
     }
-    const bool live = query.next() && !query.value(0).toBool()
-        && (!type->linked || !query.value(1).isNull());
+    const bool live
+        = query.next() && !query.value(0).toBool() && (!type->linked || !query.value(1).isNull());
     query.finish();
     if (!live) {
         result = basic::ErrorCode(ERR_PRECONDITIONS,

@@ -162,13 +162,16 @@ std::pair<QVariant, QVariant> toColumnValues(
 
 QVariant fromColumnValues(const QVariantList& columns, int datatype, QString& formula)
 {
-    QVariant value;
     for (const QVariant& column : columns) {
-        if (!column.isNull()) {
-            value = column;
-            break;
-        }
+        if (!column.isNull())
+            return fromFirstColumnValue(column, datatype, formula);
     }
+    return fromFirstColumnValue(QVariant(), datatype, formula);
+}
+
+QVariant fromFirstColumnValue(const QVariant& first, int datatype, QString& formula)
+{
+    const QVariant& value = first;
     if (value.isNull() && (datatype == 5 || datatype == 6)
         && formula.compare(QLatin1String("inf"), Qt::CaseInsensitive) == 0) {
         formula.clear();

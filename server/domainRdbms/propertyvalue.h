@@ -63,5 +63,7 @@ std::pair<QVariant, QVariant> toColumnValues(
 // columns given; plus infinity for a null value of xs:double or xs:float whose formula is
 // "inf" in any letter case (the formula is then emptied).
 QVariant fromColumnValues(const QVariantList& columns, int datatype, QString& formula);
+// The same, given the first value column that is not null (an invalid value when all are).
+QVariant fromFirstColumnValue(const QVariant& first, int datatype, QString& formula);
 
 } // namespace domainRdbms
