@@ -1,10 +1,12 @@
 #include "unreadfiles.h"
 
+#include <basic/serializable.h>
 #include <basic/singletons.h>
 #include <basic/tempdirectory.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -50,6 +52,16 @@ QString numberedBeside(const QString& file, int number)
 {
     return number < 2 ? file + QStringLiteral(".new")
                       : file + QStringLiteral(".new-%1").arg(number);
+}
+
+// Whether an XML side file reads whole again, however old it is: one the user mended from a
+// copy that kept its time is the project's file again. Other files are judged by their times.
+bool readsWholeAgain(const QString& path)
+{
+    if (!path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && basic::isWellFormedXml(file.readAll());
 }
 
 QString normalised(const QString& path)
@@ -129,7 +141,7 @@ QString fileToRead(const QString& path)
         }
     }
     // A file changed after the copy was written was mended by the user: it is read.
-    if (newest.isEmpty() || original.lastModified() > newestTime)
+    if (newest.isEmpty() || original.lastModified() > newestTime || readsWholeAgain(file))
         return path;
     markUnreadFile(file);
     besideNames()[file] = newest;
