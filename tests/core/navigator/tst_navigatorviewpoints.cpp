@@ -288,6 +288,34 @@ private slots:
         QVERIFY(content(path).contains("after"));
     }
 
+
+    // A damaged file that the user removes, as the box at the opening offers, gives way to the
+    // copy a save wrote beside it: the project shows what it held, and the next save writes the
+    // file again.
+    void removedDamagedFileGivesWayToItsCopy()
+    {
+        ViewpointProject project;
+        const QString projectFile = project.file(QStringLiteral("P.pfs"));
+        QVERIFY(project.saveTo(projectFile));
+        QVERIFY(project.navigator.closeProject(false));
+        const QString path = project.root.writeFile(QStringLiteral("project/P.vp.xml"), damagedList);
+        QCOMPARE(project.navigator.readProjectFile(projectFile, model::OpenProjectOptions()).code, 2);
+        addViewpoint(project, QStringLiteral("beside"));
+        QVERIFY(project.saveTo(projectFile));
+        QVERIFY(project.navigator.closeProject(false));
+
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(project.navigator.readProjectFile(projectFile, model::OpenProjectOptions()).code, 1);
+        QCOMPARE(project.viewpoints().rowCount(), 1);
+        QVERIFY(project.viewpoints().getViewpointById(QStringLiteral("beside")));
+        QVERIFY(project.progress.errors.join(QLatin1Char('\n')).contains(
+            QStringLiteral("The file [%1] is missing").arg(path)));
+        addViewpoint(project, QStringLiteral("after"));
+        QVERIFY(project.saveTo(projectFile));
+        QVERIFY(content(path).contains("beside"));
+        QVERIFY(content(path).contains("after"));
+    }
+
     // The viewpoints added while the file is damaged live in the copy beside it: the next
     // opening reads them back from there and the saves keep writing that one copy, until the
     // user mends the file itself, which is then read again.
