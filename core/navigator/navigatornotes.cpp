@@ -129,9 +129,10 @@ bool precedesInPathOrder(const QString& a, const QString& b)
 
 void NavigatorProject::readNotes(const QString& dataFile, const QString& templatesFolder)
 {
-    if (QFileInfo::exists(dataFile)) {
+    const QString read = sideFileToRead(dataFile);
+    if (QFileInfo::exists(read)) {
         progressMessage(tr("Reading Notes ..."));
-        readNotesData(sideFileToRead(dataFile));
+        readNotesData(read);
         progressMessage(tr("Reading Notes. Done."));
         return;
     }

@@ -97,7 +97,11 @@ void NavigatorProject::tellWrittenBeside()
 QString NavigatorProject::sideFileToRead(const QString& path)
 {
     const QString read = model::fileToRead(path);
-    if (read != path)
+    if (read != path && !QFileInfo::exists(path))
+        progressError(tr("The file [%1] is missing; the project reads [%2], which a save wrote "
+                         "beside it, and the next save writes the file again.")
+                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(read)));
+    else if (read != path)
         progressError(tr("The file [%1] could not be read whole and stays as it is; the project "
                          "reads [%2], which a save wrote beside it, and saves write there.")
                           .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(read)));

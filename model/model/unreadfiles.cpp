@@ -1,10 +1,12 @@
 #include "unreadfiles.h"
 
+#include <basic/serializable.h>
 #include <basic/singletons.h>
 #include <basic/tempdirectory.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -50,6 +52,16 @@ QString numberedBeside(const QString& file, int number)
 {
     return number < 2 ? file + QStringLiteral(".new")
                       : file + QStringLiteral(".new-%1").arg(number);
+}
+
+// Whether an XML side file reads whole again, however old it is: one the user mended from a
+// copy that kept its time is the project's file again. Other files are judged by their times.
+bool readsWholeAgain(const QString& path)
+{
+    if (!path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && basic::isWellFormedXml(file.readAll());
 }
 
 QString normalised(const QString& path)
@@ -111,8 +123,11 @@ QString fileToRead(const QString& path)
     const QString file = normalised(path);
     sideFiles().insert(file);
     const QFileInfo original(file);
-    if (!original.isFile())
+    // A file the user removed gives way to the copy beside it, which holds what the project had.
+    const bool removed = !original.exists() && !original.isSymLink();
+    if (!removed && !original.isFile())
         return path;
+    const uint owner = removed ? QFileInfo(original.path()).ownerId() : original.ownerId();
     QString newest;
     QDateTime newestTime;
     for (int number = 1;; ++number) {
@@ -121,19 +136,26 @@ QString fileToRead(const QString& path)
         if (!copy.exists() && !copy.isSymLink())
             break;
         // Only a plain file of the file's owner is taken for what an earlier save wrote.
-        if (copy.isSymLink() || !copy.isFile() || copy.ownerId() != original.ownerId())
+        if (copy.isSymLink() || !copy.isFile() || copy.ownerId() != owner)
             continue;
         if (newest.isEmpty() || copy.lastModified() >= newestTime) {
             newest = name;
             newestTime = copy.lastModified();
         }
     }
-    // A file changed after the copy was written was mended by the user: it is read.
-    if (newest.isEmpty() || original.lastModified() > newestTime)
+    if (newest.isEmpty())
         return path;
+    readCopies()[file] = newest;
+    // The next save writes the file again, from what was read.
+    if (removed)
+        return newest;
+    // A file changed after the copy was written was mended by the user: it is read.
+    if (original.lastModified() > newestTime || readsWholeAgain(file)) {
+        readCopies().remove(file);
+        return path;
+    }
     markUnreadFile(file);
     besideNames()[file] = newest;
-    readCopies()[file] = newest;
     return newest;
 }
 

@@ -22,8 +22,10 @@ QStringList unreadFiles();
 QString besideUnreadFile(const QString& path);
 // The file the opening reads for the side file at path: path itself, or the copy an earlier
 // save wrote beside it (".new", or the newest of the numbered names an older save chose) while
-// the file stays as that save found it, i.e. is not newer than the copy. The file is then
-// marked unread and kept as it is, and the saves write to the same copy.
+// the file stays as that save found it, i.e. is not newer than the copy and, for an XML file,
+// is not well-formed XML again (mended from a copy that kept its time). The file is then
+// marked unread and kept as it is, and the saves write to the same copy. A file the user
+// removed is read from that copy too, and the next save writes the file again.
 QString fileToRead(const QString& path);
 // The copy read in place of the file at path this session, empty when the file itself was read.
 QString readInPlaceOf(const QString& path);

@@ -336,6 +336,15 @@ private slots:
         };
         QCOMPARE(state(testSupport::readFile(beside)), state(written));
         QVERIFY(!QFile::exists(path + QStringLiteral(".new-2")));
+
+        // Removed by the user, the file gives way to the copy, and the next save writes it again.
+        QVERIFY(project.navigator.closeProject(false));
+        QVERIFY(QFile::remove(path));
+        project.open();
+        QVERIFY(project.progress.errors.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("The file [%1] is missing").arg(path)));
+        save();
+        QCOMPARE(state(testSupport::readFile(path)), state(written));
     }
 
     // The files a saved project holds beside its project file, as the opening opens them, are

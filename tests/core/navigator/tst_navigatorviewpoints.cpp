@@ -31,6 +31,9 @@ QByteArray content(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A viewpoint file cut after its first elements.
+const QByteArray damagedList = "<?xml version=\"1.0\"?>\n<vpList><viewpointlist>";
+
 // A navigator with a 3D view and the application version, which saves into and opens from
 // the folder "project" of a temporary folder.
 struct ViewpointProject
@@ -79,6 +82,12 @@ struct ViewpointProject
         return testSupport::saveReportLine(navigator, begin);
     }
 };
+
+void addViewpoint(ViewpointProject& project, const QString& id)
+{
+    project.viewpoints().addViewpoint(
+        0, new xqtgl::xQGLView(id, QStringLiteral("me"), QDateTime::currentDateTime()));
+}
 
 } // namespace
 
@@ -210,6 +219,101 @@ private slots:
         QVERIFY(project.progress.errors.last().contains(path + ".new"));
         project.navigator.readViewpoints(path + ".new");
         QCOMPARE(project.viewpoints().rowCount(), 2);
+    }
+
+
+    // What another local user puts at the name of the copy beside a damaged file is neither
+    // read in place of the file nor written through: the save takes the next free name.
+    void plantedCopyBesideADamagedFileIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("link to a file outside") << false;
+        QTest::newRow("folder") << true;
+    }
+    void plantedCopyBesideADamagedFileIsLeftAlone()
+    {
+        QFETCH(bool, folder);
+        ViewpointProject project;
+        const QString projectFile = project.file(QStringLiteral("P.pfs"));
+        addViewpoint(project, QStringLiteral("theirs"));
+        QVERIFY(project.saveTo(projectFile));
+        const QByteArray outside = content(project.file(QStringLiteral("P.vp.xml")));
+        const QString victim = project.root.writeFile(QStringLiteral("victim.xml"), outside);
+        QVERIFY(project.navigator.closeProject(false));
+        const QString path = project.root.writeFile(QStringLiteral("project/P.vp.xml"), damagedList);
+        const QString beside = path + QStringLiteral(".new");
+        QVERIFY(folder ? QDir().mkpath(beside) : QFile::link(victim, beside));
+
+        QCOMPARE(project.navigator.readProjectFile(projectFile, model::OpenProjectOptions()).code, 2);
+        QCOMPARE(project.viewpoints().rowCount(), 0);
+        addViewpoint(project, QStringLiteral("added"));
+        QVERIFY(project.saveTo(projectFile));
+        QCOMPARE(content(path), damagedList);
+        QCOMPARE(content(victim), outside);
+        QCOMPARE(QFileInfo(beside).isDir(), folder);
+        QCOMPARE(QFileInfo(beside).isSymLink(), !folder);
+        QVERIFY(content(beside + QStringLiteral("-2")).contains("added"));
+    }
+
+    // A damaged file that the user mends from an older copy, whose time it keeps (a backup put
+    // back), is the project's file again: it is read, not the copy a save wrote beside it.
+    void fileMendedFromAnOlderCopyIsReadAgain()
+    {
+        ViewpointProject project;
+        const QString projectFile = project.file(QStringLiteral("P.pfs"));
+        addViewpoint(project, QStringLiteral("backup"));
+        QVERIFY(project.saveTo(projectFile));
+        const QString backup = project.root.writeFile(
+            QStringLiteral("backup.xml"), content(project.file(QStringLiteral("P.vp.xml"))));
+        QVERIFY(project.navigator.closeProject(false));
+        const QString path = project.root.writeFile(QStringLiteral("project/P.vp.xml"), damagedList);
+        QCOMPARE(project.navigator.readProjectFile(projectFile, model::OpenProjectOptions()).code, 2);
+        addViewpoint(project, QStringLiteral("beside"));
+        QVERIFY(project.saveTo(projectFile));
+        QVERIFY(content(path + QStringLiteral(".new")).contains("beside"));
+        QVERIFY(project.navigator.closeProject(false));
+
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(backup, path));
+        QFile mended(path);
+        QVERIFY(mended.open(QIODevice::ReadWrite));
+        QVERIFY(mended.setFileTime(
+            QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        mended.close();
+        QCOMPARE(project.navigator.readProjectFile(projectFile, model::OpenProjectOptions()).code, 1);
+        QCOMPARE(project.viewpoints().rowCount(), 1);
+        QVERIFY(project.viewpoints().getViewpointById(QStringLiteral("backup")));
+        addViewpoint(project, QStringLiteral("after"));
+        QVERIFY(project.saveTo(projectFile));
+        QVERIFY(content(path).contains("after"));
+    }
+
+
+    // A damaged file that the user removes, as the box at the opening offers, gives way to the
+    // copy a save wrote beside it: the project shows what it held, and the next save writes the
+    // file again.
+    void removedDamagedFileGivesWayToItsCopy()
+    {
+        ViewpointProject project;
+        const QString projectFile = project.file(QStringLiteral("P.pfs"));
+        QVERIFY(project.saveTo(projectFile));
+        QVERIFY(project.navigator.closeProject(false));
+        const QString path = project.root.writeFile(QStringLiteral("project/P.vp.xml"), damagedList);
+        QCOMPARE(project.navigator.readProjectFile(projectFile, model::OpenProjectOptions()).code, 2);
+        addViewpoint(project, QStringLiteral("beside"));
+        QVERIFY(project.saveTo(projectFile));
+        QVERIFY(project.navigator.closeProject(false));
+
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(project.navigator.readProjectFile(projectFile, model::OpenProjectOptions()).code, 1);
+        QCOMPARE(project.viewpoints().rowCount(), 1);
+        QVERIFY(project.viewpoints().getViewpointById(QStringLiteral("beside")));
+        QVERIFY(project.progress.errors.join(QLatin1Char('\n')).contains(
+            QStringLiteral("The file [%1] is missing").arg(path)));
+        addViewpoint(project, QStringLiteral("after"));
+        QVERIFY(project.saveTo(projectFile));
+        QVERIFY(content(path).contains("beside"));
+        QVERIFY(content(path).contains("after"));
     }
 
     // The viewpoints added while the file is damaged live in the copy beside it: the next
