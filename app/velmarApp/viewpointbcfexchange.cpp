@@ -86,7 +86,9 @@ bool importBcfArchive(QWidget* parent, xqtgl::xQGLViewModel* model)
         basicGui::warning(parent, title, result.message());
         return false;
     }
-    basicGui::information(
-        parent, title, tr("Viewpoints imported from %1.").arg(QDir::toNativeSeparators(path)));
+    QString text = tr("Viewpoints imported from %1.").arg(QDir::toNativeSeparators(path));
+    if (!result.message().isEmpty())
+        text += QLatin1Char('\n') + result.message();
+    basicGui::information(parent, title, text);
     return true;
 }

@@ -325,6 +325,7 @@ basic::ErrorCode ViewPointModel::importBcf(const QString& archive)
     }
     QStringList folders(folderSet.cbegin(), folderSet.cend());
     folders.sort();
+    const int before = getViewpoints().size();
     int imported = 0;
     for (const QString& topicFolder : qAsConst(folders)) {
         const QFileInfo info(topicFolder);
@@ -334,7 +335,13 @@ basic::ErrorCode ViewPointModel::importBcf(const QString& archive)
     if (imported == 0)
         return basic::ErrorCode(
             -1, tr("BCF Import: No topic could be read from [%1]").arg(archive));
-    return basic::ErrorCode(1, QString());
+    // A topic the project holds already updates its viewpoint in place: without saying so, an
+    // archive just exported from the project would seem to have brought nothing.
+    const int added = getViewpoints().size() - before;
+    return basic::ErrorCode(1,
+        tr("%1 viewpoint(s) added, %2 viewpoint(s) already in the project updated.")
+            .arg(added)
+            .arg(imported - added));
 }
 
 bool ViewPointModel::importBcfTopic(const QFileInfo& folder, int bcfVersion)

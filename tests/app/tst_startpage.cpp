@@ -155,6 +155,56 @@ private slots:
             != int(Qt::PlainText));
     }
 
+    void longNamesStayInTheirEntry_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("full screen") << 1920;
+        QTest::newRow("narrow window") << 400;
+    }
+
+    // A long name or folder ends in an ellipsis inside its entry and the entry inside the
+    // list, instead of running under the next column or out of the window.
+    void longNamesStayInTheirEntry()
+    {
+        QFETCH(int, width);
+        // Capitals are the widest letters: the name as the list shortens it does not fit.
+        const QString name
+            = QStringLiteral("MUNICIPAL SWIMMING HALL NORTH WING MAIN BUILDING WORKS");
+        ProjectListModel model;
+        model.addProjects({QStringLiteral("/projects/customers/2026/") + name + QStringLiteral("/")
+                + name + QStringLiteral(".pfs"),
+            QStringLiteral("/p/B.pfs"), QStringLiteral("/p/C.pfs"), QStringLiteral("/p/D.pfs"),
+            QStringLiteral("/p/E.pfs"), QStringLiteral("/p/F.pfs"), QStringLiteral("/p/G.pfs"),
+            QStringLiteral("/p/H.pfs"), QStringLiteral("/p/I.pfs"), QStringLiteral("/p/J.pfs")});
+        ProjectListWidget page;
+        page.setModel(&model);
+        page.resize(width, 1000);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QQuickWidget* view = page.ui.declarativeView;
+        QCOMPARE(view->status(), QQuickWidget::Ready);
+        QQuickItem* grid = findItem(view->rootObject(), QStringLiteral("grid"));
+        QVERIFY(grid);
+        QTRY_COMPARE(grid->width(), qreal(view->width()));
+        const qreal cellWidth = grid->property("cellWidth").toReal();
+        QVERIFY2(cellWidth <= grid->width(),
+            qPrintable(QStringLiteral("entries %1 wide in a list %2 wide")
+                           .arg(cellWidth)
+                           .arg(grid->width())));
+        for (const char* line : {"prjName", "prjPath"}) {
+            QQuickItem* text = findItem(grid, QString::fromLatin1(line));
+            QVERIFY(text);
+            const QRectF shown = text->mapRectToItem(grid,
+                QRectF(0, 0, text->property("paintedWidth").toReal(), text->height()));
+            QVERIFY2(shown.left() >= 0 && shown.right() <= cellWidth - 5,
+                qPrintable(QStringLiteral("%1 from %2 to %3 in an entry %4 wide")
+                               .arg(QLatin1String(line))
+                               .arg(shown.left())
+                               .arg(shown.right())
+                               .arg(cellWidth - 5)));
+        }
+    }
+
     // Each page of the main menu has a picture of its own.
     void menuButtonsHavePicturesOfTheirOwn()
     {

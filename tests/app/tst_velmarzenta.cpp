@@ -389,6 +389,21 @@ private slots:
         QVERIFY(imported);
         QCOMPARE(imported->name, QStringLiteral("Roof"));
         QVERIFY(window.isViewpointsModified());
+        QVERIFY2(fixture.prompts.askedTexts().last().contains(
+                     QStringLiteral("1 viewpoint(s) added, 0 viewpoint(s) already")),
+            qPrintable(fixture.prompts.askedTexts().last()));
+
+        // The archive again: its topic is the project's viewpoint, which it updates in place,
+        // and the message says so instead of seeming to have brought nothing.
+        fixture.prompts.clear();
+        fixture.prompts.enqueue(archive + QStringLiteral(".bcf"));
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        window.viewpointsPanel->ui.toolButtonImportBcf->click();
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(viewpoints->getViewpoints().size(), 1);
+        QVERIFY2(fixture.prompts.askedTexts().last().contains(QStringLiteral(
+                     "0 viewpoint(s) added, 1 viewpoint(s) already in the project updated.")),
+            qPrintable(fixture.prompts.askedTexts().last()));
     }
 
     // With several viewpoints the export asks whether the current one goes alone, and it

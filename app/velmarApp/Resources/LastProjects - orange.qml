@@ -12,7 +12,9 @@ Rectangle {
         anchors.fill: parent
         model: projectListModel
         flow: GridView.FlowTopToBottom
-        cellWidth: 540
+        // A column is never wider than the list, so that a narrow window shows whole entries
+        // with their buttons.
+        cellWidth: Math.max(200, Math.min(540, width))
         cellHeight: 124
         cacheBuffer: 0
         focus: true
@@ -41,8 +43,11 @@ Rectangle {
                     anchors.leftMargin: 10
                     anchors.right: parent.right
                     // Names, folders and times come from files: never read them as markup.
+                    // A line too long for its entry ends in an ellipsis; a folder keeps its end.
                     Text {
                         objectName: "prjName"
+                        width: parent.width
+                        elide: Text.ElideRight
                         text: prjName
                         textFormat: Text.PlainText
                         font.family: "Swiss721 Lt BT"
@@ -51,6 +56,8 @@ Rectangle {
                     }
                     Text {
                         objectName: "prjPath"
+                        width: parent.width
+                        elide: Text.ElideMiddle
                         text: prjPath
                         textFormat: Text.PlainText
                         font.family: "Swiss721 Lt BT"
@@ -58,6 +65,8 @@ Rectangle {
                     }
                     Text {
                         objectName: "prjLastOpened"
+                        width: parent.width
+                        elide: Text.ElideRight
                         text: prjLastOpened
                         textFormat: Text.PlainText
                         font.family: "Swiss721 Lt BT"
@@ -65,6 +74,8 @@ Rectangle {
                     }
                     Text {
                         objectName: "prjPos"
+                        width: parent.width
+                        elide: Text.ElideRight
                         text: prjPos
                         textFormat: Text.StyledText
                         font.family: "Swiss721 Lt BT"
