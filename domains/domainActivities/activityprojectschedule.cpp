@@ -377,8 +377,12 @@ ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
         tops.append(top);
     const ScheduleNetwork::Visibility visible
         = [this](const Task* task) { return isVisible(task) > 0; };
-    if (m_scheduleNetwork.matches(tops, root, visibleOnly, m_taskRelation.revision(), visible))
+    const quint64 treeRevision = Task::treeRevision();
+    if (m_scheduleNetwork.matches(
+            tops, root, visibleOnly, m_taskRelation.revision(), treeRevision, visible)) {
+        m_scheduleNetwork.setTreeRevision(treeRevision);
         return m_scheduleNetwork;
+    }
     ScheduleNodes nodes;
     // About the size of the last network.
     const size_t lastSize = m_scheduleNetwork.tasks.size();
@@ -388,7 +392,8 @@ ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
     edges.reserve(lastSize + size_t(m_taskRelation.linkCount()));
     collectScheduleEdges(root, visibleOnly, nodes, edges, m_scheduleNetwork.invalidLinks);
     m_scheduleNetwork.index(nodes.tasks, edges);
-    m_scheduleNetwork.keep(tops, root, visibleOnly, m_taskRelation.revision(), visible);
+    m_scheduleNetwork.keep(
+        tops, root, visibleOnly, m_taskRelation.revision(), treeRevision, visible);
     return m_scheduleNetwork;
 }
 

@@ -134,11 +134,13 @@ bool ScheduleNetwork::sameTree(const Task* task, bool visibleOnly, const Visibil
 }
 
 bool ScheduleNetwork::matches(const QList<Task*>& tops, Task* root, bool visibleOnly,
-    quint64 linkRevision, const Visibility& visible) const
+    quint64 linkRevision, quint64 treeRevision, const Visibility& visible) const
 {
     if (!m_valid || root != m_root || visibleOnly != m_visibleOnly
-        || linkRevision != m_linkRevision)
+        || linkRevision != m_linkRevision || tops != m_tops)
         return false;
+    if (!visibleOnly && treeRevision == m_treeRevision)
+        return true;
     size_t next = 0;
     for (const Task* top : tops) {
         if (!sameTree(top, visibleOnly, visible, m_stamps, next))
@@ -148,8 +150,10 @@ bool ScheduleNetwork::matches(const QList<Task*>& tops, Task* root, bool visible
 }
 
 void ScheduleNetwork::keep(const QList<Task*>& tops, Task* root, bool visibleOnly,
-    quint64 linkRevision, const Visibility& visible)
+    quint64 linkRevision, quint64 treeRevision, const Visibility& visible)
 {
+    m_tops = tops;
+    m_treeRevision = treeRevision;
     m_stamps.clear();
     for (const Task* top : tops)
         stampTree(top, visibleOnly, visible, m_stamps);

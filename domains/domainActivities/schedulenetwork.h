@@ -75,10 +75,12 @@ private:
 
 // The network of one schedule calculation, kept for the next one: the tasks below a root and
 // the tasks their links reach, in a topological order of their edges, and the links found
-// invalid. It stays good while the links and the task trees stay as they were; the trees are
-// compared task by task (identity, mode, child tasks, identifier and, for a calculation of the
-// visible tasks, visibility), the links by the revision of the link store. Calendars,
-// restrictions, durations and dates are read by the passes themselves and never kept here.
+// invalid. It stays good while the links and the task trees stay as they were: the links are
+// compared by the revision of the link store, the trees by the tasks' tree revision and, when
+// that moved on or for a calculation of the visible tasks, task by task (identity, mode, child
+// tasks, identifier and, for the visible tasks, visibility, which filters change without the
+// trees). Calendars, restrictions, durations and dates are read by the passes themselves and
+// never kept here.
 class ScheduleNetwork
 {
 public:
@@ -86,12 +88,14 @@ public:
 
     // Whether the kept network is the one of the trees and the links as they are now.
     bool matches(const QList<Task*>& tops, Task* root, bool visibleOnly, quint64 linkRevision,
-        const Visibility& visible) const;
+        quint64 treeRevision, const Visibility& visible) const;
     // Keeps the network built for the trees, root and links as they are now.
     void keep(const QList<Task*>& tops, Task* root, bool visibleOnly, quint64 linkRevision,
-        const Visibility& visible);
+        quint64 treeRevision, const Visibility& visible);
     // The link store moved on without changing the network (its invalid links went).
     void setLinkRevision(quint64 revision) { m_linkRevision = revision; }
+    // The trees were found as they were although their revision moved on.
+    void setTreeRevision(quint64 revision) { m_treeRevision = revision; }
     void clear();
 
     // An edge of the network: the first link found between two tasks, by their numbers.
@@ -146,6 +150,8 @@ private:
     const Task* m_root = nullptr;
     bool m_visibleOnly = false;
     quint64 m_linkRevision = 0;
+    quint64 m_treeRevision = 0;
+    QList<Task*> m_tops;
     std::vector<TaskStamp> m_stamps;
 };
 

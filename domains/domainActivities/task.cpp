@@ -4,6 +4,7 @@
 
 #include <QXmlStreamReader>
 
+#include <atomic>
 #include <typeinfo>
 
 namespace domainActivities {
@@ -26,17 +27,56 @@ int readNumber(const QXmlStreamAttributes& attributes, QLatin1String name)
     return attributes.value(name).toInt();
 }
 
+// Tasks are built by readers on worker threads as well.
+std::atomic<quint64> taskTreeRevision {0};
+
 } // namespace
 
 Task::Task(model::IContainer* parent)
     : model::IContainerObject(parent, true)
 {
+    raiseTreeRevision();
 }
 
 Task::Task(model::IContainer* parent, const QString& id, const QString& name)
     : model::IContainerObject(parent, true)
     , model::Element(id, name)
 {
+    raiseTreeRevision();
+}
+
+// A task at the address of one gone is another task.
+Task::~Task()
+{
+    raiseTreeRevision();
+}
+
+quint64 Task::treeRevision()
+{
+    return taskTreeRevision.load(std::memory_order_relaxed);
+}
+
+void Task::raiseTreeRevision()
+{
+    taskTreeRevision.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Task::childrenChanged()
+{
+    raiseTreeRevision();
+}
+
+void Task::identifierChanged()
+{
+    raiseTreeRevision();
+}
+
+void Task::setMode(int mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    raiseTreeRevision();
 }
 
 int Task::getType() const
@@ -202,7 +242,7 @@ void Task::readXmlAttributes(const QXmlStreamReader& reader)
     m_baselineFinish = readDateTime(attributes, QLatin1String("bFinish"));
     m_actualDuration = readNumber(attributes, QLatin1String("aD"));
     m_baselineDuration = readNumber(attributes, QLatin1String("bD"));
-    m_mode = readNumber(attributes, QLatin1String("mode"));
+    setMode(readNumber(attributes, QLatin1String("mode")));
 }
 
 bool Task::isEarlier(const QDateTime& a, const QDateTime& b)

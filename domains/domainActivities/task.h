@@ -29,6 +29,12 @@ public:
     // A new identifier and an empty name.
     explicit Task(model::IContainer* parent);
     Task(model::IContainer* parent, const QString& id, const QString& name);
+    ~Task() override;
+
+    // A count raised whenever a task comes or goes, a task's children list changes, or a
+    // task's identifier or mode changes, in any task tree: a result worked out from the trees
+    // stays good while the count is the one it was worked out at.
+    static quint64 treeRevision();
 
     // The schedule domain bit.
     int getType() const override;
@@ -71,7 +77,7 @@ public:
     QDateTime getActualFinish() const { return m_actualFinish; }
     void setActualFinish(QDateTime finish) { m_actualFinish = finish; }
     int getMode() const { return m_mode; }
-    void setMode(int mode) { m_mode = mode; }
+    void setMode(int mode);
     QColor getTextColor() const { return m_textColor; }
     void setTextColor(const QColor& color) { m_textColor = color; }
     QColor getStateColor() const { return m_stateColor; }
@@ -108,7 +114,14 @@ public:
     // The ordering of the schedule: an unset date-time is earlier than every set one.
     static bool isEarlier(const QDateTime& a, const QDateTime& b);
 
+    void childrenChanged() override;
+
+protected:
+    void identifierChanged() override;
+
 private:
+    static void raiseTreeRevision();
+
     // The field of the kind; null for the planned dates and any other value.
     static QDateTime Task::*startField(int kind);
     static QDateTime Task::*finishField(int kind);

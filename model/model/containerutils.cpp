@@ -110,6 +110,7 @@ void IDChanger::changeID(Element* element, const QString& id) const
 void Element::setID(const IDChanger&, const QString& id)
 {
     m_id = id;
+    identifierChanged();
 }
 
 } // namespace model

@@ -232,6 +232,10 @@ public:
     quint32 getSceneIndex() const { return m_sceneIndex; }
     void setSceneIndex(quint32 index) { m_sceneIndex = index; }
 
+protected:
+    // Called after setID replaced the identifier.
+    virtual void identifierChanged() { }
+
 private:
     QString m_id;
     QString m_name;

@@ -7,11 +7,13 @@
 #include <domainActivities/taskrestrictionsmodel.h>
 
 #include <basic/errorcode.h>
+#include <model/containerutils.h>
 #include <model/relationlag.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <ctime>
@@ -37,6 +39,41 @@ enum ScheduleChange : int {
     TaskAdded,
     TaskMoved,
     TaskDeleted,
+};
+
+// The ways a task tree changes, and changes of task values that leave the trees as they are.
+enum TreeChange : int {
+    TaskCreated,
+    TaskDestroyed,
+    ChildAdded,
+    ChildInserted,
+    ChildRemoved,
+    ChildMoved,
+    ChildrenSwapped,
+    ChildrenSorted,
+    ChildrenCleared,
+    ChildrenDeleted,
+    IdentifierChanged,
+    ModeSet,
+    ModeRead,
+    DurationSet,
+    NameSet,
+    DatesSet,
+    SameModeSet,
+};
+
+// A task tree of no project, which deletes the tasks it holds when it goes.
+struct LooseTree
+{
+    ~LooseTree() { top.deleteChildren(); }
+    Task top {nullptr, QStringLiteral("L"), QStringLiteral("L")};
+};
+
+// Replaces identifiers as the importers do.
+class Renamer : public model::IDChanger
+{
+public:
+    void rename(model::Element* element, const QString& id) const { changeID(element, id); }
 };
 
 // E of two hours, then the summary S with A of a day and B of half a day, then C of a day and D
@@ -600,6 +637,105 @@ private slots:
         QCOMPARE(fresh.calculate(), 1);
         QCOMPARE(kept.dates(), fresh.dates());
         QVERIFY(kept.dates() != before);
+    }
+
+    // Every change of a task tree, through any of the operations on tasks and their children
+    // lists, moves the tasks' tree revision on, so that a network kept from before is built
+    // again; changes of the tasks' values leave it, so that the network is kept.
+    void treeChangesRaiseTheTreeRevision_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("raised");
+        QTest::newRow("task created") << int(TaskCreated) << true;
+        QTest::newRow("task destroyed") << int(TaskDestroyed) << true;
+        QTest::newRow("child added") << int(ChildAdded) << true;
+        QTest::newRow("child inserted") << int(ChildInserted) << true;
+        QTest::newRow("child removed") << int(ChildRemoved) << true;
+        QTest::newRow("child moved") << int(ChildMoved) << true;
+        QTest::newRow("children swapped") << int(ChildrenSwapped) << true;
+        QTest::newRow("children sorted") << int(ChildrenSorted) << true;
+        QTest::newRow("children cleared") << int(ChildrenCleared) << true;
+        QTest::newRow("children deleted") << int(ChildrenDeleted) << true;
+        QTest::newRow("identifier changed") << int(IdentifierChanged) << true;
+        QTest::newRow("mode set") << int(ModeSet) << true;
+        QTest::newRow("mode read") << int(ModeRead) << true;
+        QTest::newRow("duration set") << int(DurationSet) << false;
+        QTest::newRow("name set") << int(NameSet) << false;
+        QTest::newRow("dates set") << int(DatesSet) << false;
+        QTest::newRow("same mode set") << int(SameModeSet) << false;
+    }
+    void treeChangesRaiseTheTreeRevision()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, raised);
+        LooseTree tree;
+        Task* x = new Task(&tree.top, QStringLiteral("X"), QStringLiteral("X"));
+        Task* y = new Task(&tree.top, QStringLiteral("Y"), QStringLiteral("Y"));
+        x->setMode(Task::ModeAutomatic);
+        auto spare = std::make_unique<Task>(nullptr);
+        std::vector<std::unique_ptr<Task>> taken;
+        const quint64 before = Task::treeRevision();
+        switch (change) {
+        case TaskCreated:
+            taken.push_back(std::make_unique<Task>(nullptr));
+            break;
+        case TaskDestroyed:
+            spare.reset();
+            break;
+        case ChildAdded:
+            tree.top.addChild(spare.release(), true);
+            break;
+        case ChildInserted:
+            tree.top.insertChild(0, spare.release());
+            break;
+        case ChildRemoved:
+            tree.top.removeChild(y);
+            taken.emplace_back(y);
+            break;
+        case ChildMoved:
+            tree.top.moveChild(y, 0);
+            break;
+        case ChildrenSwapped:
+            tree.top.swapChildren(0, 1);
+            break;
+        case ChildrenSorted:
+            tree.top.sortChildrenRecursive(nullptr, 0, 0);
+            break;
+        case ChildrenCleared:
+            tree.top.clearChildren();
+            taken.emplace_back(x);
+            taken.emplace_back(y);
+            break;
+        case ChildrenDeleted:
+            tree.top.deleteChildren();
+            break;
+        case IdentifierChanged:
+            Renamer().rename(x, QStringLiteral("X2"));
+            break;
+        case ModeSet:
+            x->setMode(Task::ModeManual);
+            break;
+        case ModeRead: {
+            QXmlStreamReader reader(QStringLiteral("<task mode=\"1\"/>"));
+            reader.readNextStartElement();
+            x->readXmlAttributes(reader);
+            break;
+        }
+        case DurationSet:
+            x->setDuration(960);
+            break;
+        case NameSet:
+            x->setName(QStringLiteral("X2"));
+            break;
+        case DatesSet:
+            x->setStart(at(3, 9, 8));
+            x->setFinish(at(3, 9, 12));
+            break;
+        case SameModeSet:
+            x->setMode(Task::ModeAutomatic);
+            break;
+        }
+        QCOMPARE(Task::treeRevision() != before, raised);
     }
 
     // A link that closes a cycle after a calculation stops the next one.
