@@ -1,6 +1,7 @@
 #include "datafbx.h"
 
 #include "factory.h"
+#include "fbxdefinitions.h"
 #include "sceneworker.h"
 
 #include <meshImport/pointtransform.h>
@@ -23,6 +24,7 @@
 #include <QPixmap>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -130,6 +132,20 @@ bool selectorsMirror(const int selectors[3])
         - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
         + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     return determinant < 0.0;
+}
+
+// The nodes below the node that stand for the file's models: assimp's helper nodes of pivots
+// and offsets ("$AssimpFbx$") are none.
+qint64 modelNodes(const aiNode* node)
+{
+    qint64 count = 0;
+    for (unsigned i = 0; i < node->mNumChildren; ++i) {
+        const aiNode* child = node->mChildren[i];
+        if (!std::strstr(child->mName.C_Str(), "$AssimpFbx$"))
+            ++count;
+        count += modelNodes(child);
+    }
+    return count;
 }
 
 class SceneReader
@@ -488,6 +504,16 @@ int DataFBX::importFile(Factory* factory, const QString& fileName, basic::IProgr
     }
     SceneReader reader(*factory, scene, fileName, *this);
     reader.read();
+    qint64 declared = 0;
+    if (!collada && readDeclaredModelCount(info.absoluteFilePath(), declared)) {
+        const qint64 read = modelNodes(scene->mRootNode);
+        if (read < declared)
+            progressError(tr("WARNING: the file declares %1 object(s), of which %2 were read: "
+                             "%3 object(s) are left out, and the file may be damaged.")
+                              .arg(declared)
+                              .arg(read)
+                              .arg(declared - read));
+    }
     factory->postProcess(*this, 10);
     progressValue(1.0);
     popProgress();

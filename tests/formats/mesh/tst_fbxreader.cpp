@@ -3,6 +3,7 @@
 
 #include <datamodelFBX/datafbx.h>
 #include <datamodelFBX/factory.h>
+#include <datamodelFBX/fbxdefinitions.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -262,6 +263,74 @@ private slots:
             1);
         for (const QString& message : qAsConst(quiet.messages))
             QVERIFY2(!message.startsWith(QLatin1String("WARNING")), qPrintable(message));
+    }
+
+    void declaredObjectsAreCounted_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<qint32>("declared"); // written into the file's Definitions; 0: as is
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("7.5 as it stands")
+            << "boxWithCompressedCTypeArray_bin7500.FBX" << 0 << QStringList();
+        QTest::newRow("7.4 as it stands") << "phong_cube_maya_bin7400.fbx" << 0 << QStringList();
+        QTest::newRow("7.4 declaring objects it lost")
+            << "phong_cube_maya_bin7400.fbx" << 3
+            << QStringList {QStringLiteral("WARNING: the file declares 3 object(s), of which 1 "
+                                           "were read: 2 object(s) are left out, and the file "
+                                           "may be damaged.")};
+    }
+
+    // A binary file whose Definitions declare more models than the scene holds has lost
+    // objects: the import says how many, as it reads the others. The samples declare what
+    // assimp reads of them.
+    void declaredObjectsAreCounted()
+    {
+        QFETCH(QString, sample);
+        QFETCH(qint32, declared);
+        QFETCH(QStringList, errors);
+        QByteArray bytes = testSupport::readFile(
+            testSupport::dataPath(QStringLiteral("formats/mesh/samples/fbx/") + sample));
+        qint64 count = -1;
+        testSupport::TempFolder folder;
+        QVERIFY(datamodelFBX::readDeclaredModelCount(
+            folder.writeFile(QStringLiteral("plain.fbx"), bytes), count));
+        QCOMPARE(count, qint64(1));
+        if (declared > 0) {
+            // The Count of the ObjectType "Model": its name, then its 'I' property.
+            const int model = bytes.indexOf(
+                QByteArray("\x05\x00\x00\x00Model", 9), bytes.indexOf("Definitions"));
+            const int counted = bytes.indexOf("CountI", model);
+            QVERIFY(model > 0 && counted > model);
+            qToLittleEndian<qint32>(declared, bytes.data() + counted + 6);
+        }
+        FbxImport run;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(run.run(folder.writeFile(QStringLiteral("scene.fbx"), bytes), &progress), 1);
+        QVERIFY(run.onlySurface());
+        QCOMPARE(progress.errors, errors);
+    }
+
+    // The Definitions reader takes a file cut anywhere, or one whose offsets point past its
+    // end, without reading beyond it.
+    void definitionsOfDamagedFiles()
+    {
+        const QByteArray bytes = testSupport::readFile(testSupport::dataPath(
+            QStringLiteral("formats/mesh/samples/fbx/phong_cube_maya_bin7400.fbx")));
+        testSupport::TempFolder folder;
+        qint64 count = -1;
+        for (int length = 0; length < bytes.size(); length += 97) {
+            count = -1;
+            const bool read = datamodelFBX::readDeclaredModelCount(
+                folder.writeFile(QStringLiteral("cut.fbx"), bytes.left(length)), count);
+            QVERIFY(!read || count == 1);
+        }
+        QByteArray wild = bytes;
+        // The end offset of the first record beyond the file.
+        qToLittleEndian<quint32>(0x7fffffffu, wild.data() + 27);
+        QVERIFY(!datamodelFBX::readDeclaredModelCount(
+            folder.writeFile(QStringLiteral("wild.fbx"), wild), count));
+        QVERIFY(!datamodelFBX::readDeclaredModelCount(
+            folder.writeFile(QStringLiteral("text.fbx"), "; FBX 7.4.0 project file\n"), count));
     }
 
     // Triangles whose corners fall together have no area: they are left out and counted.

@@ -1,0 +1,153 @@
+#include "fbxdefinitions.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace datamodelFBX {
+namespace {
+
+// One node record of a binary FBX file: where its properties begin, how long they are, where
+// its children begin and where it ends.
+struct NodeRecord
+{
+    QByteArray name;
+    qint64 properties = 0;
+    qint64 propertyBytes = 0;
+    qint64 children = 0;
+    qint64 end = 0;
+    bool null = false;
+};
+
+class BinaryFbx
+{
+public:
+    explicit BinaryFbx(const QString& fileName)
+        : m_file(fileName)
+    {
+        if (!m_file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray header = m_file.read(27);
+        if (header.size() < 27 || !header.startsWith(QByteArrayLiteral("Kaydara FBX Binary  ")))
+            return;
+        const quint32 version = qFromLittleEndian<quint32>(header.constData() + 23);
+        m_wide = version >= 7500;
+        m_valid = true;
+    }
+
+    bool isValid() const { return m_valid; }
+    qint64 firstNode() const { return 27; }
+    qint64 size() const { return m_file.size(); }
+
+    // The record at the offset; false when it does not fit in the file or inside `limit`.
+    bool record(qint64 at, qint64 limit, NodeRecord& node)
+    {
+        const int fieldSize = m_wide ? 8 : 4;
+        const QByteArray head = bytes(at, 3 * fieldSize + 1);
+        if (head.size() < 3 * fieldSize + 1)
+            return false;
+        const auto field = [&](int index) {
+            const char* data = head.constData() + index * fieldSize;
+            return m_wide ? qint64(qFromLittleEndian<quint64>(data))
+                          : qint64(qFromLittleEndian<quint32>(data));
+        };
+        node.end = field(0);
+        node.propertyBytes = field(2);
+        const int nameLength = quint8(head.at(3 * fieldSize));
+        node.null = node.end == 0 && field(1) == 0 && node.propertyBytes == 0 && nameLength == 0;
+        if (node.null)
+            return true;
+        node.name = bytes(at + 3 * fieldSize + 1, nameLength);
+        node.properties = at + 3 * fieldSize + 1 + nameLength;
+        node.children = node.properties + node.propertyBytes;
+        return node.name.size() == nameLength && node.propertyBytes >= 0 && node.end > at
+            && node.children <= node.end && node.end <= limit;
+    }
+
+    // The first property of a record as text ('S') or as a number ('I', 'L'); false for any
+    // other type or when it does not fit in the record's properties.
+    bool firstText(const NodeRecord& node, QByteArray& text)
+    {
+        const QByteArray head = bytes(node.properties, 5);
+        if (head.size() < 5 || head.at(0) != 'S')
+            return false;
+        const quint32 length = qFromLittleEndian<quint32>(head.constData() + 1);
+        if (qint64(length) + 5 > node.propertyBytes)
+            return false;
+        text = bytes(node.properties + 5, int(length));
+        return text.size() == int(length);
+    }
+    bool firstNumber(const NodeRecord& node, qint64& number)
+    {
+        const QByteArray head = bytes(node.properties, 9);
+        if (head.size() < 5)
+            return false;
+        if (head.at(0) == 'I' && node.propertyBytes >= 5) {
+            number = qFromLittleEndian<qint32>(head.constData() + 1);
+            return true;
+        }
+        if (head.at(0) == 'L' && head.size() == 9 && node.propertyBytes >= 9) {
+            number = qFromLittleEndian<qint64>(head.constData() + 1);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QByteArray bytes(qint64 at, int count)
+    {
+        if (at < 0 || count < 0 || at > m_file.size() || !m_file.seek(at))
+            return QByteArray();
+        return m_file.read(count);
+    }
+
+    QFile m_file;
+    bool m_wide = false;
+    bool m_valid = false;
+};
+
+// The child of that name below the record, and the offset after it; false when there is none.
+bool findChild(BinaryFbx& file, const NodeRecord& parent, const QByteArray& name,
+    qint64& from, NodeRecord& found)
+{
+    while (from < parent.end) {
+        NodeRecord child;
+        if (!file.record(from, parent.end, child) || child.null)
+            return false;
+        from = child.end;
+        if (child.name == name) {
+            found = child;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool readDeclaredModelCount(const QString& fileName, qint64& count)
+{
+    BinaryFbx file(fileName);
+    if (!file.isValid())
+        return false;
+    NodeRecord top;
+    top.end = file.size();
+    top.children = file.firstNode();
+    qint64 at = top.children;
+    NodeRecord definitions;
+    if (!findChild(file, top, QByteArrayLiteral("Definitions"), at, definitions))
+        return false;
+    qint64 type = definitions.children;
+    NodeRecord objectType;
+    while (findChild(file, definitions, QByteArrayLiteral("ObjectType"), type, objectType)) {
+        QByteArray name;
+        if (!file.firstText(objectType, name) || name != "Model")
+            continue;
+        qint64 child = objectType.children;
+        NodeRecord counted;
+        return findChild(file, objectType, QByteArrayLiteral("Count"), child, counted)
+            && file.firstNumber(counted, count) && count >= 0;
+    }
+    return false;
+}
+
+} // namespace datamodelFBX
