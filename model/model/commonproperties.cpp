@@ -328,9 +328,9 @@ void IProject::collectCommonProperties(const QList<IContainerObject*>& nodes,
 
 void IProject::collectAllCommonProperties(const QList<IContainerObject*>& nodes,
     QHash<QString, QVariant>& equal, QHash<QString, QString>& differing,
-    const CommonPropertiesOptions& options)
+    const CommonPropertiesOptions& options, QHash<QString, QString>* units)
 {
-    CommonProperties(this).collect(nodes, equal, differing, options);
+    CommonProperties(this).collect(nodes, equal, differing, options, units);
 }
 
 QString IProject::getCommonPropertyValue(

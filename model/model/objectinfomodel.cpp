@@ -403,7 +403,7 @@ QString ObjectInfoModel::buildInfoHtml(
         CommonPropertiesOptions options;
         options.onlyActiveTypes = true;
         options.maxTextLength = 50;
-        CommonProperties(m_project).collect(nodes, equal, differing, options, &units);
+        m_project->collectAllCommonProperties(nodes, equal, differing, options, &units);
         m_project->getPropertyTypes(m_project->getSupportedDomainMask(), keys);
     }
     QStringList equalKeys = equal.keys();

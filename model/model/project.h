@@ -261,10 +261,11 @@ public:
     void collectCommonProperties(const QList<IContainerObject*>& nodes,
         QHash<QString, QVariant>& equal, QHash<QString, QString>& differing,
         const QList<PropertyTypeKey>& keys, const CommonPropertiesOptions& options);
-    // Every property type the project offers for its domain mask.
+    // Every property type the project offers for its domain mask; with `units`, the unit that
+    // the values of each key share, per key text (see CommonProperties::collect).
     void collectAllCommonProperties(const QList<IContainerObject*>& nodes,
         QHash<QString, QVariant>& equal, QHash<QString, QString>& differing,
-        const CommonPropertiesOptions& options);
+        const CommonPropertiesOptions& options, QHash<QString, QString>* units = nullptr);
     QString getCommonPropertyValue(const QList<IContainerObject*>& nodes, const QString& name,
         int dataType, int maxTextLength);
 
