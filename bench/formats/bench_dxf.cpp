@@ -36,11 +36,10 @@
 
 namespace {
 
-// Lines, arcs, circles and points on eight layers in model space, R2000 with handles.
-QByteArray generatedDrawing(int entities)
+// The header, eight layers L0-L7 and the model space's block record of an R2000 drawing with
+// handles, up to the opening of its entities section.
+void appendDrawingStart(QByteArray& out)
 {
-    QByteArray out;
-    out.reserve(entities * 110 + 4096);
     out += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n";
     out += "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n5\n2\n70\n8\n";
     for (int layer = 0; layer < 8; ++layer)
@@ -52,6 +51,14 @@ QByteArray generatedDrawing(int entities)
            "0\nBLOCK_RECORD\n5\n1F\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n"
            "2\n*Model_Space\n0\nENDTAB\n0\nENDSEC\n";
     out += "0\nSECTION\n2\nENTITIES\n";
+}
+
+// Lines, arcs, circles and points on eight layers in model space, R2000 with handles.
+QByteArray generatedDrawing(int entities)
+{
+    QByteArray out;
+    out.reserve(entities * 110 + 4096);
+    appendDrawingStart(out);
     char buffer[256];
     for (int i = 0; i < entities; ++i) {
         const double x = (i % 1000) * 1.5;
@@ -92,17 +99,7 @@ QByteArray generatedHatches(int hatches)
 {
     QByteArray out;
     out.reserve(hatches * 400 + 4096);
-    out += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n";
-    out += "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n5\n2\n70\n8\n";
-    for (int layer = 0; layer < 8; ++layer)
-        out += QByteArray("0\nLAYER\n5\n") + QByteArray::number(16 + layer, 16)
-            + "\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nL"
-            + QByteArray::number(layer) + "\n70\n0\n62\n" + QByteArray::number(layer + 1)
-            + "\n6\nCONTINUOUS\n";
-    out += "0\nENDTAB\n0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n70\n1\n"
-           "0\nBLOCK_RECORD\n5\n1F\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n"
-           "2\n*Model_Space\n0\nENDTAB\n0\nENDSEC\n";
-    out += "0\nSECTION\n2\nENTITIES\n";
+    appendDrawingStart(out);
     char buffer[512];
     for (int i = 0; i < hatches; ++i) {
         const double x = (i % 250) * 3.0;

@@ -345,6 +345,16 @@ void ZriPropertySectionWriter::writeInstances(
     m_progress.progressMessage(indent + tr("Preparing property instances, please wait ..."));
     InstanceTable instances;
     QMap<QString, QList<int>> objectInstances;
+    // The instance of a value, numbered once per type and text, noted for its object.
+    const auto noteInstance = [&](const QString& refId, const model::PropertyTypeKey& key,
+                                  const QString& keyText, QString text) {
+        if (isIdentifierType(key.getDataType()))
+            text = m_mapper.indexText(text);
+        QList<int>& numbers = objectInstances[refId];
+        const int number = instances.numberOf(keyText, text);
+        if (!numbers.contains(number))
+            numbers.append(number);
+    };
     for (int index = 0; index < objects.size(); ++index) {
         if (index % instanceProgressStep == 0)
             m_progress.progressValue(double(index) / double(objects.size()));
@@ -359,13 +369,7 @@ void ZriPropertySectionWriter::writeInstances(
             if (!value.isValid())
                 continue;
             const std::unique_ptr<model::IProperty> property = propertyOf(key, value);
-            QString text = property ? property->toString() : value.toString();
-            if (isIdentifierType(key.getDataType()))
-                text = m_mapper.indexText(text);
-            QList<int>& numbers = objectInstances[refId];
-            const int number = instances.numberOf(keyText, text);
-            if (!numbers.contains(number))
-                numbers.append(number);
+            noteInstance(refId, key, keyText, property ? property->toString() : value.toString());
         }
     }
     const QMap<QString, QVector<model::IProperty*>> withoutObject = valuesWithoutObject(models);
@@ -377,13 +381,7 @@ void ZriPropertySectionWriter::writeInstances(
             if (inactive.contains(keyText))
                 continue;
             types.insert(keyText, key);
-            QString text = value->toString();
-            if (isIdentifierType(key.getDataType()))
-                text = m_mapper.indexText(text);
-            QList<int>& numbers = objectInstances[refId];
-            const int number = instances.numberOf(keyText, text);
-            if (!numbers.contains(number))
-                numbers.append(number);
+            noteInstance(refId, key, keyText, value->toString());
         }
     }
 
