@@ -7,6 +7,7 @@
 #include <domainActivities/taskrestrictionsmodel.h>
 
 #include <basic/errorcode.h>
+#include <model/containersort.h>
 #include <model/containerutils.h>
 #include <model/relationlag.h>
 
@@ -699,7 +700,9 @@ private slots:
             tree.top.swapChildren(0, 1);
             break;
         case ChildrenSorted:
+            model::setContainerSort(nullptr, model::PropertyTypeKey(), model::compareByNameAscending);
             tree.top.sortChildrenRecursive(nullptr, 0, 0);
+            model::resetContainerSort();
             break;
         case ChildrenCleared:
             tree.top.clearChildren();
