@@ -17,6 +17,7 @@
 #include <domainWorkScope/workscopeproject.h>
 
 #include <basic/progress.h>
+#include <model/containerutils.h>
 #include <model/idmapping.h>
 #include <model/propertysections.h>
 #include <model/xmlreading.h>
@@ -24,6 +25,8 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <memory>
 
 namespace domainBim {
 
@@ -149,20 +152,24 @@ void PersistenceBoq::writeListedModel(const QString& folder, WorkScopeModel* mod
     }
 }
 
-void PersistenceBoq::writeModelFile(
-    const QString& folder, WorkScopeModel* model, WorkScopeProject*, int& status)
+void PersistenceBoq::writeModelFile(const QString& folder, WorkScopeModel* model,
+    WorkScopeProject* project, int& status, bool visibleOnly)
 {
+    std::unique_ptr<model::VisibleObjectsCollector> visible;
+    if (visibleOnly)
+        visible = std::make_unique<model::VisibleObjectsCollector>(project);
     const SourceIdOf sourceIdOf = [](const model::IObject* object) {
         const auto* item = dynamic_cast<const domainWorkScope::WorkScopeItem*>(object);
         return item ? item->getSourceId() : QString();
     };
     status = writeTreeModelFile(
         folder, model, rootElement, model->getName(),
-        [model](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
+        [model, &visible](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
             domainWorkScope::writeBoQInfo(writer, model->getBoQInfo());
             QSet<model::IObject*> written;
             writer.writeStartElement(elementSectionElement);
-            domainWorkScope::writeBoQItem(writer, model->getRootItem(), mapper, written);
+            domainWorkScope::writeBoQItem(
+                writer, model->getRootItem(), mapper, written, visible.get());
             writer.writeEndElement();
         },
         [model, &sourceIdOf](model::IdIndexMapper& mapper) {

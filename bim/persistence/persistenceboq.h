@@ -37,9 +37,11 @@ public:
 
     // Writes the model's file into the folder under its ProjectFileName and clears the model's
     // modified state: status 1; -1 when the file cannot be written (the old file stays); -2
-    // when the property values could not be written.
+    // when the property values could not be written. Restricted to visible objects, only the
+    // items, quantity sheets and rows that the project shows (or that hold one it shows) are
+    // written; the project save writes every element.
     static void writeModelFile(const QString& folder, domainWorkScope::WorkScopeModel* model,
-        domainWorkScope::WorkScopeProject* project, int& status);
+        domainWorkScope::WorkScopeProject* project, int& status, bool visibleOnly = false);
     // One model file: a new model named after the file, or null when the file holds no root
     // "item". Status -1 when the file cannot be opened, -2 after an XML error (the model read so
     // far comes back), -3 when its "BoQInfo" cannot be read (the model keeps the default

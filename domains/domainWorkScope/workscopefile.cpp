@@ -5,6 +5,7 @@
 
 #include <basic/openelements.h>
 #include <basic/serializable.h>
+#include <model/containerutils.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
@@ -107,7 +108,7 @@ void readItemData(
 } // namespace
 
 void writeBoQItem(QXmlStreamWriter& writer, WorkScopeItem* item, const model::IdIndexMapper& mapper,
-    QSet<model::IObject*>& written)
+    QSet<model::IObject*>& written, model::VisibleObjectsCollector* visible)
 {
     writer.writeStartElement(elementName(item->getKind()));
     writer.writeAttribute(wbsAttribute, basic::xmlSafeText(item->getWbs()));
@@ -126,8 +127,9 @@ void writeBoQItem(QXmlStreamWriter& writer, WorkScopeItem* item, const model::Id
     for (const QString& line : item->getLongText())
         writer.writeTextElement(longTextElement, basic::xmlSafeText(line));
     for (int i = 0; i < item->childCount(); ++i) {
-        if (auto* child = dynamic_cast<WorkScopeItem*>(item->getChildObject(i)))
-            writeBoQItem(writer, child, mapper, written);
+        auto* child = dynamic_cast<WorkScopeItem*>(item->getChildObject(i));
+        if (child && (!visible || visible->isVisible(child)))
+            writeBoQItem(writer, child, mapper, written, visible);
     }
     writer.writeEndElement();
 }

@@ -9,6 +9,7 @@ class QXmlStreamWriter;
 
 namespace model {
 class IObject;
+class VisibleObjectsCollector;
 } // namespace model
 
 namespace domainWorkScope {
@@ -23,8 +24,10 @@ class WorkScopeModel;
 // "longText" per long-text line and its children in order.
 
 // Writes the element and everything below it; every written element is entered in `written`.
+// With a collector, an element below it is written (with its own children) only when the
+// collector counts it visible; without one every element is written.
 void writeBoQItem(QXmlStreamWriter& writer, WorkScopeItem* item, const model::IdIndexMapper& mapper,
-    QSet<model::IObject*>& written);
+    QSet<model::IObject*>& written, model::VisibleObjectsCollector* visible = nullptr);
 
 // Reads the rest of an "elementSection" into the model, the reader standing on the start tag of
 // the root element, whose further data goes to the model's root item; the elements after it

@@ -236,6 +236,46 @@ private slots:
         QCOMPARE(group->toString(), QStringLiteral("330"));
     }
 
+    // Restricted to visible objects, a hidden element is written only while it holds a shown one
+    // at any depth; without the restriction, as the save writes, hidden elements stay.
+    void visibleOnlyWritesWhatIsShown()
+    {
+        testSupport::TempFolder folder;
+        BoqFixture fixture(folder.path());
+        fixture.removeInitialModel();
+        WorkScopeModel* m = buildModel(fixture.boqProject());
+        m->getMetaData().setProjectFileName(QStringLiteral("shown.modBOQ.xml"));
+        for (const char* id : {"cat", "item", "sheet"})
+            static_cast<WorkScopeItem*>(m->getRepository()->getObject(id))->setVisible(false);
+        WorkScopeItem* roofs = addItem(m, m->getRootItem(), QStringLiteral("cat2"),
+            QStringLiteral("Roofs"), WorkScopeItem::Category);
+        roofs->setVisible(false);
+        addItem(m, roofs, QStringLiteral("item2"), QStringLiteral("Tiles"), WorkScopeItem::Item)
+            ->setVisible(false);
+        const auto written = [&](bool visibleOnly) {
+            int status = 0;
+            PersistenceBoq::writeModelFile(
+                folder.path(), m, fixture.boqProject(), status, visibleOnly);
+            QCOMPARE(status, 1);
+            std::unique_ptr<WorkScopeModel> read(
+                PersistenceBoq(&fixture.project)
+                    .readModelFile(folder.filePath(QStringLiteral("shown.modBOQ.xml")),
+                        fixture.boqProject(), status));
+            QCOMPARE(status, 1);
+            QVERIFY(read);
+            QStringList ids;
+            for (const char* id : {"cat", "item", "sheet", "row", "cat2", "item2"}) {
+                if (read->getRepository()->getObject(id))
+                    ids.append(id);
+            }
+            QCOMPARE(ids.join(QLatin1Char(' ')),
+                QString::fromLatin1(
+                    visibleOnly ? "cat item sheet row" : "cat item sheet row cat2 item2"));
+        };
+        written(true);
+        written(false);
+    }
+
     void storedNamesAndUnchangedModels()
     {
         testSupport::TempFolder folder;
