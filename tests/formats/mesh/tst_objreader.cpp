@@ -376,7 +376,8 @@ private slots:
         QFETCH(int, triangles);
         QFETCH(int, segments);
         ObjImport run(text);
-        QCOMPARE(run.run(), 1);
+        // A file whose every face and line is skipped gives nothing to import.
+        QCOMPARE(run.run(), triangles + segments > 0 ? 1 : int(datamodelOBJ::ObjNothingImported));
         if (!warning.isEmpty())
             QVERIFY2(run.progress.messages.contains(warning),
                 qPrintable(run.progress.messages.join('\n')));
@@ -442,15 +443,34 @@ private slots:
         QVERIFY2(result != 1 || !warnings.isEmpty(), qPrintable(run.progress.messages.join('\n')));
     }
 
-    // A file cut at a line end before its first face reads as vertices alone, which is named.
-    void verticesWithoutFacesAreNamed()
+    // A file that gives no face and no line is no import, whatever it holds: cut at a line end
+    // before its first face (read alone it is whole), empty, or holding only what is not
+    // imported or is left out.
+    void filesWithoutFacesAreNoImport_data()
     {
-        ObjImport run("# cut\nv 0 0 0\nv 1 0 0\nv 0 1 0\n");
-        QCOMPARE(run.run(), 1);
-        QVERIFY2(run.progress.errors.contains(QStringLiteral(
-                     "WARNING: the file holds 3 vertices but no face or line that uses them: it "
-                     "may be cut off")),
-            qPrintable(run.progress.errors.join('\n')));
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        const QString nothing = QStringLiteral(
+            "ERROR: the file holds no face or line that can be imported; nothing is imported");
+        QTest::newRow("cut before the first face")
+            << QByteArray("# cut\nmtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\n")
+            << "ERROR: the file holds 3 vertices but no face or line that uses them: it may be "
+               "cut off; nothing is imported";
+        QTest::newRow("empty") << QByteArray() << nothing;
+        QTest::newRow("comments alone") << QByteArray("# nothing\ng box\no box\n") << nothing;
+        QTest::newRow("points alone") << QByteArray("v 0 0 0\nv 1 0 0\np 1 2\n") << nothing;
+        QTest::newRow("faces of two corners")
+            << QByteArray("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2\nf 2 3\n") << nothing;
+        QTest::newRow("every face left out")
+            << QByteArray("v 0 0 0\nv 1 0 0\nv 0 1 nan\nf 1 2 3\nl 1 3\n") << nothing;
+    }
+    void filesWithoutFacesAreNoImport()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        ObjImport run(text, QStringLiteral("ns"), {{QStringLiteral("m.mtl"), "newmtl a\nKd 1 0 0\n"}});
+        QCOMPARE(run.run(), int(datamodelOBJ::ObjNothingImported));
+        QVERIFY2(run.progress.errors.contains(error), qPrintable(run.progress.errors.join('\n')));
     }
 
     void cutLastLineIsNamed()
@@ -732,7 +752,7 @@ private slots:
         QCOMPARE(prompts.unexpectedPrompts(), 0);
         QCOMPARE(prompts.pendingAnswers(), 0);
         // After "Yes to All" the next one is reported but not asked for.
-        ObjImport again("mtllib m.mtl\nv 0 0 0\n", QStringLiteral("ns"),
+        ObjImport again("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", QStringLiteral("ns"),
             {{QStringLiteral("m.mtl"), "newmtl a\nmap_Kd gone.png\nnewmtl b\nmap_Kd lost.png\n"}});
         testSupport::ScopedPrompts once;
         once.enqueue(int(QMessageBox::YesToAll));
@@ -766,7 +786,8 @@ private slots:
 
     void materialLibraryFaults()
     {
-        ObjImport run("mtllib a.mtl missing.mtl\nmtllib\nv 0 0 0\n", QStringLiteral("ns"),
+        ObjImport run("mtllib a.mtl missing.mtl\nmtllib\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+            QStringLiteral("ns"),
             {{QStringLiteral("a.mtl"), "Ka 1 1 1\nnewmtl never\n"}});
         QCOMPARE(run.run(), 1);
         QVERIFY(run.progress.messages.contains(
