@@ -92,6 +92,7 @@ public:
     // One MTL file into the factory's material table. "d" is the opacity and "Tr" the
     // transparency, as the programs that write MTL mean them ("Tr 0" is opaque); a material's
     // "d" wins over its "Tr", and a colour line without a fourth value keeps what they gave.
+    // A black "Ka" leaves the ambient colour to follow the material's "Kd".
     // 1 read to its end, -7 not openable, -10
     // a colour or transparency line without material or value, -11 a value that is no number
     // (the values read before stay).

@@ -647,6 +647,38 @@ private slots:
         QVERIFY(run.progress.messages.contains(QStringLiteral("6 material(s) read.")));
     }
 
+    // A black "Ka", as Blender writes it, leaves the ambient colour to follow "Kd" wherever
+    // the two stand: lit from one side, the faces turned away would else show black. A colour
+    // of its own stays, and so does the white of a material without "Ka".
+    void blackAmbientFollowsTheDiffuseColour_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<float>("ambient");
+        QTest::newRow("before Kd") << QByteArray("Ka 0 0 0\nKd 0.64 0.64 0.64\n") << 0.64f;
+        QTest::newRow("after Kd") << QByteArray("Kd 0.64 0.64 0.64\nKa 0.0 0 0\n") << 0.64f;
+        QTest::newRow("black alone") << QByteArray("Ka 0\n") << 1.0f;
+        QTest::newRow("own colour") << QByteArray("Ka 0.2 0.2 0.2\nKd 0.64 0.64 0.64\n") << 0.2f;
+        QTest::newRow("own colour after black")
+            << QByteArray("Ka 0 0 0\nKa 0.2 0.2 0.2\nKd 0.64 0.64 0.64\n") << 0.2f;
+        QTest::newRow("no Ka") << QByteArray("Kd 0.64 0.64 0.64\n") << 1.0f;
+    }
+    void blackAmbientFollowsTheDiffuseColour()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(float, ambient);
+        ObjImport run("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\n",
+            QStringLiteral("ns"),
+            {{QStringLiteral("m.mtl"), "newmtl a\n" + lines + "newmtl b\nKd 0.3 0.3 0.3\n"}});
+        QCOMPARE(run.run(), 1);
+        const domainGeometry3D::Material* material = run.factory.findMaterial(QStringLiteral("a"));
+        QVERIFY(material);
+        QCOMPARE(material->getAmbient().r, ambient);
+        QCOMPARE(material->getAmbient().b, ambient);
+        QCOMPARE(material->getAmbient().a, 1.0f);
+        // The next material starts again, with the white ambient colour of a material.
+        QCOMPARE(run.factory.findMaterial(QStringLiteral("b"))->getAmbient().r, 1.0f);
+    }
+
     // Names in UTF-8, and names that Windows tools wrote in their 8-bit code page, read as
     // the same text in the OBJ file and its library.
     void namesInEitherEncoding()
