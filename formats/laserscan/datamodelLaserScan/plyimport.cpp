@@ -221,13 +221,10 @@ bool readRecord(Cursor& cursor, const QList<Field>& fields, double* values, Read
         }
         if (!readValue(cursor, field.size, field.kind, value))
             return false;
-        // Integer colour channels run from 0 to 255 (16-bit ones to 65535), real ones from 0 to
-        // 1; a value beyond is held at full.
-        if (field.target >= 3 && field.kind != Kind::Real)
-            value = qBound(0.0,
-                value / (field.kind == Kind::Unsigned && field.size == 2 ? 65535.0 : 255.0), 1.0);
-        else if (field.target >= 3)
-            value = qBound(0.0, value, 1.0);
+        // Integer colour channels run from 0 to 255 whatever their type, as other point cloud
+        // programs read them, real ones from 0 to 1; a value beyond is held at full.
+        if (field.target >= 3)
+            value = qBound(0.0, field.kind == Kind::Real ? value : value / 255.0, 1.0);
         if (field.target >= 0)
             values[field.target] = value;
     }

@@ -184,6 +184,8 @@ void DataOBJ::reset()
     m_groupCount = 0;
     m_surfaceCount = 0;
     m_linesCount = 0;
+    m_elementStatements = 0;
+    m_filledElements = 0;
     m_lineNumber = 0;
     m_crossingFaces = 0;
     m_freeFormStatements = 0;
@@ -250,6 +252,7 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
         } else if (keyword == "vt") {
             status = handleTextureCoordinate(parts);
         } else if (keyword == "f") {
+            ++m_elementStatements;
             status = handleFace(parts);
             if (status != ObjDone)
                 progressMessage(tr("WARNING: face with errorcode=[%1] in line %2")
@@ -257,6 +260,7 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
                                     .arg(m_lineNumber));
             status = ObjDone;
         } else if (keyword == "l") {
+            ++m_elementStatements;
             status = handleLine(parts);
             if (status != ObjDone)
                 progressMessage(tr("WARNING: line with errorcode=[%1] in line %2")
@@ -317,11 +321,19 @@ int DataOBJ::importFile(Factory* factory, const QString& fileName, basic::IProgr
                            "take the colour of their material")
                             .arg(m_colouredVertices));
     reportBadNumbers();
-    if (vertexCount > 0 && m_surfaceCount == 0 && m_linesCount == 0 && m_leftOutElements == 0
-        && m_freeFormStatements == 0)
-        progressError(tr("WARNING: the file holds %1 vertices but no face or line that uses "
-                         "them: it may be cut off")
-                          .arg(vertexCount));
+    if (m_filledElements == 0) {
+        // An empty model is no import: the user is told, and no document is added.
+        if (vertexCount > 0 && m_elementStatements == 0 && m_freeFormStatements == 0)
+            progressError(tr("ERROR: the file holds %1 vertices but no face or line that uses "
+                             "them: it may be cut off; nothing is imported")
+                              .arg(vertexCount));
+        else
+            progressError(tr("ERROR: the file holds no face or line that can be imported; "
+                             "nothing is imported"));
+        reset();
+        popProgress();
+        return ObjNothingImported;
+    }
     if (degenerate > 0)
         progressError(tr("WARNING: %1 triangle(s) whose corners fall together have no area and "
                          "are left out")
@@ -648,6 +660,8 @@ void DataOBJ::finishLines()
 {
     if (!m_lines)
         return;
+    if (!m_segments.isEmpty())
+        ++m_filledElements;
     beginLocalVertices();
     QVector<quint32> indices;
     indices.reserve(m_segments.size());
@@ -663,6 +677,8 @@ void DataOBJ::finishSurface()
 {
     if (!m_surface)
         return;
+    if (!m_triangles.isEmpty())
+        ++m_filledElements;
     beginLocalVertices();
     QVector<quint32> indices;
     indices.reserve(m_triangles.size() * 3);

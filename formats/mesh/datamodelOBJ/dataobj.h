@@ -48,7 +48,9 @@ enum ObjStatus : int {
     // Of one material file: a value that is no number.
     ObjMaterialBadNumber = -11,
     ObjNoTextureValues = -13,
-    ObjNoMaterialFile = -14
+    ObjNoMaterialFile = -14,
+    // The file was read to its end but holds no face or line that could be imported.
+    ObjNothingImported = -15
 };
 
 // Reads one Wavefront OBJ file, with the MTL libraries it names, into the factory's geometry
@@ -67,7 +69,9 @@ enum ObjStatus : int {
 // importFile answers an ObjStatus: 1 read (the factory holds the model), 0 cancelled (the
 // objects made so far stay), -1 the file cannot be opened (nothing made), -2, -3 and -13 a
 // vertex or texture line that stops the import (what was made stays; the caller adds no
-// document). Errors of face, line, "usemtl" and "mtllib" lines are reported as warnings and the
+// document), -15 a file that gives no surface and no line object (cut off before its first
+// face, or holding only what is not imported), which the caller adds no document for either.
+// Errors of face, line, "usemtl" and "mtllib" lines are reported as warnings and the
 // line is skipped; an MTL error ends the reading of that MTL file only. A file whose last line
 // holds something but no line end is read with a warning that it may be cut off: OBJ has no end
 // mark, and a statement cut there (a number short of its last digits) reads like a whole one.
@@ -88,6 +92,7 @@ public:
     // One MTL file into the factory's material table. "d" is the opacity and "Tr" the
     // transparency, as the programs that write MTL mean them ("Tr 0" is opaque); a material's
     // "d" wins over its "Tr", and a colour line without a fourth value keeps what they gave.
+    // A black "Ka" leaves the ambient colour to follow the material's "Kd".
     // 1 read to its end, -7 not openable, -10
     // a colour or transparency line without material or value, -11 a value that is no number
     // (the values read before stay).
@@ -170,6 +175,10 @@ private:
     int m_groupCount = 0;
     int m_surfaceCount = 0;
     int m_linesCount = 0;
+    // The face and line statements met, and the surfaces and line objects finished with at
+    // least one triangle or segment.
+    int m_elementStatements = 0;
+    int m_filledElements = 0;
     int m_lineNumber = 0;
     int m_crossingFaces = 0;
     int m_freeFormStatements = 0;

@@ -108,6 +108,10 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
     // gave it: "d" is the opacity and wins over "Tr", the transparency, wherever it stands.
     float given = -1.0f;
     bool byOpacity = false;
+    // Whether the material's "Ka" is black, as Blender writes it for a material without an
+    // ambient colour of its own: the ambient colour then follows "Kd", so that faces turned
+    // away from the light show their colour and texture darkened instead of black.
+    bool ambientFollowsDiffuse = false;
     ObjTokens parts;
     std::size_t begin = 0;
     while (begin < text.size()) {
@@ -127,6 +131,7 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
             m_mtlMaterial = m_factory->startMaterial(basic::qualifiedName(name, m_nameSpace), name);
             given = -1.0f;
             byOpacity = false;
+            ambientFollowsDiffuse = false;
         } else if (keyword == "Ka" || keyword == "Kd" || keyword == "Ks" || keyword == "ka"
             || keyword == "kd" || keyword == "ks") {
             if (!m_mtlMaterial || parts.size() < 2)
@@ -146,12 +151,19 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
             const float transparency = count == 4 ? 1.0f - values[3] : qMax(0.0f, given);
             const basic::Color4 colour(values[0], values[1], values[2], 1.0f);
             const char kind = char(keyword[1] | 0x20);
-            if (kind == 'a')
-                m_mtlMaterial->setAmbient(colour);
-            else if (kind == 'd')
+            if (kind == 'a') {
+                ambientFollowsDiffuse = values[0] == 0.0f && values[1] == 0.0f && values[2] == 0.0f;
+                const basic::Color4& diffuse = m_mtlMaterial->getDiffuse();
+                m_mtlMaterial->setAmbient(ambientFollowsDiffuse
+                        ? basic::Color4(diffuse.r, diffuse.g, diffuse.b, 1.0f)
+                        : colour);
+            } else if (kind == 'd') {
                 m_mtlMaterial->setDiffuse(colour);
-            else
+                if (ambientFollowsDiffuse)
+                    m_mtlMaterial->setAmbient(colour);
+            } else {
                 m_mtlMaterial->setSpecular(colour);
+            }
             m_mtlMaterial->setTransparency(transparency);
         } else if (keyword == "d" || keyword == "Tr" || keyword == "tr") {
             if (!m_mtlMaterial || parts.size() < 2)

@@ -645,8 +645,9 @@ private slots:
         }
     }
 
-    // Integer colour channels of a PLY file: bytes to 255, 16-bit channels to 65535, a value
-    // beyond held at full.
+    // Integer colour channels of a PLY file run from 0 to 255 whatever their type, as open3d
+    // reads them (its answer for these lines: 257, 1.176, 0.039 and 0.502, -0.020, 1); a value
+    // beyond is held at full and one below at none.
     void plyIntegerColours()
     {
         const QByteArray bytes = plyHeader("ascii",
@@ -654,7 +655,7 @@ private slots:
                                      "property ushort red\nproperty int green\n"
                                      "property uchar blue\n",
                                      2)
-            + "1 2 3 65535 300 10\n4 5 6 32768 -5 255\n";
+            + "1 2 3 65535 300 10\n4 5 6 128 -5 255\n";
         int status = 0;
         std::unique_ptr<Model> model(
             datamodelLaserScan::importFile(write("p.ply", bytes), {}, status, nullptr));
@@ -665,7 +666,7 @@ private slots:
         QCOMPARE(points[0].r, 1.0f);
         QCOMPARE(points[0].g, 1.0f);
         QCOMPARE(points[0].b, float(10 / 255.0));
-        QCOMPARE(points[1].r, float(32768 / 65535.0));
+        QCOMPARE(points[1].r, float(128 / 255.0));
         QCOMPARE(points[1].g, 0.0f);
         QCOMPARE(points[1].b, 1.0f);
     }

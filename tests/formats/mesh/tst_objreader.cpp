@@ -376,7 +376,8 @@ private slots:
         QFETCH(int, triangles);
         QFETCH(int, segments);
         ObjImport run(text);
-        QCOMPARE(run.run(), 1);
+        // A file whose every face and line is skipped gives nothing to import.
+        QCOMPARE(run.run(), triangles + segments > 0 ? 1 : int(datamodelOBJ::ObjNothingImported));
         if (!warning.isEmpty())
             QVERIFY2(run.progress.messages.contains(warning),
                 qPrintable(run.progress.messages.join('\n')));
@@ -442,15 +443,34 @@ private slots:
         QVERIFY2(result != 1 || !warnings.isEmpty(), qPrintable(run.progress.messages.join('\n')));
     }
 
-    // A file cut at a line end before its first face reads as vertices alone, which is named.
-    void verticesWithoutFacesAreNamed()
+    // A file that gives no face and no line is no import, whatever it holds: cut at a line end
+    // before its first face (read alone it is whole), empty, or holding only what is not
+    // imported or is left out.
+    void filesWithoutFacesAreNoImport_data()
     {
-        ObjImport run("# cut\nv 0 0 0\nv 1 0 0\nv 0 1 0\n");
-        QCOMPARE(run.run(), 1);
-        QVERIFY2(run.progress.errors.contains(QStringLiteral(
-                     "WARNING: the file holds 3 vertices but no face or line that uses them: it "
-                     "may be cut off")),
-            qPrintable(run.progress.errors.join('\n')));
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        const QString nothing = QStringLiteral(
+            "ERROR: the file holds no face or line that can be imported; nothing is imported");
+        QTest::newRow("cut before the first face")
+            << QByteArray("# cut\nmtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\n")
+            << "ERROR: the file holds 3 vertices but no face or line that uses them: it may be "
+               "cut off; nothing is imported";
+        QTest::newRow("empty") << QByteArray() << nothing;
+        QTest::newRow("comments alone") << QByteArray("# nothing\ng box\no box\n") << nothing;
+        QTest::newRow("points alone") << QByteArray("v 0 0 0\nv 1 0 0\np 1 2\n") << nothing;
+        QTest::newRow("faces of two corners")
+            << QByteArray("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2\nf 2 3\n") << nothing;
+        QTest::newRow("every face left out")
+            << QByteArray("v 0 0 0\nv 1 0 0\nv 0 1 nan\nf 1 2 3\nl 1 3\n") << nothing;
+    }
+    void filesWithoutFacesAreNoImport()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        ObjImport run(text, QStringLiteral("ns"), {{QStringLiteral("m.mtl"), "newmtl a\nKd 1 0 0\n"}});
+        QCOMPARE(run.run(), int(datamodelOBJ::ObjNothingImported));
+        QVERIFY2(run.progress.errors.contains(error), qPrintable(run.progress.errors.join('\n')));
     }
 
     void cutLastLineIsNamed()
@@ -627,6 +647,38 @@ private slots:
         QVERIFY(run.progress.messages.contains(QStringLiteral("6 material(s) read.")));
     }
 
+    // A black "Ka", as Blender writes it, leaves the ambient colour to follow "Kd" wherever
+    // the two stand: lit from one side, the faces turned away would else show black. A colour
+    // of its own stays, and so does the white of a material without "Ka".
+    void blackAmbientFollowsTheDiffuseColour_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<float>("ambient");
+        QTest::newRow("before Kd") << QByteArray("Ka 0 0 0\nKd 0.64 0.64 0.64\n") << 0.64f;
+        QTest::newRow("after Kd") << QByteArray("Kd 0.64 0.64 0.64\nKa 0.0 0 0\n") << 0.64f;
+        QTest::newRow("black alone") << QByteArray("Ka 0\n") << 1.0f;
+        QTest::newRow("own colour") << QByteArray("Ka 0.2 0.2 0.2\nKd 0.64 0.64 0.64\n") << 0.2f;
+        QTest::newRow("own colour after black")
+            << QByteArray("Ka 0 0 0\nKa 0.2 0.2 0.2\nKd 0.64 0.64 0.64\n") << 0.2f;
+        QTest::newRow("no Ka") << QByteArray("Kd 0.64 0.64 0.64\n") << 1.0f;
+    }
+    void blackAmbientFollowsTheDiffuseColour()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(float, ambient);
+        ObjImport run("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\n",
+            QStringLiteral("ns"),
+            {{QStringLiteral("m.mtl"), "newmtl a\n" + lines + "newmtl b\nKd 0.3 0.3 0.3\n"}});
+        QCOMPARE(run.run(), 1);
+        const domainGeometry3D::Material* material = run.factory.findMaterial(QStringLiteral("a"));
+        QVERIFY(material);
+        QCOMPARE(material->getAmbient().r, ambient);
+        QCOMPARE(material->getAmbient().b, ambient);
+        QCOMPARE(material->getAmbient().a, 1.0f);
+        // The next material starts again, with the white ambient colour of a material.
+        QCOMPARE(run.factory.findMaterial(QStringLiteral("b"))->getAmbient().r, 1.0f);
+    }
+
     // Names in UTF-8, and names that Windows tools wrote in their 8-bit code page, read as
     // the same text in the OBJ file and its library.
     void namesInEitherEncoding()
@@ -732,7 +784,7 @@ private slots:
         QCOMPARE(prompts.unexpectedPrompts(), 0);
         QCOMPARE(prompts.pendingAnswers(), 0);
         // After "Yes to All" the next one is reported but not asked for.
-        ObjImport again("mtllib m.mtl\nv 0 0 0\n", QStringLiteral("ns"),
+        ObjImport again("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", QStringLiteral("ns"),
             {{QStringLiteral("m.mtl"), "newmtl a\nmap_Kd gone.png\nnewmtl b\nmap_Kd lost.png\n"}});
         testSupport::ScopedPrompts once;
         once.enqueue(int(QMessageBox::YesToAll));
@@ -766,7 +818,8 @@ private slots:
 
     void materialLibraryFaults()
     {
-        ObjImport run("mtllib a.mtl missing.mtl\nmtllib\nv 0 0 0\n", QStringLiteral("ns"),
+        ObjImport run("mtllib a.mtl missing.mtl\nmtllib\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+            QStringLiteral("ns"),
             {{QStringLiteral("a.mtl"), "Ka 1 1 1\nnewmtl never\n"}});
         QCOMPARE(run.run(), 1);
         QVERIFY(run.progress.messages.contains(
