@@ -541,9 +541,10 @@ private slots:
     }
 
     // Exported, imported and exported again, a file whose sets hold one-letter names, an
-    // earlier export's own set, a set of the project and a set that holds names twice: web-ifc
-    // finds each set's names once, the one-letter names in their set, the project's set on the
-    // project and the later of each repeated name with its value.
+    // earlier export's own set, a set of the project, a set that holds names twice and names
+    // that hold their set's name or a colon: web-ifc finds each set's names once, the one-letter
+    // names in their set, the project's set on the project, the later of each repeated name with
+    // its value and every name with its colons as the file first wrote it.
     void webIfcPropertySets()
     {
         if (webIfcModules().isEmpty())
@@ -600,6 +601,10 @@ private slots:
             QCOMPARE(
                 valueInSet(sets, QStringLiteral("Other"), wall, QStringLiteral("OmniClass Title")),
                 QStringLiteral("Exterior Walls"));
+            QStringList dim = namesInSet(sets, QStringLiteral("Dim"), wall);
+            dim.sort();
+            QCOMPARE(dim, QStringList({"Dim:Width", "Height"}));
+            QCOMPARE(namesInSet(sets, QStringLiteral("A"), wall), QStringList({"B A:C"}));
         }
     }
 
@@ -689,16 +694,23 @@ private slots:
 
     void unitsComeBack_data()
     {
-        samples();
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("house") << "IfcOpenHouse_IFC4.ifc"
+                               << QStringList {"NumberOfRisers", "ifcMaterialLayerThickness"};
+        QTest::newRow("sample entities") << "Sample_entities.ifc" << QStringList();
+        QTest::newRow("composite profile")
+            << "ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc" << QStringList();
     }
 
     // Import, export, and import again in a fresh program state (no property type of the first
     // import registered): every value that came with a unit comes back with it, a count in
     // "Stk" and a text of thicknesses in "m" as much as a length, which may come back in
-    // another unit of its dimension.
+    // another unit of its dimension. The named properties come back on some object.
     void unitsComeBack()
     {
         QFETCH(QString, file);
+        QFETCH(QStringList, named);
         testSupport::TempFolder folder;
         const QString exported = folder.filePath(QStringLiteral("out.ifc"));
         // Object, property name and datatype, with the unit of the first import.
@@ -737,6 +749,7 @@ private slots:
             if (!found)
                 continue;
             ++compared;
+            named.removeAll(std::get<1>(it.key()));
             const QString back = found->getUnit();
             const int dimension = basic::UnitCatalog::unitDimension(it.value());
             if (back != it.value()
@@ -745,6 +758,7 @@ private slots:
                              .arg(std::get<0>(it.key()), std::get<1>(it.key()), back, it.value());
         }
         QVERIFY(compared > 0);
+        QVERIFY2(named.isEmpty(), qPrintable(named.join(QLatin1Char(' '))));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 30).join(QLatin1Char('\n'))));
     }
 
