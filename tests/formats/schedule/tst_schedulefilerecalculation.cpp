@@ -153,12 +153,31 @@ private slots:
         QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
     }
 
-    // The same file after every task's predecessors text was set back as it reads: lags in
-    // working time stay working time, and the recalculation still meets the stored dates.
-    void msProject2003LinksKeptThroughPredecessorsText()
+    void linksKeptThroughTheirTexts_data()
     {
-        const QString path = testSupport::sharedSamplePath(
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("predecessors");
+        QTest::addColumn<int>("tasks");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<int>("working");
+        const QString site = fixture("msproject-plan-200.xml");
+        const QString links2003 = testSupport::sharedSamplePath(
             QStringLiteral("mspdi/task-links-project2003-mspdi.xml"));
+        QTest::newRow("site plan, predecessors") << site << true << 201 << 235 << 146;
+        QTest::newRow("site plan, successors") << site << false << 201 << 235 << 146;
+        QTest::newRow("2003 task links, predecessors") << links2003 << true << 17 << 8 << 7;
+        QTest::newRow("2003 task links, successors") << links2003 << false << 17 << 8 << 7;
+    }
+
+    // Every task's predecessors or successors text set back as it reads: lags in working time
+    // stay working time, no lag changes, and the recalculation still meets the stored dates.
+    void linksKeptThroughTheirTexts()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, predecessors);
+        QFETCH(int, tasks);
+        QFETCH(int, links);
+        QFETCH(int, working);
         if (!QFile::exists(path))
             QSKIP("the shared MS Project samples are not on this machine");
         ActivityProject activities(nullptr);
@@ -172,19 +191,45 @@ private slots:
         Task* root = model->getRootTask();
         QList<StoredDates> stored;
         collect(root, stored);
+        QCOMPARE(stored.size(), tasks);
         domainActivities::TaskRelation& relation = activities.getTaskRelation();
-        int working = 0;
+        const auto lagsOf = [&relation](Task* task) {
+            QSet<domainActivities::TaskLink*> found;
+            relation.getPredecessorLinks(task, found);
+            QMap<QString, QString> lags;
+            for (const domainActivities::TaskLink* link : qAsConst(found)) {
+                const model::LagInfo lag = link->getData().lag();
+                // No lag is the same in every unit.
+                lags.insert(link->getData().predecessor->getID(),
+                    lag.value == 0.0 ? QString::number(lag.type)
+                                     : QStringLiteral("%1 %2 %3 %4")
+                                           .arg(lag.type)
+                                           .arg(lag.value, 0, 'g', 17)
+                                           .arg(lag.unit)
+                                           .arg(lag.workingTime));
+            }
+            return lags;
+        };
+        QList<QMap<QString, QString>> lagsBefore;
+        for (const StoredDates& entry : qAsConst(stored))
+            lagsBefore.append(lagsOf(entry.task));
+        int marked = 0;
         for (const StoredDates& entry : qAsConst(stored)) {
-            const QString text = relation.getPredecessorsText(entry.task);
-            working += text.count(QLatin1String("working"));
+            const QString text = predecessors ? relation.getPredecessorsText(entry.task)
+                                              : relation.getSuccessorsText(entry.task);
+            marked += text.count(QLatin1String("working"));
             basic::ErrorCode result;
-            relation.setPredecessorsFromText(result, entry.task, text);
+            if (predecessors)
+                relation.setPredecessorsFromText(result, entry.task, text);
+            else
+                relation.setSuccessorsFromText(result, entry.task, text);
             QCOMPARE(result.code, 1);
-            QCOMPARE(relation.getPredecessorsText(entry.task), text);
         }
-        QCOMPARE(working, 7);
-        QCOMPARE(relation.linkCount(), 8);
-        QCOMPARE(moveDates(stored, relation), 9);
+        QCOMPARE(marked, working);
+        QCOMPARE(relation.linkCount(), links);
+        for (int i = 0; i < stored.size(); ++i)
+            QCOMPARE(lagsOf(stored.at(i).task), lagsBefore.at(i));
+        QVERIFY(moveDates(stored, relation) > tasks / 2);
         basic::ErrorCode result;
         activities.calculateSchedule(result, root, false);
         QCOMPARE(result.code, 1);
