@@ -16,7 +16,6 @@
 
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using domainActivities::ActivityProject;
@@ -75,10 +74,32 @@ QStringList differences(const QList<StoredDates>& stored)
     return lines;
 }
 
+// A schedule among the activity project's models while it lives, as the navigator adds an
+// imported one: the texts name tasks by their numbers in these models, and the calculation
+// rolls their summaries up.
+class ListedModel
+{
+public:
+    ListedModel(ActivityProject& activities, domainActivities::TaskModel* model)
+        : m_activities(activities)
+        , m_model(model)
+    {
+        m_activities.addModel(m_model);
+    }
+    ~ListedModel() { m_activities.removeModel(m_model); }
+    ListedModel(const ListedModel&) = delete;
+    ListedModel& operator=(const ListedModel&) = delete;
+
+private:
+    ActivityProject& m_activities;
+    domainActivities::TaskModel* m_model;
+};
+
 // Recalculates the model's schedule from moved dates and compares every task with the file.
 void checkRecalculation(ActivityProject& activities, domainActivities::TaskModel* model, int tasks,
     int links, bool scheduleAutomatically)
 {
+    const ListedModel listed(activities, model);
     Task* root = model->getRootTask();
     QList<StoredDates> stored;
     collect(root, stored);
@@ -115,8 +136,8 @@ private slots:
     void init() { testSupport::resetSingletons(); }
     void cleanupTestCase() { testSupport::resetSingletons(); }
 
-    // 200 tasks, a base and a derived calendar, holidays, every link type and lag format,
-    // manual tasks and milestones.
+    // 200 tasks, a base and a derived calendar, tasks planned on their own calendar,
+    // holidays, every link type and lag format, manual tasks and milestones.
     void msProjectPlan()
     {
         ActivityProject activities(nullptr);
@@ -163,8 +184,8 @@ private slots:
         const QString site = fixture("msproject-plan-200.xml");
         const QString links2003 = testSupport::sharedSamplePath(
             QStringLiteral("mspdi/task-links-project2003-mspdi.xml"));
-        QTest::newRow("site plan, predecessors") << site << true << 201 << 235 << 146;
-        QTest::newRow("site plan, successors") << site << false << 201 << 235 << 146;
+        QTest::newRow("site plan, predecessors") << site << true << 201 << 235 << 147;
+        QTest::newRow("site plan, successors") << site << false << 201 << 235 << 147;
         QTest::newRow("2003 task links, predecessors") << links2003 << true << 17 << 8 << 7;
         QTest::newRow("2003 task links, successors") << links2003 << false << 17 << 8 << 7;
     }
@@ -184,10 +205,7 @@ private slots:
         datamodelMpx::DataMpx reader(&activities);
         QCOMPARE(reader.importFile(path, nullptr), 1);
         std::unique_ptr<domainActivities::TaskModel> model(reader.model);
-        // The texts name the tasks by their numbers in the project's schedules.
-        activities.addModel(model.get());
-        const std::unique_ptr<void, std::function<void(void*)>> listed(
-            model.get(), [&](void*) { activities.removeModel(model.get()); });
+        const ListedModel listed(activities, model.get());
         Task* root = model->getRootTask();
         QList<StoredDates> stored;
         collect(root, stored);
