@@ -190,8 +190,9 @@ private slots:
         QTest::newRow("2003 task links, successors") << links2003 << false << 17 << 8 << 7;
     }
 
-    // Every task's predecessors or successors text set back as it reads: lags in working time
-    // stay working time, no lag changes, and the recalculation still meets the stored dates.
+    // Every task's predecessors or successors text set back in its column as it reads: lags in
+    // working time stay working time, no lag changes, and the recalculation still meets the
+    // stored dates.
     void linksKeptThroughTheirTexts()
     {
         QFETCH(QString, path);
@@ -231,17 +232,19 @@ private slots:
         QList<QMap<QString, QString>> lagsBefore;
         for (const StoredDates& entry : qAsConst(stored))
             lagsBefore.append(lagsOf(entry.task));
+        // As the schedule's column shows the text and takes it back.
+        const QString column
+            = predecessors ? QStringLiteral("Predecessors") : QStringLiteral("Successors");
         int marked = 0;
         for (const StoredDates& entry : qAsConst(stored)) {
-            const QString text = predecessors ? relation.getPredecessorsText(entry.task)
-                                              : relation.getSuccessorsText(entry.task);
+            const model::IProperty* shown
+                = activities.getProperty(entry.task, column, model::DataTypeString, false, nullptr);
+            QVERIFY(shown);
+            const QString text = shown->getValue().toString();
             marked += text.count(QLatin1String("working"));
-            basic::ErrorCode result;
-            if (predecessors)
-                relation.setPredecessorsFromText(result, entry.task, text);
-            else
-                relation.setSuccessorsFromText(result, entry.task, text);
-            QCOMPARE(result.code, 1);
+            QCOMPARE(activities.setPropertyValue(
+                         entry.task->getID(), column, model::DataTypeString, text),
+                1);
         }
         QCOMPARE(marked, working);
         QCOMPARE(relation.linkCount(), links);
