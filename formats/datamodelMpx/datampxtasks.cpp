@@ -418,6 +418,18 @@ void DataMpx::placeTask(domainActivities::Task* task, domainActivities::Task* ro
         }
     }
     (parent ? parent : root)->addChild(task, true);
+    keepProjectCalendar(task, root);
+}
+
+void DataMpx::keepProjectCalendar(domainActivities::Task* task, domainActivities::Task* root)
+{
+    domainActivities::CalendarModel& calendars = project->getCalendarModel();
+    if (calendars.getAssignment().value(task))
+        return;
+    domainActivities::Calendar* projectCalendar
+        = calendars.getCalendarForTask(root, true, nullptr);
+    if (projectCalendar && calendars.getCalendarForTask(task, true, nullptr) != projectCalendar)
+        calendars.setTaskCalendar(task, projectCalendar);
 }
 
 } // namespace datamodelMpx

@@ -453,7 +453,8 @@ private slots:
     }
 
     // A task that names a calendar of the file is planned on it; one with -1 or with a
-    // calendar the file does not hold keeps the project's.
+    // calendar the file does not hold keeps the project's, also below a summary task that
+    // names another.
     void tasksTakeTheCalendarsTheyName()
     {
         Import import(project("<CalendarUID>1</CalendarUID><Calendars>"
@@ -462,6 +463,9 @@ private slots:
                               "<Tasks>"
             + task("0", "0", "<CalendarUID>-1</CalendarUID>")
             + task("1", "1", "<CalendarUID>2</CalendarUID>")
+            + task("4", "1.1", "<CalendarUID>-1</CalendarUID>")
+            + task("5", "1.2", "<CalendarUID>2</CalendarUID>") + task("6", "1.3")
+            + task("7", "1.3.1", "<CalendarUID>9</CalendarUID>")
             + task("2", "2", "<CalendarUID>-1</CalendarUID>")
             + task("3", "3", "<CalendarUID>9</CalendarUID>") + "</Tasks>"));
         QCOMPARE(import.result, 1);
@@ -475,16 +479,21 @@ private slots:
             calendars.getCalendarForTask(import.reader.model->getRootTask(), false, nullptr),
             standard);
         const QList<QPair<QString, const domainActivities::Calendar*>> expected {
-            {QStringLiteral("1"), night}, {QStringLiteral("2"), standard},
+            {QStringLiteral("1"), night}, {QStringLiteral("1.1"), standard},
+            {QStringLiteral("1.2"), night}, {QStringLiteral("1.3"), standard},
+            {QStringLiteral("1.3.1"), standard}, {QStringLiteral("2"), standard},
             {QStringLiteral("3"), standard}};
         for (const auto& entry : expected) {
+            QList<Task*> pending = import.reader.model->getRootTask()->getChildTasks();
             Task* found = nullptr;
-            for (Task* child : import.reader.model->getRootTask()->getChildTasks())
-                found = child->getWbs() == entry.first ? child : found;
-            QVERIFY(found);
-            bool inherited = false;
-            QCOMPARE(calendars.getCalendarForTask(found, true, &inherited), entry.second);
-            QCOMPARE(inherited, entry.second != night);
+            while (!found && !pending.isEmpty()) {
+                Task* next = pending.takeFirst();
+                found = next->getWbs() == entry.first ? next : nullptr;
+                pending += next->getChildTasks();
+            }
+            QVERIFY2(found, qPrintable(entry.first));
+            QVERIFY2(calendars.getCalendarForTask(found, true, nullptr) == entry.second,
+                qPrintable(entry.first));
         }
     }
 

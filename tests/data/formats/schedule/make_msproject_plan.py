@@ -5,8 +5,8 @@ Made by hand from the public description of the exchange format (elements Projec
 Calendar, WeekDays, WeekDay, WorkingTimes, TimePeriod, Tasks, Task, PredecessorLink; link
 types 0 FF, 1 FS, 2 SF, 3 SS; LinkLag in tenths of minutes; LagFormat 3 minutes, 5 hours,
 7 days, 9 weeks, 11 months, 19 percent, 8 elapsed days), with a base calendar and a derived
-one that the project uses, tasks that name the base calendar as their own, holidays, a working
-Sunday, manual tasks, milestones and a three-level outline.
+one that the project uses, tasks and summary tasks that name the base calendar as their own,
+holidays, a working Sunday, manual tasks, milestones and a three-level outline.
 
 The stored start and finish of every task are computed here, independently of the program,
 by the scheduling rules the program documents: durations are working time of the project
@@ -255,6 +255,11 @@ def build():
             tasks.append(task)
             if index == 18:
                 task.name = "Section %d.18" % phase
+                # A summary task on the base calendar: its child task without a calendar of
+                # its own still plans on the project's.
+                if phase % 3 == 1:
+                    task.calendar = STANDARD
+                    task.calendar_uid = 1
                 child = Task(uid, "%d.18.1" % phase, "Work %d.18.1" % phase)
                 uid += 1
                 task.children.append(child)
