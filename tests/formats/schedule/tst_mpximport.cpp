@@ -269,11 +269,14 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("unit");
         QTest::addColumn<bool>("workingTime");
-        // Working time is kept in working minutes (hours for a format in hours), which the
-        // schedule counts on the successor's calendar; elapsed time in its own unit when whole.
+        // Working time is kept in working minutes (hours in whole tenths for a format in
+        // hours), which the schedule counts on the successor's calendar; elapsed time in its
+        // own unit when whole.
         QTest::newRow("FS half a day") << 1 << 2400 << 7 << 2 << 240.0 << 10 << true;
         QTest::newRow("FF one day") << 0 << 4800 << 7 << 1 << 480.0 << 10 << true;
         QTest::newRow("SF two hours") << 2 << 1200 << 5 << 3 << 2.0 << 11 << true;
+        QTest::newRow("hour and a half") << 1 << 900 << 5 << 2 << 1.5 << 11 << true;
+        QTest::newRow("hours of no whole tenth") << 1 << 2000 << 5 << 2 << 200.0 << 10 << true;
         QTest::newRow("SS month") << 3 << 96000 << 11 << 4 << 9600.0 << 10 << true;
         QTest::newRow("week") << 1 << 24000 << 9 << 2 << 2400.0 << 10 << true;
         QTest::newRow("minutes") << 1 << 450 << 3 << 2 << 45.0 << 10 << true;
