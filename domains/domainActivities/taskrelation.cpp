@@ -329,6 +329,12 @@ void TaskRelation::setFromText(
         Task* other = parseLinkText(piece, lag);
         if (!other)
             continue;
+        // A piece that reads as the text of the link it names keeps that link's lag: the text
+        // rounds lags, and a text set back unchanged must not move a task.
+        const TaskLink* existing
+            = predecessors ? findPredecessorLink(task, other) : findSuccessorLink(task, other);
+        if (existing && existing->getData().lag().toString() == lag.toString())
+            lag = existing->getData().lag();
         if (isParentOf(other, task)) {
             result = basic::ErrorCode(-1,
                 QCoreApplication::translate(

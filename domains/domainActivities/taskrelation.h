@@ -104,7 +104,8 @@ public:
     QString getPredecessorsText(Task* task) const;
     QString getSuccessorsText(Task* task) const;
     // Replaces the links entering (leaving) the task by those of the text; a piece that names
-    // one of the task's parents refuses the whole text with -1.
+    // one of the task's parents refuses the whole text with -1. A piece that reads as the text
+    // of the link it names keeps that link's lag as it is, not rounded as the text shows it.
     void setPredecessorsFromText(basic::ErrorCode& result, Task* task, const QString& text);
     void setSuccessorsFromText(basic::ErrorCode& result, Task* task, const QString& text);
     // One piece of the text form: "[lag] [type] number"; the task of the number or null.

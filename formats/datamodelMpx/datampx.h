@@ -99,8 +99,13 @@ private:
     domainActivities::Task* readTask(QXmlStreamReader& reader);
     void placeTask(domainActivities::Task* task, domainActivities::Task* root);
     // Gives the task the calendar the file names for it ("CalendarUID"); a task without one
-    // (-1) or with one the file does not define keeps the calendar it inherits.
+    // (-1) or with one the file does not define keeps the calendar it inherits, which placing
+    // it makes the project's (keepProjectCalendar).
     void assignTaskCalendar(domainActivities::Task* task, const QString& calendarUid);
+    // A task placed without a calendar of its own plans on the project's calendar, as MS
+    // Project plans it, not on one that its summary task names: it gets the project's calendar
+    // where it would inherit another.
+    void keepProjectCalendar(domainActivities::Task* task, domainActivities::Task* root);
     void readExtendedAttributes(QXmlStreamReader& reader);
     // One value of a task's extended attribute: its field name and alias from the definitions,
     // empty for an undefined field.

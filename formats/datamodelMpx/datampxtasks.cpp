@@ -153,8 +153,9 @@ void setElapsedLag(model::LagInfo& lag, double minutes, int unit)
 
 // The lag of a link in the schedule's terms, from "LinkLag" in tenths of minutes of its format.
 // Percent stays as read; elapsed time is exact; a lag in working time is kept as working
-// minutes (hours when the format counts hours), which the schedule counts on the successor's
-// calendar: a working day is the file's minutes per day, not a day of 24 hours.
+// minutes (hours when the format counts hours and they are whole tenths, which the texts and
+// files of the schedule keep exactly), which the schedule counts on the successor's calendar:
+// a working day is the file's minutes per day, not a day of 24 hours.
 void convertLag(model::LagInfo& lag, const LagFormat& format)
 {
     if (format.count == LagCount::Percent) {
@@ -172,7 +173,7 @@ void convertLag(model::LagInfo& lag, const LagFormat& format)
         return;
     }
     lag.workingTime = true;
-    if (format.unit == model::LagInfo::UnitHours) {
+    if (format.unit == model::LagInfo::UnitHours && std::fmod(minutes, 6.0) == 0.0) {
         lag.value = minutes / 60.0;
         lag.unit = model::LagInfo::UnitHours;
     } else {
@@ -418,6 +419,18 @@ void DataMpx::placeTask(domainActivities::Task* task, domainActivities::Task* ro
         }
     }
     (parent ? parent : root)->addChild(task, true);
+    keepProjectCalendar(task, root);
+}
+
+void DataMpx::keepProjectCalendar(domainActivities::Task* task, domainActivities::Task* root)
+{
+    domainActivities::CalendarModel& calendars = project->getCalendarModel();
+    if (calendars.getAssignment().value(task))
+        return;
+    domainActivities::Calendar* projectCalendar
+        = calendars.getCalendarForTask(root, true, nullptr);
+    if (projectCalendar && calendars.getCalendarForTask(task, true, nullptr) != projectCalendar)
+        calendars.setTaskCalendar(task, projectCalendar);
 }
 
 } // namespace datamodelMpx

@@ -290,6 +290,41 @@ private slots:
         QVERIFY(links.getPredecessorsText(c).isEmpty());
     }
 
+    // Lags that the text shows rounded keep their values when the text comes back unchanged;
+    // a piece that reads otherwise sets the lag it reads.
+    void textSetBackKeepsTheLagsItRounds()
+    {
+        ScheduleProjectFixture f;
+        Task* a = f.add(nullptr, QStringLiteral("A"), 0);
+        Task* b = f.add(nullptr, QStringLiteral("B"), 0);
+        Task* c = f.add(nullptr, QStringLiteral("C"), 0);
+        Task* d = f.add(nullptr, QStringLiteral("D"), 0);
+        domainActivities::TaskRelation& links = f.project.getTaskRelation();
+        LagInfo working(2, 1.26, 11);
+        working.workingTime = true;
+        const LagInfo third(4, 1.0 / 3.0, 12);
+        links.addPredecessor(d, a, working);
+        links.addPredecessor(d, b, third);
+        links.addPredecessor(d, c, LagInfo(1, 480.4, 10));
+        const QString text = links.getPredecessorsText(d);
+        QCOMPARE(text, QStringLiteral("1.3 h working FS 1.1; 0.3 d SS 1.2; 480 min FF 1.3; "));
+        basic::ErrorCode result;
+        links.setPredecessorsFromText(result, d, text);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(links.findPredecessorLink(d, a)->getData().lag(), working);
+        QCOMPARE(links.findPredecessorLink(d, b)->getData().lag(), third);
+        QCOMPARE(links.findPredecessorLink(d, c)->getData().lag(), LagInfo(1, 480.4, 10));
+        QCOMPARE(links.getSuccessorsText(a), QStringLiteral("1.3 h working FS 1.4; "));
+        links.setSuccessorsFromText(result, a, QStringLiteral("1.3 h working FS 1.4; "));
+        QCOMPARE(links.findPredecessorLink(d, a)->getData().lag(), working);
+        links.setPredecessorsFromText(
+            result, d, QStringLiteral("1.3 h FS 1.1; 0.3 d FF 1.2; 480 min FF 1.3; "));
+        QCOMPARE(result.code, 1);
+        QCOMPARE(links.findPredecessorLink(d, a)->getData().lag(), LagInfo(2, 1.3, 11));
+        QCOMPARE(links.findPredecessorLink(d, b)->getData().lag(), LagInfo(1, 0.3, 12));
+        QCOMPARE(links.findPredecessorLink(d, c)->getData().lag(), LagInfo(1, 480.4, 10));
+    }
+
     void linksToParentsAreRefused()
     {
         ScheduleProjectFixture f;

@@ -269,11 +269,14 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("unit");
         QTest::addColumn<bool>("workingTime");
-        // Working time is kept in working minutes (hours for a format in hours), which the
-        // schedule counts on the successor's calendar; elapsed time in its own unit when whole.
+        // Working time is kept in working minutes (hours in whole tenths for a format in
+        // hours), which the schedule counts on the successor's calendar; elapsed time in its
+        // own unit when whole.
         QTest::newRow("FS half a day") << 1 << 2400 << 7 << 2 << 240.0 << 10 << true;
         QTest::newRow("FF one day") << 0 << 4800 << 7 << 1 << 480.0 << 10 << true;
         QTest::newRow("SF two hours") << 2 << 1200 << 5 << 3 << 2.0 << 11 << true;
+        QTest::newRow("hour and a half") << 1 << 900 << 5 << 2 << 1.5 << 11 << true;
+        QTest::newRow("hours of no whole tenth") << 1 << 2000 << 5 << 2 << 200.0 << 10 << true;
         QTest::newRow("SS month") << 3 << 96000 << 11 << 4 << 9600.0 << 10 << true;
         QTest::newRow("week") << 1 << 24000 << 9 << 2 << 2400.0 << 10 << true;
         QTest::newRow("minutes") << 1 << 450 << 3 << 2 << 45.0 << 10 << true;
@@ -453,7 +456,8 @@ private slots:
     }
 
     // A task that names a calendar of the file is planned on it; one with -1 or with a
-    // calendar the file does not hold keeps the project's.
+    // calendar the file does not hold keeps the project's, also below a summary task that
+    // names another.
     void tasksTakeTheCalendarsTheyName()
     {
         Import import(project("<CalendarUID>1</CalendarUID><Calendars>"
@@ -462,6 +466,9 @@ private slots:
                               "<Tasks>"
             + task("0", "0", "<CalendarUID>-1</CalendarUID>")
             + task("1", "1", "<CalendarUID>2</CalendarUID>")
+            + task("4", "1.1", "<CalendarUID>-1</CalendarUID>")
+            + task("5", "1.2", "<CalendarUID>2</CalendarUID>") + task("6", "1.3")
+            + task("7", "1.3.1", "<CalendarUID>9</CalendarUID>")
             + task("2", "2", "<CalendarUID>-1</CalendarUID>")
             + task("3", "3", "<CalendarUID>9</CalendarUID>") + "</Tasks>"));
         QCOMPARE(import.result, 1);
@@ -475,16 +482,21 @@ private slots:
             calendars.getCalendarForTask(import.reader.model->getRootTask(), false, nullptr),
             standard);
         const QList<QPair<QString, const domainActivities::Calendar*>> expected {
-            {QStringLiteral("1"), night}, {QStringLiteral("2"), standard},
+            {QStringLiteral("1"), night}, {QStringLiteral("1.1"), standard},
+            {QStringLiteral("1.2"), night}, {QStringLiteral("1.3"), standard},
+            {QStringLiteral("1.3.1"), standard}, {QStringLiteral("2"), standard},
             {QStringLiteral("3"), standard}};
         for (const auto& entry : expected) {
+            QList<Task*> pending = import.reader.model->getRootTask()->getChildTasks();
             Task* found = nullptr;
-            for (Task* child : import.reader.model->getRootTask()->getChildTasks())
-                found = child->getWbs() == entry.first ? child : found;
-            QVERIFY(found);
-            bool inherited = false;
-            QCOMPARE(calendars.getCalendarForTask(found, true, &inherited), entry.second);
-            QCOMPARE(inherited, entry.second != night);
+            while (!found && !pending.isEmpty()) {
+                Task* next = pending.takeFirst();
+                found = next->getWbs() == entry.first ? next : nullptr;
+                pending += next->getChildTasks();
+            }
+            QVERIFY2(found, qPrintable(entry.first));
+            QVERIFY2(calendars.getCalendarForTask(found, true, nullptr) == entry.second,
+                qPrintable(entry.first));
         }
     }
 

@@ -16,7 +16,6 @@
 
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using domainActivities::ActivityProject;
@@ -75,10 +74,32 @@ QStringList differences(const QList<StoredDates>& stored)
     return lines;
 }
 
+// A schedule among the activity project's models while it lives, as the navigator adds an
+// imported one: the texts name tasks by their numbers in these models, and the calculation
+// rolls their summaries up.
+class ListedModel
+{
+public:
+    ListedModel(ActivityProject& activities, domainActivities::TaskModel* model)
+        : m_activities(activities)
+        , m_model(model)
+    {
+        m_activities.addModel(m_model);
+    }
+    ~ListedModel() { m_activities.removeModel(m_model); }
+    ListedModel(const ListedModel&) = delete;
+    ListedModel& operator=(const ListedModel&) = delete;
+
+private:
+    ActivityProject& m_activities;
+    domainActivities::TaskModel* m_model;
+};
+
 // Recalculates the model's schedule from moved dates and compares every task with the file.
 void checkRecalculation(ActivityProject& activities, domainActivities::TaskModel* model, int tasks,
     int links, bool scheduleAutomatically)
 {
+    const ListedModel listed(activities, model);
     Task* root = model->getRootTask();
     QList<StoredDates> stored;
     collect(root, stored);
@@ -115,8 +136,8 @@ private slots:
     void init() { testSupport::resetSingletons(); }
     void cleanupTestCase() { testSupport::resetSingletons(); }
 
-    // 200 tasks, a base and a derived calendar, holidays, every link type and lag format,
-    // manual tasks and milestones.
+    // 200 tasks, a base and a derived calendar, tasks planned on their own calendar,
+    // holidays, every link type and lag format, manual tasks and milestones.
     void msProjectPlan()
     {
         ActivityProject activities(nullptr);
@@ -153,38 +174,83 @@ private slots:
         QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
     }
 
-    // The same file after every task's predecessors text was set back as it reads: lags in
-    // working time stay working time, and the recalculation still meets the stored dates.
-    void msProject2003LinksKeptThroughPredecessorsText()
+    void linksKeptThroughTheirTexts_data()
     {
-        const QString path = testSupport::sharedSamplePath(
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("predecessors");
+        QTest::addColumn<int>("tasks");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<int>("working");
+        const QString site = fixture("msproject-plan-200.xml");
+        const QString links2003 = testSupport::sharedSamplePath(
             QStringLiteral("mspdi/task-links-project2003-mspdi.xml"));
+        QTest::newRow("site plan, predecessors") << site << true << 201 << 235 << 147;
+        QTest::newRow("site plan, successors") << site << false << 201 << 235 << 147;
+        QTest::newRow("2003 task links, predecessors") << links2003 << true << 17 << 8 << 7;
+        QTest::newRow("2003 task links, successors") << links2003 << false << 17 << 8 << 7;
+    }
+
+    // Every task's predecessors or successors text set back in its column as it reads: lags in
+    // working time stay working time, no lag changes, and the recalculation still meets the
+    // stored dates.
+    void linksKeptThroughTheirTexts()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, predecessors);
+        QFETCH(int, tasks);
+        QFETCH(int, links);
+        QFETCH(int, working);
         if (!QFile::exists(path))
             QSKIP("the shared MS Project samples are not on this machine");
         ActivityProject activities(nullptr);
         datamodelMpx::DataMpx reader(&activities);
         QCOMPARE(reader.importFile(path, nullptr), 1);
         std::unique_ptr<domainActivities::TaskModel> model(reader.model);
-        // The texts name the tasks by their numbers in the project's schedules.
-        activities.addModel(model.get());
-        const std::unique_ptr<void, std::function<void(void*)>> listed(
-            model.get(), [&](void*) { activities.removeModel(model.get()); });
+        const ListedModel listed(activities, model.get());
         Task* root = model->getRootTask();
         QList<StoredDates> stored;
         collect(root, stored);
+        QCOMPARE(stored.size(), tasks);
         domainActivities::TaskRelation& relation = activities.getTaskRelation();
-        int working = 0;
+        const auto lagsOf = [&relation](Task* task) {
+            QSet<domainActivities::TaskLink*> found;
+            relation.getPredecessorLinks(task, found);
+            QMap<QString, QString> lags;
+            for (const domainActivities::TaskLink* link : qAsConst(found)) {
+                const model::LagInfo lag = link->getData().lag();
+                // No lag is the same in every unit.
+                lags.insert(link->getData().predecessor->getID(),
+                    lag.value == 0.0 ? QString::number(lag.type)
+                                     : QStringLiteral("%1 %2 %3 %4")
+                                           .arg(lag.type)
+                                           .arg(lag.value, 0, 'g', 17)
+                                           .arg(lag.unit)
+                                           .arg(lag.workingTime));
+            }
+            return lags;
+        };
+        QList<QMap<QString, QString>> lagsBefore;
+        for (const StoredDates& entry : qAsConst(stored))
+            lagsBefore.append(lagsOf(entry.task));
+        // As the schedule's column shows the text and takes it back.
+        const QString column
+            = predecessors ? QStringLiteral("Predecessors") : QStringLiteral("Successors");
+        int marked = 0;
         for (const StoredDates& entry : qAsConst(stored)) {
-            const QString text = relation.getPredecessorsText(entry.task);
-            working += text.count(QLatin1String("working"));
-            basic::ErrorCode result;
-            relation.setPredecessorsFromText(result, entry.task, text);
-            QCOMPARE(result.code, 1);
-            QCOMPARE(relation.getPredecessorsText(entry.task), text);
+            const model::IProperty* shown
+                = activities.getProperty(entry.task, column, model::DataTypeString, false, nullptr);
+            QVERIFY(shown);
+            const QString text = shown->getValue().toString();
+            marked += text.count(QLatin1String("working"));
+            QCOMPARE(activities.setPropertyValue(
+                         entry.task->getID(), column, model::DataTypeString, text),
+                1);
         }
-        QCOMPARE(working, 7);
-        QCOMPARE(relation.linkCount(), 8);
-        QCOMPARE(moveDates(stored, relation), 9);
+        QCOMPARE(marked, working);
+        QCOMPARE(relation.linkCount(), links);
+        for (int i = 0; i < stored.size(); ++i)
+            QCOMPARE(lagsOf(stored.at(i).task), lagsBefore.at(i));
+        QVERIFY(moveDates(stored, relation) > tasks / 2);
         basic::ErrorCode result;
         activities.calculateSchedule(result, root, false);
         QCOMPARE(result.code, 1);

@@ -5,14 +5,15 @@ Made by hand from the public description of the exchange format (elements Projec
 Calendar, WeekDays, WeekDay, WorkingTimes, TimePeriod, Tasks, Task, PredecessorLink; link
 types 0 FF, 1 FS, 2 SF, 3 SS; LinkLag in tenths of minutes; LagFormat 3 minutes, 5 hours,
 7 days, 9 weeks, 11 months, 19 percent, 8 elapsed days), with a base calendar and a derived
-one that the project uses, holidays, a working Sunday, manual tasks, milestones and a
-three-level outline.
+one that the project uses, tasks and summary tasks that name the base calendar as their own,
+holidays, a working Sunday, manual tasks, milestones and a three-level outline.
 
 The stored start and finish of every task are computed here, independently of the program,
 by the scheduling rules the program documents: durations are working time of the project
-calendar, lags in minutes, hours, days, weeks and months are working time of the successor's
-calendar (LinkLag counts tenths of working minutes), elapsed lags elapsed time, percent lags
-the percentage of the predecessor's span from start to finish, a start moves to the next
+calendar or of the task's own calendar where it names one, lags in minutes, hours, days, weeks
+and months are working time of the successor's calendar (LinkLag counts tenths of working
+minutes), elapsed lags elapsed time, percent lags the percentage of the predecessor's span
+from start to finish, a start moves to the next
 moment at which work can begin (the end of a working span counts as working time only for a task without work),
 finish-finish and start-finish links place the finish and count the duration back, tasks
 without a binding link keep their start, and summaries span their children.
@@ -143,6 +144,7 @@ dated = {d: [] for d in STANDARD_HOLIDAYS}
 dated.update({d: [] for d in SITE_BREAK})
 dated[SITE_WORKING_SUNDAY] = [(hm(8), hm(12))]
 SITE = Calendar(SITE_WEEK, dated)
+STANDARD = Calendar(STANDARD_WEEK, {d: [] for d in STANDARD_HOLIDAYS})
 
 MINUTES_PER_DAY = 480
 MINUTES_PER_WEEK = 2400
@@ -180,6 +182,9 @@ class Task:
         self.preds = []  # (pred, type, fmt, value)
         self.start = None
         self.finish = None
+        # The project's calendar unless the task names one of its own (CalendarUID).
+        self.calendar = SITE
+        self.calendar_uid = -1
 
 
 def linked_start(pred, succ, ftype, fmt, value):
@@ -194,17 +199,18 @@ def linked_start(pred, succ, ftype, fmt, value):
         offset = minutes * 60
     from_finish = ftype in (1, 0)
     base = pred.finish if from_finish else pred.start
+    calendar = succ.calendar
     if fmt in WORKING_FORMATS and offset > 0:
-        moved = to_dt(SITE.add_minutes(*from_dt(base), minutes))
+        moved = to_dt(calendar.add_minutes(*from_dt(base), minutes))
     elif fmt in WORKING_FORMATS and offset < 0:
-        moved = to_dt(SITE.subtract_minutes(*from_dt(base), -minutes))
+        moved = to_dt(calendar.subtract_minutes(*from_dt(base), -minutes))
     else:
         moved = base + dt.timedelta(seconds=offset)
     if ftype in (1, 3):
         return moved
     if succ.duration <= 0:
         return None
-    return to_dt(SITE.subtract_minutes(*from_dt(moved), succ.duration))
+    return to_dt(calendar.subtract_minutes(*from_dt(moved), succ.duration))
 
 
 def schedule(task):
@@ -217,9 +223,10 @@ def schedule(task):
             date = allowed
     if date is None:
         date = task.start
-    start = SITE.work_start(*from_dt(date), task.duration)
+    calendar = task.calendar
+    start = calendar.work_start(*from_dt(date), task.duration)
     task.start = to_dt(start)
-    task.finish = to_dt(SITE.add_minutes(*start, task.duration)) if task.duration else task.start
+    task.finish = to_dt(calendar.add_minutes(*start, task.duration)) if task.duration else task.start
 
 
 def roll_up(task):
@@ -248,6 +255,11 @@ def build():
             tasks.append(task)
             if index == 18:
                 task.name = "Section %d.18" % phase
+                # A summary task on the base calendar: its child task without a calendar of
+                # its own still plans on the project's.
+                if phase % 3 == 1:
+                    task.calendar = STANDARD
+                    task.calendar_uid = 1
                 child = Task(uid, "%d.18.1" % phase, "Work %d.18.1" % phase)
                 uid += 1
                 task.children.append(child)
@@ -258,6 +270,11 @@ def build():
     counter = 0
     for n, task in enumerate(leaves):
         task.duration = DURATIONS[n % len(DURATIONS)]
+        # Some tasks plan on the base calendar: five days of 08:00-12:00 and 13:00-17:00,
+        # without the site's break and working Sunday.
+        if n % 9 == 4:
+            task.calendar = STANDARD
+            task.calendar_uid = 1
         if n % 47 == 5:
             task.manual = True
             task.duration = 480
@@ -278,6 +295,10 @@ def build():
         # A task linked only in elapsed days gets a plain link in working days as well.
         if all(fmt == 8 for _, _, fmt, _ in task.preds):
             task.preds.append((leaves[n - 2], 1, 7, 0))
+        # A lag in working hours that is no whole tenth of an hour.
+        if n == 100:
+            pred, ftype, _, _ = task.preds[0]
+            task.preds[0] = (pred, ftype, 5, 750)
         # A start of its own, which a binding link replaces.
         task.start = dt.datetime(2024, 1, 8, 7, 0)
     for task in leaves:
@@ -372,6 +393,7 @@ def write_task(w, task, task_id):
     w('      <Milestone>%d</Milestone>\n' % (1 if task.duration == 0 and not task.children
                                               else 0))
     w('      <Summary>%d</Summary>\n' % (1 if task.children else 0))
+    w('      <CalendarUID>%d</CalendarUID>\n' % task.calendar_uid)
     for pred, ftype, fmt, value in task.preds:
         w('      <PredecessorLink>\n        <PredecessorUID>%d</PredecessorUID>\n' % pred.uid)
         w('        <Type>%d</Type>\n        <CrossProject>0</CrossProject>\n' % ftype)
