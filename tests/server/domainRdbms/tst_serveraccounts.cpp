@@ -1229,6 +1229,62 @@ private slots:
         QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 1);
     }
 
+    // Who puts a user into a group gives him the group's roles: the program refuses it, before
+    // the server does, unless the manager may give each of them himself.
+    void aManagerJoinsOnlyGroupsWhoseRolesHeMayGive_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("otherProject");
+        QTest::addColumn<int>("code");
+        QTest::newRow("project admin elsewhere")
+            << QStringLiteral("Project Admin (Default)") << true << -4;
+        QTest::newRow("project admin in his own")
+            << QStringLiteral("Project Admin (Default)") << false << -4;
+        QTest::newRow("a role within his rights") << QStringLiteral("Read") << true << 1;
+    }
+    void aManagerJoinsOnlyGroupsWhoseRolesHeMayGive()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, otherProject);
+        QFETCH(int, code);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("manager@example.com");
+        const QUuid manager = admin.createUser(id, 1, 2, 1);
+        const QUuid member = admin.createUser(QStringLiteral("member@example.com"), 1, 1, 1);
+        basic::ErrorCode result;
+        domainRdbms::RoleData reading;
+        reading.name = QStringLiteral("Read");
+        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        const QUuid read = admin.model.createRole(result, reading);
+        QCOMPARE(result.code, 1);
+        const auto own = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const auto other = admin.model.createProject(
+            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
+        admin.model.addUserRole(result, manager, read, own.variantRecId);
+        QCOMPARE(result.code, 1);
+        domainRdbms::GroupData leads;
+        leads.name = QStringLiteral("Leads");
+        const QUuid group
+            = admin.model.createGroup(result, leads, admin.model.getCurrentUser()->ScopeRecID);
+        QCOMPARE(result.code, 1);
+        const QUuid given = admin.model.getSchema()->selectRoleRecID(
+            role, admin.model.getCurrentUser()->ScopeRecID, true);
+        admin.model.addUserRole(
+            result, group, given, otherProject ? other.variantRecId : own.variantRecId);
+        QCOMPARE(result.code, 1);
+        QVERIFY(admin.loginAs(id));
+        for (const QUuid& joining : {manager, member}) {
+            admin.model.addUserToGroup(result, joining, group);
+            QCOMPARE(result.code, code);
+        }
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLinkUserGroup")), code > 0 ? 2 : 0);
+    }
+
     // Projects, variants and property types are created, renamed and deleted over SQL by who
     // may do so in the program only: a writer of one project renames that one alone.
     void projectsAndTypesFollowTheRoles()
