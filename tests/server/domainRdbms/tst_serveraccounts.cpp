@@ -27,82 +27,64 @@ using testSupport::ServerAdministration;
 
 namespace {
 
-// Who may run what on the database's own objects, as the program's rules have it: for each
-// kind of user, the statements (S select, I insert, U update, D delete, C call) on each base
-// table, view and routine. An object without a row here fails the test that holds the server
-// to it.
-enum class UserKind { Administrator, UserManager, RoleManager, Editor, Writer, Reader, Login };
+// Who may run what on the database's own objects, as the program's rules have it: the table of
+// tests/data/server/rights.tsv, one row for each base table, view and routine, one column for
+// each kind of user, each cell the statements (S select, I insert, U update, D delete, C call)
+// his own account may run there.
+enum class UserKind {
+    Administrator,
+    UserManager,
+    RoleManager,
+    Editor,
+    Writer,
+    Reader,
+    Removed,
+    Pending,
+    Login
+};
+const QStringList UserKindNames {QStringLiteral("Administrator"), QStringLiteral("UserManager"),
+    QStringLiteral("RoleManager"), QStringLiteral("Editor"), QStringLiteral("Writer"),
+    QStringLiteral("Reader"), QStringLiteral("Removed"), QStringLiteral("Pending"),
+    QStringLiteral("Login")};
 
-QString rightsOf(UserKind kind, const QString& object, const QString& type)
+struct RightsRow
 {
-    const bool admin = kind == UserKind::Administrator;
-    if (admin)
-        return type == QLatin1String("ROUTINE") ? QStringLiteral("C") : QStringLiteral("SIUD");
-    const bool login = kind == UserKind::Login;
-    if (type == QLatin1String("ROUTINE")) {
-        if (login)
-            return object == QLatin1String("zrtLoginUser")
-                    || object == QLatin1String("zrtFinishPendingAccount")
-                ? QStringLiteral("C")
-                : QString();
-        // Each account keeps itself; the procedure gives what the rows hold, no more.
-        static const QStringList known {QStringLiteral("zrtAccountsVersion"),
-            QStringLiteral("zrtCaller"), QStringLiteral("zrtLoginUser"),
-            QStringLiteral("zrtPasswordMatches"), QStringLiteral("zrtFinishPendingAccount"),
-            QStringLiteral("zrtKeepAccount"), QStringLiteral("zrtKeepWriteRights"),
-            QStringLiteral("zrtCheckRoleLink"), QStringLiteral("zrtCheckGroupLink")};
-        if (!known.contains(object))
-            return QStringLiteral("?");
-        return object == QLatin1String("zrtKeepAccount") ? QStringLiteral("C") : QString();
+    QString type; // table, view or routine
+    QStringList cells; // in the order of UserKindNames
+};
+
+// The table by object name; empty with the reason when the file does not hold one.
+QMap<QString, RightsRow> readRightsTable(QString& error)
+{
+    QFile file(testSupport::dataPath(QStringLiteral("server/rights.tsv")));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = file.errorString();
+        return {};
     }
-    if (login)
-        return QString();
-    const bool writer = kind == UserKind::Editor || kind == UserKind::Writer;
-    static const QStringList reference {QStringLiteral("zrtSysInfo"), QStringLiteral("zrtDomain"),
-        QStringLiteral("zrtObjectType"), QStringLiteral("zrtIssueStatus"),
-        QStringLiteral("zrtUserObjectLinkType"), QStringLiteral("zrtScope"),
-        QStringLiteral("zrtPropertyHistory")};
-    static const QStringList roles {QStringLiteral("zrtRole"),
-        QStringLiteral("zrtDomainPermission"), QStringLiteral("zrtModelPermission"),
-        QStringLiteral("zrtPropertyPermission")};
-    static const QStringList data {QStringLiteral("zrtProject"),
-        QStringLiteral("zrtProjectVariant"), QStringLiteral("zrtPropertyType"),
-        QStringLiteral("zrtLinkProjectVariantPropertyType"), QStringLiteral("zrtPropertyTypeGroup"),
-        QStringLiteral("zrtLinkPropertyTypeGroup"),
-        QStringLiteral("zrtLinkProjectVariantPropertyTypeGroup"), QStringLiteral("zrtModel"),
-        QStringLiteral("zrtObject"), QStringLiteral("zrtLinkModelObject"),
-        QStringLiteral("zrtLinkUserObject"), QStringLiteral("zrtObjectComment"),
-        QStringLiteral("zrtDocObject"), QStringLiteral("zrtIssueStatusHistory"),
-        QStringLiteral("zrtLinkIssueStatusObject"), QStringLiteral("zrtViewpoint"),
-        QStringLiteral("zrtRelationSet"), QStringLiteral("zrtLinkRelationSetObjects"),
-        QStringLiteral("zrtMaterial"), QStringLiteral("zrtRepresentation"),
-        QStringLiteral("zrtGeoObject")};
-    // Who may do what with whom, and the server's secrets: the administrator's alone.
-    static const QStringList own {QStringLiteral("zrtAccount"), QStringLiteral("zrtWriteRight"),
-        QStringLiteral("zrtLoginSecret"), QStringLiteral("zrtLoginFailure")};
-    if (reference.contains(object))
-        return QStringLiteral("S");
-    if (roles.contains(object))
-        return kind == UserKind::UserManager || kind == UserKind::RoleManager
-            ? QStringLiteral("SIUD")
-            : QStringLiteral("S");
-    if (object == QLatin1String("zrtLinkProjectUserRole")
-        || object == QLatin1String("zrtLinkUserGroup"))
-        return kind == UserKind::UserManager ? QStringLiteral("SIUD") : QStringLiteral("S");
-    if (data.contains(object))
-        return writer ? QStringLiteral("SIUD") : QStringLiteral("S");
-    if (own.contains(object))
-        return QString();
-    // New values come through the view only; every user writes his own row and sessions.
-    if (object == QLatin1String("zrtProperty"))
-        return writer ? QStringLiteral("SUD") : QStringLiteral("S");
-    if (object == QLatin1String(ServerAccounts::NewValuesView))
-        return writer ? QStringLiteral("I") : QString();
-    if (object == QLatin1String("zrtUser"))
-        return QStringLiteral("SU");
-    if (object == QLatin1String("zrtUserSession"))
-        return QStringLiteral("SIU");
-    return QStringLiteral("?");
+    QMap<QString, RightsRow> rows;
+    bool header = true;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (header) {
+            header = false;
+            if (fields.mid(2) != UserKindNames) {
+                error = QStringLiteral("the columns are not the kinds of users: ") + line;
+                return {};
+            }
+            continue;
+        }
+        if (fields.size() != UserKindNames.size() + 2 || rows.contains(fields.at(0))) {
+            error = QStringLiteral("a row of the wrong length, or twice: ") + line;
+            return {};
+        }
+        RightsRow row {fields.at(1), fields.mid(2)};
+        row.cells.replaceInStrings(QStringLiteral("-"), QString());
+        rows.insert(fields.at(0), row);
+    }
+    return rows;
 }
 
 // A statement of each kind that touches no row, so that only the privileges decide.
@@ -217,11 +199,9 @@ private slots:
                                                          "TRIGGER_NAME = 'zrtRoleRulesUpdate'")),
                 1);
         }
-        // Gone and pending accounts let nobody in with the user's password.
-        QVERIFY(!OwnConnection(admin.database, removed).isOpen());
-        QVERIFY(!OwnConnection(admin.database, pendingAccount,
-            testSupport::testPassword(QStringLiteral("pending@example.com")))
-                     .isOpen());
+        QString unread;
+        const QMap<QString, RightsRow> table = readRightsTable(unread);
+        QVERIFY2(!table.isEmpty(), qPrintable(unread));
 
         struct Object
         {
@@ -241,8 +221,8 @@ private slots:
                 "information_schema.TABLES AS t WHERE t.TABLE_SCHEMA = DATABASE() ORDER BY 1")));
             while (listed.next())
                 objects.append({listed.value(0).toString(),
-                    listed.value(1).toString() == QLatin1String("VIEW") ? QStringLiteral("VIEW")
-                                                                        : QStringLiteral("TABLE"),
+                    listed.value(1).toString() == QLatin1String("VIEW") ? QStringLiteral("view")
+                                                                        : QStringLiteral("table"),
                     listed.value(0).toString() == QLatin1String("zrtUser")
                         ? QStringLiteral("Details")
                         : listed.value(2).toString()});
@@ -253,20 +233,32 @@ private slots:
                 "information_schema.ROUTINES AS r WHERE r.ROUTINE_SCHEMA = DATABASE() ORDER BY "
                 "1")));
             while (listed.next())
-                objects.append({listed.value(0).toString(), QStringLiteral("ROUTINE"), QString(),
+                objects.append({listed.value(0).toString(), QStringLiteral("routine"), QString(),
                     listed.value(2).toInt(),
                     listed.value(1).toString() == QLatin1String("FUNCTION")});
         }
         QVERIFY(objects.size() > 40);
         QStringList wrong;
+        QSet<QString> inDatabase;
+        for (const Object& object : qAsConst(objects)) {
+            inDatabase.insert(object.name);
+            if (!table.contains(object.name))
+                wrong << QStringLiteral("%1: not in the rights table").arg(object.name);
+            else if (table.value(object.name).type != object.type)
+                wrong << QStringLiteral("%1: a %2 in the rights table")
+                             .arg(object.name, table.value(object.name).type);
+        }
+        for (auto row = table.cbegin(); row != table.cend(); ++row) {
+            if (!inDatabase.contains(row.key()))
+                wrong << QStringLiteral("%1: in the rights table, not in the database")
+                             .arg(row.key());
+        }
         const auto tryAll = [&](UserKind kind, OwnConnection& sql, const QString& who) {
             for (const Object& object : qAsConst(objects)) {
-                const QString allowed = rightsOf(kind, object.name, object.type);
-                if (allowed == QLatin1String("?")) {
-                    wrong << QStringLiteral("%1: not in the rights table").arg(object.name);
+                if (!table.contains(object.name))
                     continue;
-                }
-                const QString statements = object.type == QLatin1String("ROUTINE")
+                const QString allowed = table.value(object.name).cells.at(int(kind));
+                const QString statements = object.type == QLatin1String("routine")
                     ? QStringLiteral("C")
                     : QStringLiteral("SIUD");
                 for (const QChar statement : statements) {
@@ -296,6 +288,22 @@ private slots:
             QStringLiteral("serverTestLogin"));
         QVERIFY(login.isOpen());
         tryAll(UserKind::Login, login, QStringLiteral("login"));
+        // Gone and pending accounts let nobody in with the user's password: they run nothing.
+        const bool removedIn = OwnConnection(admin.database, removed).isOpen();
+        const bool pendingIn = OwnConnection(admin.database, pendingAccount,
+            testSupport::testPassword(QStringLiteral("pending@example.com")))
+                                   .isOpen();
+        for (const auto& shut : {std::make_pair(UserKind::Removed, removedIn),
+                 std::make_pair(UserKind::Pending, pendingIn)}) {
+            const QString& who = UserKindNames.at(int(shut.first));
+            if (shut.second)
+                wrong << QStringLiteral("%1: logged in").arg(who);
+            for (auto row = table.cbegin(); row != table.cend(); ++row) {
+                if (!row.value().cells.at(int(shut.first)).isEmpty())
+                    wrong << QStringLiteral("%1: may run on %2, but logs in nowhere")
+                                 .arg(who, row.key());
+            }
+        }
         for (const QString& cell : qAsConst(wrong))
             qInfo("%s", qPrintable(cell));
         QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size())));
