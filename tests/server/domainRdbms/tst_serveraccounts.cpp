@@ -808,6 +808,10 @@ private slots:
                    QStringLiteral("-INSERT INTO zrtLinkModelObject (ModelRecID, ObjectRecID, "
                                   "OrderIndex) VALUES ('M-2', 'O-1', 1)"),
                    QStringLiteral("+UPDATE zrtObject SET Name = 'Mine' WHERE RecID = 'O-1'")};
+        QTest::newRow("another's account")
+            << QStringLiteral("writer")
+            << QStringList {QStringLiteral("-CALL zrtKeepAccount('{manager}', NULL)"),
+                   QStringLiteral("+CALL zrtKeepAccount('{self}', NULL)")};
         QTest::newRow("the sessions")
             << QStringLiteral("writer")
             << QStringList {QStringLiteral("-DELETE FROM zrtUserSession"),
@@ -903,7 +907,9 @@ private slots:
                 step = step.mid(1)
                            .replace(QLatin1String("{self}"), recIdText(self))
                            .replace(QLatin1String("{other}"), recIdText(other.variantRecId))
-                           .replace(QLatin1String("{group}"), recIdText(group));
+                           .replace(QLatin1String("{group}"), recIdText(group))
+                           .replace(QLatin1String("{manager}"),
+                               recIdText(users.value(QStringLiteral("manager"))));
                 const bool ran = sql.runs(step);
                 if (expected == QLatin1Char('+'))
                     QVERIFY2(ran, qPrintable(step + QStringLiteral(": ") + sql.lastError()));
