@@ -832,7 +832,10 @@ bool ServerAccounts::createRoleLinkRules()
                          update ? linking : QStringLiteral("NEW.IsDeleted = 0"))))
             return false;
     }
-    return true;
+    // The program takes links away by marking them, so that who held what stays known.
+    return run(callerRule(QStringLiteral("zrtLinkProjectUserRoleRulesDelete"),
+        QStringLiteral("DELETE"), QStringLiteral("zrtLinkProjectUserRole"), QStringLiteral("FALSE"),
+        "Only an administrator removes rows"));
 }
 
 bool ServerAccounts::createProjectRules()

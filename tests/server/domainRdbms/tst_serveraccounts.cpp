@@ -309,6 +309,43 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size())));
     }
 
+    // Privileges cannot tell rows apart: every table that a user who is no administrator may
+    // write, as the rights table has it, holds his rows to the program's rules with a trigger
+    // before each statement he may run on it (the stamps' own triggers do not count).
+    void everyWrittenTableHasItsRules()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        QString unread;
+        const QMap<QString, RightsRow> table = readRightsTable(unread);
+        QVERIFY2(!table.isEmpty(), qPrintable(unread));
+        QSet<QString> ruled;
+        QSqlQuery triggers = admin.database.admin();
+        QVERIFY(triggers.exec(QStringLiteral(
+            "SELECT EVENT_OBJECT_TABLE, EVENT_MANIPULATION FROM information_schema.TRIGGERS WHERE "
+            "TRIGGER_SCHEMA = DATABASE() AND ACTION_TIMING = 'BEFORE' AND TRIGGER_NAME NOT LIKE "
+            "'%Stamps%'")));
+        while (triggers.next())
+            ruled.insert(
+                triggers.value(0).toString() + QLatin1Char(' ') + triggers.value(1).toString());
+        QStringList unruled;
+        for (auto row = table.cbegin(); row != table.cend(); ++row) {
+            if (row.value().type != QLatin1String("table"))
+                continue;
+            const QString written = row.value().cells.mid(1).join(QString());
+            for (const auto& event : {std::make_pair(QLatin1Char('I'), "INSERT"),
+                     std::make_pair(QLatin1Char('U'), "UPDATE"),
+                     std::make_pair(QLatin1Char('D'), "DELETE")}) {
+                const QString key = row.key() + QLatin1Char(' ') + QLatin1String(event.second);
+                if (written.contains(event.first) && !ruled.contains(key))
+                    unruled << key;
+            }
+        }
+        QVERIFY2(unruled.isEmpty(), qPrintable(unruled.join(QStringLiteral(", "))));
+    }
+
     // The program needs no server login of its own: before login it reaches the database on
     // its login account, which reads no table and finds nothing but a user's RecID.
     void usersLogInWithoutASharedLogin()
@@ -691,6 +728,8 @@ private slots:
             "zrtProjectVariant AS v, zrtRole AS r WHERE r.Name = 'Project Admin (Default)'");
         QTest::newRow("take the project admin role") << link.arg(QStringLiteral("{manager}"));
         QTest::newRow("give the project admin role") << link.arg(QStringLiteral("{member}"));
+        QTest::newRow("remove the links")
+            << QStringLiteral("DELETE FROM zrtLinkProjectUserRole WHERE UserRecID = '{chief}'");
         QTest::newRow("another's session")
             << QStringLiteral("UPDATE zrtUserSession SET FinishedOn = NOW() WHERE UserRecID = "
                               "'{member}'");
