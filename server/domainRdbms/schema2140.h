@@ -208,6 +208,9 @@ private:
         const QString& createdByName);
     // The acting user's RecID set: his own and the groups he is a live member of.
     QVector<QUuid> userRecIdSet(const UserRecord* user);
+    // Who puts a user into a group gives him the group's roles: refused unless the acting user
+    // may give each of them himself, in the variant it is held in.
+    void checkRolesOfGroup(const UserRecord* user, const QUuid& groupRecId);
 
     QStringList m_createdTables;
 };

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace domainRdbms {
 
 using namespace schemaHelpers;
@@ -520,6 +522,8 @@ void Schema_2_1_4_0::setUserGroupLink(
         if (!user->data.admin && found.first() != user->ScopeRecID)
             throw DbError(ERR_RIGHTS);
     }
+    if (!removed && !user->data.admin)
+        checkRolesOfGroup(user, groupRecId);
     QSqlQuery existing
         = prepared(QStringLiteral("SELECT IsDeleted FROM zrtLinkUserGroup WHERE "
                                   "GroupRecID = :groupRecId AND UserRecID = :userRecId"));
@@ -550,6 +554,58 @@ void Schema_2_1_4_0::setUserGroupLink(
     if (text.contains(QLatin1String(":createdBy")))
         query.bindValue(QStringLiteral(":createdBy"), user->data.ID);
     execute(query);
+}
+
+void Schema_2_1_4_0::checkRolesOfGroup(const UserRecord* user, const QUuid& groupRecId)
+{
+    // Deleted roles and variants count too: taken up again, they would give what they hold.
+    QSqlQuery held = prepared(QStringLiteral(
+        "SELECT l.ProjectVariantRecID, pr.ScopeRecID, r.ScopeRecID, r.ProjectPermission, "
+        "r.UserPermission, r.PropertyTypePermission, r.DefaultDomainPermission, "
+        "r.DefaultModelPermission, r.DefaultPropertyPermission FROM zrtLinkProjectUserRole AS l "
+        "LEFT JOIN zrtRole AS r ON r.RecID = l.RoleRecID LEFT JOIN zrtProjectVariant AS pv ON "
+        "pv.RecID = l.ProjectVariantRecID LEFT JOIN zrtProject AS pr ON pr.RecID = "
+        "pv.ProjectRecID WHERE l.UserRecID = :groupRecId AND l.IsDeleted = 0"));
+    held.bindValue(QStringLiteral(":groupRecId"), recIdText(groupRecId));
+    execute(held);
+    struct GivenRole
+    {
+        QUuid variant;
+        bool ownScope = false;
+        PermissionSetRole levels;
+    };
+    QList<GivenRole> given;
+    while (held.next()) {
+        GivenRole role;
+        role.variant = readRecId(held, 0);
+        role.ownScope = !held.value(1).isNull() && !held.value(2).isNull()
+            && readRecId(held, 1) == user->ScopeRecID && readRecId(held, 2) == user->ScopeRecID;
+        role.levels.setPermissions(held.value(3).toInt(), held.value(4).toInt(),
+            held.value(5).toInt(), held.value(6).toInt(), held.value(7).toInt(),
+            held.value(8).toInt());
+        given << role;
+    }
+    const QString refusal = tr("No permissions to give the roles of this group.");
+    const PermissionSetUser& global = user->data.globalPermissions;
+    for (const GivenRole& role : qAsConst(given)) {
+        if (!role.ownScope)
+            throw DbError(ERR_RIGHTS, refusal);
+        // The caller's own levels in the variant: his global ones, or those of his roles there.
+        PermissionSetRole own;
+        own.setPermissions(0, 0, 0, 0, 0, 0);
+        const QSet<QUuid> roles = selectUserRoleRecIDs(user, user->RecID, role.variant);
+        if (!roles.isEmpty())
+            own = *selectEffectivePermissions(roles, role.variant);
+        const PermissionSetRole& wanted = role.levels;
+        if (wanted.project > std::max(global.project, own.project)
+            || wanted.user > std::max(global.user, own.user)
+            || wanted.propertyType > std::max(global.propertyType, own.propertyType)
+            || wanted.defaultDomain > std::max(global.project, own.defaultDomain)
+            || wanted.defaultModel > std::max(global.project, own.defaultModel)
+            || wanted.defaultProperty
+                > std::max({global.project, global.propertyType, own.defaultProperty}))
+            throw DbError(ERR_RIGHTS, refusal);
+    }
 }
 
 // --- Roles ---------------------------------------------------------------------------------

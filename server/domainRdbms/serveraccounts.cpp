@@ -24,7 +24,7 @@ namespace {
 
 // Raised with each change of the procedures below: a database whose version differs gets them
 // anew when a server login that may install them opens it.
-constexpr int AccountsVersion = 8;
+constexpr int AccountsVersion = 9;
 
 // Failed logins through the login routines in a row after which an ID is refused, and for how
 // long after the last one.
@@ -395,6 +395,14 @@ QString ServerAccounts::grantStatements() const
 QString ServerAccounts::keepAccountProcedure() const
 {
     const QString database = db::quoteIdentifier(m_databaseName, db::ConnectionData::DbTypeMySql);
+    // A user keeps his own account; who may modify users those of his scope.
+    const QString callerChecks = QStringLiteral(
+        "IF caller IS NULL THEN %1 END IF;\n"
+        "  IF caller <> target AND NOT EXISTS (SELECT 1 FROM zrtUser AS c, zrtUser AS t WHERE "
+        "c.RecID = caller AND t.RecID = target AND (c.IsAdmin = 1 OR (c.GlobalUserPermission >= "
+        "2 AND t.ScopeRecID <=> c.ScopeRecID))) THEN %2 END IF;")
+                                     .arg(refusal("Not a user of this database"),
+                                         refusal("No right to modify this user"));
     return QStringLiteral(
         "CREATE OR REPLACE DEFINER = CURRENT_USER PROCEDURE zrtKeepAccount(target %1, "
         "newPassword %2) MODIFIES SQL DATA SQL SECURITY DEFINER BEGIN\n"
@@ -407,7 +415,7 @@ QString ServerAccounts::keepAccountProcedure() const
         "DECLARE granted VARCHAR(16) DEFAULT NULL;\n"
         "DECLARE depth INT DEFAULT @@max_sp_recursion_depth;\n"
         "IF %4 LIKE 'vu%' THEN\n"
-        "  IF caller IS NULL THEN %5 END IF;\n"
+        "  %5\n"
         "  IF newPassword IS NOT NULL AND caller <> target AND NOT EXISTS (SELECT 1 FROM "
         "zrtUser AS c, zrtUser AS t WHERE c.RecID = caller AND t.RecID = target AND "
         "(c.IsAdmin = 1 OR (c.GlobalUserPermission >= 2 AND t.IsAdmin = 0))) THEN %6 "
@@ -452,8 +460,7 @@ QString ServerAccounts::keepAccountProcedure() const
         "END IF;\n"
         "END")
         .arg(text(64), PasswordText, AccountOf.arg(QStringLiteral("target")), ClientName,
-            refusal("Not a user of this database"),
-            refusal("Only an administrator changes an administrator"),
+            callerChecks, refusal("Only an administrator changes an administrator"),
             literal(database + QStringLiteral(".*")), writingRolesOf(QStringLiteral("target")),
             grantStatements());
 }
@@ -825,7 +832,10 @@ bool ServerAccounts::createRoleLinkRules()
                          update ? linking : QStringLiteral("NEW.IsDeleted = 0"))))
             return false;
     }
-    return true;
+    // The program takes links away by marking them, so that who held what stays known.
+    return run(callerRule(QStringLiteral("zrtLinkProjectUserRoleRulesDelete"),
+        QStringLiteral("DELETE"), QStringLiteral("zrtLinkProjectUserRole"), QStringLiteral("FALSE"),
+        "Only an administrator removes rows"));
 }
 
 bool ServerAccounts::createProjectRules()

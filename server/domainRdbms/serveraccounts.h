@@ -88,7 +88,8 @@ public:
     // is deleted, its privileges given anew when they differ from those it was last given. The
     // password, when given, becomes the account's: only the user himself, an administrator, or a
     // user manager for a user who is no administrator changes it. For a group, which has no
-    // account, the accounts of its members.
+    // account, the accounts of its members. On a user's own account, only his own and, for who
+    // may modify users, those of his scope are kept.
     bool keepAccount(const QUuid& userRecId, const QString& password = QString());
     // Keeps the accounts of the users who hold or held the role in any project variant.
     // Returns the number of users gone through, -1 on a failure.

@@ -27,82 +27,64 @@ using testSupport::ServerAdministration;
 
 namespace {
 
-// Who may run what on the database's own objects, as the program's rules have it: for each
-// kind of user, the statements (S select, I insert, U update, D delete, C call) on each base
-// table, view and routine. An object without a row here fails the test that holds the server
-// to it.
-enum class UserKind { Administrator, UserManager, RoleManager, Editor, Writer, Reader, Login };
+// Who may run what on the database's own objects, as the program's rules have it: the table of
+// tests/data/server/rights.tsv, one row for each base table, view and routine, one column for
+// each kind of user, each cell the statements (S select, I insert, U update, D delete, C call)
+// his own account may run there.
+enum class UserKind {
+    Administrator,
+    UserManager,
+    RoleManager,
+    Editor,
+    Writer,
+    Reader,
+    Removed,
+    Pending,
+    Login
+};
+const QStringList UserKindNames {QStringLiteral("Administrator"), QStringLiteral("UserManager"),
+    QStringLiteral("RoleManager"), QStringLiteral("Editor"), QStringLiteral("Writer"),
+    QStringLiteral("Reader"), QStringLiteral("Removed"), QStringLiteral("Pending"),
+    QStringLiteral("Login")};
 
-QString rightsOf(UserKind kind, const QString& object, const QString& type)
+struct RightsRow
 {
-    const bool admin = kind == UserKind::Administrator;
-    if (admin)
-        return type == QLatin1String("ROUTINE") ? QStringLiteral("C") : QStringLiteral("SIUD");
-    const bool login = kind == UserKind::Login;
-    if (type == QLatin1String("ROUTINE")) {
-        if (login)
-            return object == QLatin1String("zrtLoginUser")
-                    || object == QLatin1String("zrtFinishPendingAccount")
-                ? QStringLiteral("C")
-                : QString();
-        // Each account keeps itself; the procedure gives what the rows hold, no more.
-        static const QStringList known {QStringLiteral("zrtAccountsVersion"),
-            QStringLiteral("zrtCaller"), QStringLiteral("zrtLoginUser"),
-            QStringLiteral("zrtPasswordMatches"), QStringLiteral("zrtFinishPendingAccount"),
-            QStringLiteral("zrtKeepAccount"), QStringLiteral("zrtKeepWriteRights"),
-            QStringLiteral("zrtCheckRoleLink"), QStringLiteral("zrtCheckGroupLink")};
-        if (!known.contains(object))
-            return QStringLiteral("?");
-        return object == QLatin1String("zrtKeepAccount") ? QStringLiteral("C") : QString();
+    QString type; // table, view or routine
+    QStringList cells; // in the order of UserKindNames
+};
+
+// The table by object name; empty with the reason when the file does not hold one.
+QMap<QString, RightsRow> readRightsTable(QString& error)
+{
+    QFile file(testSupport::dataPath(QStringLiteral("server/rights.tsv")));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = file.errorString();
+        return {};
     }
-    if (login)
-        return QString();
-    const bool writer = kind == UserKind::Editor || kind == UserKind::Writer;
-    static const QStringList reference {QStringLiteral("zrtSysInfo"), QStringLiteral("zrtDomain"),
-        QStringLiteral("zrtObjectType"), QStringLiteral("zrtIssueStatus"),
-        QStringLiteral("zrtUserObjectLinkType"), QStringLiteral("zrtScope"),
-        QStringLiteral("zrtPropertyHistory")};
-    static const QStringList roles {QStringLiteral("zrtRole"),
-        QStringLiteral("zrtDomainPermission"), QStringLiteral("zrtModelPermission"),
-        QStringLiteral("zrtPropertyPermission")};
-    static const QStringList data {QStringLiteral("zrtProject"),
-        QStringLiteral("zrtProjectVariant"), QStringLiteral("zrtPropertyType"),
-        QStringLiteral("zrtLinkProjectVariantPropertyType"), QStringLiteral("zrtPropertyTypeGroup"),
-        QStringLiteral("zrtLinkPropertyTypeGroup"),
-        QStringLiteral("zrtLinkProjectVariantPropertyTypeGroup"), QStringLiteral("zrtModel"),
-        QStringLiteral("zrtObject"), QStringLiteral("zrtLinkModelObject"),
-        QStringLiteral("zrtLinkUserObject"), QStringLiteral("zrtObjectComment"),
-        QStringLiteral("zrtDocObject"), QStringLiteral("zrtIssueStatusHistory"),
-        QStringLiteral("zrtLinkIssueStatusObject"), QStringLiteral("zrtViewpoint"),
-        QStringLiteral("zrtRelationSet"), QStringLiteral("zrtLinkRelationSetObjects"),
-        QStringLiteral("zrtMaterial"), QStringLiteral("zrtRepresentation"),
-        QStringLiteral("zrtGeoObject")};
-    // Who may do what with whom, and the server's secrets: the administrator's alone.
-    static const QStringList own {QStringLiteral("zrtAccount"), QStringLiteral("zrtWriteRight"),
-        QStringLiteral("zrtLoginSecret"), QStringLiteral("zrtLoginFailure")};
-    if (reference.contains(object))
-        return QStringLiteral("S");
-    if (roles.contains(object))
-        return kind == UserKind::UserManager || kind == UserKind::RoleManager
-            ? QStringLiteral("SIUD")
-            : QStringLiteral("S");
-    if (object == QLatin1String("zrtLinkProjectUserRole")
-        || object == QLatin1String("zrtLinkUserGroup"))
-        return kind == UserKind::UserManager ? QStringLiteral("SIUD") : QStringLiteral("S");
-    if (data.contains(object))
-        return writer ? QStringLiteral("SIUD") : QStringLiteral("S");
-    if (own.contains(object))
-        return QString();
-    // New values come through the view only; every user writes his own row and sessions.
-    if (object == QLatin1String("zrtProperty"))
-        return writer ? QStringLiteral("SUD") : QStringLiteral("S");
-    if (object == QLatin1String(ServerAccounts::NewValuesView))
-        return writer ? QStringLiteral("I") : QString();
-    if (object == QLatin1String("zrtUser"))
-        return QStringLiteral("SU");
-    if (object == QLatin1String("zrtUserSession"))
-        return QStringLiteral("SIU");
-    return QStringLiteral("?");
+    QMap<QString, RightsRow> rows;
+    bool header = true;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (header) {
+            header = false;
+            if (fields.mid(2) != UserKindNames) {
+                error = QStringLiteral("the columns are not the kinds of users: ") + line;
+                return {};
+            }
+            continue;
+        }
+        if (fields.size() != UserKindNames.size() + 2 || rows.contains(fields.at(0))) {
+            error = QStringLiteral("a row of the wrong length, or twice: ") + line;
+            return {};
+        }
+        RightsRow row {fields.at(1), fields.mid(2)};
+        row.cells.replaceInStrings(QStringLiteral("-"), QString());
+        rows.insert(fields.at(0), row);
+    }
+    return rows;
 }
 
 // A statement of each kind that touches no row, so that only the privileges decide.
@@ -217,11 +199,9 @@ private slots:
                                                          "TRIGGER_NAME = 'zrtRoleRulesUpdate'")),
                 1);
         }
-        // Gone and pending accounts let nobody in with the user's password.
-        QVERIFY(!OwnConnection(admin.database, removed).isOpen());
-        QVERIFY(!OwnConnection(admin.database, pendingAccount,
-            testSupport::testPassword(QStringLiteral("pending@example.com")))
-                     .isOpen());
+        QString unread;
+        const QMap<QString, RightsRow> table = readRightsTable(unread);
+        QVERIFY2(!table.isEmpty(), qPrintable(unread));
 
         struct Object
         {
@@ -241,8 +221,8 @@ private slots:
                 "information_schema.TABLES AS t WHERE t.TABLE_SCHEMA = DATABASE() ORDER BY 1")));
             while (listed.next())
                 objects.append({listed.value(0).toString(),
-                    listed.value(1).toString() == QLatin1String("VIEW") ? QStringLiteral("VIEW")
-                                                                        : QStringLiteral("TABLE"),
+                    listed.value(1).toString() == QLatin1String("VIEW") ? QStringLiteral("view")
+                                                                        : QStringLiteral("table"),
                     listed.value(0).toString() == QLatin1String("zrtUser")
                         ? QStringLiteral("Details")
                         : listed.value(2).toString()});
@@ -253,20 +233,32 @@ private slots:
                 "information_schema.ROUTINES AS r WHERE r.ROUTINE_SCHEMA = DATABASE() ORDER BY "
                 "1")));
             while (listed.next())
-                objects.append({listed.value(0).toString(), QStringLiteral("ROUTINE"), QString(),
+                objects.append({listed.value(0).toString(), QStringLiteral("routine"), QString(),
                     listed.value(2).toInt(),
                     listed.value(1).toString() == QLatin1String("FUNCTION")});
         }
         QVERIFY(objects.size() > 40);
         QStringList wrong;
+        QSet<QString> inDatabase;
+        for (const Object& object : qAsConst(objects)) {
+            inDatabase.insert(object.name);
+            if (!table.contains(object.name))
+                wrong << QStringLiteral("%1: not in the rights table").arg(object.name);
+            else if (table.value(object.name).type != object.type)
+                wrong << QStringLiteral("%1: a %2 in the rights table")
+                             .arg(object.name, table.value(object.name).type);
+        }
+        for (auto row = table.cbegin(); row != table.cend(); ++row) {
+            if (!inDatabase.contains(row.key()))
+                wrong << QStringLiteral("%1: in the rights table, not in the database")
+                             .arg(row.key());
+        }
         const auto tryAll = [&](UserKind kind, OwnConnection& sql, const QString& who) {
             for (const Object& object : qAsConst(objects)) {
-                const QString allowed = rightsOf(kind, object.name, object.type);
-                if (allowed == QLatin1String("?")) {
-                    wrong << QStringLiteral("%1: not in the rights table").arg(object.name);
+                if (!table.contains(object.name))
                     continue;
-                }
-                const QString statements = object.type == QLatin1String("ROUTINE")
+                const QString allowed = table.value(object.name).cells.at(int(kind));
+                const QString statements = object.type == QLatin1String("routine")
                     ? QStringLiteral("C")
                     : QStringLiteral("SIUD");
                 for (const QChar statement : statements) {
@@ -296,9 +288,62 @@ private slots:
             QStringLiteral("serverTestLogin"));
         QVERIFY(login.isOpen());
         tryAll(UserKind::Login, login, QStringLiteral("login"));
+        // Gone and pending accounts let nobody in with the user's password: they run nothing.
+        const bool removedIn = OwnConnection(admin.database, removed).isOpen();
+        const bool pendingIn = OwnConnection(admin.database, pendingAccount,
+            testSupport::testPassword(QStringLiteral("pending@example.com")))
+                                   .isOpen();
+        for (const auto& shut : {std::make_pair(UserKind::Removed, removedIn),
+                 std::make_pair(UserKind::Pending, pendingIn)}) {
+            const QString& who = UserKindNames.at(int(shut.first));
+            if (shut.second)
+                wrong << QStringLiteral("%1: logged in").arg(who);
+            for (auto row = table.cbegin(); row != table.cend(); ++row) {
+                if (!row.value().cells.at(int(shut.first)).isEmpty())
+                    wrong << QStringLiteral("%1: may run on %2, but logs in nowhere")
+                                 .arg(who, row.key());
+            }
+        }
         for (const QString& cell : qAsConst(wrong))
             qInfo("%s", qPrintable(cell));
         QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size())));
+    }
+
+    // Privileges cannot tell rows apart: every table that a user who is no administrator may
+    // write, as the rights table has it, holds his rows to the program's rules with a trigger
+    // before each statement he may run on it (the stamps' own triggers do not count).
+    void everyWrittenTableHasItsRules()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        QString unread;
+        const QMap<QString, RightsRow> table = readRightsTable(unread);
+        QVERIFY2(!table.isEmpty(), qPrintable(unread));
+        QSet<QString> ruled;
+        QSqlQuery triggers = admin.database.admin();
+        QVERIFY(triggers.exec(QStringLiteral(
+            "SELECT EVENT_OBJECT_TABLE, EVENT_MANIPULATION FROM information_schema.TRIGGERS WHERE "
+            "TRIGGER_SCHEMA = DATABASE() AND ACTION_TIMING = 'BEFORE' AND TRIGGER_NAME NOT LIKE "
+            "'%Stamps%'")));
+        while (triggers.next())
+            ruled.insert(
+                triggers.value(0).toString() + QLatin1Char(' ') + triggers.value(1).toString());
+        QStringList unruled;
+        for (auto row = table.cbegin(); row != table.cend(); ++row) {
+            if (row.value().type != QLatin1String("table"))
+                continue;
+            const QString written = row.value().cells.mid(1).join(QString());
+            for (const auto& event : {std::make_pair(QLatin1Char('I'), "INSERT"),
+                     std::make_pair(QLatin1Char('U'), "UPDATE"),
+                     std::make_pair(QLatin1Char('D'), "DELETE")}) {
+                const QString key = row.key() + QLatin1Char(' ') + QLatin1String(event.second);
+                if (written.contains(event.first) && !ruled.contains(key))
+                    unruled << key;
+            }
+        }
+        QVERIFY2(unruled.isEmpty(), qPrintable(unruled.join(QStringLiteral(", "))));
     }
 
     // The program needs no server login of its own: before login it reaches the database on
@@ -683,6 +728,8 @@ private slots:
             "zrtProjectVariant AS v, zrtRole AS r WHERE r.Name = 'Project Admin (Default)'");
         QTest::newRow("take the project admin role") << link.arg(QStringLiteral("{manager}"));
         QTest::newRow("give the project admin role") << link.arg(QStringLiteral("{member}"));
+        QTest::newRow("remove the links")
+            << QStringLiteral("DELETE FROM zrtLinkProjectUserRole WHERE UserRecID = '{chief}'");
         QTest::newRow("another's session")
             << QStringLiteral("UPDATE zrtUserSession SET FinishedOn = NOW() WHERE UserRecID = "
                               "'{member}'");
@@ -800,6 +847,10 @@ private slots:
                    QStringLiteral("-INSERT INTO zrtLinkModelObject (ModelRecID, ObjectRecID, "
                                   "OrderIndex) VALUES ('M-2', 'O-1', 1)"),
                    QStringLiteral("+UPDATE zrtObject SET Name = 'Mine' WHERE RecID = 'O-1'")};
+        QTest::newRow("another's account")
+            << QStringLiteral("writer")
+            << QStringList {QStringLiteral("-CALL zrtKeepAccount('{manager}', NULL)"),
+                   QStringLiteral("+CALL zrtKeepAccount('{self}', NULL)")};
         QTest::newRow("the sessions")
             << QStringLiteral("writer")
             << QStringList {QStringLiteral("-DELETE FROM zrtUserSession"),
@@ -895,7 +946,9 @@ private slots:
                 step = step.mid(1)
                            .replace(QLatin1String("{self}"), recIdText(self))
                            .replace(QLatin1String("{other}"), recIdText(other.variantRecId))
-                           .replace(QLatin1String("{group}"), recIdText(group));
+                           .replace(QLatin1String("{group}"), recIdText(group))
+                           .replace(QLatin1String("{manager}"),
+                               recIdText(users.value(QStringLiteral("manager"))));
                 const bool ran = sql.runs(step);
                 if (expected == QLatin1Char('+'))
                     QVERIFY2(ran, qPrintable(step + QStringLiteral(": ") + sql.lastError()));
@@ -1227,6 +1280,62 @@ private slots:
             QVERIFY(!sql.runs(value("g3", own.variantRecId)));
         }
         QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 1);
+    }
+
+    // Who puts a user into a group gives him the group's roles: the program refuses it, before
+    // the server does, unless the manager may give each of them himself.
+    void aManagerJoinsOnlyGroupsWhoseRolesHeMayGive_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("otherProject");
+        QTest::addColumn<int>("code");
+        QTest::newRow("project admin elsewhere")
+            << QStringLiteral("Project Admin (Default)") << true << -4;
+        QTest::newRow("project admin in his own")
+            << QStringLiteral("Project Admin (Default)") << false << -4;
+        QTest::newRow("a role within his rights") << QStringLiteral("Read") << true << 1;
+    }
+    void aManagerJoinsOnlyGroupsWhoseRolesHeMayGive()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, otherProject);
+        QFETCH(int, code);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("manager@example.com");
+        const QUuid manager = admin.createUser(id, 1, 2, 1);
+        const QUuid member = admin.createUser(QStringLiteral("member@example.com"), 1, 1, 1);
+        basic::ErrorCode result;
+        domainRdbms::RoleData reading;
+        reading.name = QStringLiteral("Read");
+        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        const QUuid read = admin.model.createRole(result, reading);
+        QCOMPARE(result.code, 1);
+        const auto own = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const auto other = admin.model.createProject(
+            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
+        admin.model.addUserRole(result, manager, read, own.variantRecId);
+        QCOMPARE(result.code, 1);
+        domainRdbms::GroupData leads;
+        leads.name = QStringLiteral("Leads");
+        const QUuid group
+            = admin.model.createGroup(result, leads, admin.model.getCurrentUser()->ScopeRecID);
+        QCOMPARE(result.code, 1);
+        const QUuid given = admin.model.getSchema()->selectRoleRecID(
+            role, admin.model.getCurrentUser()->ScopeRecID, true);
+        admin.model.addUserRole(
+            result, group, given, otherProject ? other.variantRecId : own.variantRecId);
+        QCOMPARE(result.code, 1);
+        QVERIFY(admin.loginAs(id));
+        for (const QUuid& joining : {manager, member}) {
+            admin.model.addUserToGroup(result, joining, group);
+            QCOMPARE(result.code, code);
+        }
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLinkUserGroup")), code > 0 ? 2 : 0);
     }
 
     // Projects, variants and property types are created, renamed and deleted over SQL by who
