@@ -28,7 +28,8 @@ public:
     // ones whose horizontal part is geographic, Linear for projected, geocentric and local
     // ones; Unknown for names without a code and codes PROJ does not know.
     static Kind kindOfName(const QString& srsName);
-    // A point of the system (in its own axis order) as WGS 84 latitude and longitude in
+    // A point of the system, in the order of axes that files write (easting first for a
+    // projected system, a geographic system's own order), as WGS 84 latitude and longitude in
     // degrees, by PROJ; false when there is no code, no transformation or no finite result.
     static bool toWgs84(
         const QString& srsName, double x, double y, double& latitude, double& longitude);
@@ -72,9 +73,10 @@ private:
     QString m_srsName;
 };
 
-// Carries points of one reference system into another through PROJ: x and y in the first
-// system's own axis order (as files write them) to easting and northing of the second; heights
-// stay as they are. One object serves one import.
+// Carries points of one reference system into another through PROJ: x and y in the order of
+// axes that files write (easting first for a projected system, whatever the authority's
+// order; a geographic system's own order) to easting and northing of the second; heights stay
+// as they are. One object serves one import.
 class ReferenceCarrier
 {
 public:
