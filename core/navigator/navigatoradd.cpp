@@ -723,6 +723,12 @@ void DocumentAdder::presetOffset(const Route& route, const QString& file)
         || (route.offset == OffsetPreset::CityGml && readEnvelopeMinimum(file, x, y, z))
         || (route.offset == OffsetPreset::LandXml && readFarFirstPoint(file, x, y));
     m_filePoint = geometry3D::Point(x, y, z);
+    if (read && place.globalRefPointSet() && !m_fileReference.srsName().isEmpty()
+        && m_fileReference.source() != datamodelCityGML::CoordinateReference::Source::Name)
+        m_navigator.progressError(
+            tr("Warning: the reference system %2 of [%1] is unknown; its coordinates are taken "
+               "as the project's global coordinates.")
+                .arg(file, m_fileReference.srsName()));
     if (read && m_fileReference.source() == datamodelCityGML::CoordinateReference::Source::Name)
         carryIntoProjectSystem(file, offset);
     else if (read && !place.globalRefPointSet()) {

@@ -21,8 +21,10 @@ public:
     // The name PROJ knows a reference system name by: "EPSG:" and the name's first EPSG code
     // in the forms "EPSG:4326", "urn:ogc:def:crs:EPSG::6697", "urn:ogc:def:crs:EPSG:6.6:4326",
     // "http://www.opengis.net/def/crs/EPSG/0/4979", "urn:ogc:def:crs,crs:EPSG::6668,crs:EPSG::6695"
-    // and "EPSG:4326+5773" (the first code names the horizontal part), "OGC:CRS84" for CRS84;
-    // empty for names without one.
+    // and "EPSG:4326+5773" (the first code names the horizontal part), "OGC:CRS84" for CRS84,
+    // the code of the German surveying authorities' Gauss-Krueger and UTM names
+    // ("urn:adv:crs:DE_DHDN_3GK3*DE_DHHN92_NH" is "EPSG:31467", "urn:adv:crs:ETRS89_UTM32" is
+    // "EPSG:25832"); empty for names without one.
     static QString projName(const QString& srsName);
     // What PROJ says of the system: Geographic for geographic 2D and 3D systems and compound
     // ones whose horizontal part is geographic, Linear for projected, geocentric and local

@@ -1124,6 +1124,11 @@ private slots:
         QTest::newRow("Gauss-Krueger zone 4, house in zone 3")
             << boxBuilding("EPSG:31468", 4400000.0, 5560000.0, 300.0, 20.0, 15.0) << "EPSG:31468"
             << "EPSG:31467";
+        QTest::newRow("surveying authority's zone 3, house in zone 4")
+            << boxBuilding(
+                   "urn:adv:crs:DE_DHDN_3GK3*DE_DHHN92_NH", 3680000.0, 5778000.0, 48.0, 20.0, 15.0)
+            << "EPSG:31467"
+            << "EPSG:31468";
         QTest::newRow("ETRS89 degrees east of zone 4, house in zone 4")
             << boxBuilding("EPSG:4258", 51.05, 13.74, 120.0, 0.0002, 0.0003) << "EPSG:4258"
             << "EPSG:31468";
@@ -1181,6 +1186,27 @@ private slots:
         const geometry3D::BoundingBox box = model->getBoundingBox();
         QVERIFY2(box.minX > 100.0 && box.minX < 120.0 && box.minY > 60.0 && box.minY < 80.0,
             qPrintable(QStringLiteral("%1 %2").arg(box.minX, 0, 'f', 3).arg(box.minY, 0, 'f', 3)));
+    }
+
+    // A city model whose reference system PROJ does not know is taken in the project's
+    // global coordinates, and the error lines say so.
+    void cityModelOfAnUnknownSystemIsToldSo()
+    {
+        AddFixture project;
+        velmarCore::connectCityFormats(project.navigator);
+        domainGeometry::LocationData& location
+            = project.navigator.getDomainGeometry()->getProject()->getLocationData();
+        location.setGlobalRefPoint(4592000.0, 5819000.0, 30.0);
+        const QString system = QStringLiteral("urn:ogc:def:crs:EPSG::999999");
+        project.root.writeFile(QStringLiteral("city.gml"),
+            boxBuilding(system, 4592100.0, 5819050.0, 30.0, 20.0, 15.0));
+        project.add({QStringLiteral("city.gml")});
+        QCOMPARE(project.documentCount(), 1);
+        const QStringList warnings = project.progress.errors.filter(system);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QLatin1String("is unknown"))
+                && warnings.first().contains(project.path(QStringLiteral("city.gml"))),
+            qPrintable(warnings.first()));
     }
 
     // A model whose root carries a translation gives the project its global point, once.
