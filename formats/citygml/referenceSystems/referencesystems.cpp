@@ -115,8 +115,8 @@ extern "C" bool velmarReferenceSystemToWgs84(
     const ProjObject wgs84(proj_create(context.get(), "EPSG:4326"));
     if (!source.get() || !wgs84.get())
         return false;
-    const ProjObject transformation(proj_create_crs_to_crs_from_pj(
-        context.get(), source.get(), wgs84.get(), nullptr, nullptr));
+    const ProjObject transformation(
+        proj_create_crs_to_crs_from_pj(context.get(), source.get(), wgs84.get(), nullptr, nullptr));
     if (!transformation.get())
         return false;
     // EPSG:4326 gives latitude first.
