@@ -432,7 +432,8 @@ private:
     void presetOffset(const Route& route, const QString& file);
     void presetNames(const Route& route, const QString& file);
     void takeGlobalPoint(const Route& route, const QString& file);
-    // The warning line that the file has set the project's global point, with the point.
+    // The warning line that the file has set the project's global point, with the point; in
+    // an interactive add also a message box.
     void noteGlobalPoint(const QString& file);
     // For a file that names its reference system: the system its coordinates are carried
     // into (the Gauss-Krueger zone of the project's global point, or without one the metres
@@ -722,6 +723,12 @@ void DocumentAdder::presetOffset(const Route& route, const QString& file)
         || (route.offset == OffsetPreset::CityGml && readEnvelopeMinimum(file, x, y, z))
         || (route.offset == OffsetPreset::LandXml && readFarFirstPoint(file, x, y));
     m_filePoint = geometry3D::Point(x, y, z);
+    if (read && place.globalRefPointSet() && !m_fileReference.srsName().isEmpty()
+        && m_fileReference.source() != datamodelCityGML::CoordinateReference::Source::Name)
+        m_navigator.progressError(
+            tr("Warning: the reference system %2 of [%1] is unknown; its coordinates are taken "
+               "as the project's global coordinates.")
+                .arg(file, m_fileReference.srsName()));
     if (read && m_fileReference.source() == datamodelCityGML::CoordinateReference::Source::Name)
         carryIntoProjectSystem(file, offset);
     else if (read && !place.globalRefPointSet()) {
@@ -845,13 +852,17 @@ void DocumentAdder::takeGlobalPoint(const Route& route, const QString& file)
 void DocumentAdder::noteGlobalPoint(const QString& file)
 {
     const geometry3D::Point& point = location().globalRefPoint();
-    m_navigator.progressError(
-        tr("Note: [%1] has set the project's global coordinates to X %2, Y %3, Z %4. The models "
-           "of the project are placed against this point from now on.")
-            .arg(file)
-            .arg(point.x, 0, 'f', 3)
-            .arg(point.y, 0, 'f', 3)
-            .arg(point.z, 0, 'f', 3));
+    const QString note
+        = tr("Note: [%1] has set the project's global coordinates to X %2, Y %3, Z %4. The models "
+             "of the project are placed against this point from now on.")
+              .arg(file)
+              .arg(point.x, 0, 'f', 3)
+              .arg(point.y, 0, 'f', 3)
+              .arg(point.z, 0, 'f', 3);
+    m_navigator.progressError(note);
+    // The status line passes by: the person who added the file is told in a box.
+    if (m_interactive)
+        basicGui::information(m_navigator.getViewWidget(), tr("Global Coordinates"), note);
 }
 
 bool DocumentAdder::takeGlobalPointByReference(const Route& route, const QString& file)

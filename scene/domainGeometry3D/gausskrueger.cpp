@@ -114,6 +114,56 @@ double centralMeridian(double longitude)
     return 15.0;
 }
 
+// A WGS84 position on the Bessel ellipsoid.
+Geographic wgs84ToBessel(double latitude, double longitude, double height, int set)
+{
+    // WGS84 to Bessel: X' = (1 - s) M' (X - T), M' the rotation with the angles negated.
+    const DatumSet d = datumSet(set);
+    const geometry3D::Point wgsPoint
+        = geographicToCartesian(wgs84, degToRad(latitude), degToRad(longitude), height);
+    const double k = 1.0 - d.scalePpm * 1e-6;
+    const geometry3D::Point besselPoint
+        = rotate(wgsPoint - geometry3D::Point(d.dx, d.dy, d.dz), -arcSecondsToRad(d.rx),
+              -arcSecondsToRad(d.ry), -arcSecondsToRad(d.rz))
+        * k;
+    return cartesianToGeographic(bessel, besselPoint);
+}
+
+double longitudeInDegrees(const Geographic& position)
+{
+    return position.longitude * 180.0 / pi;
+}
+
+// The Gauss-Krueger easting (with the zone digit of the meridian) and northing of a Bessel
+// position on the central meridian given in degrees.
+geometry3D::Point projectOnMeridian(const Geographic& position, double meridian)
+{
+    const double phi = position.latitude;
+    const double l = degToRad(longitudeInDegrees(position) - meridian);
+    const double l2 = l * l;
+    const double sinPhi = std::sin(phi);
+    const double cosPhi = std::cos(phi);
+    const double bigN = bessel.a / std::sqrt(1.0 - bessel.eSquared * sinPhi * sinPhi);
+    const double eta2 = besselSecondEccentricitySquared * cosPhi * cosPhi;
+    const double t = std::tan(phi);
+    const double t2 = t * t;
+
+    // The meridian arc from the equator.
+    const double arc = 6366742.519825293
+        * (phi - 0.0025112746586499735 * std::sin(2.0 * phi)
+            + 2.62771034595343e-6 * std::sin(4.0 * phi)
+            - 3.4216560944097215e-9 * std::sin(6.0 * phi)
+            + 2.30162700529112e-13 * std::sin(8.0 * phi));
+
+    const double northing = arc + (t / 2.0) * bigN * cosPhi * cosPhi * l2
+        + (t / 24.0) * bigN * std::pow(cosPhi, 4) * (5.0 - t2 + 9.0 * eta2 + 4.0 * eta2 * eta2) * l2
+            * l2;
+    const double easting = bigN * cosPhi * l
+        + (bigN / 6.0) * std::pow(cosPhi, 3) * (1.0 - t2 + eta2) * l2 * l + 500000.0
+        + (meridian / 3.0) * 1e6;
+    return {easting, northing, 0.0};
+}
+
 } // namespace
 
 basic::GeoLocation gaussKruegerToWgs84(double easting, double northing, double height, int set)
@@ -168,44 +218,14 @@ basic::GeoLocation gaussKruegerToWgs84(double easting, double northing, double h
 
 geometry3D::Point wgs84ToGaussKrueger(double latitude, double longitude, double height, int set)
 {
-    // WGS84 to Bessel: X' = (1 - s) M' (X - T), M' the rotation with the angles negated.
-    const DatumSet d = datumSet(set);
-    const geometry3D::Point wgsPoint
-        = geographicToCartesian(wgs84, degToRad(latitude), degToRad(longitude), height);
-    const double k = 1.0 - d.scalePpm * 1e-6;
-    const geometry3D::Point besselPoint
-        = rotate(wgsPoint - geometry3D::Point(d.dx, d.dy, d.dz), -arcSecondsToRad(d.rx),
-              -arcSecondsToRad(d.ry), -arcSecondsToRad(d.rz))
-        * k;
+    const Geographic position = wgs84ToBessel(latitude, longitude, height, set);
+    return projectOnMeridian(position, centralMeridian(longitudeInDegrees(position)));
+}
 
-    const Geographic geographic = cartesianToGeographic(bessel, besselPoint);
-    const double phi = geographic.latitude;
-    const double lambda = geographic.longitude * 180.0 / pi;
-
-    const double meridian = centralMeridian(lambda);
-    const double l = degToRad(lambda - meridian);
-    const double l2 = l * l;
-    const double sinPhi = std::sin(phi);
-    const double cosPhi = std::cos(phi);
-    const double bigN = bessel.a / std::sqrt(1.0 - bessel.eSquared * sinPhi * sinPhi);
-    const double eta2 = besselSecondEccentricitySquared * cosPhi * cosPhi;
-    const double t = std::tan(phi);
-    const double t2 = t * t;
-
-    // The meridian arc from the equator.
-    const double arc = 6366742.519825293
-        * (phi - 0.0025112746586499735 * std::sin(2.0 * phi)
-            + 2.62771034595343e-6 * std::sin(4.0 * phi)
-            - 3.4216560944097215e-9 * std::sin(6.0 * phi)
-            + 2.30162700529112e-13 * std::sin(8.0 * phi));
-
-    const double northing = arc + (t / 2.0) * bigN * cosPhi * cosPhi * l2
-        + (t / 24.0) * bigN * std::pow(cosPhi, 4) * (5.0 - t2 + 9.0 * eta2 + 4.0 * eta2 * eta2) * l2
-            * l2;
-    const double easting = bigN * cosPhi * l
-        + (bigN / 6.0) * std::pow(cosPhi, 3) * (1.0 - t2 + eta2) * l2 * l + 500000.0
-        + (meridian / 3.0) * 1e6;
-    return {easting, northing, 0.0};
+geometry3D::Point wgs84ToGaussKrueger(
+    double latitude, double longitude, double height, int set, double meridian)
+{
+    return projectOnMeridian(wgs84ToBessel(latitude, longitude, height, set), meridian);
 }
 
 double latitudeToMetres(double degrees)

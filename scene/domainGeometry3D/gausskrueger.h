@@ -19,6 +19,11 @@ basic::GeoLocation gaussKruegerToWgs84(
 // position's longitude on the Bessel ellipsoid.
 geometry3D::Point wgs84ToGaussKrueger(
     double latitude, double longitude, double height, int datumSet);
+// The same projected on the central meridian given (degrees, 6, 9, 12 or 15 for the zones 2
+// to 5), so that a position beyond the border of that zone comes out in the zone's own
+// coordinates.
+geometry3D::Point wgs84ToGaussKrueger(
+    double latitude, double longitude, double height, int datumSet, double centralMeridian);
 
 // Fixed factors for quick distance tests (no cosine of the latitude): 111 km per degree of
 // latitude, 111.325 km per degree of longitude.

@@ -204,9 +204,17 @@ geometry3D::Point LocationData::offset() const
     return m_globalRefPoint - m_modelRefPoint;
 }
 
+geometry3D::Point LocationData::toGlobalZone(double latitude, double longitude) const
+{
+    const double zone = std::floor(m_globalRefPoint.x / 1e6);
+    if (!m_globalRefPointSet || !(zone >= 2.0 && zone <= 5.0))
+        return wgs84ToGaussKrueger(latitude, longitude, 0.0, datumSet);
+    return wgs84ToGaussKrueger(latitude, longitude, 0.0, datumSet, 3.0 * zone);
+}
+
 geometry2D::Point LocationData::geographicToModel(double latitude, double longitude) const
 {
-    const geometry3D::Point global = wgs84ToGaussKrueger(latitude, longitude, 0.0, datumSet);
+    const geometry3D::Point global = toGlobalZone(latitude, longitude);
     const geometry3D::Point delta = offset();
     return geometry2D::Point(global.x - delta.x, global.y - delta.y);
 }
@@ -219,7 +227,7 @@ basic::GeoLocation LocationData::modelToGeographic(double x, double y) const
 
 geometry2D::Point LocationData::geographicToGlobal(double latitude, double longitude) const
 {
-    const geometry3D::Point global = wgs84ToGaussKrueger(latitude, longitude, 0.0, datumSet);
+    const geometry3D::Point global = toGlobalZone(latitude, longitude);
     return geometry2D::Point(global.x, global.y);
 }
 

@@ -100,6 +100,10 @@ private:
     void copyValues(const LocationData& other);
     // The global offset globalRefPoint - modelRefPoint.
     geometry3D::Point offset() const;
+    // A position in the Gauss-Krueger zone of the global point, so that a position beyond the
+    // zone's border keeps to the project's frame; without a global point in the zones 2 to 5,
+    // in the zone that holds the position.
+    geometry3D::Point toGlobalZone(double latitude, double longitude) const;
 
     double m_rotation = 0.0;
     double m_latitude = 0.0;

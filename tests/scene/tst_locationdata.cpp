@@ -101,6 +101,44 @@ private slots:
         QCOMPARE(location.modelToGlobal(15.0, 25.0, 2.0).x, 3500005.0);
     }
 
+    void positionBeyondTheZoneKeepsToTheGlobalPointsZone_data()
+    {
+        QTest::addColumn<double>("globalEasting");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        // What PROJ's cs2cs answers from EPSG:4326 in the global point's zone (EPSG:31468,
+        // EPSG:31467).
+        QTest::addColumn<double>("easting");
+        QTest::addColumn<double>("northing");
+        QTest::newRow("zone 4, east of its border")
+            << 4592459.378 << 51.05 << 13.74 << 4622114.599 << 5658648.284;
+        QTest::newRow("zone 3, east of its border")
+            << 3680000.0 << 52.13 << 10.8 << 3623329.534 << 5778898.491;
+    }
+
+    // A position beyond the border of the global point's zone is taken in that zone, where
+    // the project's models stand, and comes back to where it was.
+    void positionBeyondTheZoneKeepsToTheGlobalPointsZone()
+    {
+        QFETCH(double, globalEasting);
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(double, easting);
+        QFETCH(double, northing);
+        LocationData location;
+        location.setModelRefPoint(10.0, 20.0, 0.0);
+        location.setGlobalRefPoint(globalEasting, 5700000.0, 35.0);
+        const geometry2D::Point global = location.geographicToGlobal(latitude, longitude);
+        QVERIFY2(std::hypot(global.x - easting, global.y - northing) < 1.0,
+            qPrintable(QStringLiteral("%1 %2").arg(global.x, 0, 'f', 3).arg(global.y, 0, 'f', 3)));
+        const geometry2D::Point model = location.geographicToModel(latitude, longitude);
+        QCOMPARE(model.x, global.x - (globalEasting - 10.0));
+        QCOMPARE(model.y, global.y - (5700000.0 - 20.0));
+        const basic::GeoLocation back = location.modelToGeographic(model.x, model.y);
+        QVERIFY(std::fabs(back.latitude - latitude) < 1e-5);
+        QVERIFY(std::fabs(back.longitude - longitude) < 1e-5);
+    }
+
     void globalRefPointFlag_data()
     {
         QTest::addColumn<double>("x");

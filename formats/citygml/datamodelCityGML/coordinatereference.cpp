@@ -54,7 +54,18 @@ QString CoordinateReference::projName(const QString& srsName)
     // The first EPSG code of the name: the horizontal part of a compound system comes first.
     static const QRegularExpression epsg(QStringLiteral("EPSG(?::[0-9.]*:|/[0-9.]+/|:)([0-9]+)"));
     const QRegularExpressionMatch match = epsg.match(name);
-    return match.hasMatch() ? QStringLiteral("EPSG:") + match.captured(1) : QString();
+    if (match.hasMatch())
+        return QStringLiteral("EPSG:") + match.captured(1);
+    // The names of the German surveying authorities, horizontal part first:
+    // "urn:adv:crs:DE_DHDN_3GK3*DE_DHHN92_NH", "urn:adv:crs:ETRS89_UTM32*DE_DHHN2016_NH".
+    static const QRegularExpression adv(
+        QStringLiteral("^URN:ADV:CRS:(?:DE_DHDN_3GK([2-5])|ETRS89_UTM(3[123]))(?:\\*|$)"));
+    const QRegularExpressionMatch authority = adv.match(name);
+    if (!authority.hasMatch())
+        return QString();
+    return authority.capturedLength(1) > 0
+        ? QStringLiteral("EPSG:%1").arg(31464 + authority.captured(1).toInt())
+        : QStringLiteral("EPSG:258") + authority.captured(2);
 }
 
 CoordinateReference::Kind CoordinateReference::kindOfName(const QString& srsName)

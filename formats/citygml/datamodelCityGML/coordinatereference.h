@@ -21,14 +21,17 @@ public:
     // The name PROJ knows a reference system name by: "EPSG:" and the name's first EPSG code
     // in the forms "EPSG:4326", "urn:ogc:def:crs:EPSG::6697", "urn:ogc:def:crs:EPSG:6.6:4326",
     // "http://www.opengis.net/def/crs/EPSG/0/4979", "urn:ogc:def:crs,crs:EPSG::6668,crs:EPSG::6695"
-    // and "EPSG:4326+5773" (the first code names the horizontal part), "OGC:CRS84" for CRS84;
-    // empty for names without one.
+    // and "EPSG:4326+5773" (the first code names the horizontal part), "OGC:CRS84" for CRS84,
+    // the code of the German surveying authorities' Gauss-Krueger and UTM names
+    // ("urn:adv:crs:DE_DHDN_3GK3*DE_DHHN92_NH" is "EPSG:31467", "urn:adv:crs:ETRS89_UTM32" is
+    // "EPSG:25832"); empty for names without one.
     static QString projName(const QString& srsName);
     // What PROJ says of the system: Geographic for geographic 2D and 3D systems and compound
     // ones whose horizontal part is geographic, Linear for projected, geocentric and local
     // ones; Unknown for names without a code and codes PROJ does not know.
     static Kind kindOfName(const QString& srsName);
-    // A point of the system (in its own axis order) as WGS 84 latitude and longitude in
+    // A point of the system, in the order of axes that files write (easting first for a
+    // projected system, a geographic system's own order), as WGS 84 latitude and longitude in
     // degrees, by PROJ; false when there is no code, no transformation or no finite result.
     static bool toWgs84(
         const QString& srsName, double x, double y, double& latitude, double& longitude);
@@ -72,9 +75,10 @@ private:
     QString m_srsName;
 };
 
-// Carries points of one reference system into another through PROJ: x and y in the first
-// system's own axis order (as files write them) to easting and northing of the second; heights
-// stay as they are. One object serves one import.
+// Carries points of one reference system into another through PROJ: x and y in the order of
+// axes that files write (easting first for a projected system, whatever the authority's
+// order; a geographic system's own order) to easting and northing of the second; heights stay
+// as they are. One object serves one import.
 class ReferenceCarrier
 {
 public:

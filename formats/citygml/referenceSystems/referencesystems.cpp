@@ -80,6 +80,20 @@ int kindOf(PJ_CONTEXT* context, PJ* crs, int depth = 0)
     }
 }
 
+// The system with its axes in the order city models write them: a projected system easting
+// before northing, as Gauss-Krueger files write their easting with the zone digit first
+// whatever order the authority gives; a geographic one in its own order (latitude first for
+// the EPSG systems). Null when PROJ does not know the name.
+PJ* inFileOrder(PJ_CONTEXT* context, const char* name)
+{
+    PJ* crs = proj_create(context, name);
+    if (!crs || kindOf(context, crs) != linearKind)
+        return crs;
+    PJ* eastingFirst = proj_normalize_for_visualization(context, crs);
+    proj_destroy(crs);
+    return eastingFirst;
+}
+
 } // namespace
 
 // 0 for a name PROJ does not know, 1 for a linear system, 2 for a geographic one.
@@ -90,14 +104,19 @@ extern "C" int velmarReferenceSystemKind(const char* name)
     return kindOf(context.get(), crs.get());
 }
 
-// A point of the system (in its own axis order) as WGS 84 latitude and longitude in degrees;
-// false when there is no transformation or no finite result within the ranges of both.
+// A point of the system (in the order of axes of a file) as WGS 84 latitude and longitude in
+// degrees; false when there is no transformation or no finite result within the ranges of
+// both.
 extern "C" bool velmarReferenceSystemToWgs84(
     const char* name, double x, double y, double* latitude, double* longitude)
 {
     const ProjContext context;
+    const ProjObject source(inFileOrder(context.get(), name));
+    const ProjObject wgs84(proj_create(context.get(), "EPSG:4326"));
+    if (!source.get() || !wgs84.get())
+        return false;
     const ProjObject transformation(
-        proj_create_crs_to_crs(context.get(), name, "EPSG:4326", nullptr));
+        proj_create_crs_to_crs_from_pj(context.get(), source.get(), wgs84.get(), nullptr, nullptr));
     if (!transformation.get())
         return false;
     // EPSG:4326 gives latitude first.
@@ -121,13 +140,13 @@ struct Carrier
 
 } // namespace
 
-// A transformation from the first system (in its own axis order, as files write it) to the
-// second (easting before northing); null when PROJ has none.
+// A transformation from the first system (in the order of axes of a file) to the second
+// (easting before northing); null when PROJ has none.
 extern "C" void* velmarReferenceSystemCarrierOpen(const char* from, const char* to)
 {
     auto* carrier = new Carrier;
     PJ_CONTEXT* context = carrier->context.get();
-    const ProjObject source(proj_create(context, from));
+    const ProjObject source(inFileOrder(context, from));
     const ProjObject target(proj_create(context, to));
     const ProjObject eastingFirst(
         target.get() ? proj_normalize_for_visualization(context, target.get()) : nullptr);

@@ -176,6 +176,42 @@ QByteArray berlinBuilding(
     return out.toUtf8();
 }
 
+// A city model of one box-shaped building, written from the format's description: the
+// envelope and a solid of floor and roof, both named in the system given, the corner (x, y) in
+// the system's own order of axes and the sides dx and dy in its units, from height z to z + 10.
+QByteArray boxBuilding(
+    const QString& srsName, double x, double y, double z, double dx, double dy)
+{
+    const auto position = [](double px, double py, double pz) {
+        return QStringLiteral("%1 %2 %3")
+            .arg(px, 0, 'f', 9)
+            .arg(py, 0, 'f', 9)
+            .arg(pz, 0, 'f', 3);
+    };
+    const auto ring = [&](double height) {
+        return QStringLiteral("<gml:surfaceMember><gml:Polygon><gml:exterior><gml:LinearRing>"
+                              "<gml:posList srsDimension=\"3\">%1 %2 %3 %4 %1</gml:posList>"
+                              "</gml:LinearRing></gml:exterior></gml:Polygon></gml:surfaceMember>")
+            .arg(position(x, y, height), position(x + dx, y, height),
+                position(x + dx, y + dy, height), position(x, y + dy, height));
+    };
+    return QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<core:CityModel xmlns:core=\"http://www.opengis.net/citygml/2.0\" "
+        "xmlns:bldg=\"http://www.opengis.net/citygml/building/2.0\" "
+        "xmlns:gml=\"http://www.opengis.net/gml\">\n"
+        "<gml:boundedBy><gml:Envelope srsName=\"%1\" srsDimension=\"3\">"
+        "<gml:lowerCorner>%2</gml:lowerCorner><gml:upperCorner>%3</gml:upperCorner>"
+        "</gml:Envelope></gml:boundedBy>\n"
+        "<core:cityObjectMember><bldg:Building gml:id=\"box\"><bldg:lod1Solid>"
+        "<gml:Solid srsName=\"%1\"><gml:exterior><gml:CompositeSurface>%4%5"
+        "</gml:CompositeSurface></gml:exterior></gml:Solid></bldg:lod1Solid></bldg:Building>"
+        "</core:cityObjectMember>\n</core:CityModel>\n")
+        .arg(srsName, position(x, y, z), position(x + dx, y + dy, z + 10.0), ring(z),
+            ring(z + 10.0))
+        .toUtf8();
+}
+
 // The lower corner of the envelope of a city model file as written.
 QPointF envelopeMinimum(const QByteArray& content)
 {
@@ -201,6 +237,15 @@ QList<double> cs2cs(const QString& from, const QString& to, double x, double y)
     if (figures.size() < 2)
         return {};
     return {figures.at(0).toDouble(), figures.at(1).toDouble()};
+}
+
+// What cs2cs makes of a point as a city model file writes it: cs2cs reads a system in its
+// authority's order of axes, the Gauss-Krueger systems northing first, where files write the
+// easting first.
+QList<double> cs2csOfFilePoint(const QString& from, const QString& to, double x, double y)
+{
+    static const QRegularExpression gaussKrueger(QStringLiteral("^EPSG:3146[6-9]$"));
+    return gaussKrueger.match(from).hasMatch() ? cs2cs(from, to, y, x) : cs2cs(from, to, x, y);
 }
 
 struct AddFixture
@@ -935,6 +980,9 @@ private slots:
         QTest::newRow("geographic, WGS 84 in Berlin")
             << berlinBuilding("EPSG:4326", 52.5, 13.36) << "EPSG:4326"
             << "EPSG:31468";
+        QTest::newRow("Gauss-Krueger zone 3, east of its border")
+            << boxBuilding("EPSG:31467", 3680000.0, 5778000.0, 48.0, 20.0, 15.0) << "EPSG:31467"
+            << "EPSG:31468";
     }
 
     // A city model added to a project without a global point gives it the GPS position that
@@ -948,7 +996,7 @@ private slots:
         QFETCH(QString, metres);
         const QPointF corner = envelopeMinimum(content);
         const QList<double> expected
-            = cs2cs(code, QStringLiteral("EPSG:4326"), corner.x(), corner.y());
+            = cs2csOfFilePoint(code, QStringLiteral("EPSG:4326"), corner.x(), corner.y());
         if (expected.isEmpty())
             QSKIP("cs2cs (proj-bin) is not installed (scripts/install-deps.sh)");
         AddFixture project;
@@ -972,7 +1020,7 @@ private slots:
         const QString messages = project.progress.messages.join('\n');
         if (gaussKrueger) {
             // PROJ's point of the same corner in the zone (northing first).
-            const QList<double> zone = cs2cs(code, metres, corner.x(), corner.y());
+            const QList<double> zone = cs2csOfFilePoint(code, metres, corner.x(), corner.y());
             QCOMPARE(zone.size(), 2);
             QVERIFY2(std::abs(location.globalRefPoint().x - zone.at(1)) < 0.01
                     && std::abs(location.globalRefPoint().y - zone.at(0)) < 0.01,
@@ -1066,6 +1114,24 @@ private slots:
         QTest::newRow("degrees, house in zone 5")
             << berlinBuilding("EPSG:4326", 52.5, 13.36) << "EPSG:4326"
             << "EPSG:31469";
+        QTest::newRow("Gauss-Krueger zone 3, house in zone 4")
+            << boxBuilding("EPSG:31467", 3680000.0, 5778000.0, 48.0, 20.0, 15.0) << "EPSG:31467"
+            << "EPSG:31468";
+        QTest::newRow("Gauss-Krueger zone 5, house in zone 4")
+            << boxBuilding("urn:ogc:def:crs:EPSG::31469", 5411000.0, 5657000.0, 112.0, 20.0, 15.0)
+            << "EPSG:31469"
+            << "EPSG:31468";
+        QTest::newRow("Gauss-Krueger zone 4, house in zone 3")
+            << boxBuilding("EPSG:31468", 4400000.0, 5560000.0, 300.0, 20.0, 15.0) << "EPSG:31468"
+            << "EPSG:31467";
+        QTest::newRow("surveying authority's zone 3, house in zone 4")
+            << boxBuilding(
+                   "urn:adv:crs:DE_DHDN_3GK3*DE_DHHN92_NH", 3680000.0, 5778000.0, 48.0, 20.0, 15.0)
+            << "EPSG:31467"
+            << "EPSG:31468";
+        QTest::newRow("ETRS89 degrees east of zone 4, house in zone 4")
+            << boxBuilding("EPSG:4258", 51.05, 13.74, 120.0, 0.0002, 0.0003) << "EPSG:4258"
+            << "EPSG:31468";
     }
 
     // A georeferenced city model added to a georeferenced project is moved beside the house:
@@ -1077,7 +1143,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, house);
         const QPointF corner = envelopeMinimum(content);
-        const QList<double> building = cs2cs(code, house, corner.x(), corner.y());
+        const QList<double> building = cs2csOfFilePoint(code, house, corner.x(), corner.y());
         if (building.isEmpty())
             QSKIP("cs2cs (proj-bin) is not installed (scripts/install-deps.sh)");
         // The first vertex of the file and where PROJ puts it in the zone (northing first).
@@ -1088,7 +1154,7 @@ private slots:
                                       .split(QLatin1Char(' '));
         QVERIFY(first.size() >= 3);
         const QList<double> vertex
-            = cs2cs(code, house, first.at(0).toDouble(), first.at(1).toDouble());
+            = cs2csOfFilePoint(code, house, first.at(0).toDouble(), first.at(1).toDouble());
         QCOMPARE(vertex.size(), 2);
         AddFixture project;
         velmarCore::connectCityFormats(project.navigator);
@@ -1120,6 +1186,27 @@ private slots:
         const geometry3D::BoundingBox box = model->getBoundingBox();
         QVERIFY2(box.minX > 100.0 && box.minX < 120.0 && box.minY > 60.0 && box.minY < 80.0,
             qPrintable(QStringLiteral("%1 %2").arg(box.minX, 0, 'f', 3).arg(box.minY, 0, 'f', 3)));
+    }
+
+    // A city model whose reference system PROJ does not know is taken in the project's
+    // global coordinates, and the error lines say so.
+    void cityModelOfAnUnknownSystemIsToldSo()
+    {
+        AddFixture project;
+        velmarCore::connectCityFormats(project.navigator);
+        domainGeometry::LocationData& location
+            = project.navigator.getDomainGeometry()->getProject()->getLocationData();
+        location.setGlobalRefPoint(4592000.0, 5819000.0, 30.0);
+        const QString system = QStringLiteral("urn:ogc:def:crs:EPSG::999999");
+        project.root.writeFile(QStringLiteral("city.gml"),
+            boxBuilding(system, 4592100.0, 5819050.0, 30.0, 20.0, 15.0));
+        project.add({QStringLiteral("city.gml")});
+        QCOMPARE(project.documentCount(), 1);
+        const QStringList warnings = project.progress.errors.filter(system);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QLatin1String("is unknown"))
+                && warnings.first().contains(project.path(QStringLiteral("city.gml"))),
+            qPrintable(warnings.first()));
     }
 
     // A model whose root carries a translation gives the project its global point, once.

@@ -47,6 +47,21 @@ struct CityProject
     }
 };
 
+// One building in metres, its envelope 458000 5438000 100 to 458010 5438010 110.
+const QByteArray oneBuilding
+    = "<core:CityModel xmlns:core=\"http://www.opengis.net/citygml/2.0\" "
+      "xmlns:bldg=\"http://www.opengis.net/citygml/building/2.0\" "
+      "xmlns:gml=\"http://www.opengis.net/gml\"><gml:boundedBy><gml:Envelope>"
+      "<gml:lowerCorner>458000 5438000 100</gml:lowerCorner>"
+      "<gml:upperCorner>458010 5438010 110</gml:upperCorner></gml:Envelope></gml:boundedBy>"
+      "<core:cityObjectMember><bldg:Building gml:id=\"B\"><bldg:lod1Solid><gml:Solid>"
+      "<gml:exterior><gml:CompositeSurface><gml:surfaceMember><gml:Polygon><gml:exterior>"
+      "<gml:LinearRing><gml:posList srsDimension=\"3\">458000 5438000 100 458010 5438000 "
+      "100 458010 5438010 100 458000 5438000 100</gml:posList></gml:LinearRing>"
+      "</gml:exterior></gml:Polygon></gml:surfaceMember></gml:CompositeSurface>"
+      "</gml:exterior></gml:Solid></bldg:lod1Solid></bldg:Building></core:cityObjectMember>"
+      "</core:CityModel>";
+
 int surfaceCount(const domainGeometry3D::Model* model)
 {
     int count = 0;
@@ -79,19 +94,7 @@ private slots:
     {
         QFETCH(QString, name);
         CityProject project;
-        const QString path = project.root.writeFile(name,
-            "<core:CityModel xmlns:core=\"http://www.opengis.net/citygml/2.0\" "
-            "xmlns:bldg=\"http://www.opengis.net/citygml/building/2.0\" "
-            "xmlns:gml=\"http://www.opengis.net/gml\"><gml:boundedBy><gml:Envelope>"
-            "<gml:lowerCorner>458000 5438000 100</gml:lowerCorner>"
-            "<gml:upperCorner>458010 5438010 110</gml:upperCorner></gml:Envelope></gml:boundedBy>"
-            "<core:cityObjectMember><bldg:Building gml:id=\"B\"><bldg:lod1Solid><gml:Solid>"
-            "<gml:exterior><gml:CompositeSurface><gml:surfaceMember><gml:Polygon><gml:exterior>"
-            "<gml:LinearRing><gml:posList srsDimension=\"3\">458000 5438000 100 458010 5438000 "
-            "100 458010 5438010 100 458000 5438000 100</gml:posList></gml:LinearRing>"
-            "</gml:exterior></gml:Polygon></gml:surfaceMember></gml:CompositeSurface>"
-            "</gml:exterior></gml:Solid></bldg:lod1Solid></bldg:Building></core:cityObjectMember>"
-            "</core:CityModel>");
+        const QString path = project.root.writeFile(name, oneBuilding);
         project.navigator.addDocuments({path}, false, domainBim::ImportOptions());
         domainGeometry3D::Model* model = project.onlyModel();
         QVERIFY(model);
@@ -102,6 +105,42 @@ private slots:
         QVERIFY(place.globalRefPointSet());
         QCOMPARE(place.globalRefPoint().x, 458000.0);
         QCOMPARE(place.globalRefPoint().y, 5438000.0);
+    }
+
+    // The project's global point taken from the Move that the city model's dialog proposed is
+    // told in a message box with the point, besides the error line; a batch add shows no box.
+    void globalPointFromTheMoveIsToldInABox_data()
+    {
+        QTest::addColumn<bool>("interactive");
+        QTest::newRow("dialog") << true;
+        QTest::newRow("batch") << false;
+    }
+    void globalPointFromTheMoveIsToldInABox()
+    {
+        QFETCH(bool, interactive);
+        CityProject project;
+        const QString path = project.root.writeFile("city.gml", oneBuilding);
+        if (interactive)
+            project.prompts.enqueue(QVariantMap {{QStringLiteral("pushButtonOpen"), true}});
+        project.navigator.addDocuments({path}, interactive, domainBim::ImportOptions());
+        QVERIFY(project.onlyModel());
+        const domainGeometry::LocationData& place
+            = project.navigator.getDomainGeometry()->getProject()->getLocationData();
+        QVERIFY(place.globalRefPointSet());
+        QCOMPARE(place.globalRefPoint().x, 458000.0);
+        const QStringList notes
+            = project.progress.errors.filter(QStringLiteral("has set the project's global"));
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().contains(QStringLiteral("X 458000.000, Y 5438000.000, Z 100.000")),
+            qPrintable(notes.first()));
+        if (interactive) {
+            QCOMPARE(project.prompts.askedTitles(),
+                QStringList(
+                    {QStringLiteral("Import CityGML file"), QStringLiteral("Global Coordinates")}));
+            QCOMPARE(project.prompts.askedTexts().last(), notes.first());
+        } else {
+            QVERIFY(project.prompts.askedTitles().isEmpty());
+        }
     }
 
     void terrainJoinsAsSurface()

@@ -939,16 +939,27 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("y");
+        // Whether the authority (and so cs2cs) takes the file's second value first.
+        QTest::addColumn<bool>("swapped");
         QTest::newRow("Berlin in UTM 33") << "urn:ogc:def:crs:EPSG::25833"
-                                          << "EPSG:25833" << 388662.0 << 5818794.0;
+                                          << "EPSG:25833" << 388662.0 << 5818794.0 << false;
         QTest::newRow("WGS 84, latitude first") << "EPSG:4326"
-                                                << "EPSG:4326" << 52.5 << 13.36;
+                                                << "EPSG:4326" << 52.5 << 13.36 << false;
         QTest::newRow("Tokyo datum") << "EPSG:4301"
-                                     << "EPSG:4301" << 35.68 << 139.76;
+                                     << "EPSG:4301" << 35.68 << 139.76 << false;
         QTest::newRow("PLATEAU compound") << "http://www.opengis.net/def/crs/EPSG/0/6697"
-                                          << "EPSG:6668" << 35.68 << 139.76;
+                                          << "EPSG:6668" << 35.68 << 139.76 << false;
         QTest::newRow("CRS84, longitude first") << "urn:ogc:def:crs:OGC:1.3:CRS84"
-                                                << "OGC:CRS84" << 8.54 << 47.37;
+                                                << "OGC:CRS84" << 8.54 << 47.37 << false;
+        // Gauss-Krueger files write the easting, with its zone digit, first.
+        QTest::newRow("Gauss-Krueger zone 3, easting first")
+            << "urn:ogc:def:crs:EPSG::31467" << "EPSG:31467" << 3680000.0 << 5778000.0 << true;
+        QTest::newRow("surveying authority's zone 4")
+            << "urn:adv:crs:DE_DHDN_3GK4*DE_DHHN92_NH" << "EPSG:31468" << 4592459.0 << 5819408.0
+            << true;
+        QTest::newRow("surveying authority's UTM 32")
+            << "urn:adv:crs:ETRS89_UTM32*DE_DHHN2016_NH" << "EPSG:25832" << 458000.0 << 5438000.0
+            << false;
     }
     // A point of the file's reference system comes to WGS 84 where PROJ's own cs2cs puts it.
     void wgs84PositionsAgreeWithCs2cs()
@@ -957,12 +968,14 @@ private slots:
         QFETCH(QString, code);
         QFETCH(double, x);
         QFETCH(double, y);
+        QFETCH(bool, swapped);
         QProcess cs2cs;
         cs2cs.start(QStringLiteral("cs2cs"),
             {code, QStringLiteral("EPSG:4326"), QStringLiteral("-f"), QStringLiteral("%.10f")});
         if (!cs2cs.waitForStarted(10000))
             QSKIP("cs2cs (proj-bin) is not installed (scripts/install-deps.sh)");
-        cs2cs.write(QByteArray::number(x, 'f', 6) + ' ' + QByteArray::number(y, 'f', 6) + '\n');
+        cs2cs.write(QByteArray::number(swapped ? y : x, 'f', 6) + ' '
+            + QByteArray::number(swapped ? x : y, 'f', 6) + '\n');
         cs2cs.closeWriteChannel();
         QVERIFY(cs2cs.waitForFinished(30000));
         const QStringList figures = QString::fromLatin1(cs2cs.readAllStandardOutput())
