@@ -151,7 +151,8 @@ QString ModelList::listPath(const QString& folder) const
 
 void ModelList::readModelList(const QString& folder, int& status)
 {
-    const QString path = listPath(folder);
+    // A list that stays damaged is read from the copy a save wrote beside it.
+    const QString path = model::readSource(listPath(folder));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         status = -1;

@@ -267,7 +267,8 @@ bool PersistenceQTO::readDocument(const QString& path, QByteArray& data) const
 
 bool PersistenceQTO::readModelList(const QString& folder, domainRdbms::DataRDBMS* database)
 {
-    const QString path = listPath(folder);
+    // A list that stays damaged is read from the copy a save wrote beside it.
+    const QString path = model::readSource(listPath(folder));
     if (!QFile::exists(path))
         return false;
     if (const model::IGlobalProject* global = m_project.getGlobalProject())

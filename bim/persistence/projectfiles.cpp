@@ -27,8 +27,10 @@ basic::IProgress* projectProgress(const model::IProject& project)
     return global ? global->progress() : nullptr;
 }
 
-int readProjectXmlFile(const QString& path, QByteArray& data, QString& errorText)
+int readProjectXmlFile(const QString& requested, QByteArray& data, QString& errorText)
 {
+    // A side file that stays damaged is read from the copy a save wrote beside it.
+    const QString path = model::readSource(requested);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
@@ -56,7 +58,7 @@ int readProjectXmlFile(
     const int status = readProjectXmlFile(path, data, errorText);
     if (status == -1 || !progress)
         return status;
-    progress->message(readingLine.arg(path));
+    progress->message(readingLine.arg(model::readSource(path)));
     if (status < 0)
         progress->error(errorText);
     return status;
@@ -65,8 +67,10 @@ int readProjectXmlFile(
 bool writeProjectXmlFile(const QString& path, const QString& rootElement,
     const std::function<void(QXmlStreamWriter&)>& writeContent)
 {
-    return model::isUnreadFile(path)
-        || basic::writeXmlDocumentFile(path, rootElement, writeContent);
+    // A side file goes beside the file that stays damaged; any other such file is left alone.
+    const QString target = model::sideFileTarget(path);
+    return (target == path && model::isUnreadFile(path))
+        || basic::writeXmlDocumentFile(target, rootElement, writeContent);
 }
 
 } // namespace domainBim

@@ -339,12 +339,14 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     loadPinModels();
 
     const DocumentListResult list = loadDocumentList(documents, fileName, versionText, options);
+    chooseSideFilesToRead();
     readProjectProperties();
 
     QStringList warnings;
     const basic::ErrorCode siblings = readSiblingFiles(directory, warnings);
     if (!siblings.succeeded())
         return siblings;
+    tellDamagedSideFiles();
 
     domainBim::ProjectOpenedInfo openedInfo;
     openedInfo.fileName = fileName;
@@ -461,7 +463,8 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
               tr("Reading Documents. Done."), tr("Error (%1) while reading Documents."),
               [&] {
                   if (!QFileInfo::exists(siblingFile(domainBim::sideFiles::documentModels))) {
-                      readLegacyDocumentList(siblingFile(domainBim::sideFiles::legacyDocuments));
+                      readLegacyDocumentList(
+                          sideFileToRead(siblingFile(domainBim::sideFiles::legacyDocuments)));
                       return 1;
                   }
                   return domainBim::PersistenceDocuments(project).readProject(directory,
@@ -492,8 +495,8 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
             tr("Reading Object Checks. Done."), tr("Error (%1) while reading Object Checks."),
             [&] {
                 const int status = domainBim::PersistenceQA(project).readProject(directory);
-                readAttributeChecks(QDir(directory).filePath(
-                    getProjectName() + domainBim::sideFiles::attributeChecks));
+                readAttributeChecks(sideFileToRead(QDir(directory).filePath(
+                    getProjectName() + domainBim::sideFiles::attributeChecks)));
                 return status;
             })
         && step(*getDomainClashDetection()->getDataProvider(), 256,
@@ -520,8 +523,8 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
     progressMessage(tr("Reading Property Types ... "));
     // The updated mark tells which types this project's file names, not an earlier project's.
     model::PropertyType::clearAllUpdated();
-    domainBim::PersistencePropertyTypes::readPropertyTypes(
-        QDir(directory).filePath(getProjectName() + domainBim::sideFiles::propertyTypes));
+    domainBim::PersistencePropertyTypes::readPropertyTypes(sideFileToRead(
+        QDir(directory).filePath(getProjectName() + domainBim::sideFiles::propertyTypes)));
     progressMessage(tr("Reading Property Types. Done."));
     readQuickInfoTemplates();
     readObjectInfoTemplates();

@@ -199,7 +199,7 @@ void NavigatorProject::readObjectInfoTemplates()
         tooltips.readTemplateFolder(folder);
         progressMessage(tr("Reading ObjectInfo Templates. Done."));
     }
-    const QString lists = siblingFile(domainBim::sideFiles::objectLists);
+    const QString lists = sideFileToRead(siblingFile(domainBim::sideFiles::objectLists));
     if (QFileInfo::exists(lists) && !tooltips.readObjectLists(lists))
         keepDamagedFile(lists);
 }
@@ -245,9 +245,9 @@ void NavigatorProject::readPropertyProgramFiles()
 {
     progressMessage(tr("Reading Property Programs ... "));
     const QList<QPair<QString, domainBim::DataProviderBase*>> files {
-        {siblingFile(domainBim::sideFiles::geometryPrograms),
+        {sideFileToRead(siblingFile(domainBim::sideFiles::geometryPrograms)),
             getDomainGeometry()->getDataProvider()},
-        {siblingFile(domainBim::sideFiles::schedulePrograms),
+        {sideFileToRead(siblingFile(domainBim::sideFiles::schedulePrograms)),
             getDomainActivities()->getDataProvider()}};
     for (const auto& [path, provider] : files) {
         if (QFileInfo::exists(path)
@@ -270,7 +270,7 @@ void NavigatorProject::readScheduleFiles(QStringList& warnings)
         {domainBim::sideFiles::calendars, &domainActivities::readCalendarFile}};
     for (const auto& file : files) {
         QString error;
-        if (file.second(siblingFile(file.first), activities, &error) < 0) {
+        if (file.second(sideFileToRead(siblingFile(file.first)), activities, &error) < 0) {
             warnings.append(tr("reading error: %1 (%2); the file is kept and not saved over")
                                 .arg(file.first, error));
         }
@@ -350,7 +350,7 @@ void NavigatorProject::readObjectMappingAndSchemas()
         else
             keepDamagedFile(mapping);
     }
-    const QString schemas = siblingFile(domainBim::sideFiles::wireModeSchemas);
+    const QString schemas = sideFileToRead(siblingFile(domainBim::sideFiles::wireModeSchemas));
     if (QFileInfo::exists(schemas)) {
         progressMessage(tr("Reading Wire Mode Schemas ..."));
         domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();

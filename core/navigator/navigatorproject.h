@@ -514,11 +514,18 @@ public:
     // the damaged file stays as it is and nothing the project holds now is lost.
     QString savedFileTarget(const QString& path);
     // Marks a side file that the opening could not read whole as unread (model::markUnreadFile),
-    // with an error line naming it: it stays as it is, and the saves write beside it.
+    // with an error line naming it once: it stays as it is, and the saves write beside it.
     void keepDamagedFile(const QString& path);
     // The file the opening reads for a side file (model::fileToRead): the file, or the copy an
     // earlier save wrote beside it while the file stays damaged, with an error line naming both.
+    // Chosen once for each side file (chooseSideFilesToRead); later calls give the same file.
     QString sideFileToRead(const QString& path);
+    // Chooses the file to read for each of the project's side files before any is read, so that
+    // every reader reads the copy in place of a file that stays damaged and every writer writes
+    // beside it (model::sideFileTarget).
+    void chooseSideFilesToRead();
+    // An error line for each side file that its reader could not read whole (keepDamagedFile).
+    void tellDamagedSideFiles();
     // The box of the opening that names the files it could not read whole and, for side files,
     // the copy read in their place and the file the saves write to.
     void tellUnreadFiles(const QStringList& unread);
@@ -1026,6 +1033,8 @@ private:
     QStringList m_saveReport;
     // The damaged files of the running save and the files written beside them, in that order.
     QList<QPair<QString, QString>> m_writtenBeside;
+    // The damaged side files named to the user since the opening began (keepDamagedFile).
+    QSet<QString> m_damagedTold;
     bool m_lastSaveSucceeded = false;
     // --- end of saving ---
     // --- save completion ---

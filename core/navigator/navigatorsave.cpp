@@ -20,6 +20,7 @@
 #include <domainDB/databasemodel.h>
 
 #include <persistence/persistencegeometry.h>
+#include <persistence/persistencepropertyprograms.h>
 #include <persistence/persistencepropertytypes.h>
 #include <persistence/projectsidefiles.h>
 
@@ -190,8 +191,10 @@ bool NavigatorProject::saveProjectWait(
         return false;
     }
     const bool staged = journal.isActive();
-    if (m_saveDepth == 0)
+    if (m_saveDepth == 0) {
         m_writtenBeside.clear();
+        model::takeWrittenBeside();
+    }
     beginSaving(showDialog);
     const ModifiedMarks modified(
         getProjects(-1), getDomainGeometry()->getProject()->getDefaultModel());
@@ -211,11 +214,17 @@ bool NavigatorProject::saveProjectWait(
     const SaveTargetState before(getProjects(-1),
         getDomainGeometry()->getProject()->getDefaultModel(), getProjectInfo(), folder);
     if (QFileInfo(info.getFileName()) == target) {
-        for (const QLatin1String suffix :
-            {domainBim::sideFiles::geometryPrograms, domainBim::sideFiles::schedulePrograms}) {
+        const QList<QPair<QLatin1String, domainBim::DataProviderBase*>> programs {
+            {domainBim::sideFiles::geometryPrograms, getDomainGeometry()->getDataProvider()},
+            {domainBim::sideFiles::schedulePrograms, getDomainActivities()->getDataProvider()}};
+        for (const auto& [suffix, provider] : programs) {
             const QString path = folder + QLatin1Char('/') + name + suffix;
-            // A file the opening could not read whole stays where the user finds it.
-            if (QFile::exists(path) && !model::isUnreadFile(path))
+            // A file the opening could not read whole stays where the user finds it, and the
+            // domain's programs go beside it; a file the user removed after that is written
+            // again. The programs' own file is in the program folder.
+            if (model::awaitsWrite(path))
+                domainBim::PersistencePropertyPrograms::exportAll(*provider, savedFileTarget(path));
+            else if (QFile::exists(path) && !model::isUnreadFile(path))
                 QFile::rename(path, path + QStringLiteral(".bak"));
         }
     }
@@ -351,6 +360,7 @@ bool NavigatorProject::saveProjectWait(
         if (dataFileWritten)
             tellWrittenBeside();
         m_writtenBeside.clear();
+        model::takeWrittenBeside();
     }
     if (emitSavedAgain && dataFileWritten)
         emit projectSaved(domainBim::ProjectSavedInfo {getProjectInfo().getFileName()});

@@ -76,6 +76,16 @@ QString NavigatorProject::savedFileTarget(const QString& path)
 
 void NavigatorProject::tellWrittenBeside()
 {
+    // The side files that the project's writers wrote beside themselves (model::sideFileTarget).
+    for (const QPair<QString, QString>& pair : model::takeWrittenBeside()) {
+        if (m_writtenBeside.contains(pair))
+            continue;
+        m_writtenBeside.append(pair);
+        progressError(
+            tr("The file [%1] could not be read whole and stays as it is; what the "
+               "project holds now is written to [%2].")
+                .arg(QDir::toNativeSeparators(pair.first), QDir::toNativeSeparators(pair.second)));
+    }
     if (m_writtenBeside.isEmpty())
         return;
     QString text = QStringLiteral("<html>")
@@ -96,6 +106,9 @@ void NavigatorProject::tellWrittenBeside()
 
 QString NavigatorProject::sideFileToRead(const QString& path)
 {
+    // The opening chose once for each side file.
+    if (model::isSideFile(path))
+        return model::readSource(path);
     const QString read = model::fileToRead(path);
     if (read != path && !QFileInfo::exists(path))
         progressError(tr("The file [%1] is missing; the project reads [%2], which a save wrote "
@@ -111,8 +124,28 @@ QString NavigatorProject::sideFileToRead(const QString& path)
 void NavigatorProject::keepDamagedFile(const QString& path)
 {
     model::markUnreadFile(path);
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (m_damagedTold.contains(file))
+        return;
+    m_damagedTold.insert(file);
     progressError(tr("The file [%1] could not be read whole; it is kept as it is.")
                       .arg(QDir::toNativeSeparators(path)));
+}
+
+void NavigatorProject::chooseSideFilesToRead()
+{
+    m_damagedTold.clear();
+    for (const QString& suffix : domainBim::sideFiles::all())
+        sideFileToRead(siblingFile(suffix));
+}
+
+void NavigatorProject::tellDamagedSideFiles()
+{
+    for (const QString& suffix : domainBim::sideFiles::all()) {
+        const QString read = model::readSource(siblingFile(suffix));
+        if (model::isUnreadFile(read))
+            keepDamagedFile(read);
+    }
 }
 
 bool NavigatorProject::reportSavingWritten(bool written)
@@ -243,7 +276,7 @@ bool NavigatorProject::writeObjectInfoListsStep(const QString& projectBase)
     const domainGeometry3D::ObjectTooltipModel& tooltips
         = getDomainGeometry()->getProject()->getTooltipModel();
     const QString listed = projectBase + domainBim::sideFiles::objectLists;
-    if (!tooltips.hasObjectLists() && !QFileInfo::exists(listed))
+    if (!tooltips.hasObjectLists() && !QFileInfo::exists(listed) && !model::awaitsWrite(listed))
         return true;
     const QString path = savedFileTarget(listed);
     addSavingLine(tr("Writing ObjectInfo Lists") + continued);
@@ -270,7 +303,7 @@ bool NavigatorProject::writeWebFormsConfigStep(const QString& projectFile)
 bool NavigatorProject::readAlignmentRegionsStep(const QString& directory, QStringList& warnings)
 {
     progressMessage(tr("Reading Regions of Alignments ... "));
-    const QString path = QDir(directory).filePath(getProjectName() + RegionsSuffix);
+    const QString path = sideFileToRead(QDir(directory).filePath(getProjectName() + RegionsSuffix));
     if (QFile(path).open(QIODevice::ReadOnly)) {
         basic::ErrorCode result;
         readAlignmentRegions(path, result, nullptr);

@@ -525,20 +525,21 @@ void NavigatorProject::writeScheduleProjectFiles(const QString& folder, bool& fa
     domainActivities::ActivityProject* activities = getDomainActivities()->getProject();
     addSavingLine(tr("Writing Task Visualisation and Configuration") + continued);
     progressMessage(tr("Writing Task Visualisation Config ... "));
-    reportTableFile(
-        domainActivities::writeTaskVisualisationFile(
-            base + domainBim::sideFiles::taskVisualisation, activities->getVisualisationModel()),
+    reportTableFile(domainActivities::writeTaskVisualisationFile(
+                        savedFileTarget(base + domainBim::sideFiles::taskVisualisation),
+                        activities->getVisualisationModel()),
         failed);
     addSavingLine(tr("Writing Task Restrictions") + continued);
     progressMessage(tr("Writing Task Restrictions"));
-    reportTableFile(
-        domainActivities::writeTaskRestrictionsFile(
-            base + domainBim::sideFiles::taskRestrictions, activities->getRestrictionsModel()),
+    reportTableFile(domainActivities::writeTaskRestrictionsFile(
+                        savedFileTarget(base + domainBim::sideFiles::taskRestrictions),
+                        activities->getRestrictionsModel()),
         failed);
     addSavingLine(tr("Writing Calendars") + continued);
     progressMessage(tr("Writing Calendars"));
-    reportTableFile(domainActivities::writeCalendarFile(
-                        base + domainBim::sideFiles::calendars, activities->getCalendarModel()),
+    reportTableFile(
+        domainActivities::writeCalendarFile(savedFileTarget(base + domainBim::sideFiles::calendars),
+            activities->getCalendarModel()),
         failed);
     progressSetPrefix(QString());
 }

@@ -362,7 +362,7 @@ bool NavigatorProject::writeResourcesSteps(const QString& folder)
 
 bool NavigatorProject::writeAttributeChecks(const QString& path)
 {
-    return getAttributeCheckModel()->writeToFile(path);
+    return getAttributeCheckModel()->writeToFile(savedFileTarget(path));
 }
 
 bool NavigatorProject::writeProjectLocationStep(const QString& base)

@@ -52,17 +52,20 @@ void NavigatorProject::writeViewpointsFile(int& status, const QString& path)
 
 bool NavigatorProject::saveViewpointsStep(const QString& folder, const QString& name)
 {
-    if (!getViewWidget())
+    const QString path = folder + QLatin1Char('/') + name + domainBim::sideFiles::viewpoints;
+    // Without a view nothing changes the viewpoints; what was read of a file that stays
+    // damaged, or from a copy in its place, is written all the same.
+    const bool awaited = model::awaitsWrite(path);
+    if (!getViewWidget() && !awaited)
         return true;
     addSavingLine(tr("Writing View Points") + QStringLiteral(" ... "));
-    if (!m_viewPointModel->isModified()) {
+    if (!m_viewPointModel->isModified() && !awaited) {
         reportSavingUpToDate();
         return true;
     }
     appendSavingBreak();
     int status = 0;
-    writeViewpointsFile(
-        status, folder + QLatin1Char('/') + name + domainBim::sideFiles::viewpoints);
+    writeViewpointsFile(status, path);
     if (status > 0) {
         reportSavingOk();
         return true;

@@ -1,5 +1,6 @@
 #include "activityproject.h"
 
+#include "calendar.h"
 #include "objecthierarchy.h"
 #include "task.h"
 #include "taskmodel.h"
@@ -249,6 +250,11 @@ void ActivityProject::reset()
     m_visualisations.clear();
     m_restrictions.clear();
     m_calendars.clear();
+    // A fresh default calendar, so that the next project's default, read under the identifier
+    // this one had, keeps it and the tasks assigned to it find it.
+    auto* standard = new Calendar;
+    standard->setName(m_calendars.getDefaultCalendar()->getName());
+    m_calendars.setDefaultCalendar(standard);
     m_taskRelation.clear();
     m_scheduleNetwork.clear();
     m_settings.resetToDefaults();

@@ -48,6 +48,13 @@ QHash<QString, QString>& readCopies()
     return copies;
 }
 
+// The side files written beside since the last takeWrittenBeside.
+QList<QPair<QString, QString>>& writtenBeside()
+{
+    static QList<QPair<QString, QString>> pairs;
+    return pairs;
+}
+
 QString numberedBeside(const QString& file, int number)
 {
     return number < 2 ? file + QStringLiteral(".new")
@@ -99,6 +106,7 @@ void resetUnreadFiles()
     besideNames().clear();
     readCopies().clear();
     sideFiles().clear();
+    writtenBeside().clear();
 }
 
 QString besideUnreadFile(const QString& path)
@@ -167,6 +175,35 @@ bool isSideFile(const QString& path)
 QString readInPlaceOf(const QString& path)
 {
     return path.isEmpty() ? QString() : readCopies().value(normalised(path));
+}
+
+QString readSource(const QString& path)
+{
+    const QString copy = readInPlaceOf(path);
+    return copy.isEmpty() ? path : copy;
+}
+
+QString sideFileTarget(const QString& path)
+{
+    if (!isSideFile(path) || !isUnreadFile(path))
+        return path;
+    const QString beside = besideUnreadFile(path);
+    const QPair<QString, QString> pair(normalised(path), beside);
+    if (!writtenBeside().contains(pair))
+        writtenBeside().append(pair);
+    return beside;
+}
+
+bool awaitsWrite(const QString& path)
+{
+    return isSideFile(path) && (isUnreadFile(path) || !readInPlaceOf(path).isEmpty());
+}
+
+QList<QPair<QString, QString>> takeWrittenBeside()
+{
+    QList<QPair<QString, QString>> pairs;
+    pairs.swap(writtenBeside());
+    return pairs;
 }
 
 void keepUnreadEntry(const QString& listPath, const UnreadEntry& entry)

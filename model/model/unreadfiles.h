@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,17 @@ QString besideUnreadFile(const QString& path);
 QString fileToRead(const QString& path);
 // The copy read in place of the file at path this session, empty when the file itself was read.
 QString readInPlaceOf(const QString& path);
+// The file a reader reads for the file at path: the copy read in its place, or path itself.
+QString readSource(const QString& path);
+// The file a writer writes for the side file at path (isSideFile): the name beside it
+// (besideUnreadFile) while the file stays unread, else path itself. Each file written beside
+// is kept with its name beside until takeWrittenBeside, so that the save can name both.
+QString sideFileTarget(const QString& path);
+// The side files written beside since the last call, each with the name it was written to.
+QList<QPair<QString, QString>> takeWrittenBeside();
+// Whether a save writes the side file at path though the project changed nothing of it: the
+// file stays unread and the copy beside it is written, or it was read from a copy in its place.
+bool awaitsWrite(const QString& path);
 // Whether the opening read the file at path through fileToRead: a side file whose saves write
 // beside it while it stays unread.
 bool isSideFile(const QString& path);

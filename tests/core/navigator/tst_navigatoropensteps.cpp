@@ -332,7 +332,7 @@ private slots:
         // The same state again, the times of the saves apart.
         const auto state = [](const QByteArray& data) {
             return QString::fromUtf8(data).remove(
-                QRegularExpression(" (saved|created)=\"[^\"]*\""));
+                QRegularExpression(" (saved|created|date)=\"[^\"]*\""));
         };
         QCOMPARE(state(testSupport::readFile(beside)), state(written));
         QVERIFY(!QFile::exists(path + QStringLiteral(".new-2")));

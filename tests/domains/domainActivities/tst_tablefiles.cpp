@@ -113,6 +113,23 @@ private slots:
         QVERIFY(!g.project.getCalendarModel().findCalendar(QStringLiteral("std")));
     }
 
+    // Opened again after a reset, a project reads its default calendar under the identifier it
+    // was saved with, though the default of the project before had it.
+    void defaultCalendarReadAfterAResetKeepsItsIdentifier()
+    {
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("P.cal.xml"));
+        domainActivities::ActivityProject project(nullptr);
+        const QString id = project.getCalendarModel().getDefaultCalendar()->getID();
+        QVERIFY(domainActivities::writeCalendarFile(path, project.getCalendarModel()));
+
+        project.reset();
+        QCOMPARE(domainActivities::readCalendarFile(path, project), 1);
+
+        QCOMPARE(project.getCalendarModel().getDefaultCalendar()->getID(), id);
+        QCOMPARE(project.getCalendarModel().getCalendars().size(), 1);
+    }
+
     void readersTolerateWhatTheFormatAllows()
     {
         ScheduleProjectFixture f;
