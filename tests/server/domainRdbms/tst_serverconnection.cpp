@@ -1,5 +1,6 @@
 #include "serveradministration.h"
 #include "serverproject.h"
+#include "tcprelay.h"
 
 #include <domainRdbms/adminmodels.h>
 #include <domainRdbms/datardbms.h>
@@ -216,6 +217,63 @@ private slots:
         QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
         QCOMPARE(
             project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 1.5);
+    }
+
+    // A network that falls silent mid-session ends the save in bounded time with the
+    // program's own words, its reconnection failing too; once the path is back, the next save
+    // makes the connection again and saves, through either driver.
+    void aCutNetworkEndsInTimeAndRecovers_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("native") << false;
+        QTest::newRow("odbc") << true;
+    }
+    void aCutNetworkEndsInTimeAndRecovers()
+    {
+        QFETCH(bool, odbc);
+        serverTest::PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({serverTest::LengthKey}), qPrintable(project.failure));
+        // A data source holds its port itself.
+        db::ConnectionData native;
+        QVERIFY(testSupport::mariadbTestServer(native, false));
+        testSupport::TcpRelay relay(quint16(native.Port), "127.0.0.1");
+        QVERIFY(relay.port() != 0);
+        // The user's connection takes the relay's way from its next opening on.
+        QSqlDatabase own = project.model.connection();
+        if (odbc)
+            own.setDatabaseName(own.databaseName() + QStringLiteral("PORT=%1;").arg(relay.port()));
+        else
+            own.setPort(relay.port());
+        const QString account = own.userName();
+        QVERIFY(killConnections(project.database, account) >= 1);
+        QSignalSpy restored(&project.model, &domainRdbms::DataRDBMS::sigConnectionRestored);
+        basic::ErrorCode result;
+        project.set(serverTest::LengthKey, QStringLiteral("o1"), 1.5);
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(restored.count(), 1);
+
+        relay.cut();
+        project.set(serverTest::LengthKey, QStringLiteral("o2"), 2.5);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QVERIFY2(timer.elapsed()
+                < (2 * db::MySqlReadWriteTimeoutSeconds + db::MySqlConnectTimeoutSeconds) * 1000,
+            qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(result.text,
+            QStringLiteral("TRANSACTION START: FAILED [The connection to the server was lost: "
+                           "the change was not saved. Please try again when the server can be "
+                           "reached.]"));
+
+        relay.mend();
+        QTest::qWait(200);
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(restored.count(), 2);
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o2")).toDouble(), 2.5);
     }
 
     // An ODBC connection has the native driver's time limits: a server that takes the
