@@ -12,6 +12,8 @@
 // and then runs the commands of its input up to "end", answering each with its code and text:
 //   link <user RecID> <role RecID> <variant RecID>     gives the role
 //   unlink <user RecID> <role RecID> <variant RecID>   takes it away
+//   project <project ID>                               logs in to its first variant
+//   type <name>                                        creates the type (xs:double) there
 //   sql <statement>                                    runs it on the user's connection
 // The private MariaDB server is read from the environment as for the tests.
 
@@ -51,6 +53,15 @@ basic::ErrorCode runCommand(domainRdbms::DataRDBMS& model, const QString& line)
         return result;
     }
     const QStringList parts = line.split(QLatin1Char(' '));
+    if (parts.size() == 2 && parts.at(0) == QLatin1String("project")) {
+        model.projectLogin(result, parts.at(1), 1);
+        return result;
+    }
+    if (parts.size() == 2 && parts.at(0) == QLatin1String("type")) {
+        model.createPropertyType(
+            result, parts.at(1), model::DataTypeDouble, QString(), model::DomainGeometry, true);
+        return result;
+    }
     if (parts.size() != 4) {
         result = basic::ErrorCode(-5, QStringLiteral("unknown command"));
         return result;

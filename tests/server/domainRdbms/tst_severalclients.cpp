@@ -474,6 +474,41 @@ private slots:
         }
     }
 
+    // Four users create the same new types of a variant at the same time, each from his own
+    // program: every creation answers success (a type another one's creation brought meanwhile
+    // exists already), and each type exists once, linked once.
+    void typesCreatedAtOnceAreTakenByAll()
+    {
+        SharedProject shared;
+        if (!shared.project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(shared.ready, qPrintable(shared.project.failure));
+        testSupport::ServerDatabase& database = shared.project.database;
+        QStringList commands {QStringLiteral("project P-1")};
+        for (int i = 0; i < 12; ++i)
+            commands << QStringLiteral("type Raced%1").arg(i);
+        std::vector<std::unique_ptr<CommandClient>> clients;
+        for (int i = 0; i < 4; ++i)
+            clients.push_back(std::make_unique<CommandClient>(
+                database.name(), QLatin1String(testSupport::AdminId)));
+        for (auto& client : clients)
+            QVERIFY2(client->waitReady(), qPrintable(client->failure()));
+        for (auto& client : clients)
+            client->run(commands);
+        for (auto& client : clients) {
+            QVERIFY(client->finish());
+            QCOMPARE(client->answers.size(), commands.size());
+            for (int k = 0; k < commands.size(); ++k)
+                QVERIFY2(client->answers.at(k).section(QLatin1Char(' '), 0, 0).toInt() >= 1,
+                    qPrintable(commands.at(k) + QStringLiteral(" -> ") + client->answers.at(k)));
+        }
+        QCOMPARE(database.count(QStringLiteral("zrtPropertyType WHERE Name LIKE 'Raced%'")), 12);
+        QCOMPARE(database.count(QStringLiteral(
+                     "zrtLinkProjectVariantPropertyType AS l JOIN zrtPropertyType AS t ON t.RecID "
+                     "= l.PropertyTypeRecID WHERE t.Name LIKE 'Raced%' AND l.IsDeleted = 0")),
+            12);
+    }
+
     // The server drops the clients' connections while they save: what each reported saved is
     // there, and every save is either saved or reported failed. A connection killed between
     // two saves is made again before the next, so none need fail.
