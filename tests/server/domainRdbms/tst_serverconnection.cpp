@@ -35,6 +35,13 @@ int killConnections(testSupport::ServerDatabase& database, const QString& accoun
     return killed;
 }
 
+// The program's words for what the lost connection kept from the server.
+QString lostText()
+{
+    return QStringLiteral("The connection to the server was lost: the change was not saved. "
+                          "Please try again when the server can be reached.");
+}
+
 } // namespace
 
 // The connection of a logged-in user to the server: a lost connection is made again and the
@@ -115,7 +122,17 @@ private slots:
         admin.model.createProject(
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         QVERIFY(result.code < 1);
+        QCOMPARE(result.text, lostText());
         QCOMPARE(restored.count(), 0);
+        // Actions right after, before the next try, say so too.
+        domainRdbms::GroupData group;
+        group.name = QStringLiteral("Site team");
+        admin.model.createGroup(result, group);
+        QVERIFY(result.code < 1);
+        QCOMPARE(result.text, lostText());
+        admin.model.projectLogin(result, QStringLiteral("P-0"), 1);
+        QVERIFY(result.code < 1);
+        QVERIFY2(result.text.contains(lostText()), qPrintable(result.text));
 
         QVERIFY(
             admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(account)));
@@ -174,10 +191,11 @@ private slots:
         QVERIFY(killConnections(project.database, account) >= 1);
         project.set(serverTest::LengthKey, QStringLiteral("o2"), 2.5);
         QVERIFY(!project.model.persistPropertiesAndTypes(result));
-        QCOMPARE(result.text,
-            QStringLiteral("TRANSACTION START: FAILED [The connection to the server was lost: "
-                           "the change was not saved. Please try again when the server can be "
-                           "reached.]"));
+        QCOMPARE(result.text, QStringLiteral("TRANSACTION START: FAILED [%1]").arg(lostText()));
+        // A read right after says so too.
+        domainRdbms::PropertyValueHash values;
+        QVERIFY(!project.model.readPropertiesIntoHash(result, values, domainRdbms::OriginDatabase));
+        QCOMPARE(result.text, lostText());
         QVERIFY(project.database.run(
             QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(account)));
         QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
@@ -263,10 +281,7 @@ private slots:
         QVERIFY2(timer.elapsed()
                 < (2 * db::MySqlReadWriteTimeoutSeconds + db::MySqlConnectTimeoutSeconds) * 1000,
             qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(result.text,
-            QStringLiteral("TRANSACTION START: FAILED [The connection to the server was lost: "
-                           "the change was not saved. Please try again when the server can be "
-                           "reached.]"));
+        QCOMPARE(result.text, QStringLiteral("TRANSACTION START: FAILED [%1]").arg(lostText()));
 
         relay.mend();
         QTest::qWait(200);
