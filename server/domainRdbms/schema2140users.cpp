@@ -520,8 +520,7 @@ void Schema_2_1_4_0::setUserGroupLink(
                                   "GroupRecID = :groupRecId AND UserRecID = :userRecId"));
     existing.bindValue(QStringLiteral(":groupRecId"), recIdText(groupRecId));
     existing.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
-    if (!existing.exec())
-        throw DbError(ERR_DATABASE);
+    execute(existing);
     QString text;
     if (existing.next()) {
         if (existing.value(0).toBool() == removed)
@@ -532,10 +531,17 @@ void Schema_2_1_4_0::setUserGroupLink(
     } else {
         if (removed)
             return;
+        // Another user who made the same member meanwhile made the link for both: it is
+        // taken up.
         text = QStringLiteral("INSERT INTO zrtLinkUserGroup (IsDeleted, UpdatedOn, UpdatedBy, "
                               "GroupRecID, UserRecID, CreatedOn, CreatedBy) VALUES (:deleted, "
                               "getDate(), :updatedBy, :groupRecId, :userRecId, getDate(), "
-                              ":createdBy)");
+                              ":createdBy)")
+            + (dialect() == db::ConnectionData::DbTypeMySql
+                    ? QStringLiteral(" ON DUPLICATE KEY UPDATE IsDeleted = VALUES(IsDeleted), "
+                                     "UpdatedOn = VALUES(UpdatedOn), UpdatedBy = "
+                                     "VALUES(UpdatedBy)")
+                    : QString());
     }
     QSqlQuery query = preparedForWriting(text);
     query.bindValue(QStringLiteral(":deleted"), removed ? 1 : 0);

@@ -474,6 +474,66 @@ private slots:
         }
     }
 
+    // User managers make the same users members of the same groups at the same time, and then
+    // take them out again at the same time: every call answers success, and each membership
+    // is there once and ends as both calls left it.
+    void membershipsGivenAtOnceAreTakenByAll()
+    {
+        testSupport::ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(testSupport::AdminId)));
+        basic::ErrorCode result;
+        QList<QUuid> groups;
+        for (int i = 0; i < 6; ++i) {
+            domainRdbms::GroupData group;
+            group.name = QStringLiteral("Team %1").arg(i);
+            groups << admin.model.createGroup(
+                result, group, admin.model.getCurrentUser()->ScopeRecID);
+            QVERIFY2(!groups.last().isNull(), qPrintable(result.text));
+        }
+        QList<QUuid> members;
+        for (int i = 0; i < 4; ++i) {
+            members << admin.createUser(QStringLiteral("t%1@example.com").arg(i), 1, 1, 1);
+            QVERIFY(!members.last().isNull());
+        }
+        const int managers = 3;
+        for (int i = 0; i < managers; ++i)
+            QVERIFY(!admin.createUser(QStringLiteral("m%1@example.com").arg(i), 2, 2, 1).isNull());
+        admin.model.logout();
+
+        const auto runAtOnce = [&](const QString& command) {
+            QStringList commands;
+            for (const QUuid& group : qAsConst(groups))
+                for (const QUuid& member : qAsConst(members))
+                    commands << QStringLiteral("%1 %2 %3")
+                                    .arg(command, recIdText(member), recIdText(group));
+            std::vector<std::unique_ptr<CommandClient>> clients;
+            for (int i = 0; i < managers; ++i)
+                clients.push_back(std::make_unique<CommandClient>(
+                    admin.database.name(), QStringLiteral("m%1@example.com").arg(i)));
+            for (auto& client : clients)
+                QVERIFY2(client->waitReady(), qPrintable(client->failure()));
+            for (auto& client : clients)
+                client->run(commands);
+            for (auto& client : clients) {
+                QVERIFY(client->finish());
+                QCOMPARE(client->answers.size(), commands.size());
+                for (int k = 0; k < commands.size(); ++k)
+                    QVERIFY2(client->answers.at(k).section(QLatin1Char(' '), 0, 0) == "1",
+                        qPrintable(
+                            commands.at(k) + QStringLiteral(" -> ") + client->answers.at(k)));
+            }
+        };
+        runAtOnce(QStringLiteral("join"));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLinkUserGroup WHERE IsDeleted = 0")),
+            groups.size() * members.size());
+        runAtOnce(QStringLiteral("leave"));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLinkUserGroup WHERE IsDeleted = 0")), 0);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLinkUserGroup")),
+            groups.size() * members.size());
+    }
+
     // Four users create the same new types of a variant at the same time, each from his own
     // program: every creation answers success (a type another one's creation brought meanwhile
     // exists already), and each type exists once, linked once.
