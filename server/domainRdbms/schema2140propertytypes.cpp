@@ -264,8 +264,7 @@ int Schema_2_1_4_0::selectPropertyTypeRecID(
     query.bindValue(QStringLiteral(":name"), name);
     query.bindValue(QStringLiteral(":type"), model::dataTypeToString(datatype));
     query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scopeRecId));
-    if (!query.exec())
-        throw DbError(ERR_DATABASE);
+    execute(query);
     return query.next() ? query.value(0).toInt() : -1;
 }
 
@@ -446,8 +445,7 @@ void Schema_2_1_4_0::setPropertyTypeGroupLink(
         QStringLiteral("SELECT IsDeleted FROM zrtLinkPropertyTypeGroup WHERE PropertyTypeRecID = "
                        ":propertyTypeRecId AND PropertyTypeGroupRecID = :groupRecId"));
     bind(existing);
-    if (!existing.exec())
-        throw DbError(ERR_DATABASE);
+    execute(existing);
     QString text;
     if (existing.next()) {
         if (existing.value(0).toBool() == deleted)
@@ -538,8 +536,7 @@ void Schema_2_1_4_0::setProjectVariantPropertyTypeGroupLink(
         "SELECT IsDeleted FROM zrtLinkProjectVariantPropertyTypeGroup WHERE ProjectVariantRecID = "
         ":projectVariantRecId AND PropertyTypeGroupRecID = :propertyTypeGroupRecId"));
     bind(existing);
-    if (!existing.exec())
-        throw DbError(ERR_DATABASE);
+    execute(existing);
     QString text;
     if (existing.next()) {
         if (existing.value(0).toBool() == deleted)
@@ -659,8 +656,7 @@ void Schema_2_1_4_0::setProjectVariantPropertyTypeLink(const UserRecord* user,
         "SELECT IsDeleted FROM zrtLinkProjectVariantPropertyType WHERE ProjectVariantRecID = "
         ":projectVariantRecId AND PropertyTypeRecID = :propertyTypeRecId"));
     bind(existing);
-    if (!existing.exec())
-        throw DbError(ERR_DATABASE);
+    execute(existing);
     QString text;
     if (existing.next()) {
         if (existing.value(0).toBool() == deleted)

@@ -586,8 +586,7 @@ QUuid Schema_2_1_4_0::selectRoleRecID(const QString& name, const QUuid& scopeRec
         + (liveOnly ? QStringLiteral(" AND IsDeleted = 0") : QString()));
     query.bindValue(QStringLiteral(":roleName"), name);
     query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scopeRecId));
-    if (!query.exec())
-        throw DbError(ERR_DATABASE);
+    execute(query);
     return query.next() ? readRecId(query, 0) : QUuid();
 }
 

@@ -157,6 +157,31 @@ private slots:
         QVERIFY(admin.model.getTransactionHandler()->commitTransaction(result));
     }
 
+    // A connection lost between two actions too close together for the check between them
+    // fails the second one with the program's words.
+    void aConnectionLostRightAfterAnActionIsTold()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.reopen(false));
+        QVERIFY(admin.loginAs(QLatin1String(testSupport::AdminId)));
+        const QString account = admin.model.connection().userName();
+        domainRdbms::RoleData role;
+        role.name = QStringLiteral("Checker");
+        role.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        basic::ErrorCode result;
+        QVERIFY2(!admin.model.createRole(result, role).isNull(), qPrintable(result.text));
+        QVERIFY(
+            admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(account)));
+        QVERIFY(killConnections(admin.database, account) >= 1);
+        role.name = QStringLiteral("Surveyor");
+        QVERIFY(admin.model.createRole(result, role).isNull());
+        QCOMPARE(result.text, lostText());
+        QVERIFY(
+            admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(account)));
+    }
+
     // A save that starts at once after the server ended the connection (a restart, a killed
     // connection) makes it again and saves, through either driver; one whose reconnection
     // fails is told so in the program's own words, and the next save, with the server back,
