@@ -188,6 +188,13 @@ bool isConnectionLost(const QSqlError& error)
         || text.contains(QLatin1String("Connection not open"), Qt::CaseInsensitive);
 }
 
+bool isConnectionLost(const QSqlQuery& query)
+{
+    // A statement on a closed connection fails before the driver reports anything.
+    const QSqlDriver* driver = query.driver();
+    return (driver && !driver->isOpen()) || isConnectionLost(query.lastError());
+}
+
 bool reopenConnection(QSqlDatabase connection, const QString& databaseName, int dbType)
 {
     if (!connection.isValid())

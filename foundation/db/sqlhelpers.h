@@ -36,6 +36,9 @@ constexpr int MySqlReadWriteTimeoutSeconds = 30;
 // Whether the error says that the connection to the server is gone: the server went away or
 // restarted, the connection was killed or timed out.
 bool isConnectionLost(const QSqlError& error);
+// Whether the statement failed for want of its connection: lost as above, or left closed by a
+// reconnection that failed.
+bool isConnectionLost(const QSqlQuery& query);
 
 // Connects the connection anew with the login it was opened with, in the named database and,
 // on a MySQL server through the native driver, in the character set of the tables. The

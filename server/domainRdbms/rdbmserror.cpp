@@ -25,7 +25,7 @@ QString messageOf(const QSqlQuery& query)
     // 1406: data too long; 1644: refused by a rule of the database.
     const QSqlError error = query.lastError();
     const QString number = error.nativeErrorCode();
-    if (isLockConflict(query) || db::isConnectionLost(error))
+    if (isLockConflict(query) || db::isConnectionLost(query))
         return getQueryFailureMessage(query);
     if (number == QLatin1String("1406")
         || error.databaseText().contains(QLatin1String("Data too long"), Qt::CaseInsensitive))
@@ -177,7 +177,7 @@ QString connectionLostMessage()
 
 QString getQueryFailureMessage(const QSqlQuery& query)
 {
-    if (db::isConnectionLost(query.lastError()))
+    if (db::isConnectionLost(query))
         return connectionLostMessage();
     if (isLockConflict(query))
         return QCoreApplication::translate("domainRdbms",

@@ -198,6 +198,8 @@ private:
     // Whether the reference rows of the table are to be written: it was created now, or (on a
     // server whose table creation commits by itself) it was left empty by an earlier run.
     bool needsReferenceRows(const QString& table, const QStringList& texts);
+    // Throws, in the program's words, when the connection is closed: lost, and not made again.
+    void requireConnection();
     // The prepared statement, with the open test of every statement.
     QSqlQuery prepared(const QString& statement);
     QSqlQuery preparedForWriting(const QString& statement);

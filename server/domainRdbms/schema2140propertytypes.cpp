@@ -74,8 +74,7 @@ QString withAlias(const QString& columns, const QString& alias)
 QList<PropertyTypeEntry> Schema_2_1_4_0::selectPropertyTypes(
     const QUuid& scopeRecId, const QUuid& variantRecId, bool linkedOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (scopeRecId.isNull())
         throw DbError(ERR_PARAMETERS);
     const bool withVariant = !variantRecId.isNull();
@@ -121,8 +120,7 @@ QList<PropertyTypeEntry> Schema_2_1_4_0::selectPropertyTypes(
 QList<PropertyTypeEntry> Schema_2_1_4_0::selectScopePropertyTypes(
     const UserRecord* user, const QUuid& scopeRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
@@ -134,8 +132,7 @@ QList<PropertyTypeEntry> Schema_2_1_4_0::selectScopePropertyTypes(
 std::unique_ptr<PropertyTypeEntry> Schema_2_1_4_0::selectPropertyType(
     const UserRecord* user, int recId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (recId < 0)
         throw DbError(ERR_PARAMETERS);
     if (!mayRead(user))
@@ -159,8 +156,7 @@ std::unique_ptr<PropertyTypeEntry> Schema_2_1_4_0::selectPropertyType(
 QList<PropertyTypeRecord2> Schema_2_1_4_0::selectPropertyTypesWithDeleted(
     const QUuid& scopeRecId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (scopeRecId.isNull())
         throw DbError(ERR_PARAMETERS);
     QSqlQuery query = prepared(
@@ -183,8 +179,7 @@ QList<PropertyTypeRecord2> Schema_2_1_4_0::selectPropertyTypesWithDeleted(
 std::unique_ptr<PropertyTypeRecord2> Schema_2_1_4_0::selectPropertyTypeWithDeleted(
     const UserRecord* user, int recId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (recId < 0)
         throw DbError(ERR_PARAMETERS);
     if (!mayRead(user))
@@ -259,8 +254,7 @@ PropertyTypeRecord2 Schema_2_1_4_0::insertPropertyType(
 int Schema_2_1_4_0::selectPropertyTypeRecID(
     const QString& name, int datatype, const QUuid& scopeRecId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (name.isEmpty() || datatype == -1)
         throw DbError(ERR_PARAMETERS);
     QSqlQuery query = prepared(QStringLiteral("SELECT RecID FROM zrtPropertyType WHERE Name = "
@@ -270,8 +264,7 @@ int Schema_2_1_4_0::selectPropertyTypeRecID(
     query.bindValue(QStringLiteral(":name"), name);
     query.bindValue(QStringLiteral(":type"), model::dataTypeToString(datatype));
     query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scopeRecId));
-    if (!query.exec())
-        throw DbError(ERR_DATABASE);
+    execute(query);
     return query.next() ? query.value(0).toInt() : -1;
 }
 
@@ -299,8 +292,7 @@ void Schema_2_1_4_0::updatePropertyType(
 QList<PropertyTypeGroupRecord> Schema_2_1_4_0::selectPropertyTypeGroups(
     const UserRecord* user, const QUuid& scopeRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
@@ -387,8 +379,7 @@ void Schema_2_1_4_0::updatePropertyTypeGroup(const UserRecord* user, const QUuid
 QUuid Schema_2_1_4_0::selectPropertyTypeGroupRecID(
     const QString& name, const QUuid& scopeRecId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE, tr("Database is not open"));
+    requireConnection();
     QSqlQuery query = prepared(QStringLiteral("SELECT RecID FROM zrtPropertyTypeGroup WHERE "
                                               "ScopeRecID=:scopeRecId AND Name=:name")
         + (liveOnly ? QStringLiteral(" AND IsDeleted = 0") : QString()));
@@ -401,8 +392,7 @@ QUuid Schema_2_1_4_0::selectPropertyTypeGroupRecID(
 std::unique_ptr<PropertyTypeGroupRecord> Schema_2_1_4_0::selectPropertyTypeGroup(
     const UserRecord* user, const QUuid& groupRecId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (groupRecId.isNull())
         throw DbError(ERR_PARAMETERS);
     if (!mayRead(user))
@@ -429,7 +419,8 @@ std::unique_ptr<PropertyTypeGroupRecord> Schema_2_1_4_0::selectPropertyTypeGroup
 void Schema_2_1_4_0::setPropertyTypeGroupLink(
     const UserRecord* user, int propertyTypeRecId, const QUuid& groupRecId, bool deleted)
 {
-    if (!connection().isOpen() || isReadOnly())
+    requireConnection();
+    if (isReadOnly())
         throw DbError(ERR_DATABASE);
     if (!user || (!user->data.admin && user->data.globalPermissions.propertyType < 2))
         throw DbError(ERR_RIGHTS);
@@ -454,8 +445,7 @@ void Schema_2_1_4_0::setPropertyTypeGroupLink(
         QStringLiteral("SELECT IsDeleted FROM zrtLinkPropertyTypeGroup WHERE PropertyTypeRecID = "
                        ":propertyTypeRecId AND PropertyTypeGroupRecID = :groupRecId"));
     bind(existing);
-    if (!existing.exec())
-        throw DbError(ERR_DATABASE);
+    execute(existing);
     QString text;
     if (existing.next()) {
         if (existing.value(0).toBool() == deleted)
@@ -484,8 +474,7 @@ void Schema_2_1_4_0::setPropertyTypeGroupLink(
 QList<PropertyTypeGroupLinkRecord> Schema_2_1_4_0::selectPropertyTypeGroupLinks(
     const UserRecord* user, bool liveOnly, const QUuid& groupRecId, int propertyTypeRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (!mayRead(user))
         throw DbError(ERR_RIGHTS);
     QString text = QStringLiteral("SELECT PropertyTypeRecID, PropertyTypeGroupRecID, CreatedOn, "
@@ -521,7 +510,8 @@ QList<PropertyTypeGroupLinkRecord> Schema_2_1_4_0::selectPropertyTypeGroupLinks(
 void Schema_2_1_4_0::setProjectVariantPropertyTypeGroupLink(
     const UserRecord* user, const QUuid& variantRecId, const QUuid& groupRecId, bool deleted)
 {
-    if (!connection().isOpen() || isReadOnly())
+    requireConnection();
+    if (isReadOnly())
         throw DbError(ERR_DATABASE);
     const auto bind = [&](QSqlQuery& query) {
         query.bindValue(QStringLiteral(":projectVariantRecId"), recIdText(variantRecId));
@@ -546,8 +536,7 @@ void Schema_2_1_4_0::setProjectVariantPropertyTypeGroupLink(
         "SELECT IsDeleted FROM zrtLinkProjectVariantPropertyTypeGroup WHERE ProjectVariantRecID = "
         ":projectVariantRecId AND PropertyTypeGroupRecID = :propertyTypeGroupRecId"));
     bind(existing);
-    if (!existing.exec())
-        throw DbError(ERR_DATABASE);
+    execute(existing);
     QString text;
     if (existing.next()) {
         if (existing.value(0).toBool() == deleted)
@@ -577,8 +566,7 @@ void Schema_2_1_4_0::setProjectVariantPropertyTypeGroupLink(
 QList<UserGroupLinkRecord> Schema_2_1_4_0::selectProjectVariantPropertyTypeGroupLinks(
     const UserRecord*, bool liveOnly, const QUuid& variantRecId, const QUuid& groupRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     QString text = QStringLiteral("SELECT ProjectVariantRecID, PropertyTypeGroupRecID, CreatedOn, "
                                   "CreatedBy, UpdatedOn, UpdatedBy, IsDeleted FROM "
                                   "zrtLinkProjectVariantPropertyTypeGroup WHERE 1=1");
@@ -610,8 +598,7 @@ QList<UserGroupLinkRecord> Schema_2_1_4_0::selectProjectVariantPropertyTypeGroup
 QList<ProjectVariantPropertyTypeLinkRecord> Schema_2_1_4_0::selectProjectVariantPropertyTypeLinks(
     bool liveOnly, const QUuid& variantRecId, int propertyTypeRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     QString text = QStringLiteral("SELECT ProjectVariantRecID, PropertyTypeRecID, IsDeleted, "
                                   "CreatedOn, CreatedBy, UpdatedOn, UpdatedBy FROM "
                                   "zrtLinkProjectVariantPropertyType WHERE 1=1");
@@ -644,7 +631,8 @@ void Schema_2_1_4_0::setProjectVariantPropertyTypeLink(const UserRecord* user,
     const QUuid& variantRecId, int propertyTypeRecId, const PropertyTypeOverwritableData& overrides,
     bool deleted)
 {
-    if (!connection().isOpen() || isReadOnly())
+    requireConnection();
+    if (isReadOnly())
         throw DbError(ERR_DATABASE);
     const auto bind = [&](QSqlQuery& query) {
         query.bindValue(QStringLiteral(":projectVariantRecId"), recIdText(variantRecId));
@@ -668,8 +656,7 @@ void Schema_2_1_4_0::setProjectVariantPropertyTypeLink(const UserRecord* user,
         "SELECT IsDeleted FROM zrtLinkProjectVariantPropertyType WHERE ProjectVariantRecID = "
         ":projectVariantRecId AND PropertyTypeRecID = :propertyTypeRecId"));
     bind(existing);
-    if (!existing.exec())
-        throw DbError(ERR_DATABASE);
+    execute(existing);
     QString text;
     if (existing.next()) {
         if (existing.value(0).toBool() == deleted)

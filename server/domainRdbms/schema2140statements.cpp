@@ -18,10 +18,15 @@ namespace domainRdbms {
 
 using namespace schemaHelpers;
 
-QSqlQuery Schema_2_1_4_0::prepared(const QString& statement)
+void Schema_2_1_4_0::requireConnection()
 {
     if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+        throw DbError(ERR_DATABASE, connectionLostMessage());
+}
+
+QSqlQuery Schema_2_1_4_0::prepared(const QString& statement)
+{
+    requireConnection();
     QSqlQuery query;
     prepareQuery(query, statement);
     return query;
@@ -29,7 +34,8 @@ QSqlQuery Schema_2_1_4_0::prepared(const QString& statement)
 
 QSqlQuery Schema_2_1_4_0::preparedForWriting(const QString& statement)
 {
-    if (!connection().isOpen() || isReadOnly())
+    requireConnection();
+    if (isReadOnly())
         throw DbError(ERR_DATABASE);
     QSqlQuery query;
     prepareQuery(query, statement);
@@ -91,8 +97,7 @@ std::unique_ptr<ScopeRecord> Schema_2_1_4_0::selectScopeByName(
 std::unique_ptr<ScopeRecord> Schema_2_1_4_0::selectScopeByRecID(
     const UserRecord* user, const QUuid& recId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (user && !user->data.admin && recId != user->ScopeRecID)
         throw DbError(ERR_RIGHTS);
     QSqlQuery query = prepared(ScopeColumns + QStringLiteral(" WHERE RecID = :recId")
@@ -165,8 +170,7 @@ QVector<QUuid> Schema_2_1_4_0::userRecIdSet(const UserRecord* user)
 std::unique_ptr<ProjectRecord> Schema_2_1_4_0::selectProject(
     const UserRecord* user, const QUuid& projectRecId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     if (projectRecId.isNull())
@@ -213,8 +217,7 @@ std::unique_ptr<ProjectRecord> Schema_2_1_4_0::selectProject(
 
 QList<ProjectRecord> Schema_2_1_4_0::selectProjects(const UserRecord* user, const QUuid& scopeRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
@@ -291,8 +294,7 @@ ProjectRecord Schema_2_1_4_0::insertProject(
 QList<ProjectVariantRecord> Schema_2_1_4_0::selectProjectVariants(
     const UserRecord* user, const QUuid& projectRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     if (projectRecId.isNull())
@@ -391,8 +393,7 @@ ProjectVariantRecord Schema_2_1_4_0::insertProjectVariant(
 std::unique_ptr<ProjectVariantRecord> Schema_2_1_4_0::selectProjectVariant(
     const UserRecord* user, const QUuid& variantRecId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     if (variantRecId.isNull())
@@ -450,8 +451,7 @@ void Schema_2_1_4_0::updateProjectVariant(
 QList<ProjectVariantRecord> Schema_2_1_4_0::selectProjectVariantsByClientProjectID(
     const QString& clientProjectId, const QUuid& scopeRecId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (clientProjectId.isEmpty() || scopeRecId.isNull())
         throw DbError(ERR_PARAMETERS);
     QSqlQuery query = prepared(

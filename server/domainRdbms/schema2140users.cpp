@@ -31,8 +31,7 @@ QVariant avatarValue(const UserGroupData& data)
 
 QList<UserRecord> Schema_2_1_4_0::selectUsers(const UserRecord* user, const QUuid& scopeRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
@@ -60,8 +59,7 @@ QList<UserRecord> Schema_2_1_4_0::selectUsers(const UserRecord* user, const QUui
 
 QList<GroupRecord> Schema_2_1_4_0::selectGroups(const UserRecord* user, const QUuid& scopeRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
@@ -97,8 +95,7 @@ QList<GroupRecord> Schema_2_1_4_0::selectGroups(const UserRecord* user, const QU
 QList<UserRecord> Schema_2_1_4_0::selectGroupMembers(
     const UserRecord* user, const QUuid& groupRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     if (groupRecId.isNull())
@@ -128,8 +125,7 @@ QList<UserRecord> Schema_2_1_4_0::selectGroupMembers(
 
 std::unique_ptr<UserRecord> Schema_2_1_4_0::selectUser(const QUuid& userRecId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (userRecId.isNull())
         throw DbError(ERR_PARAMETERS);
     QSqlQuery query = prepared(
@@ -152,8 +148,7 @@ std::unique_ptr<UserRecord> Schema_2_1_4_0::selectUser(const QUuid& userRecId, b
 
 std::unique_ptr<GroupRecord> Schema_2_1_4_0::selectGroup(const QUuid& groupRecId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (groupRecId.isNull())
         throw DbError(ERR_PARAMETERS);
     QSqlQuery query = prepared(
@@ -174,8 +169,7 @@ std::unique_ptr<GroupRecord> Schema_2_1_4_0::selectGroup(const QUuid& groupRecId
 
 QUuid Schema_2_1_4_0::selectUserRecID(const QString& id, bool liveOnly, const QUuid& scopeRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE, tr("Database is not open"));
+    requireConnection();
     QSqlQuery query = prepared(QStringLiteral("SELECT RecID FROM zrtUser WHERE ID=:id")
         + (liveOnly ? QStringLiteral(" AND IsDeleted = 0") : QString())
         + (scopeRecId.isNull() ? QString() : QStringLiteral(" AND ScopeRecID = :scopeRecId")));
@@ -188,8 +182,7 @@ QUuid Schema_2_1_4_0::selectUserRecID(const QString& id, bool liveOnly, const QU
 
 QSet<QUuid> Schema_2_1_4_0::selectGroupRecIDsOfUser(const UserRecord* user, const QUuid& userRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE, tr("Database is not open"));
+    requireConnection();
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     if (!user->data.admin && user->data.globalPermissions.user < 1 && userRecId != user->RecID)
@@ -207,8 +200,7 @@ QSet<QUuid> Schema_2_1_4_0::selectGroupRecIDsOfUser(const UserRecord* user, cons
 QList<UserGroupLinkRecord> Schema_2_1_4_0::selectUserGroupLinks(
     const UserRecord* user, bool liveOnly, const QUuid& userRecId, const QUuid& groupRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     if (!user->data.admin && user->data.globalPermissions.user < 1 && userRecId != user->RecID)
@@ -337,7 +329,8 @@ GroupRecord Schema_2_1_4_0::insertGroup(
 void Schema_2_1_4_0::updateUser(
     const UserRecord* user, const QUuid& userRecId, const UserData& data, int deleted)
 {
-    if (!connection().isOpen() || isReadOnly())
+    requireConnection();
+    if (isReadOnly())
         throw DbError(ERR_DATABASE);
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
@@ -377,9 +370,8 @@ void Schema_2_1_4_0::updateUser(
         const PermissionSetUser& before = target->data.globalPermissions;
         const PermissionSetUser& after = stored.globalPermissions;
         // What he may not change is refused, not left as it was behind a success.
-        const bool permissionsChanged = after.project != before.project
-            || after.user != before.user || after.role != before.role
-            || after.propertyType != before.propertyType;
+        const bool permissionsChanged = after.project != before.project || after.user != before.user
+            || after.role != before.role || after.propertyType != before.propertyType;
         if (!deleting && (stored.admin != target->data.admin || (!permitted && permissionsChanged)))
             throw DbError(ERR_RIGHTS, refusal);
         const auto raisedAboveOwn
@@ -450,7 +442,8 @@ void Schema_2_1_4_0::updateUser(
     if (!checked || query.numRowsAffected() > 0)
         return;
     // No row changed: either the row held these values already, or the details are another's.
-    QSqlQuery now = prepared(QStringLiteral("SELECT Details FROM zrtUser WHERE RecID = :userRecId"));
+    QSqlQuery now
+        = prepared(QStringLiteral("SELECT Details FROM zrtUser WHERE RecID = :userRecId"));
     now.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
     execute(now);
     if (now.next() && now.value(0).toString() == nullableText(stored.getDetailsJson()).toString())
@@ -463,7 +456,8 @@ void Schema_2_1_4_0::updateUser(
 void Schema_2_1_4_0::updateGroup(const UserRecord* user, const QUuid& groupRecId,
     const QUuid& scopeRecId, const GroupData& data, bool deleting)
 {
-    if (!connection().isOpen() || isReadOnly())
+    requireConnection();
+    if (isReadOnly())
         throw DbError(ERR_DATABASE);
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
@@ -501,7 +495,8 @@ void Schema_2_1_4_0::updateGroup(const UserRecord* user, const QUuid& groupRecId
 void Schema_2_1_4_0::setUserGroupLink(
     const UserRecord* user, const QUuid& userRecId, const QUuid& groupRecId, bool removed)
 {
-    if (!connection().isOpen() || isReadOnly())
+    requireConnection();
+    if (isReadOnly())
         throw DbError(ERR_DATABASE);
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
@@ -529,8 +524,7 @@ void Schema_2_1_4_0::setUserGroupLink(
                                   "GroupRecID = :groupRecId AND UserRecID = :userRecId"));
     existing.bindValue(QStringLiteral(":groupRecId"), recIdText(groupRecId));
     existing.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
-    if (!existing.exec())
-        throw DbError(ERR_DATABASE);
+    execute(existing);
     QString text;
     if (existing.next()) {
         if (existing.value(0).toBool() == removed)
@@ -541,10 +535,17 @@ void Schema_2_1_4_0::setUserGroupLink(
     } else {
         if (removed)
             return;
+        // Another user who made the same member meanwhile made the link for both: it is
+        // taken up.
         text = QStringLiteral("INSERT INTO zrtLinkUserGroup (IsDeleted, UpdatedOn, UpdatedBy, "
                               "GroupRecID, UserRecID, CreatedOn, CreatedBy) VALUES (:deleted, "
                               "getDate(), :updatedBy, :groupRecId, :userRecId, getDate(), "
-                              ":createdBy)");
+                              ":createdBy)")
+            + (dialect() == db::ConnectionData::DbTypeMySql
+                    ? QStringLiteral(" ON DUPLICATE KEY UPDATE IsDeleted = VALUES(IsDeleted), "
+                                     "UpdatedOn = VALUES(UpdatedOn), UpdatedBy = "
+                                     "VALUES(UpdatedBy)")
+                    : QString());
     }
     QSqlQuery query = preparedForWriting(text);
     query.bindValue(QStringLiteral(":deleted"), removed ? 1 : 0);
@@ -632,8 +633,7 @@ void readRole(const QSqlQuery& query, int first, RoleRecord& role)
 
 QUuid Schema_2_1_4_0::selectRoleRecID(const QString& name, const QUuid& scopeRecId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (name.isEmpty())
         throw DbError(ERR_PARAMETERS);
     QSqlQuery query = prepared(
@@ -642,16 +642,14 @@ QUuid Schema_2_1_4_0::selectRoleRecID(const QString& name, const QUuid& scopeRec
         + (liveOnly ? QStringLiteral(" AND IsDeleted = 0") : QString()));
     query.bindValue(QStringLiteral(":roleName"), name);
     query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scopeRecId));
-    if (!query.exec())
-        throw DbError(ERR_DATABASE);
+    execute(query);
     return query.next() ? readRecId(query, 0) : QUuid();
 }
 
 std::unique_ptr<RoleRecord> Schema_2_1_4_0::selectRole(
     const UserRecord* user, const QUuid& roleRecId, bool liveOnly)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (!user || (!user->data.admin && user->data.globalPermissions.role < 1))
         throw DbError(ERR_RIGHTS);
     QSqlQuery query = prepared(QStringLiteral("SELECT ScopeRecID, ") + RoleColumns
@@ -668,8 +666,7 @@ std::unique_ptr<RoleRecord> Schema_2_1_4_0::selectRole(
 
 QList<RoleRecord> Schema_2_1_4_0::selectRoles(const UserRecord* user, const QUuid& scopeRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
@@ -829,8 +826,7 @@ void Schema_2_1_4_0::setUserRoleLink(const UserRecord* user, const QUuid& varian
 void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& variantRecId,
     const QUuid& userRecId, const QUuid& roleRecId)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (variantRecId.isNull() || userRecId.isNull() || roleRecId.isNull())
         throw DbError(ERR_PARAMETERS);
     QSqlQuery scopes = prepared(QStringLiteral(
@@ -852,10 +848,11 @@ void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& var
     if (user && !user->data.admin && recIdFromText(project) != user->ScopeRecID)
         throw DbError(ERR_RIGHTS);
     // Another user who gave the same role meanwhile made the link for both: it is taken up.
-    QSqlQuery query = prepared(QStringLiteral(
-        "INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, RoleRecID, "
-        "CreatedOn, CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES (:projectVariantRecId, "
-        ":userRecId, :roleRecId, getDate(), :createdBy, getDate(), :updatedBy, :deleted)")
+    QSqlQuery query = prepared(
+        QStringLiteral(
+            "INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, RoleRecID, "
+            "CreatedOn, CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES (:projectVariantRecId, "
+            ":userRecId, :roleRecId, getDate(), :createdBy, getDate(), :updatedBy, :deleted)")
         + (dialect() == db::ConnectionData::DbTypeMySql
                 ? QStringLiteral(" ON DUPLICATE KEY UPDATE IsDeleted = VALUES(IsDeleted), "
                                  "UpdatedOn = VALUES(UpdatedOn), UpdatedBy = VALUES(UpdatedBy)")
@@ -872,8 +869,7 @@ void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& var
 void Schema_2_1_4_0::updateUserRoleLink(const UserRecord* user, const QUuid& variantRecId,
     const QUuid& userRecId, const QUuid& roleRecId, bool linked)
 {
-    if (!connection().isOpen())
-        throw DbError(ERR_DATABASE);
+    requireConnection();
     if (variantRecId.isNull() || userRecId.isNull() || roleRecId.isNull())
         throw DbError(ERR_PARAMETERS);
     QSqlQuery query = prepared(QStringLiteral(

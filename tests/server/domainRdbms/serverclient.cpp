@@ -12,6 +12,10 @@
 // and then runs the commands of its input up to "end", answering each with its code and text:
 //   link <user RecID> <role RecID> <variant RecID>     gives the role
 //   unlink <user RecID> <role RecID> <variant RecID>   takes it away
+//   join <user RecID> <group RecID>                    makes the user a member of the group
+//   leave <user RecID> <group RecID>                   takes him out of it
+//   project <project ID>                               logs in to its first variant
+//   type <name>                                        creates the type (xs:double) there
 //   sql <statement>                                    runs it on the user's connection
 // The private MariaDB server is read from the environment as for the tests.
 
@@ -51,6 +55,23 @@ basic::ErrorCode runCommand(domainRdbms::DataRDBMS& model, const QString& line)
         return result;
     }
     const QStringList parts = line.split(QLatin1Char(' '));
+    if (parts.size() == 2 && parts.at(0) == QLatin1String("project")) {
+        model.projectLogin(result, parts.at(1), 1);
+        return result;
+    }
+    if (parts.size() == 2 && parts.at(0) == QLatin1String("type")) {
+        model.createPropertyType(
+            result, parts.at(1), model::DataTypeDouble, QString(), model::DomainGeometry, true);
+        return result;
+    }
+    if (parts.size() == 3 && parts.at(0) == QLatin1String("join")) {
+        model.addUserToGroup(result, QUuid(parts.at(1)), QUuid(parts.at(2)));
+        return result;
+    }
+    if (parts.size() == 3 && parts.at(0) == QLatin1String("leave")) {
+        model.removeUserFromGroup(result, QUuid(parts.at(1)), QUuid(parts.at(2)));
+        return result;
+    }
     if (parts.size() != 4) {
         result = basic::ErrorCode(-5, QStringLiteral("unknown command"));
         return result;

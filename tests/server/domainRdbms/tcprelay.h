@@ -18,7 +18,8 @@ namespace testSupport {
 // A relay, in a thread of its own, between the test's connections and the private server on
 // 127.0.0.1: it listens on a free port of 127.0.0.1 and passes each connection it takes on
 // from the source address given, so that the server sees the client come from there (another
-// loopback address, which the server does not take for the local machine).
+// loopback address, which the server does not take for the local machine). The path can be
+// cut, as a network that falls silent, and brought back.
 class TcpRelay
 {
 public:
@@ -44,16 +45,19 @@ public:
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
-        for (const auto& [client, server] : m_pairs) {
-            ::close(client);
-            ::close(server);
-        }
+        closePairs();
         if (m_listener >= 0)
             ::close(m_listener);
     }
 
     // 0 when the relay could not listen.
     quint16 port() const { return m_port; }
+
+    // Nothing passes either way any more, and connections made meanwhile get no answer.
+    void cut() { m_silent = true; }
+    // The path is back: the connections of before are gone, as both their ends gave up on
+    // them, and new ones pass.
+    void mend() { m_mending = true; }
 
 private:
     static sockaddr_in loopback(quint16 port)
@@ -101,9 +105,27 @@ private:
         return true;
     }
 
+    void closePairs()
+    {
+        for (const auto& [client, server] : m_pairs) {
+            ::close(client);
+            ::close(server);
+        }
+        m_pairs.clear();
+    }
+
     void run()
     {
         while (!m_stop) {
+            if (m_mending) {
+                closePairs();
+                m_silent = false;
+                m_mending = false;
+            }
+            if (m_silent) {
+                ::usleep(50000);
+                continue;
+            }
             std::vector<pollfd> watched {{m_listener, POLLIN, 0}};
             for (const auto& [client, server] : m_pairs) {
                 watched.push_back({client, POLLIN, 0});
@@ -139,6 +161,8 @@ private:
     quint16 m_port = 0;
     std::vector<std::pair<int, int>> m_pairs;
     std::atomic<bool> m_stop {false};
+    std::atomic<bool> m_silent {false};
+    std::atomic<bool> m_mending {false};
     std::thread m_thread;
 };
 

@@ -1,5 +1,6 @@
 #include "serveradministration.h"
 #include "serverproject.h"
+#include "tcprelay.h"
 
 #include <domainRdbms/adminmodels.h>
 #include <domainRdbms/datardbms.h>
@@ -32,6 +33,13 @@ int killConnections(testSupport::ServerDatabase& database, const QString& accoun
     while (ids.next())
         killed += database.run(QStringLiteral("KILL ") + ids.value(0).toString()) ? 1 : 0;
     return killed;
+}
+
+// The program's words for what the lost connection kept from the server.
+QString lostText()
+{
+    return QStringLiteral("The connection to the server was lost: the change was not saved. "
+                          "Please try again when the server can be reached.");
 }
 
 } // namespace
@@ -114,7 +122,17 @@ private slots:
         admin.model.createProject(
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         QVERIFY(result.code < 1);
+        QCOMPARE(result.text, lostText());
         QCOMPARE(restored.count(), 0);
+        // Actions right after, before the next try, say so too.
+        domainRdbms::GroupData group;
+        group.name = QStringLiteral("Site team");
+        admin.model.createGroup(result, group);
+        QVERIFY(result.code < 1);
+        QCOMPARE(result.text, lostText());
+        admin.model.projectLogin(result, QStringLiteral("P-0"), 1);
+        QVERIFY(result.code < 1);
+        QVERIFY2(result.text.contains(lostText()), qPrintable(result.text));
 
         QVERIFY(
             admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(account)));
@@ -137,6 +155,31 @@ private slots:
         QVERIFY2(
             admin.model.getTransactionHandler()->beginTransaction(result), qPrintable(result.text));
         QVERIFY(admin.model.getTransactionHandler()->commitTransaction(result));
+    }
+
+    // A connection lost between two actions too close together for the check between them
+    // fails the second one with the program's words.
+    void aConnectionLostRightAfterAnActionIsTold()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.reopen(false));
+        QVERIFY(admin.loginAs(QLatin1String(testSupport::AdminId)));
+        const QString account = admin.model.connection().userName();
+        domainRdbms::RoleData role;
+        role.name = QStringLiteral("Checker");
+        role.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        basic::ErrorCode result;
+        QVERIFY2(!admin.model.createRole(result, role).isNull(), qPrintable(result.text));
+        QVERIFY(
+            admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(account)));
+        QVERIFY(killConnections(admin.database, account) >= 1);
+        role.name = QStringLiteral("Surveyor");
+        QVERIFY(admin.model.createRole(result, role).isNull());
+        QCOMPARE(result.text, lostText());
+        QVERIFY(
+            admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(account)));
     }
 
     // A save that starts at once after the server ended the connection (a restart, a killed
@@ -173,10 +216,11 @@ private slots:
         QVERIFY(killConnections(project.database, account) >= 1);
         project.set(serverTest::LengthKey, QStringLiteral("o2"), 2.5);
         QVERIFY(!project.model.persistPropertiesAndTypes(result));
-        QCOMPARE(result.text,
-            QStringLiteral("TRANSACTION START: FAILED [The connection to the server was lost: "
-                           "the change was not saved. Please try again when the server can be "
-                           "reached.]"));
+        QCOMPARE(result.text, QStringLiteral("TRANSACTION START: FAILED [%1]").arg(lostText()));
+        // A read right after says so too.
+        domainRdbms::PropertyValueHash values;
+        QVERIFY(!project.model.readPropertiesIntoHash(result, values, domainRdbms::OriginDatabase));
+        QCOMPARE(result.text, lostText());
         QVERIFY(project.database.run(
             QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(account)));
         QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
@@ -216,6 +260,60 @@ private slots:
         QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
         QCOMPARE(
             project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o1")).toDouble(), 1.5);
+    }
+
+    // A network that falls silent mid-session ends the save in bounded time with the
+    // program's own words, its reconnection failing too; once the path is back, the next save
+    // makes the connection again and saves, through either driver.
+    void aCutNetworkEndsInTimeAndRecovers_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("native") << false;
+        QTest::newRow("odbc") << true;
+    }
+    void aCutNetworkEndsInTimeAndRecovers()
+    {
+        QFETCH(bool, odbc);
+        serverTest::PropertyProject project(odbc);
+        if (!project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(project.ready, qPrintable(project.failure));
+        QVERIFY2(project.link({serverTest::LengthKey}), qPrintable(project.failure));
+        // A data source holds its port itself.
+        db::ConnectionData native;
+        QVERIFY(testSupport::mariadbTestServer(native, false));
+        testSupport::TcpRelay relay(quint16(native.Port), "127.0.0.1");
+        QVERIFY(relay.port() != 0);
+        // The user's connection takes the relay's way from its next opening on.
+        QSqlDatabase own = project.model.connection();
+        if (odbc)
+            own.setDatabaseName(own.databaseName() + QStringLiteral("PORT=%1;").arg(relay.port()));
+        else
+            own.setPort(relay.port());
+        const QString account = own.userName();
+        QVERIFY(killConnections(project.database, account) >= 1);
+        QSignalSpy restored(&project.model, &domainRdbms::DataRDBMS::sigConnectionRestored);
+        basic::ErrorCode result;
+        project.set(serverTest::LengthKey, QStringLiteral("o1"), 1.5);
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(restored.count(), 1);
+
+        relay.cut();
+        project.set(serverTest::LengthKey, QStringLiteral("o2"), 2.5);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!project.model.persistPropertiesAndTypes(result));
+        QVERIFY2(timer.elapsed()
+                < (2 * db::MySqlReadWriteTimeoutSeconds + db::MySqlConnectTimeoutSeconds) * 1000,
+            qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(result.text, QStringLiteral("TRANSACTION START: FAILED [%1]").arg(lostText()));
+
+        relay.mend();
+        QTest::qWait(200);
+        QVERIFY2(project.model.persistPropertiesAndTypes(result), qPrintable(result.text));
+        QCOMPARE(restored.count(), 2);
+        QCOMPARE(
+            project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o2")).toDouble(), 2.5);
     }
 
     // An ODBC connection has the native driver's time limits: a server that takes the

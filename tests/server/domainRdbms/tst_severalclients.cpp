@@ -474,6 +474,101 @@ private slots:
         }
     }
 
+    // User managers make the same users members of the same groups at the same time, and then
+    // take them out again at the same time: every call answers success, and each membership
+    // is there once and ends as both calls left it.
+    void membershipsGivenAtOnceAreTakenByAll()
+    {
+        testSupport::ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(testSupport::AdminId)));
+        basic::ErrorCode result;
+        QList<QUuid> groups;
+        for (int i = 0; i < 6; ++i) {
+            domainRdbms::GroupData group;
+            group.name = QStringLiteral("Team %1").arg(i);
+            groups << admin.model.createGroup(
+                result, group, admin.model.getCurrentUser()->ScopeRecID);
+            QVERIFY2(!groups.last().isNull(), qPrintable(result.text));
+        }
+        QList<QUuid> members;
+        for (int i = 0; i < 4; ++i) {
+            members << admin.createUser(QStringLiteral("t%1@example.com").arg(i), 1, 1, 1);
+            QVERIFY(!members.last().isNull());
+        }
+        const int managers = 3;
+        for (int i = 0; i < managers; ++i)
+            QVERIFY(!admin.createUser(QStringLiteral("m%1@example.com").arg(i), 2, 2, 1).isNull());
+        admin.model.logout();
+
+        const auto runAtOnce = [&](const QString& command) {
+            QStringList commands;
+            for (const QUuid& group : qAsConst(groups))
+                for (const QUuid& member : qAsConst(members))
+                    commands << QStringLiteral("%1 %2 %3")
+                                    .arg(command, recIdText(member), recIdText(group));
+            std::vector<std::unique_ptr<CommandClient>> clients;
+            for (int i = 0; i < managers; ++i)
+                clients.push_back(std::make_unique<CommandClient>(
+                    admin.database.name(), QStringLiteral("m%1@example.com").arg(i)));
+            for (auto& client : clients)
+                QVERIFY2(client->waitReady(), qPrintable(client->failure()));
+            for (auto& client : clients)
+                client->run(commands);
+            for (auto& client : clients) {
+                QVERIFY(client->finish());
+                QCOMPARE(client->answers.size(), commands.size());
+                for (int k = 0; k < commands.size(); ++k)
+                    QVERIFY2(client->answers.at(k).section(QLatin1Char(' '), 0, 0) == "1",
+                        qPrintable(
+                            commands.at(k) + QStringLiteral(" -> ") + client->answers.at(k)));
+            }
+        };
+        runAtOnce(QStringLiteral("join"));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLinkUserGroup WHERE IsDeleted = 0")),
+            groups.size() * members.size());
+        runAtOnce(QStringLiteral("leave"));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLinkUserGroup WHERE IsDeleted = 0")), 0);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLinkUserGroup")),
+            groups.size() * members.size());
+    }
+
+    // Four users create the same new types of a variant at the same time, each from his own
+    // program: every creation answers success (a type another one's creation brought meanwhile
+    // exists already), and each type exists once, linked once.
+    void typesCreatedAtOnceAreTakenByAll()
+    {
+        SharedProject shared;
+        if (!shared.project.database.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY2(shared.ready, qPrintable(shared.project.failure));
+        testSupport::ServerDatabase& database = shared.project.database;
+        QStringList commands {QStringLiteral("project P-1")};
+        for (int i = 0; i < 12; ++i)
+            commands << QStringLiteral("type Raced%1").arg(i);
+        std::vector<std::unique_ptr<CommandClient>> clients;
+        for (int i = 0; i < 4; ++i)
+            clients.push_back(std::make_unique<CommandClient>(
+                database.name(), QLatin1String(testSupport::AdminId)));
+        for (auto& client : clients)
+            QVERIFY2(client->waitReady(), qPrintable(client->failure()));
+        for (auto& client : clients)
+            client->run(commands);
+        for (auto& client : clients) {
+            QVERIFY(client->finish());
+            QCOMPARE(client->answers.size(), commands.size());
+            for (int k = 0; k < commands.size(); ++k)
+                QVERIFY2(client->answers.at(k).section(QLatin1Char(' '), 0, 0).toInt() >= 1,
+                    qPrintable(commands.at(k) + QStringLiteral(" -> ") + client->answers.at(k)));
+        }
+        QCOMPARE(database.count(QStringLiteral("zrtPropertyType WHERE Name LIKE 'Raced%'")), 12);
+        QCOMPARE(database.count(QStringLiteral(
+                     "zrtLinkProjectVariantPropertyType AS l JOIN zrtPropertyType AS t ON t.RecID "
+                     "= l.PropertyTypeRecID WHERE t.Name LIKE 'Raced%' AND l.IsDeleted = 0")),
+            12);
+    }
+
     // The server drops the clients' connections while they save: what each reported saved is
     // there, and every save is either saved or reported failed. A connection killed between
     // two saves is made again before the next, so none need fail.
