@@ -16,6 +16,21 @@ const QStringList& all()
     return suffixes;
 }
 
+const QStringList& readOnly()
+{
+    static const QStringList suffixes {legacyDocuments};
+    return suffixes;
+}
+
+bool isReadOnly(const QString& path)
+{
+    for (const QString& suffix : readOnly()) {
+        if (path.endsWith(suffix))
+            return true;
+    }
+    return false;
+}
+
 } // namespace sideFiles
 
 } // namespace domainBim

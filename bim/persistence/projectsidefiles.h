@@ -9,7 +9,8 @@ namespace domainBim {
 // opening reads each of them and the save writes each one the project holds. One rule holds
 // for all of them: a file the opening cannot read whole is named to the user, marked unread
 // (model::markUnreadFile) and kept byte for byte; the save writes what the project holds of
-// it beside it (model::besideUnreadFile), never over it.
+// it beside it (model::besideUnreadFile), never over it; the read-only files of older programs
+// (readOnly) are not written at all.
 namespace sideFiles {
 
 constexpr QLatin1String projectProperties(".prjProp.xml");
@@ -47,6 +48,12 @@ constexpr QLatin1String objectLists(".tip.xml");
 
 // Every suffix above.
 const QStringList& all();
+// The files of older programs among them, which the opening reads while the project has no
+// file of the current kind and no save writes: what they held goes to the current files, and
+// a damaged one stays as it is without a copy beside it.
+const QStringList& readOnly();
+// Whether the file at path is one of the read-only side files of its project.
+bool isReadOnly(const QString& path);
 
 } // namespace sideFiles
 

@@ -146,8 +146,11 @@ void NavigatorProject::tellUnreadFiles(const QStringList& unread)
                       .arg(named(copy));
         }
         text += QStringLiteral("<br>&nbsp;&nbsp;")
-            + tr("saves write what the project holds of it to %1")
-                  .arg(named(model::besideUnreadFile(path)));
+            + (domainBim::sideFiles::isReadOnly(path)
+                    ? tr("a file of an older program that no save writes: saves keep what the "
+                         "project read of it in the project's own files")
+                    : tr("saves write what the project holds of it to %1")
+                          .arg(named(model::besideUnreadFile(path))));
     }
     text += QStringLiteral("</html>");
     emit signalCloseSplashScreen();

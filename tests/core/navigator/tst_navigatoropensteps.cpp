@@ -304,14 +304,24 @@ private slots:
         QVERIFY(!project.prompts.askedTitles().isEmpty());
         QCOMPARE(project.prompts.askedTitles().last(), QStringLiteral("Damaged Project Files"));
         const int asked = project.prompts.askedTitles().size();
-        QVERIFY2(project.prompts.askedTexts().last().contains(beside),
-            qPrintable(project.prompts.askedTexts().last()));
         const auto save = [&project] {
             project.navigator.getDomainGeometry()->getProject()->getColorSchemeModel().setModified(
                 true);
             project.navigator.setTopViewsChanged(true);
             project.navigator.saveProjectWait(0, false, false, project.projectFile());
         };
+        // A file of an older program is read, never written: it stays, and no copy is made.
+        if (domainBim::sideFiles::isReadOnly(path)) {
+            QVERIFY2(!project.prompts.askedTexts().last().contains(beside),
+                qPrintable(project.prompts.askedTexts().last()));
+            save();
+            save();
+            QCOMPARE(testSupport::readFile(path), damaged);
+            QVERIFY(!QFile::exists(beside));
+            return;
+        }
+        QVERIFY2(project.prompts.askedTexts().last().contains(beside),
+            qPrintable(project.prompts.askedTexts().last()));
         save();
         QCOMPARE(testSupport::readFile(path), damaged);
         QVERIFY(QFile::exists(beside));
