@@ -212,7 +212,16 @@ private:
     QVector<QUuid> userRecIdSet(const UserRecord* user);
     // Who puts a user into a group gives him the group's roles: refused unless the acting user
     // may give each of them himself, in the variant it is held in.
-    void checkRolesOfGroup(const UserRecord* user, const QUuid& groupRecId);
+    void checkRolesOfGroup(
+        const UserRecord* user, const QUuid& memberRecId, const QUuid& groupRecId);
+    // Who gives a role to a user or group gives its levels: refused unless the acting user
+    // holds each of them himself in the variant, globally or through his roles there, or he
+    // made the variant and takes its first roles himself; the server's rule, checked before
+    // the server is asked.
+    void checkRoleMayBeGiven(const UserRecord* user, const QUuid& variantRecId,
+        const QUuid& targetRecId, const QUuid& roleRecId);
+    void checkLevelsMayBeGiven(const UserRecord* user, const QUuid& variantRecId,
+        const QUuid& targetRecId, const PermissionSetRole& levels, const QString& refusal);
 
     QStringList m_createdTables;
 };

@@ -517,8 +517,8 @@ void Schema_2_1_4_0::setUserGroupLink(
         if (!user->data.admin && found.first() != user->ScopeRecID)
             throw DbError(ERR_RIGHTS);
     }
-    if (!removed && !user->data.admin)
-        checkRolesOfGroup(user, groupRecId);
+    if (!removed)
+        checkRolesOfGroup(user, userRecId, groupRecId);
     QSqlQuery existing
         = prepared(QStringLiteral("SELECT IsDeleted FROM zrtLinkUserGroup WHERE "
                                   "GroupRecID = :groupRecId AND UserRecID = :userRecId"));
@@ -557,8 +557,11 @@ void Schema_2_1_4_0::setUserGroupLink(
     execute(query);
 }
 
-void Schema_2_1_4_0::checkRolesOfGroup(const UserRecord* user, const QUuid& groupRecId)
+void Schema_2_1_4_0::checkRolesOfGroup(
+    const UserRecord* user, const QUuid& memberRecId, const QUuid& groupRecId)
 {
+    if (user->data.admin)
+        return;
     // Deleted roles and variants count too: taken up again, they would give what they hold.
     QSqlQuery held = prepared(QStringLiteral(
         "SELECT l.ProjectVariantRecID, pr.ScopeRecID, r.ScopeRecID, r.ProjectPermission, "
@@ -587,26 +590,69 @@ void Schema_2_1_4_0::checkRolesOfGroup(const UserRecord* user, const QUuid& grou
         given << role;
     }
     const QString refusal = tr("No permissions to give the roles of this group.");
-    const PermissionSetUser& global = user->data.globalPermissions;
     for (const GivenRole& role : qAsConst(given)) {
         if (!role.ownScope)
             throw DbError(ERR_RIGHTS, refusal);
-        // The caller's own levels in the variant: his global ones, or those of his roles there.
-        PermissionSetRole own;
-        own.setPermissions(0, 0, 0, 0, 0, 0);
-        const QSet<QUuid> roles = selectUserRoleRecIDs(user, user->RecID, role.variant);
-        if (!roles.isEmpty())
-            own = *selectEffectivePermissions(roles, role.variant);
-        const PermissionSetRole& wanted = role.levels;
-        if (wanted.project > std::max(global.project, own.project)
-            || wanted.user > std::max(global.user, own.user)
-            || wanted.propertyType > std::max(global.propertyType, own.propertyType)
-            || wanted.defaultDomain > std::max(global.project, own.defaultDomain)
-            || wanted.defaultModel > std::max(global.project, own.defaultModel)
-            || wanted.defaultProperty
-                > std::max({global.project, global.propertyType, own.defaultProperty}))
-            throw DbError(ERR_RIGHTS, refusal);
+        checkLevelsMayBeGiven(user, role.variant, memberRecId, role.levels, refusal);
     }
+}
+
+void Schema_2_1_4_0::checkRoleMayBeGiven(const UserRecord* user, const QUuid& variantRecId,
+    const QUuid& targetRecId, const QUuid& roleRecId)
+{
+    if (!user || user->data.admin)
+        return;
+    QSqlQuery role = prepared(QStringLiteral(
+        "SELECT ProjectPermission, UserPermission, PropertyTypePermission, "
+        "DefaultDomainPermission, DefaultModelPermission, DefaultPropertyPermission FROM zrtRole "
+        "WHERE RecID = :roleRecId"));
+    role.bindValue(QStringLiteral(":roleRecId"), recIdText(roleRecId));
+    execute(role);
+    if (!role.next())
+        throw DbError(ERR_PRECONDITIONS);
+    PermissionSetRole levels;
+    levels.setPermissions(role.value(0).toInt(), role.value(1).toInt(), role.value(2).toInt(),
+        role.value(3).toInt(), role.value(4).toInt(), role.value(5).toInt());
+    checkLevelsMayBeGiven(user, variantRecId, targetRecId, levels,
+        tr("No permissions to give this role: it holds rights above your own."));
+}
+
+void Schema_2_1_4_0::checkLevelsMayBeGiven(const UserRecord* user, const QUuid& variantRecId,
+    const QUuid& targetRecId, const PermissionSetRole& levels, const QString& refusal)
+{
+    if (!user || user->data.admin)
+        return;
+    const PermissionSetUser& global = user->data.globalPermissions;
+    if (targetRecId == user->RecID && global.project >= 3) {
+        // Who made a variant takes its default roles before anybody else holds one there.
+        QSqlQuery first = prepared(QStringLiteral(
+            "SELECT COUNT(*) FROM zrtProjectVariant AS pv WHERE pv.RecID = :variantRecId AND "
+            "pv.CreatedBy = :creator AND NOT EXISTS (SELECT 1 FROM zrtLinkProjectUserRole AS l "
+            "WHERE l.ProjectVariantRecID = pv.RecID AND l.UserRecID <> :userRecId)"));
+        first.bindValue(QStringLiteral(":variantRecId"), recIdText(variantRecId));
+        first.bindValue(QStringLiteral(":creator"), user->data.ID);
+        first.bindValue(QStringLiteral(":userRecId"), recIdText(user->RecID));
+        execute(first);
+        if (first.next() && first.value(0).toInt() > 0)
+            return;
+    }
+    if (global.user < 2)
+        throw DbError(ERR_RIGHTS, tr("No permissions to give roles."));
+    // The caller's own levels in the variant: his global ones, or those of his roles there.
+    PermissionSetRole own;
+    own.setPermissions(0, 0, 0, 0, 0, 0);
+    const QSet<QUuid> roles = selectUserRoleRecIDs(user, user->RecID, variantRecId);
+    if (!roles.isEmpty())
+        own = *selectEffectivePermissions(roles, variantRecId);
+    // Global project permission covers the data of every variant.
+    if (levels.project > std::max(global.project, own.project)
+        || levels.user > std::max(global.user, own.user)
+        || levels.propertyType > std::max(global.propertyType, own.propertyType)
+        || levels.defaultDomain > std::max(global.project, own.defaultDomain)
+        || levels.defaultModel > std::max(global.project, own.defaultModel)
+        || levels.defaultProperty
+            > std::max({global.project, global.propertyType, own.defaultProperty}))
+        throw DbError(ERR_RIGHTS, refusal);
 }
 
 // --- Roles ---------------------------------------------------------------------------------
@@ -817,10 +863,15 @@ QList<UserRoleLinkRecord> Schema_2_1_4_0::selectUserRoleLinks(
 void Schema_2_1_4_0::setUserRoleLink(const UserRecord* user, const QUuid& variantRecId,
     const QUuid& userRecId, const QUuid& roleRecId, bool linked)
 {
-    if (!selectUserRoleLinks(false, variantRecId, userRecId, roleRecId).isEmpty())
+    const QList<UserRoleLinkRecord> links
+        = selectUserRoleLinks(false, variantRecId, userRecId, roleRecId);
+    if (links.isEmpty()) {
+        if (linked)
+            insertUserRoleLink(user, variantRecId, userRecId, roleRecId);
+    } else if (links.first().IsDeleted == linked) {
+        // A link that is already as wanted is left alone: it gives nothing anew.
         updateUserRoleLink(user, variantRecId, userRecId, roleRecId, linked);
-    else if (linked)
-        insertUserRoleLink(user, variantRecId, userRecId, roleRecId);
+    }
 }
 
 void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& variantRecId,
@@ -847,6 +898,7 @@ void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& var
     // Scopes never mix: only an administrator gives roles in another scope.
     if (user && !user->data.admin && recIdFromText(project) != user->ScopeRecID)
         throw DbError(ERR_RIGHTS);
+    checkRoleMayBeGiven(user, variantRecId, userRecId, roleRecId);
     // Another user who gave the same role meanwhile made the link for both: it is taken up.
     QSqlQuery query = prepared(
         QStringLiteral(
@@ -872,6 +924,8 @@ void Schema_2_1_4_0::updateUserRoleLink(const UserRecord* user, const QUuid& var
     requireConnection();
     if (variantRecId.isNull() || userRecId.isNull() || roleRecId.isNull())
         throw DbError(ERR_PARAMETERS);
+    if (linked)
+        checkRoleMayBeGiven(user, variantRecId, userRecId, roleRecId);
     QSqlQuery query = prepared(QStringLiteral(
         "UPDATE zrtLinkProjectUserRole SET IsDeleted = :deleted, UpdatedOn = getDate(), UpdatedBy "
         "= :updatedBy WHERE ProjectVariantRecID = :projectVariantRecId AND UserRecID = "

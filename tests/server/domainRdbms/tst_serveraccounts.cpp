@@ -1338,6 +1338,71 @@ private slots:
         QCOMPARE(admin.database.count(QStringLiteral("zrtLinkUserGroup")), code > 0 ? 2 : 0);
     }
 
+    // Who gives a role gives its levels: the program refuses a role above the manager's own
+    // rights in its variant, before the server does and with its own message, whether the
+    // link is new or taken up again.
+    void aManagerGivesOnlyRolesWithinHisRights_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("otherProject");
+        QTest::addColumn<bool>("takenUp");
+        QTest::addColumn<int>("code");
+        const QString projectAdmin = QStringLiteral("Project Admin (Default)");
+        QTest::newRow("project admin elsewhere") << projectAdmin << true << false << -4;
+        QTest::newRow("project admin in his own") << projectAdmin << false << false << -4;
+        QTest::newRow("project admin taken up again") << projectAdmin << false << true << -4;
+        QTest::newRow("a role within his rights") << QStringLiteral("Read") << true << false << 1;
+        QTest::newRow("a role within his rights taken up again")
+            << QStringLiteral("Read") << false << true << 1;
+    }
+    void aManagerGivesOnlyRolesWithinHisRights()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, otherProject);
+        QFETCH(bool, takenUp);
+        QFETCH(int, code);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("manager@example.com");
+        const QUuid manager = admin.createUser(id, 1, 2, 1);
+        const QUuid member = admin.createUser(QStringLiteral("member@example.com"), 1, 1, 1);
+        basic::ErrorCode result;
+        domainRdbms::RoleData reading;
+        reading.name = QStringLiteral("Read");
+        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        const QUuid read = admin.model.createRole(result, reading);
+        QCOMPARE(result.code, 1);
+        const auto own = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const auto other = admin.model.createProject(
+            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
+        admin.model.addUserRole(result, manager, read, own.variantRecId);
+        QCOMPARE(result.code, 1);
+        const QUuid given = admin.model.getSchema()->selectRoleRecID(
+            role, admin.model.getCurrentUser()->ScopeRecID, true);
+        const QUuid variant = otherProject ? other.variantRecId : own.variantRecId;
+        if (takenUp) {
+            admin.model.addUserRole(result, member, given, variant);
+            QCOMPARE(result.code, 1);
+            admin.model.removeUserRole(result, member, given, variant);
+            QCOMPARE(result.code, 1);
+        }
+        QVERIFY(admin.loginAs(id));
+        admin.model.addUserRole(result, member, given, variant);
+        QCOMPARE(result.code, code);
+        if (code < 0)
+            QCOMPARE(result.message(),
+                QStringLiteral(
+                    "No permissions to give this role: it holds rights above your own."));
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLinkProjectUserRole WHERE UserRecID = "
+                                                     "'%1' AND IsDeleted = 0")
+                                          .arg(recIdText(member))),
+            code > 0 ? 1 : 0);
+    }
+
     // Projects, variants and property types are created, renamed and deleted over SQL by who
     // may do so in the program only: a writer of one project renames that one alone.
     void projectsAndTypesFollowTheRoles()
