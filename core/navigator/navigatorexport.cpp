@@ -30,11 +30,6 @@ namespace {
 
 const QString sourceApplication = QStringLiteral("VELMAR QUON");
 
-domainGeometry3D::Model* geometryOf(const domainBim::Document* document)
-{
-    return document ? dynamic_cast<domainGeometry3D::Model*>(document->model) : nullptr;
-}
-
 void stampExport(domainGeometry3D::Model& model)
 {
     model::MetaData& metaData = model.getMetaData();
@@ -139,7 +134,7 @@ void NavigatorProject::logExportTarget(const QString& heading, const QString& pa
 void NavigatorProject::exportDocumentToZri(
     domainBim::Document* document, const QString& path, const datamodelZri::ExportOptions& options)
 {
-    domainGeometry3D::Model* model = geometryOf(document);
+    domainGeometry3D::Model* model = exportedModel(document);
     if (!model)
         return;
     beginExportDialog(true);
@@ -178,7 +173,7 @@ void NavigatorProject::exportProjectToZri(const QString& path,
 void NavigatorProject::exportDocumentToZr2(
     domainBim::Document* document, const QString& path, const datamodelZr2::ExportOptions& options)
 {
-    domainGeometry3D::Model* model = geometryOf(document);
+    domainGeometry3D::Model* model = exportedModel(document);
     if (!model)
         return;
     beginExportDialog(true);
@@ -221,7 +216,7 @@ void NavigatorProject::exportProjectToZr2(const QString& path,
 void NavigatorProject::exportDocumentToCsv(
     domainBim::Document* document, const QString& path, const datamodelZri::ExportOptions& options)
 {
-    domainGeometry3D::Model* model = geometryOf(document);
+    domainGeometry3D::Model* model = exportedModel(document);
     if (!model)
         return;
     beginExportDialog(false);
@@ -241,7 +236,7 @@ void NavigatorProject::exportDocumentToCsv(
 
 void NavigatorProject::exportDocumentToZrb(domainBim::Document* document, const QString& path)
 {
-    domainGeometry3D::Model* model = geometryOf(document);
+    domainGeometry3D::Model* model = exportedModel(document);
     if (!model)
         return;
     beginExportDialog(false);
@@ -318,7 +313,7 @@ void NavigatorProject::exportDocumentThrough(const QString& format, domainBim::D
     const QString& path, const domainBim::ExportOptions& options, bool abortable,
     const QString& successLine)
 {
-    domainGeometry3D::Model* model = geometryOf(document);
+    domainGeometry3D::Model* model = exportedModel(document);
     if (!model)
         return;
     if (!hasExporter(format))
@@ -353,6 +348,15 @@ bool NavigatorProject::hasExporter(const QString& format)
             .arg(format.toUpper()));
     basicGui::warning(nullptr, tr("Export Error"), m_lastExportResult.message());
     return false;
+}
+
+domainGeometry3D::Model* NavigatorProject::exportedModel(const domainBim::Document* document)
+{
+    auto* model = document ? dynamic_cast<domainGeometry3D::Model*>(document->model) : nullptr;
+    if (!model)
+        m_lastExportResult
+            = basic::ErrorCode(-1, tr("The document has no geometry model to export."));
+    return model;
 }
 
 basic::ErrorCode NavigatorProject::runExporter(const QString& format,

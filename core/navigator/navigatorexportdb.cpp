@@ -110,17 +110,20 @@ QString databasePropertyName(const QString& name, const QString& prefix)
 void NavigatorProject::exportDocumentToDb(
     domainBim::Document* document, const datamodelZri::ExportOptions& options, int& result)
 {
-    auto* model = document ? dynamic_cast<domainGeometry3D::Model*>(document->model) : nullptr;
-    if (!model)
+    domainGeometry3D::Model* model = exportedModel(document);
+    if (!model) {
+        result = m_lastExportResult.code;
         return;
+    }
     result = 0;
     domainDB::DataBaseModel* database = getDataBaseModel();
     if (!database || !database->isOpen()) {
-        result = -1;
+        m_lastExportResult = basic::ErrorCode(
+            -1, tr("The project is not connected to a database.\nPlease connect first."));
+        result = m_lastExportResult.code;
         basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
-            tr("Export to Database"),
-            tr("The project is not connected to a database.\nPlease connect first."),
-            QMessageBox::Ok, QMessageBox::Ok);
+            tr("Export to Database"), m_lastExportResult.message(), QMessageBox::Ok,
+            QMessageBox::Ok);
         return;
     }
     domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();

@@ -211,7 +211,8 @@ public:
     void endExport() { --m_exportDepth; }
     int getExportDepth() const { return m_exportDepth; }
     // The outcome of the last export slot run: the writer's result, -2 when the file could not
-    // be opened, -1 when the format has no exporter; code 0 before any export.
+    // be opened, -1 when the format has no exporter, the document no geometry model or the
+    // project no open database; code 0 before any export.
     const basic::ErrorCode& getLastExportResult() const { return m_lastExportResult; }
     // Whether a save, an opening or an export runs (in this order of precedence); reading and
     // saving a project refuse to start unless NotBusy.
@@ -1326,6 +1327,9 @@ private:
         const QString& successLine);
     // False, after the box "Export Error", when the format has no exporter.
     bool hasExporter(const QString& format);
+    // The geometry model a document export writes; null, with the failure as the last
+    // export's result, for a document that has none loaded.
+    domainGeometry3D::Model* exportedModel(const domainBim::Document* document);
     // What the exporter threw becomes a failure.
     basic::ErrorCode runExporter(const QString& format,
         const QList<domainGeometry3D::Model*>& models, const QString& path,

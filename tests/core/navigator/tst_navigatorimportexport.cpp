@@ -453,6 +453,59 @@ private slots:
             QStringList {QStringLiteral("Something went wrong. Export fails.")});
     }
 
+    // An export that cannot start is its own outcome, not the one of the export before it: a
+    // document whose geometry model is not loaded, or a property export without a database.
+    void anExportThatCannotStartIsTheLastResult_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("message");
+        const QString noModel = QStringLiteral("The document has no geometry model to export.");
+        for (const char* kind : {"zrixml", "zr2", "csv", "zrb", "obj", "db"})
+            QTest::newRow(kind) << kind << false << noModel;
+        QTest::newRow("db without a database")
+            << "db" << true << "The project is not connected to a database.\nPlease connect first.";
+    }
+    void anExportThatCannotStartIsTheLastResult()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, loaded);
+        QFETCH(QString, message);
+        Project project;
+        domainBim::Document* document = project.addModel(QStringLiteral("d"), 1);
+        datamodelZri::ExportOptions zri;
+        zri.propertyProviders = {document->model};
+        project.navigator.exportDocumentToZri(document, project.path("before.zrixml"), zri);
+        QCOMPARE(project.navigator.getLastExportResult().code, 1);
+        domainBim::Document listed;
+        listed.kind = domainBim::Document::KindGeometry;
+        domainBim::Document* exported = loaded ? document : &listed;
+        const QString path = project.path(QStringLiteral("d.") + kind);
+        if (loaded)
+            project.prompts.enqueue(QMessageBox::Ok);
+        int result = 1;
+        if (kind == QLatin1String("zrixml"))
+            project.navigator.exportDocumentToZri(exported, path, zri);
+        else if (kind == QLatin1String("zr2"))
+            project.navigator.exportDocumentToZr2(exported, path, datamodelZr2::ExportOptions());
+        else if (kind == QLatin1String("csv"))
+            project.navigator.exportDocumentToCsv(exported, path, zri);
+        else if (kind == QLatin1String("zrb"))
+            project.navigator.exportDocumentToZrb(exported, path);
+        else if (kind == QLatin1String("obj"))
+            project.navigator.exportDocumentToObj(exported, path, domainBim::ExportOptions());
+        else
+            project.navigator.exportDocumentToDb(exported, zri, result);
+        const basic::ErrorCode& last = project.navigator.getLastExportResult();
+        QCOMPARE(last.code, -1);
+        QCOMPARE(last.message(), message);
+        if (kind == QLatin1String("db"))
+            QCOMPARE(result, -1);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(project.navigator.getExportDepth(), 0);
+        QCOMPARE(project.prompts.pendingAnswers(), 0);
+    }
+
     // The first model placed in real-world coordinates gives the project its global point and
     // GPS position; a later one with other coordinates changes neither.
     void zrixmlTranslationBecomesGlobalPointOnce()
