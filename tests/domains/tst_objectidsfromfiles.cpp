@@ -70,6 +70,7 @@ const QMap<QString, int>& routedSources()
         {"domains/domainResources/resourcesxml.cpp", 2},
         {"domains/domainWorkScope/workscopefile.cpp", 1},
         {"formats/datamodelAstaPP/dataastapp.cpp", 1},
+        {"formats/datamodelGAEB/datagaeb.cpp", 1},
         {"formats/datamodelMpp/datamppschedule.cpp", 1},
         {"formats/datamodelMpx/datampxtasks.cpp", 1},
         {"formats/datamodelPPL/datapplitems.cpp", 1},
@@ -132,6 +133,10 @@ const QMap<QString, int>& otherSources()
         // The objects a reader made, added for it: the documents reader names their identifiers
         // through the helper.
         {"domains/domainDocuments/documentproject.cpp", 1},
+        // Synchronisation with a running scheduler: the task the peer names is looked up first
+        // and updated; a new one is added only under an identifier the model does not hold.
+        {"domains/domainActivities/activitysyncmpp.cpp", 1},
+        {"domains/domainActivities/activitysyncpp.cpp", 1},
         // A cutting line's own set of objects, no repository.
         {"scene/domainGeometry3D/cuttingline.h", 1},
         {"scene/domainGeometry3D/cuttingobjectsfile.cpp", 1},
@@ -146,11 +151,8 @@ const QMap<QString, int>& otherSources()
         // the helper.
         {"bim/domainBim/factoryrdbms.cpp", 2},
         {"bim/persistence/persistenceactivities.cpp", 1},
-        {"domains/domainActivities/activitysyncmpp.cpp", 1},
-        {"domains/domainActivities/activitysyncpp.cpp", 1},
         {"formats/citygml/datamodelCityGML/datacitygmlsurfaces.cpp", 2},
         {"formats/citygml/datamodelCityGML/factory.cpp", 6},
-        {"formats/datamodelGAEB/datagaeb.cpp", 1},
         {"formats/datamodelREB/factory.cpp", 4},
         {"formats/dwf/datamodelDWF/factory.cpp", 6},
         {"formats/dwf/datamodelDWF/factorygeometry.cpp", 1},
