@@ -21,6 +21,7 @@
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
+#include <model/fileobjectids.h>
 #include <model/globalproject.h>
 #include <model/linkrulemodel.h>
 #include <model/listsections.h>
@@ -72,6 +73,14 @@ QString mappedAttribute(
     const QXmlStreamReader& reader, QLatin1String name, const model::IdMapping& mapping)
 {
     return model::mapId(mapping, attribute(reader, name));
+}
+
+// The identifier of an element the model does not hold yet, however often the file repeats it.
+QString elementId(
+    const QXmlStreamReader& reader, const model::IdMapping& mapping, const QtoModel& model)
+{
+    return model::uniqueObjectId(
+        *model.getRepository(), mappedAttribute(reader, QLatin1String("id"), mapping));
 }
 
 // The catalogue identifier and storage type that an entry of the list and a model file's root
@@ -456,7 +465,7 @@ bool PersistenceQTO::readElementSection(QXmlStreamReader& reader, const model::I
 Container* PersistenceQTO::readContainer(QXmlStreamReader& reader, const model::IdMapping& mapping,
     QtoModel& model, model::IContainer* parent)
 {
-    auto* container = new Container(parent, mappedAttribute(reader, QLatin1String("id"), mapping),
+    auto* container = new Container(parent, elementId(reader, mapping, model),
         attribute(reader, QLatin1String("name")), attribute(reader, QLatin1String("shortName")),
         attribute(reader, QLatin1String("businessKey")),
         mappedAttribute(reader, QLatin1String("originId"), mapping),
@@ -469,8 +478,7 @@ Container* PersistenceQTO::readContainer(QXmlStreamReader& reader, const model::
 void PersistenceQTO::readElementEntry(QXmlStreamReader& reader, const model::IdMapping& mapping,
     QtoModel& model, model::IContainer* parent)
 {
-    auto* element = new ConstructionElement(parent,
-        mappedAttribute(reader, QLatin1String("id"), mapping),
+    auto* element = new ConstructionElement(parent, elementId(reader, mapping, model),
         attribute(reader, QLatin1String("name")), attribute(reader, QLatin1String("businessKey")),
         mappedAttribute(reader, QLatin1String("originId"), mapping),
         mappedAttribute(reader, QLatin1String("originCatalogId"), mapping),

@@ -9,6 +9,7 @@
 #include <basic/identifiers.h>
 
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/globalproject.h>
 #include <model/objectlinks.h>
 #include <model/property.h>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <domainGeometry3D/geometryproject.h>
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/linkrulemodel.h>
 #include <model/objecthierarchy.h>
 #include <model/property.h>
@@ -81,7 +83,8 @@ void ActivityProject::setLinkedProject(domainGeometry3D::Project* project)
 
 Task* ActivityProject::createTask(Task* parent, const QString& id, const QString& name)
 {
-    const QString taskId = id.isEmpty() || findObject(id, nullptr) ? basic::createId() : id;
+    const QString taskId = model::uniqueObjectId(
+        id, [this](const QString& known) { return findObject(known, nullptr) != nullptr; });
     const QString taskName = name.isEmpty() ? QStringLiteral("newTask") : name;
     startReset();
     auto* task = new Task(parent, taskId, taskName);

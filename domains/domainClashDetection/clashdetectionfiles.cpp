@@ -12,6 +12,7 @@
 #include <basic/identifiers.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
+#include <model/fileobjectids.h>
 #include <model/globalproject.h>
 #include <model/listsections.h>
 #include <model/objecthierarchy.h>
@@ -224,6 +225,14 @@ void registerElement(ClashDetectionModel* model, model::Element* element)
     model->getRepository()->addObject(element);
 }
 
+// The identifier of an element the model does not hold yet, however often the file repeats it.
+QString elementId(const QXmlStreamReader& reader, const ClashDetectionModel* model,
+    const model::IdMapping& mapping)
+{
+    return model::uniqueObjectId(
+        *model->getRepository(), mappedAttribute(reader, idAttribute, mapping));
+}
+
 // Reads the "container", "cdRun" and "resultItem" children up to the end tag of `element`.
 void readChildren(QXmlStreamReader& reader, const QString& element, ClashDetectionModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
@@ -405,8 +414,8 @@ void readContainerXml(QXmlStreamReader& reader, ClashDetectionModel* model,
     const basic::XmlNestingLevel level(reader);
     if (!level.withinLimit())
         return;
-    auto* container = new Container(parent, mappedAttribute(reader, idAttribute, mapping),
-        model::attributeText(reader, nameAttribute));
+    auto* container = new Container(
+        parent, elementId(reader, model, mapping), model::attributeText(reader, nameAttribute));
     container->setSourceID(mappedAttribute(reader, sourceIdAttribute, mapping));
     container->setComment(model::attributeText(reader, commentAttribute));
     registerElement(model, container);
@@ -420,7 +429,7 @@ void readRunXml(QXmlStreamReader& reader, ClashDetectionModel* model, model::ICo
     if (!level.withinLimit())
         return;
     auto* run = new ClashDetectionRun(model->getClashProject(), parent,
-        mappedAttribute(reader, idAttribute, mapping), model::attributeText(reader, nameAttribute));
+        elementId(reader, model, mapping), model::attributeText(reader, nameAttribute));
     run->setSourceID(mappedAttribute(reader, sourceIdAttribute, mapping));
     if (reader.attributes().hasAttribute(activeAttribute))
         run->setActive(readBool(model::attributeText(reader, activeAttribute)));
@@ -452,8 +461,8 @@ void readRunXml(QXmlStreamReader& reader, ClashDetectionModel* model, model::ICo
 void readResultItemXml(QXmlStreamReader& reader, ClashDetectionModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
 {
-    auto* result = new ClashDetectionResultItem(parent,
-        mappedAttribute(reader, idAttribute, mapping), model::attributeText(reader, nameAttribute));
+    auto* result = new ClashDetectionResultItem(
+        parent, elementId(reader, model, mapping), model::attributeText(reader, nameAttribute));
     result->setSourceID(mappedAttribute(reader, sourceIdAttribute, mapping));
     result->setComment(model::attributeText(reader, commentAttribute));
     result->setLeftID(mappedAttribute(reader, leftIdAttribute, mapping));

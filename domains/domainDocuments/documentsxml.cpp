@@ -11,6 +11,7 @@
 #include <basic/openelements.h>
 #include <basic/serializable.h>
 #include <basic/unitcatalog.h>
+#include <model/fileobjectids.h>
 #include <model/locationmetadata.h>
 #include <model/propertytype.h>
 #include <model/xmlreading.h>
@@ -97,12 +98,19 @@ void applyCommon(QXmlStreamReader& reader, DocumentsBaseElement* element)
         element->getLocationMetaData().setCreatedBy(creator);
 }
 
+// The identifier of an element the model does not hold yet, however often the file repeats it.
+QString elementId(
+    const QXmlStreamReader& reader, const DocumentModel* model, const model::IdMapping& mapping)
+{
+    return model::uniqueObjectId(
+        *model->getRepository(), model::mappedAttribute(reader, QStringLiteral("ID"), mapping));
+}
+
 void readDocument(QXmlStreamReader& reader, model::IContainer* parent, DocumentModel* model,
     DocumentProject* project, const model::IdMapping& mapping)
 {
-    auto* document
-        = new Document(parent, model::mappedAttribute(reader, QStringLiteral("ID"), mapping),
-            attributeText(reader, QStringLiteral("name")));
+    auto* document = new Document(
+        parent, elementId(reader, model, mapping), attributeText(reader, QStringLiteral("name")));
     model::LocationMetaData& metaData = document->getLocationMetaData();
     const QXmlStreamAttributes attributes = reader.attributes();
     basic::GeoLocation location;
@@ -148,7 +156,7 @@ Container* newContainer(QXmlStreamReader& reader, model::IContainer* parent, Doc
 {
     // Web-service containers of other kinds are not kept: they read as plain containers, so
     // that their content stays.
-    const QString id = model::mappedAttribute(reader, QStringLiteral("ID"), mapping);
+    const QString id = elementId(reader, model, mapping);
     const QString name = attributeText(reader, QStringLiteral("name"));
     const QString type = attributeText(reader, QStringLiteral("type"));
     Container* container = nullptr;

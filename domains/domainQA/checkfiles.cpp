@@ -4,8 +4,8 @@
 #include "checkrun.h"
 #include "objectcheckmodel.h"
 
-#include <basic/identifiers.h>
 #include <basic/serializable.h>
+#include <model/fileobjectids.h>
 #include <model/listsections.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
@@ -68,10 +68,12 @@ bool readBool(const QXmlStreamReader& reader, const QString& name, bool missing)
 }
 
 // The mapped identifier; an empty one becomes a new identifier.
-QString elementId(const QXmlStreamReader& reader, const model::IdMapping& mapping)
+// The identifier of an element the model does not hold yet, however often the file repeats it.
+QString elementId(
+    const QXmlStreamReader& reader, const ObjectCheckModel* model, const model::IdMapping& mapping)
 {
-    const QString id = model::mappedAttribute(reader, idAttribute, mapping);
-    return id.isEmpty() ? basic::createId() : id;
+    return model::uniqueObjectId(
+        *model->getRepository(), model::mappedAttribute(reader, idAttribute, mapping));
 }
 
 QString dateText(const QDateTime& time)
@@ -203,7 +205,7 @@ void readContainer(QXmlStreamReader& reader, ObjectCheckProject* project, Object
     if (!level.withinLimit())
         return;
     auto* folder = new Container(
-        parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
+        parent, elementId(reader, model, mapping), model::attributeText(reader, nameAttribute));
     readSourceId(reader, folder, mapping);
     folder->setCheckState(readCheckState(reader));
     folder->setComment(model::attributeText(reader, commentAttribute));
@@ -214,8 +216,8 @@ void readContainer(QXmlStreamReader& reader, ObjectCheckProject* project, Object
 void readCheckRun(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectCheckModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
 {
-    auto* run = new CheckRun(
-        project, parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
+    auto* run = new CheckRun(project, parent, elementId(reader, model, mapping),
+        model::attributeText(reader, nameAttribute));
     readSourceId(reader, run, mapping);
     run->setActive(readBool(reader, QStringLiteral("active")));
     run->setDate(readDate(reader, QStringLiteral("date")));
@@ -256,7 +258,7 @@ void readCheckResult(QXmlStreamReader& reader, ObjectCheckModel* model, model::I
     const model::IdMapping& mapping)
 {
     auto* result = new ObjectCheckResult(
-        parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
+        parent, elementId(reader, model, mapping), model::attributeText(reader, nameAttribute));
     readSourceId(reader, result, mapping);
     // A checked element that is not loaded yet keeps its identifier, so that the next save
     // writes the link again. The project links the checked element when it resolves the model's

@@ -6,6 +6,7 @@
 #include <basic/openelements.h>
 #include <basic/serializable.h>
 #include <model/containerutils.h>
+#include <model/fileobjectids.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
@@ -148,7 +149,8 @@ void readBoQElements(
             return;
         if (isElementStart(reader)) {
             auto* item = new WorkScopeItem(open.parent(),
-                model::mappedAttribute(reader, idAttribute, mapping),
+                model::uniqueObjectId(
+                    *model->getRepository(), model::mappedAttribute(reader, idAttribute, mapping)),
                 attributeText(reader, nameAttribute), readKind(reader));
             readItemData(reader, item, mapping);
             model->getRepository()->addObject(item);

@@ -7,6 +7,7 @@
 #include <domainBim/factoryworkscope.h>
 #include <domainWorkScope/workscopeitem.h>
 #include <domainWorkScope/workscopemodel.h>
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 
@@ -48,8 +49,10 @@ QString DataGAEB::generatedId() const
 domainWorkScope::WorkScopeItem* DataGAEB::createElement(
     domainWorkScope::WorkScopeItem* parent, const QString& id, const QString& name, int kind)
 {
-    auto* element = new domainWorkScope::WorkScopeItem(
-        parent, id, name, domainWorkScope::WorkScopeItem::Kind(kind));
+    // An identifier the file repeats is numbered, so that the earlier element stays registered.
+    auto* element = new domainWorkScope::WorkScopeItem(parent,
+        model::uniqueObjectId(*m_model->getRepository(), id), name,
+        domainWorkScope::WorkScopeItem::Kind(kind));
     m_model->getRepository()->addObject(element);
     return element;
 }

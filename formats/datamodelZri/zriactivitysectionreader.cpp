@@ -11,6 +11,7 @@
 #include <domainBim/importedproperty.h>
 
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/propertysections.h>
 #include <model/repository.h>
 
@@ -179,6 +180,8 @@ domainActivities::Task* ZriActivitySectionReader::createTask(
             model::setIdMapping(m_idMapping, id, renewed);
         id = renewed;
     }
+    // A task the file repeats gets a numbered identifier, so that it keeps the earlier one.
+    id = model::uniqueObjectId(*taskModel()->getRepository(), id);
     auto* task = new domainActivities::Task(parent, id, attributes.value(names::name).toString());
     taskModel()->getRepository()->addObject(task);
     return task;

@@ -6,15 +6,38 @@
 
 namespace model {
 
-QString FileObjectIds::unique(
-    const Repository& repository, const QString& id, const Taken& alsoTaken)
+namespace {
+
+// The one rule: a fresh identifier for an empty one, the identifier while it is free, else the
+// identifier numbered ":2", ":3", ...
+QString numberedId(
+    basic::NameNumbers& numbers, const QString& id, const FileObjectIds::Taken& taken)
 {
     if (id.isEmpty())
         return basic::createId();
-    const auto taken = [&repository, &alsoTaken](const QString& known) {
+    return numbers.unique(id, taken, QStringLiteral(":"), 2);
+}
+
+} // namespace
+
+QString FileObjectIds::unique(
+    const Repository& repository, const QString& id, const Taken& alsoTaken)
+{
+    return numberedId(m_numbers, id, [&repository, &alsoTaken](const QString& known) {
         return repository.getObject(known) || (alsoTaken && alsoTaken(known));
-    };
-    return m_numbers.unique(id, taken, QStringLiteral(":"), 2);
+    });
+}
+
+QString uniqueObjectId(
+    const Repository& repository, const QString& fromFile, const FileObjectIds::Taken& alsoTaken)
+{
+    return FileObjectIds().unique(repository, fromFile, alsoTaken);
+}
+
+QString uniqueObjectId(const QString& fromFile, const FileObjectIds::Taken& taken)
+{
+    basic::NameNumbers numbers;
+    return numberedId(numbers, fromFile, taken);
 }
 
 } // namespace model

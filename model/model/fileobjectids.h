@@ -14,8 +14,8 @@ class Repository;
 // gives. A file may repeat an identifier (two items with one GUID, two projects numbering their
 // tasks from 1); an identifier taken by an object already there would put the new object in
 // its place and leave the earlier one unregistered while its links and assignments live on.
-// Every reader that takes object identifiers from a file asks this class before it creates the
-// object.
+// Every reader that takes object identifiers from a file asks this class (or uniqueObjectId)
+// before it creates the object.
 class FileObjectIds
 {
 public:
@@ -30,5 +30,13 @@ public:
 private:
     basic::NameNumbers m_numbers;
 };
+
+// FileObjectIds::unique for one object: what a reader that adds a few objects asks before it
+// creates the object.
+QString uniqueObjectId(const Repository& repository, const QString& fromFile,
+    const FileObjectIds::Taken& alsoTaken = FileObjectIds::Taken());
+// The same rule where `taken` alone knows the identifiers held (an operation that adds an object
+// under a given identifier anywhere in a project).
+QString uniqueObjectId(const QString& fromFile, const FileObjectIds::Taken& taken);
 
 } // namespace model

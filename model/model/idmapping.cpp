@@ -1,6 +1,7 @@
 #include <model/idmapping.h>
 
 #include <model/element.h>
+#include <model/fileobjectids.h>
 #include <model/project.h>
 #include <model/repository.h>
 
@@ -140,7 +141,7 @@ QString takeObjectId(
 {
     const QString id = mapId(mapping, text);
     if (!mapping.renewsIds())
-        return id;
+        return repository && !id.isEmpty() ? uniqueObjectId(*repository, id) : id;
     const bool taken = !id.isEmpty()
         && (mapping.renewalProject()->findObject(id, nullptr)
             || (repository && repository->getObject(id)));

@@ -108,7 +108,9 @@ void setIdMapping(IdMapping& mapping, const QString& key, const QString& value);
 // The identifier of a new object that the file names by `text`: the mapped identifier, or, when
 // the mapping renews identifiers and the renewal project or `repository` (the model being read)
 // holds an object of it already, or it is empty, a fresh one that the mapping records. A fresh
-// identifier ends with `suffix` (the "-oh" of a model's root).
+// identifier ends with `suffix` (the "-oh" of a model's root). Without renewal, an identifier
+// that `repository` holds already (the file repeats it) is numbered (uniqueObjectId), so that
+// the new object never takes the place of the earlier one.
 QString takeObjectId(IdMapping& mapping, const QString& text, const Repository* repository,
     const QString& suffix = QString());
 void replaceIdMapping(IdMapping& mapping, const QString& key, const QString& value);

@@ -430,6 +430,28 @@ private slots:
         QCOMPARE(plain->readVariables().size(), 1);
     }
 
+    void repeatedIdentifiersKeepBothElements()
+    {
+        QtoFixture fixture;
+        fixture.folder.writeFile(QStringLiteral("site.prjQTO.xml"),
+            "<?xml version=\"1.0\"?>\n<qtoProject>"
+            "<model storageType=\"0\" file=\"twice.modQTO.xml\"/></qtoProject>\n");
+        fixture.folder.writeFile(QStringLiteral("twice.modQTO.xml"),
+            "<qto name=\"Twice\" catalogBusinessKey=\"c\" licenseeBusinessKey=\"l\" "
+            "organizationBusinessKey=\"o\" modelSourceType=\"1\" storageType=\"0\">"
+            "<elementSection><container id=\"root\" name=\"root\">"
+            "<container id=\"a\" name=\"A\"><element id=\"a\" name=\"B\"/></container>"
+            "<element id=\"a\" name=\"C\"/></container></elementSection></qto>");
+        QVERIFY(PersistenceQTO(*fixture.project).readProject(fixture.folder.path()));
+        QCOMPARE(fixture.project->getModels().size(), 1);
+        auto* model = dynamic_cast<QtoModel*>(fixture.project->getModels().constFirst());
+        QStringList kept;
+        for (const QString& line : describe(*model).mid(1))
+            kept << line.section(QLatin1Char('|'), 1, 2) + QLatin1Char('|')
+                    + line.section(QLatin1Char('|'), 7, 7);
+        QCOMPARE(kept, QStringList({"a|A|registered", "a:2|B|registered", "a:3|C|registered"}));
+    }
+
     void damagedFilesChangeNothing()
     {
         QtoFixture fixture;

@@ -125,9 +125,12 @@ private slots:
         ScheduleFixture f;
         f.project.createTask(f.root(), QStringLiteral("t1"), QStringLiteral("A"));
         Task* twin = f.project.createTask(f.root(), QStringLiteral("t1"), QStringLiteral("B"));
-        QVERIFY(twin->getID() != QStringLiteral("t1"));
-        QVERIFY(!twin->getID().contains(QLatin1Char('{')));
-        QCOMPARE(twin->getID().size(), 36);
+        QCOMPARE(twin->getID(), QStringLiteral("t1:2"));
+        QCOMPARE(f.project.findObject(QStringLiteral("t1:2"), nullptr),
+            static_cast<model::Element*>(twin));
+        Task* fresh = f.project.createTask(f.root(), QString(), QString());
+        QVERIFY(!fresh->getID().contains(QLatin1Char('{')));
+        QCOMPARE(fresh->getID().size(), 36);
     }
 
     void createTaskWithoutParentStaysOutside()

@@ -200,6 +200,27 @@ private slots:
         QVERIFY(model->getRepository()->getObject(QStringLiteral("t-pour")));
     }
 
+    void keepsBothTasksOfARepeatedIdentifier()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("twice.tsxml"));
+        writeFile(path,
+            "<schedule><activitySection><task ID=\"r\" name=\"Top\"><task ID=\"a\" name=\"A\"/>"
+            "<task ID=\"a\" name=\"B\"/></task></activitySection></schedule>");
+        ScheduleImport import;
+        TaskModel* model = import.run(path);
+        QVERIFY(model);
+        Task* first = taskNamed(*model, QStringLiteral("A"));
+        Task* second = taskNamed(*model, QStringLiteral("B"));
+        QVERIFY(first && second);
+        QCOMPARE(first->getID(), QStringLiteral("a"));
+        QCOMPARE(second->getID(), QStringLiteral("a:2"));
+        QCOMPARE(model->getRepository()->getObject(QStringLiteral("a")),
+            static_cast<model::Element*>(first));
+        QCOMPARE(model->getRepository()->getObject(QStringLiteral("a:2")),
+            static_cast<model::Element*>(second));
+    }
+
     void namesTheModelAfterTheFileOrTheOptions()
     {
         QTemporaryDir folder;

@@ -310,6 +310,24 @@ private slots:
         QCOMPARE(subIds, QStringList({QStringLiteral("A::I1-1"), QStringLiteral("A::I1-2")}));
     }
 
+    void repeatedIdentifiersKeepBothItems()
+    {
+        const QByteArray xml = R"(<?xml version="1.0"?>
+<GAEB><Award><BoQ ID="B1"><BoQInfo><Name>LV1</Name><BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn></BoQInfo>
+<BoQBody><Itemlist><Item RNoPart="10" ID="I1"/><Item RNoPart="20" ID="I1"/></Itemlist></BoQBody></BoQ></Award></GAEB>)";
+        const BillImport run(writeFile(QStringLiteral("twice.X83"), xml));
+        QCOMPARE(run.result, 1);
+        const WorkScopeItem* root = run.owned->getRootItem();
+        const WorkScopeItem* first = findByWbs(root, QStringLiteral("0010"));
+        const WorkScopeItem* second = findByWbs(root, QStringLiteral("0020"));
+        QVERIFY(first && second);
+        QVERIFY(first->getID() != second->getID());
+        const model::Repository* repository = run.owned->getRepository();
+        QCOMPARE(repository->getObject(first->getID()), static_cast<const model::Element*>(first));
+        QCOMPARE(
+            repository->getObject(second->getID()), static_cast<const model::Element*>(second));
+    }
+
     // Every ordinal number is filled up to its level's width: a width beyond any number is
     // taken as none rather than filled.
     void levelWiderThanAnyNumberFillsNothing()
