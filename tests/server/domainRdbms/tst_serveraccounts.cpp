@@ -114,6 +114,38 @@ QString probe(
     }
 }
 
+// A user manager who reads in the first of two projects, and a user he may manage, made by the
+// administrator.
+struct ManagerOfOneProject
+{
+    const QString id = QStringLiteral("manager@example.com");
+    QUuid manager;
+    QUuid member;
+    domainRdbms::ProjectCreationResult own;
+    domainRdbms::ProjectCreationResult other;
+
+    bool make(ServerAdministration& admin)
+    {
+        if (!admin.loginAs(QLatin1String(AdminId)))
+            return false;
+        manager = admin.createUser(id, 1, 2, 1);
+        member = admin.createUser(QStringLiteral("member@example.com"), 1, 1, 1);
+        basic::ErrorCode result;
+        domainRdbms::RoleData reading;
+        reading.name = QStringLiteral("Read");
+        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        const QUuid read = admin.model.createRole(result, reading);
+        if (result.code != 1)
+            return false;
+        own = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        other = admin.model.createProject(
+            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
+        admin.model.addUserRole(result, manager, read, own.variantRecId);
+        return result.code == 1;
+    }
+};
+
 } // namespace
 
 // The server's own accounts of the program's users, probed from plain SQL connections with
@@ -1303,22 +1335,14 @@ private slots:
         ServerAdministration admin(false);
         if (!admin.isReady())
             QSKIP(testSupport::MariadbSkipText);
-        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
-        const QString id = QStringLiteral("manager@example.com");
-        const QUuid manager = admin.createUser(id, 1, 2, 1);
-        const QUuid member = admin.createUser(QStringLiteral("member@example.com"), 1, 1, 1);
+        ManagerOfOneProject scene;
+        QVERIFY(scene.make(admin));
+        const QString& id = scene.id;
+        const QUuid& manager = scene.manager;
+        const QUuid& member = scene.member;
+        const auto& own = scene.own;
+        const auto& other = scene.other;
         basic::ErrorCode result;
-        domainRdbms::RoleData reading;
-        reading.name = QStringLiteral("Read");
-        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
-        const QUuid read = admin.model.createRole(result, reading);
-        QCOMPARE(result.code, 1);
-        const auto own = admin.model.createProject(
-            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
-        const auto other = admin.model.createProject(
-            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
-        admin.model.addUserRole(result, manager, read, own.variantRecId);
-        QCOMPARE(result.code, 1);
         domainRdbms::GroupData leads;
         leads.name = QStringLiteral("Leads");
         const QUuid group
@@ -1364,22 +1388,13 @@ private slots:
         ServerAdministration admin(false);
         if (!admin.isReady())
             QSKIP(testSupport::MariadbSkipText);
-        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
-        const QString id = QStringLiteral("manager@example.com");
-        const QUuid manager = admin.createUser(id, 1, 2, 1);
-        const QUuid member = admin.createUser(QStringLiteral("member@example.com"), 1, 1, 1);
+        ManagerOfOneProject scene;
+        QVERIFY(scene.make(admin));
+        const QString& id = scene.id;
+        const QUuid& member = scene.member;
+        const auto& own = scene.own;
+        const auto& other = scene.other;
         basic::ErrorCode result;
-        domainRdbms::RoleData reading;
-        reading.name = QStringLiteral("Read");
-        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
-        const QUuid read = admin.model.createRole(result, reading);
-        QCOMPARE(result.code, 1);
-        const auto own = admin.model.createProject(
-            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
-        const auto other = admin.model.createProject(
-            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
-        admin.model.addUserRole(result, manager, read, own.variantRecId);
-        QCOMPARE(result.code, 1);
         const QUuid given = admin.model.getSchema()->selectRoleRecID(
             role, admin.model.getCurrentUser()->ScopeRecID, true);
         const QUuid variant = otherProject ? other.variantRecId : own.variantRecId;
