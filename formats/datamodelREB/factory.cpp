@@ -10,6 +10,9 @@
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/fileobjectids.h>
+#include <model/repository.h>
+
 #include <QCoreApplication>
 
 namespace datamodelREB {
@@ -42,7 +45,8 @@ model::IContainer* Factory::parentOr(model::IContainer* parent) const
 domainGeometry3D::Surface* Factory::createSurface(
     model::IContainer* parent, const QString& id, const QString& name)
 {
-    auto* surface = new domainGeometry3D::Surface(parentOr(parent), id, name);
+    auto* surface = new domainGeometry3D::Surface(
+        parentOr(parent), model::uniqueObjectId(*model->getRepository(), id), name);
     model->getRepository()->addObject(surface);
     return surface;
 }
@@ -50,7 +54,8 @@ domainGeometry3D::Surface* Factory::createSurface(
 domainGeometry3D::ObjectLines* Factory::createObjectLines(
     model::IContainer* parent, const QString& id, const QString& name)
 {
-    auto* lines = new domainGeometry3D::ObjectLines(parentOr(parent), id, name);
+    auto* lines = new domainGeometry3D::ObjectLines(
+        parentOr(parent), model::uniqueObjectId(*model->getRepository(), id), name);
     model->getRepository()->addObject(lines);
     return lines;
 }
@@ -58,7 +63,8 @@ domainGeometry3D::ObjectLines* Factory::createObjectLines(
 domainGeometry3D::ObjectPoint* Factory::createObjectPoint(
     model::IContainer* parent, const QString& id, const QString& name)
 {
-    auto* point = new domainGeometry3D::ObjectPoint(parentOr(parent), id, name);
+    auto* point = new domainGeometry3D::ObjectPoint(
+        parentOr(parent), model::uniqueObjectId(*model->getRepository(), id), name);
     model->getRepository()->addObject(point);
     return point;
 }

@@ -74,6 +74,7 @@ const QMap<QString, int>& routedSources()
         {"formats/datamodelMpp/datamppschedule.cpp", 1},
         {"formats/datamodelMpx/datampxtasks.cpp", 1},
         {"formats/datamodelPPL/datapplitems.cpp", 1},
+        {"formats/datamodelREB/factory.cpp", 4},
         {"formats/datamodelTilos/datatilostasks.cpp", 1},
         {"formats/datamodelZri/zriactivitysectionreader.cpp", 1},
     };
@@ -153,7 +154,6 @@ const QMap<QString, int>& otherSources()
         {"bim/persistence/persistenceactivities.cpp", 1},
         {"formats/citygml/datamodelCityGML/datacitygmlsurfaces.cpp", 2},
         {"formats/citygml/datamodelCityGML/factory.cpp", 6},
-        {"formats/datamodelREB/factory.cpp", 4},
         {"formats/dwf/datamodelDWF/factory.cpp", 6},
         {"formats/dwf/datamodelDWF/factorygeometry.cpp", 1},
         {"formats/dwf/datamodelDWF/factorypostprocess.cpp", 1},

@@ -8,6 +8,8 @@
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/repository.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -235,6 +237,26 @@ private slots:
         QVERIFY(breakLine);
         QCOMPARE(breakLine->getLines().size(), 2);
         QVERIFY(qAbs(breakLine->computeLength() - (10.0 + 5.0 * std::sqrt(5.0))) < 1e-9);
+    }
+
+    // "1" and "0000001" are two points of the file under one identifier: each keeps a point of
+    // its own, the later one under a numbered identifier.
+    void pointNumbersOfOneIdentifierKeepBothPoints()
+    {
+        const QString path = writeFile(QStringLiteral("twins.d45"),
+            {pointRecord(QStringLiteral("1"), 1000, 0, 0),
+                pointRecord(QStringLiteral("0000001"), 2000, 0, 0)});
+        OwnedFactory factory;
+        DataREB reader;
+        QCOMPARE(reader.importFile(&factory, path, nullptr), 1);
+        const model::Repository& repository = *factory.model->getRepository();
+        QStringList ids;
+        for (model::Element* element : elementsOf(factory)) {
+            QCOMPARE(repository.getObject(element->getID()), element);
+            ids.append(element->getID());
+        }
+        ids.sort();
+        QCOMPARE(ids, QStringList({" 0000001", " 0000001:2"}));
     }
 
     void materialsAreMadeOnce()
