@@ -77,6 +77,7 @@ const QMap<QString, int>& routedSources()
         {"formats/datamodelREB/factory.cpp", 4},
         {"formats/datamodelTilos/datatilostasks.cpp", 1},
         {"formats/datamodelZri/zriactivitysectionreader.cpp", 1},
+        {"formats/laserscan/datamodelLaserScan/zrlsfile.cpp", 2},
     };
     return sources;
 }
@@ -165,7 +166,6 @@ const QMap<QString, int>& otherSources()
         {"formats/ifc/datamodelIFC/factoryalignments.cpp", 2},
         {"formats/landxml/datamodelLandXML/datalandxml.cpp", 4},
         {"formats/landxml/datamodelShapeXML/datashapexml.cpp", 5},
-        {"formats/laserscan/datamodelLaserScan/zrlsfile.cpp", 2},
         {"formats/mesh/datamodel3DS/factorybase.cpp", 3},
         {"formats/mesh/datamodelSKP/dataskp.cpp", 2},
         {"formats/mesh/datamodelSKP/factory.cpp", 5},

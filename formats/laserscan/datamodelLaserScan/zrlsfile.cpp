@@ -8,6 +8,7 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/repository.h>
 
@@ -121,12 +122,12 @@ domainLaserScan::Model* readHeaderZRLS(QDataStream& stream)
     }
     const QString modelId = checkedModelId(fields[1]);
     auto model = std::make_unique<domainLaserScan::Model>(modelId);
-    auto* container = new domainGeometry3D::GeometricContainer(
-        model->getRoot(), fields[2], QStringLiteral("Scan Data"));
+    auto* container = new domainGeometry3D::GeometricContainer(model->getRoot(),
+        model::uniqueObjectId(*model->getRepository(), fields[2]), QStringLiteral("Scan Data"));
     model->getRepository()->addObject(container);
     model->setScanContainer(container);
-    auto* cloud
-        = new domainLaserScan::PointCloud(container, fields[3], QStringLiteral("PointCloud"));
+    auto* cloud = new domainLaserScan::PointCloud(container,
+        model::uniqueObjectId(*model->getRepository(), fields[3]), QStringLiteral("PointCloud"));
     model->getRepository()->addObject(cloud);
     model->setPointCloud(cloud);
     model::MetaData& metaData = model->getMetaData();

@@ -11,6 +11,7 @@
 #include <domainBim/importoptions.h>
 
 #include <model/metadata.h>
+#include <model/repository.h>
 
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
@@ -345,6 +346,30 @@ private slots:
             }
             QCOMPARE(back->getMetaData().getSourceApp(), QStringLiteral("VELMAR QUON"));
         }
+    }
+
+    // A header that gives the scan container and the cloud one identifier keeps both registered,
+    // the cloud under a numbered identifier.
+    void zrlsRepeatedIdentifierKeepsContainerAndCloud()
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream out(&buffer);
+        out.setVersion(QDataStream::Qt_4_8);
+        out << qint32(1);
+        for (const char* field : {"m", "s", "s", "a", "b", "c", "d", "e", "f"})
+            out << QString::fromLatin1(field);
+        buffer.close();
+        buffer.open(QIODevice::ReadOnly);
+        QDataStream in(&buffer);
+        std::unique_ptr<Model> model(datamodelLaserScan::readHeaderZRLS(in));
+        QVERIFY(model);
+        const model::Repository& repository = *model->getRepository();
+        QCOMPARE(model->getScanContainer()->getID(), QStringLiteral("s"));
+        QCOMPARE(model->getPointCloud()->getID(), QStringLiteral("s:2"));
+        QCOMPARE(repository.getObject(QStringLiteral("s")), model->getScanContainer());
+        QCOMPARE(repository.getObject(QStringLiteral("s:2")), model->getPointCloud());
     }
 
     // A zrls file written byte by byte after the format's layout by another program (golden
