@@ -139,6 +139,11 @@ const QMap<QString, int>& otherSources()
         // and updated; a new one is added only under an identifier the model does not hold.
         {"domains/domainActivities/activitysyncmpp.cpp", 1},
         {"domains/domainActivities/activitysyncpp.cpp", 1},
+        // Readers whose files give no identifiers: every object they add is named by a fresh
+        // identifier, its parts by that identifier and a suffix of their own.
+        {"formats/landxml/datamodelLandXML/datalandxml.cpp", 4},
+        {"formats/landxml/datamodelShapeXML/datashapexml.cpp", 5},
+        {"formats/orthoimage/datamodelOrthoImage/factory.cpp", 2},
         // A cutting line's own set of objects, no repository.
         {"scene/domainGeometry3D/cuttingline.h", 1},
         {"scene/domainGeometry3D/cuttingobjectsfile.cpp", 1},
@@ -164,14 +169,11 @@ const QMap<QString, int>& otherSources()
         {"formats/ifc/datamodelIFC/dataifcalignments.cpp", 1},
         {"formats/ifc/datamodelIFC/factory.cpp", 2},
         {"formats/ifc/datamodelIFC/factoryalignments.cpp", 2},
-        {"formats/landxml/datamodelLandXML/datalandxml.cpp", 4},
-        {"formats/landxml/datamodelShapeXML/datashapexml.cpp", 5},
         {"formats/mesh/datamodel3DS/factorybase.cpp", 3},
         {"formats/mesh/datamodelSKP/dataskp.cpp", 2},
         {"formats/mesh/datamodelSKP/factory.cpp", 5},
         {"formats/mesh/datamodelVRML/datavrmlgeometry.cpp", 1},
         {"formats/mesh/meshImport/meshfactory.cpp", 4},
-        {"formats/orthoimage/datamodelOrthoImage/factory.cpp", 2},
     };
     return sources;
 }
