@@ -511,8 +511,9 @@ public:
     // (savedFileTarget).
     bool writeNotesData(const QString& path);
     // The file a save writes for path: path itself, or, when the file there could not be read
-    // whole, the name beside it (model::besideUnreadFile) with an error line that names both:
-    // the damaged file stays as it is and nothing the project holds now is lost.
+    // whole, the name beside it (model::unreadFileTarget), which the end of the save names with
+    // it (tellWrittenBeside): the damaged file stays as it is and nothing the project holds now
+    // is lost.
     QString savedFileTarget(const QString& path);
     // Marks a side file that the opening could not read whole as unread (model::markUnreadFile),
     // with an error line naming it once: it stays as it is, and the saves write beside it.
@@ -530,8 +531,9 @@ public:
     // The box of the opening that names the files it could not read whole and, for side files,
     // the copy read in their place and the file the saves write to.
     void tellUnreadFiles(const QStringList& unread);
-    // The box of a save that wrote beside files it could not replace, naming both of each.
-    void tellWrittenBeside();
+    // An error line for each file a save wrote beside a file it could not replace, naming both,
+    // and, when the project file was written, the box that names them all.
+    void tellWrittenBeside(bool inABox);
     // Unpacks a notes archive (".nts") into the new folder "<archive base name>.import-<time
     // stamp yyyyMMddhhmmss>.notes" of the project folder, imports the viewpoints of its
     // "viewpoints.vpxml" and adds every unpacked HTML file whose name begins with "-" as a note
@@ -1032,8 +1034,6 @@ private:
     // The default model file; status 1 written, -1 failed.
     int writeDefaultModelFile(const QString& folder, const QString& fileName);
     QStringList m_saveReport;
-    // The damaged files of the running save and the files written beside them, in that order.
-    QList<QPair<QString, QString>> m_writtenBeside;
     // The damaged side files named to the user since the opening began (keepDamagedFile).
     QSet<QString> m_damagedTold;
     bool m_lastSaveSucceeded = false;

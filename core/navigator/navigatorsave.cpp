@@ -191,10 +191,8 @@ bool NavigatorProject::saveProjectWait(
         return false;
     }
     const bool staged = journal.isActive();
-    if (m_saveDepth == 0) {
-        m_writtenBeside.clear();
+    if (m_saveDepth == 0)
         model::takeWrittenBeside();
-    }
     beginSaving(showDialog);
     const ModifiedMarks modified(
         getProjects(-1), getDomainGeometry()->getProject()->getDefaultModel());
@@ -356,12 +354,8 @@ bool NavigatorProject::saveProjectWait(
     else
         progressMessage(finalLine);
     endSaving();
-    if (m_saveDepth == 0) {
-        if (dataFileWritten)
-            tellWrittenBeside();
-        m_writtenBeside.clear();
-        model::takeWrittenBeside();
-    }
+    if (m_saveDepth == 0)
+        tellWrittenBeside(dataFileWritten);
     if (emitSavedAgain && dataFileWritten)
         emit projectSaved(domainBim::ProjectSavedInfo {getProjectInfo().getFileName()});
     if (newId)

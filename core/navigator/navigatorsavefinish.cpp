@@ -62,44 +62,30 @@ QList<domainGeometry3D::ObjectAlignment*> projectAlignments(domainGeometry3D::Pr
 
 QString NavigatorProject::savedFileTarget(const QString& path)
 {
-    if (!model::isUnreadFile(path))
-        return path;
-    const QString beside = model::besideUnreadFile(path);
-    const QPair<QString, QString> pair(path, beside);
-    if (!m_writtenBeside.contains(pair))
-        m_writtenBeside.append(pair);
-    progressError(tr("The file [%1] could not be read whole and stays as it is; what the "
-                     "project holds now is written to [%2].")
-                      .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(beside)));
-    return beside;
+    return model::unreadFileTarget(path);
 }
 
-void NavigatorProject::tellWrittenBeside()
+void NavigatorProject::tellWrittenBeside(bool inABox)
 {
-    // The side files that the project's writers wrote beside themselves (model::sideFileTarget).
-    for (const QPair<QString, QString>& pair : model::takeWrittenBeside()) {
-        if (m_writtenBeside.contains(pair))
-            continue;
-        m_writtenBeside.append(pair);
-        progressError(
-            tr("The file [%1] could not be read whole and stays as it is; what the "
-               "project holds now is written to [%2].")
-                .arg(QDir::toNativeSeparators(pair.first), QDir::toNativeSeparators(pair.second)));
-    }
-    if (m_writtenBeside.isEmpty())
+    // What the save's writers and the project's own writers (model::sideFileTarget) wrote beside.
+    const QList<QPair<QString, QString>> writtenBeside = model::takeWrittenBeside();
+    for (const auto& [damaged, beside] : writtenBeside)
+        progressError(tr("The file [%1] could not be read whole and stays as it is; what the "
+                         "project holds now is written to [%2].")
+                          .arg(QDir::toNativeSeparators(damaged), QDir::toNativeSeparators(beside)));
+    if (!inABox || writtenBeside.isEmpty())
         return;
     QString text = QStringLiteral("<html>")
         + tr("These files of the project could not be read whole and stay as they are; what the "
              "project holds of them was saved beside them:")
         + QStringLiteral("<br>");
-    for (const auto& [damaged, beside] : qAsConst(m_writtenBeside))
+    for (const auto& [damaged, beside] : writtenBeside)
         text += QStringLiteral("<br>- <b>%1</b><br>&nbsp;&nbsp;%2")
                     .arg(QDir::toNativeSeparators(damaged).toHtmlEscaped(),
                         tr("saved to %1")
                             .arg(QStringLiteral("<b>%1</b>")
                                      .arg(QDir::toNativeSeparators(beside).toHtmlEscaped())));
     text += QStringLiteral("</html>");
-    m_writtenBeside.clear();
     basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
         tr("Damaged Project Files"), text, QMessageBox::Ok, QMessageBox::Ok);
 }

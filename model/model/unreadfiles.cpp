@@ -185,7 +185,12 @@ QString readSource(const QString& path)
 
 QString sideFileTarget(const QString& path)
 {
-    if (!isSideFile(path) || !isUnreadFile(path))
+    return isSideFile(path) ? unreadFileTarget(path) : path;
+}
+
+QString unreadFileTarget(const QString& path)
+{
+    if (!isUnreadFile(path))
         return path;
     const QString beside = besideUnreadFile(path);
     const QPair<QString, QString> pair(normalised(path), beside);

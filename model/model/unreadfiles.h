@@ -36,6 +36,8 @@ QString readSource(const QString& path);
 // (besideUnreadFile) while the file stays unread, else path itself. Each file written beside
 // is kept with its name beside until takeWrittenBeside, so that the save can name both.
 QString sideFileTarget(const QString& path);
+// The same for any file the opening could not read whole, side file or not.
+QString unreadFileTarget(const QString& path);
 // The side files written beside since the last call, each with the name it was written to.
 QList<QPair<QString, QString>> takeWrittenBeside();
 // Whether a save writes the side file at path though the project changed nothing of it: the
