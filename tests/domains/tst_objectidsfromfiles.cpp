@@ -69,6 +69,8 @@ const QMap<QString, int>& routedSources()
         {"domains/domainResources/processcomponentsxml.cpp", 1},
         {"domains/domainResources/resourcesxml.cpp", 2},
         {"domains/domainWorkScope/workscopefile.cpp", 1},
+        {"formats/citygml/datamodelCityGML/datacitygmlsurfaces.cpp", 2},
+        {"formats/citygml/datamodelCityGML/factory.cpp", 3},
         {"formats/datamodelAstaPP/dataastapp.cpp", 1},
         {"formats/datamodelGAEB/datagaeb.cpp", 1},
         {"formats/datamodelMpp/datamppschedule.cpp", 1},
@@ -158,8 +160,6 @@ const QMap<QString, int>& otherSources()
         // the helper.
         {"bim/domainBim/factoryrdbms.cpp", 2},
         {"bim/persistence/persistenceactivities.cpp", 1},
-        {"formats/citygml/datamodelCityGML/datacitygmlsurfaces.cpp", 2},
-        {"formats/citygml/datamodelCityGML/factory.cpp", 6},
         {"formats/dwf/datamodelDWF/factory.cpp", 6},
         {"formats/dwf/datamodelDWF/factorygeometry.cpp", 1},
         {"formats/dwf/datamodelDWF/factorypostprocess.cpp", 1},

@@ -5,6 +5,7 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/fileobjectids.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
 
@@ -163,6 +164,8 @@ QList<Surface*> DataCityGML::tessellateGeometry(const GmlMultiGeometry& geometry
             }
         }
     }
+    const model::Repository& repository = *factory->model->getRepository();
+    model::FileObjectIds& ids = factory->objectIds();
     int k = 0;
     for (Material* material : qAsConst(order)) {
         ++k;
@@ -172,7 +175,9 @@ QList<Surface*> DataCityGML::tessellateGeometry(const GmlMultiGeometry& geometry
             id += QStringLiteral(":%1").arg(k);
             name += QStringLiteral(":%1").arg(k);
         }
-        auto* surface = new Surface(nullptr, factory->makeUniqueId(id), name);
+        // The suffixes differ, so no two surfaces of one geometry are given one identifier
+        // before they are registered.
+        auto* surface = new Surface(nullptr, ids.unique(repository, id), name);
         surface->setMaterial(material);
         const MaterialMesh& mesh = meshes[material];
         surface->setTriangles(mesh.points, mesh.indices, {}, m_reference.vertexTolerance());
@@ -211,6 +216,7 @@ int DataCityGML::resolveImplicitRepresentations()
 {
     int count = 0;
     model::Repository* repository = factory->model->getRepository();
+    model::FileObjectIds& ids = factory->objectIds();
     const geometry3D::STR transformation = factory->options.getTransformation();
     for (const ImplicitReference* reference : qAsConst(implicitReferences)) {
         const ImplicitTemplate* prototype = implicitGeometries.value(reference->key);
@@ -243,7 +249,7 @@ int DataCityGML::resolveImplicitRepresentations()
             }
             // The same template placed twice in one container must not give two objects one
             // identifier.
-            auto* surface = new Surface(container, factory->makeUniqueId(id), name);
+            auto* surface = new Surface(container, ids.unique(*repository, id), name);
             surface->copyGeometry(prototype->surfaces.at(k - 1), true);
             for (int i = 0; i < surface->getVertexCount(); ++i) {
                 Point* vertex = surface->getVertex(i);

@@ -62,52 +62,43 @@ GeometricContainer* Factory::createRootContainer(const QString& id, const QStrin
     return container;
 }
 
-QString Factory::makeUniqueId(const QString& id) const
+model::FileObjectIds& Factory::objectIds()
 {
-    if (!model)
-        return id;
-    const model::Repository* repository = model->getRepository();
-    return m_idNumbers.unique(
-        id, [repository](const QString& known) { return repository->getObject(known); },
-        QStringLiteral(":"));
+    return m_objectIds;
+}
+
+template <class Object>
+Object* Factory::createObject(model::IContainer* parent, const QString& id, const QString& name)
+{
+    ensureModel();
+    model::Repository* repository = model->getRepository();
+    auto* object
+        = new Object(parent ? parent : model->getRoot(), m_objectIds.unique(*repository, id), name);
+    repository->addObject(object);
+    return object;
 }
 
 GeometricContainer* Factory::createContainer(
     model::IContainer* parent, const QString& id, const QString& name)
 {
-    ensureModel();
-    auto* container
-        = new GeometricContainer(parent ? parent : model->getRoot(), makeUniqueId(id), name);
-    model->getRepository()->addObject(container);
-    return container;
+    return createObject<GeometricContainer>(parent, id, name);
 }
 
 Surface* Factory::createSurface(model::IContainer* parent, const QString& id, const QString& name)
 {
-    ensureModel();
-    auto* surface = new Surface(parent ? parent : model->getRoot(), makeUniqueId(id), name);
-    model->getRepository()->addObject(surface);
-    return surface;
+    return createObject<Surface>(parent, id, name);
 }
 
 domainGeometry3D::ObjectLines* Factory::createLines(
     model::IContainer* parent, const QString& id, const QString& name)
 {
-    ensureModel();
-    auto* lines = new domainGeometry3D::ObjectLines(
-        parent ? parent : model->getRoot(), makeUniqueId(id), name);
-    model->getRepository()->addObject(lines);
-    return lines;
+    return createObject<domainGeometry3D::ObjectLines>(parent, id, name);
 }
 
 domainGeometry3D::ObjectPoint* Factory::createPoint(
     model::IContainer* parent, const QString& id, const QString& name)
 {
-    ensureModel();
-    auto* point = new domainGeometry3D::ObjectPoint(
-        parent ? parent : model->getRoot(), makeUniqueId(id), name);
-    model->getRepository()->addObject(point);
-    return point;
+    return createObject<domainGeometry3D::ObjectPoint>(parent, id, name);
 }
 
 model::IProperty* Factory::createProperty(const QString& objectId, const QString& name,
@@ -281,7 +272,6 @@ void Factory::mergeFaces(GeometricContainer* container)
             qDeleteAll(values);
             delete element;
         }
-        m_idNumbers.forget();
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <domainBim/factorygeometry.h>
 
-#include <basic/namenumbers.h>
+#include <model/fileobjectids.h>
 
 #include <QHash>
 #include <QString>
@@ -51,11 +51,11 @@ public:
     domainGeometry3D::GeometricContainer* createRootContainer(
         const QString& id, const QString& name);
     domainGeometry3D::GeometricContainer* rootContainer() const { return m_root; }
-    // The identifier while no object of the model has it; else the identifier with ":1", ":2"
-    // ... (the first that is free).
-    QString makeUniqueId(const QString& id) const;
+    // The identifiers the import has given the objects it adds: every identifier the file
+    // brings goes through it before its object is made.
+    model::FileObjectIds& objectIds();
     // New registered objects below the parent (the model's root without one), their
-    // identifiers made unique.
+    // identifiers made unique through objectIds().
     domainGeometry3D::GeometricContainer* createContainer(
         model::IContainer* parent, const QString& id, const QString& name);
     domainGeometry3D::Surface* createSurface(
@@ -105,10 +105,13 @@ private:
     domainGeometry3D::Material* fixedMaterial(
         const char* name, int red, int green, int blue, float transparency);
     void ensureModel();
+    // A new registered object of the class below the parent (the model's root without one).
+    template <class Object>
+    Object* createObject(model::IContainer* parent, const QString& id, const QString& name);
 
     domainGeometry3D::GeometricContainer* m_root = nullptr;
     QHash<QString, domainGeometry3D::Material*> m_materials;
-    mutable basic::NameNumbers m_idNumbers;
+    model::FileObjectIds m_objectIds;
 };
 
 } // namespace datamodelCityGML

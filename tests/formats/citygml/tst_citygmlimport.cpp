@@ -652,6 +652,43 @@ private slots:
         QCOMPARE(roof->getShininess(), 0.9f);
     }
 
+    // Two buildings of one file under one gml:id, and their walls under one gml:id, are all
+    // kept: the later ones under numbered identifiers, each with its own attributes and below
+    // its own building.
+    void repeatedIdentifiersKeepEveryObject()
+    {
+        testSupport::TempFolder folder;
+        const auto building = [](const char* name, const char* storeys, double x0) {
+            return "<core:cityObjectMember><bldg:Building gml:id=\"B1\"><gml:name>"
+                + QByteArray(name) + "</gml:name><gen:stringAttribute name=\"storeys\"><gen:value>"
+                + storeys + "</gen:value></gen:stringAttribute>"
+                + boundary("WallSurface", "W", polygon("", x0, 0))
+                + "</bldg:Building></core:cityObjectMember>";
+        };
+        const QString path = folder.writeFile("twice.gml",
+            header + building("First", "1", 0) + building("Second", "2", 5) + "</core:CityModel>");
+        Import run;
+        run.factory.options.mergeFacesMode = 0;
+        run.factory.options.levelOfDetail = 2;
+        run.run(path);
+        QCOMPARE(run.status.code, 1);
+        GeometricContainer* first = run.container("B1");
+        GeometricContainer* second = run.container("B1:2");
+        QVERIFY(first && second);
+        QCOMPARE(first->getName(), QStringLiteral("First"));
+        QCOMPARE(second->getName(), QStringLiteral("Second"));
+        QCOMPARE(
+            run.property("B1", "storeys", model::DataTypeString).toString(), QStringLiteral("1"));
+        QCOMPARE(
+            run.property("B1:2", "storeys", model::DataTypeString).toString(), QStringLiteral("2"));
+        QVERIFY(run.surface("W") && run.surface("W:2"));
+        QCOMPARE(run.surface("W")->getParent(), static_cast<model::IContainer*>(first));
+        QCOMPARE(run.surface("W:2")->getParent(), static_cast<model::IContainer*>(second));
+        QCOMPARE(boxOf(second).minX, 5.0);
+        QCOMPARE(run.property("W:2", "citygml:Type", model::DataTypeString).toString(),
+            QStringLiteral("WallSurface"));
+    }
+
     // One template placed twice under one building gives two objects.
     void implicitGeometryPlacedTwice()
     {
