@@ -79,6 +79,7 @@ const QMap<QString, int>& routedSources()
         {"formats/datamodelREB/factory.cpp", 4},
         {"formats/datamodelTilos/datatilostasks.cpp", 1},
         {"formats/datamodelZri/zriactivitysectionreader.cpp", 1},
+        {"formats/dwf/datamodelDWF/factory.cpp", 6},
         {"formats/laserscan/datamodelLaserScan/zrlsfile.cpp", 2},
     };
     return sources;
@@ -130,6 +131,7 @@ const QMap<QString, int>& otherSources()
         {"formats/datamodelMpx/datampx.cpp", 1},
         {"formats/datamodelPPL/datappl.cpp", 1},
         {"formats/datamodelTilos/datatilos.cpp", 1},
+        {"formats/dwf/datamodelDWF/factorypostprocess.cpp", 1},
         {"formats/laserscan/datamodelLaserScan/readerframe.cpp", 2},
         {"scene/domainGeometry3D/alignmentstationparts.cpp", 2},
         {"scene/domainGeometry3D/cuttingobjectscut.cpp", 1},
@@ -160,9 +162,6 @@ const QMap<QString, int>& otherSources()
         // the helper.
         {"bim/domainBim/factoryrdbms.cpp", 2},
         {"bim/persistence/persistenceactivities.cpp", 1},
-        {"formats/dwf/datamodelDWF/factory.cpp", 6},
-        {"formats/dwf/datamodelDWF/factorygeometry.cpp", 1},
-        {"formats/dwf/datamodelDWF/factorypostprocess.cpp", 1},
         {"formats/dwg/datamodelDWG/datadwgblocks.cpp", 1},
         {"formats/dwg/datamodelDWG/datadwghierarchy.cpp", 5},
         {"formats/dwg/datamodelDWG/factorybase.cpp", 1},

@@ -90,8 +90,11 @@ DWFToolkit::DWFEntity* CustomContentReader::readEntity(
     if (m_owner->progressCanceled())
         return entity;
     bool hasOwnId = false;
+    QStringList guids;
     const QList<DwfPropertyData*> records
-        = m_owner->collectProperties(entity->properties(), id, label, hasOwnId, 1);
+        = m_owner->collectProperties(entity->properties(), id, label, hasOwnId, 1, guids);
+    for (const QString& guid : qAsConst(guids))
+        m_owner->factory()->addGuidObjectId(guid, received);
     if (!m_entityRecords.contains(received)) {
         QList<DwfPropertyData> copies;
         for (const DwfPropertyData* record : records)
@@ -133,14 +136,17 @@ DWFToolkit::DWFObject* CustomContentReader::readObject(
         qUtf8Printable(id), object->properties().getPropertyCount());
     const QString originalId = id;
     bool hasOwnId = false;
+    QStringList guids;
     // A top-level object takes the records of the entity it renders, its first reference.
     const QList<DwfPropertyData*> records = withEntityRecords(references.value(0),
-        m_owner->collectProperties(object->properties(), id, label, hasOwnId, 1));
+        m_owner->collectProperties(object->properties(), id, label, hasOwnId, 1, guids));
     if (!factory->options.nameSpace.isEmpty())
         id = factory->options.nameSpace + QStringLiteral("::") + id;
     GeometricContainer* container
         = factory->startContainer(factory->rootContainer(), id, label, children == 0);
-    factory->createProperties(id, records);
+    for (const QString& guid : qAsConst(guids))
+        factory->addGuidObjectId(guid, container->getID());
+    factory->createProperties(container->getID(), records);
     qDeleteAll(records);
     if (id != originalId)
         factory->addObjectIdAlias(originalId, id);
@@ -165,8 +171,9 @@ void CustomContentReader::addChildObjects(
             DataDWF::removeLabelNumber(label);
         const QString originalId = id;
         bool hasOwnId = false;
+        QStringList guids;
         const QList<DwfPropertyData*> records = withEntityRecords(child->entityId(),
-            m_owner->collectProperties(child->properties(), id, label, hasOwnId, depth));
+            m_owner->collectProperties(child->properties(), id, label, hasOwnId, depth, guids));
         if (label.startsWith(QLatin1String("SubPart"))) {
             const QString separator = parent->getID().contains(QLatin1String("-:-s:"))
                 ? QStringLiteral(":s:")
@@ -177,7 +184,9 @@ void CustomContentReader::addChildObjects(
         }
         GeometricContainer* container
             = factory->startContainer(parent, id, label, hasOwnId || children == 0);
-        factory->createProperties(id, records);
+        for (const QString& guid : qAsConst(guids))
+            factory->addGuidObjectId(guid, container->getID());
+        factory->createProperties(container->getID(), records);
         qDeleteAll(records);
         if (id != originalId)
             factory->addObjectIdAlias(originalId, id);

@@ -78,9 +78,10 @@ public:
         const DWFToolkit::DWFObjectDefinition& definition,
         const DWFToolkit::DWFDefinedObjectInstance& instance, int depth);
     // The records of an element's properties (owned by the caller); the identifier and the
-    // label are updated in place.
+    // label are updated in place, and the values of its "id" properties, which the property
+    // files name it by, are added to `guids`.
     QList<DwfPropertyData*> collectProperties(const DWFToolkit::DWFPropertyContainer& properties,
-        QString& id, QString& name, bool& hasOwnId, int depth);
+        QString& id, QString& name, bool& hasOwnId, int depth, QStringList& guids);
     void getCustomizedAttributes(const DWFToolkit::DWFProperty* property, DwfPropertyData& record);
     static void removeLabelNumber(QString& label);
 

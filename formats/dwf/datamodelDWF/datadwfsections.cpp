@@ -185,8 +185,9 @@ void DataDWF::addDefinedInstance(GeometricContainer* parent,
         return;
     const QString originalId = id;
     bool hasOwnId = false;
-    const QList<DwfPropertyData*> records
-        = collectProperties(definition.getInstanceProperties(instance), id, name, hasOwnId, depth);
+    QStringList guids;
+    const QList<DwfPropertyData*> records = collectProperties(
+        definition.getInstanceProperties(instance), id, name, hasOwnId, depth, guids);
     const QString parentId = parent ? parent->getID() : QString();
     const bool parentIsSubPart = parent && parent->getName().startsWith(QLatin1String("SubPart"));
     if (name.startsWith(QLatin1String("SubPart")) && parent && !parentIsSubPart) {
@@ -200,9 +201,13 @@ void DataDWF::addDefinedInstance(GeometricContainer* parent,
         id = m_factory->options.nameSpace + QStringLiteral("::") + id;
     }
     const bool composite = hasOwnId || instance.resolvedChildren().isEmpty();
+    // An identifier the file gives twice comes back numbered for the later object: its node,
+    // values and GUIDs go to the object made.
     GeometricContainer* container = m_factory->startContainer(parent, id, name, composite);
     m_factory->addNodeObjectId(ok ? node : 0, container->getID());
-    m_factory->createProperties(id, records);
+    for (const QString& guid : qAsConst(guids))
+        m_factory->addGuidObjectId(guid, container->getID());
+    m_factory->createProperties(container->getID(), records);
     qDeleteAll(records);
     if (id != originalId)
         m_factory->addObjectIdAlias(originalId, id);
@@ -212,7 +217,7 @@ void DataDWF::addDefinedInstance(GeometricContainer* parent,
 
 QList<DwfPropertyData*> DataDWF::collectProperties(
     const DWFToolkit::DWFPropertyContainer& properties, QString& id, QString& name, bool& hasOwnId,
-    int depth)
+    int depth, QStringList& guids)
 {
     QList<DwfPropertyData*> result;
     QString ownId;
@@ -229,7 +234,7 @@ QList<DwfPropertyData*> DataDWF::collectProperties(
         if (lower == QLatin1String("handle") || lower == QLatin1String("guid"))
             ownId = property->value();
         if (lower == QLatin1String("id"))
-            m_factory->addGuidObjectId(property->value(), id);
+            guids.append(property->value());
         if (lower == QLatin1String("id") && hidden && property->value().size() >= 22)
             hiddenId = property->value();
         if (lower == QLatin1String("_name") && hidden) {

@@ -7,6 +7,7 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/propertydata.h>
 #include <model/repository.h>
@@ -63,31 +64,20 @@ GeometricContainer* Factory::startContainer(
 {
     ensureModel("startContainer");
     model::IContainer* owner = parent ? parent : model->getRoot();
-    auto* container = new GeometricContainer(owner, id, name);
-    container->setComposite(composite);
     model::Repository* repository = model->getRepository();
     if (composite) {
-        if (model::Element* known = repository->getObject(id)) {
-            auto* existing = dynamic_cast<GeometricContainer*>(known);
-            if (existing && existing->isComposite() && existing->getParent() == owner) {
-                owner->removeChild(container);
-                delete container;
+        model::Element* known = repository->getObject(id);
+        if (auto* existing = dynamic_cast<GeometricContainer*>(known)) {
+            // A composite is met again under its parent as each of its parts arrives.
+            if (existing->isComposite() && existing->getParent() == owner)
                 return existing;
-            }
-            if (existing) {
-                QString free;
-                for (int n = 1; free.isEmpty(); ++n) {
-                    const QString candidate = id + QLatin1Char(':') + QString::number(n);
-                    if (!repository->getObject(candidate))
-                        free = candidate;
-                }
-                changeID(container, free);
-            } else if (auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(known);
-                       element && dynamic_cast<GeometricContainer*>(element->getParent())) {
-                deleteReplaced(element);
-            }
+        } else if (auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(known);
+                   element && dynamic_cast<GeometricContainer*>(element->getParent())) {
+            deleteReplaced(element);
         }
     }
+    auto* container = new GeometricContainer(owner, m_objectIds.unique(*repository, id), name);
+    container->setComposite(composite);
     repository->addObject(container);
     return container;
 }
@@ -114,7 +104,7 @@ domainGeometry3D::GenericElement* Factory::createGenericElement(
     ensureModel("createGenericElement");
     auto* element = new domainGeometry3D::GenericElement(
         container ? static_cast<model::IContainer*>(container) : model->getRoot(),
-        id.isEmpty() ? basic::createId() : id, name);
+        model::uniqueObjectId(*model->getRepository(), id), name);
     model->getRepository()->addObject(element);
     return element;
 }
@@ -300,10 +290,10 @@ Material* Factory::convertIntoMaterial(const W3DColorData& d)
 
 QString Factory::uniqueId(const QString& base)
 {
-    const QString result = usedNumbers.unique(
-        base, [this](const QString& name) { return usedNames.contains(name); },
-        QStringLiteral("-"));
-    usedNames.insert(result);
+    ensureModel("uniqueId");
+    const QString result = m_objectIds.unique(*model->getRepository(), base,
+        [this](const QString& name) { return m_givenIds.contains(name); });
+    m_givenIds.insert(result);
     return result;
 }
 

@@ -6,11 +6,11 @@
 #include <domainBim/factorygeometry.h>
 
 #include <model/containerutils.h>
+#include <model/fileobjectids.h>
 
 #include <geometry/matrix.h>
 #include <geometry/point3d.h>
 
-#include <basic/namenumbers.h>
 #include <basic/progress.h>
 
 #include <QCoreApplication>
@@ -64,6 +64,10 @@ public:
     // Model and containers ------------------------------------------------------------------
     virtual void startModel(const QString& name);
     virtual void postProcess();
+    // A new registered container below the parent (the model's root without one) under the
+    // identifier, numbered when an object holds it already. A composite met again under the
+    // same parent is the one made before; a composite takes the place of an element
+    // registered under its identifier.
     virtual domainGeometry3D::GeometricContainer* startContainer(
         model::IContainer* parent, const QString& id, const QString& name, bool composite);
     // The top container of the model's objects; a second call with the ID of the one made
@@ -141,7 +145,8 @@ public:
         const float* center, float radius, const float* axis, const float* ortho);
     domainGeometry3D::ObjectLines* createLines(
         domainGeometry3D::GeometricContainer* container, const W3DSegment& segment);
-    // An identifier not handed out yet: the base, else base-1, base-2, ...
+    // An identifier that neither an object of the model nor an element made and not yet
+    // registered holds: the base, else the base numbered ":2", ":3", ...
     QString uniqueId(const QString& base);
     bool replaceSinglePartComposite(domainGeometry3D::GeometricElement* element);
 
@@ -207,8 +212,11 @@ private:
     QVector<W3DSegment> m_segments;
     QHash<int, QString> m_nodeIds;
     QHash<QString, QString> m_idAliases;
-    QSet<QString> usedNames;
-    basic::NameNumbers usedNumbers;
+    // The identifiers the objects of the model were given: the file's while free, else numbered.
+    model::FileObjectIds m_objectIds;
+    // The identifiers uniqueId handed out: an element is registered only when its segment
+    // closes.
+    QSet<QString> m_givenIds;
     QHash<QString, QString> m_guidIds;
     QHash<QString, QPixmap*> m_texturePixmaps;
     QHash<QString, QString> m_textureAliases;

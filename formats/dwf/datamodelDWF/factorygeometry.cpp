@@ -195,7 +195,7 @@ void Factory::closeSegment()
                 finishElement(lines);
                 lines->setMaterial(material);
             } else {
-                qDebug("*** ERROR *** addObject(), ObjectLines could not be created!");
+                qDebug("*** ERROR *** createLines(), ObjectLines could not be created!");
             }
         }
     }

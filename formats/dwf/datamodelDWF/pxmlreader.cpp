@@ -270,7 +270,7 @@ void PxmlReader::readMaterials(QXmlStreamReader& xml)
             domainGeometry3D::GenericElement* element
                 = m_factory->createGenericElement(m_factory->getMaterialsContainer(), guid, name);
             if (!id.isEmpty())
-                m_factory->addGuidObjectId(id, guid);
+                m_factory->addGuidObjectId(id, element->getID());
             for (const auto& [propertyName, value] :
                 {std::pair<QString, QString>(QStringLiteral("Id"), id),
                     std::pair<QString, QString>(QStringLiteral("Guid"), guid)}) {

@@ -112,12 +112,22 @@ private slots:
         QCOMPARE(data.objectId, QStringLiteral("obj"));
     }
 
+    // An element's identifier is neither one handed out before (its element is registered
+    // only when its segment closes) nor one an object of the model holds.
     void uniqueIdCounts()
     {
         Factory factory;
+        factory.startModel(QStringLiteral("m"));
+        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
         QCOMPARE(factory.uniqueId(QStringLiteral("Shell-4")), QStringLiteral("Shell-4"));
-        QCOMPARE(factory.uniqueId(QStringLiteral("Shell-4")), QStringLiteral("Shell-4-1"));
-        QCOMPARE(factory.uniqueId(QStringLiteral("Shell-4")), QStringLiteral("Shell-4-2"));
+        QCOMPARE(factory.uniqueId(QStringLiteral("Shell-4")), QStringLiteral("Shell-4:2"));
+        QCOMPARE(factory.uniqueId(QStringLiteral("Shell-4")), QStringLiteral("Shell-4:3"));
+        GeometricContainer* top
+            = factory.createRootContainer(QStringLiteral("t"), QStringLiteral("t"));
+        factory.startContainer(top, QStringLiteral("W-:-m:default"), QString(), false);
+        QCOMPARE(
+            factory.uniqueId(QStringLiteral("W-:-m:default")), QStringLiteral("W-:-m:default:2"));
+        factory.model = nullptr;
     }
 
     // Equal colours share one material; the transmission makes the opacity digits.
@@ -207,18 +217,28 @@ private slots:
     }
 
     // A composite identifier met again under the same parent gives that container; under
-    // another parent the next free number.
+    // another parent, and for a container that is no composite, the next free number, the
+    // earlier container staying registered.
     void compositeContainersByIdentifier()
     {
         Factory factory;
         factory.startModel(QStringLiteral("m"));
         std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        const model::Repository& repository = *model->getRepository();
         GeometricContainer* top
             = factory.createRootContainer(QStringLiteral("t"), QStringLiteral("t"));
         GeometricContainer* a = factory.startContainer(top, QStringLiteral("A"), QString(), true);
         QCOMPARE(factory.startContainer(top, QStringLiteral("A"), QString(), true), a);
         GeometricContainer* other = factory.startContainer(a, QStringLiteral("A"), QString(), true);
-        QCOMPARE(other->getID(), QStringLiteral("A:1"));
+        QCOMPARE(other->getID(), QStringLiteral("A:2"));
+        QCOMPARE(repository.getObject(QStringLiteral("A")), static_cast<model::Element*>(a));
+        GeometricContainer* group
+            = factory.startContainer(top, QStringLiteral("G"), QString(), false);
+        GeometricContainer* again
+            = factory.startContainer(top, QStringLiteral("G"), QString(), false);
+        QCOMPARE(again->getID(), QStringLiteral("G:2"));
+        QCOMPARE(repository.getObject(QStringLiteral("G")), static_cast<model::Element*>(group));
+        QCOMPARE(repository.getObject(QStringLiteral("G:2")), static_cast<model::Element*>(again));
         QCOMPARE(factory.getObjectIdByGuid(QStringLiteral("unknown")), QString());
         factory.model = nullptr;
     }

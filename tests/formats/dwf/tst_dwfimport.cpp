@@ -315,6 +315,51 @@ private slots:
         QCOMPARE(import.model->getRoot()->getChildren().size(), 1);
     }
 
+    // Two objects of a content under one identifier both stay registered, the later under a
+    // numbered one, each with its own values, its own parts and the values the companion file
+    // gives its GUID; parts that repeat an identifier below their two parents are numbered too.
+    void repeatedObjectIdentifiers()
+    {
+        testSupport::ScopedPrompts prompts;
+        const auto object = [](const char* label, const char* mark, const char* guid) {
+            return QStringLiteral("<Object id=\"x\" label=\"%1\"><Properties>%2%3</Properties>"
+                                  "<Object id=\"c\" label=\"Part %1\"/></Object>")
+                .arg(QLatin1String(label),
+                    dwftest::property(QStringLiteral("Mark"), QLatin1String(mark)),
+                    dwftest::property(QStringLiteral("id"), QLatin1String(guid)));
+        };
+        Package package;
+        package.content
+            = dwftest::contentXml(QString(), object("A", "M1", "g1") + object("B", "M2", "g2"));
+        package.sections << Package::modelSection(nodeStream({0}), {QStringLiteral("x")});
+        QFile companion(m_folder.filePath(QStringLiteral("model.pxml")));
+        QVERIFY(companion.open(QIODevice::WriteOnly));
+        companion.write("<?xml version=\"1.0\"?><pXML version=\"2\"><pTypeList><pType id=\"1\" "
+                        "name=\"Colour\" dt=\"xs:string\"/></pTypeList><pList>"
+                        "<p objID=\"g2\" typeID=\"1\" value=\"blue\"/></pList></pXML>");
+        companion.close();
+        Import import;
+        import.run(write(package));
+        QCOMPARE(import.status, 1);
+        auto* first = import.object<GeometricContainer>(QStringLiteral("x"));
+        auto* second = import.object<GeometricContainer>(QStringLiteral("x:2"));
+        QVERIFY(first && second);
+        QCOMPARE(first->getName(), QStringLiteral("A"));
+        QCOMPARE(second->getName(), QStringLiteral("B"));
+        const auto text = [&](const QString& id, const QString& name) {
+            return import.property(id, name, model::DataTypeString).toString();
+        };
+        QCOMPARE(text(QStringLiteral("x"), QStringLiteral("Mark")), QStringLiteral("M1"));
+        QCOMPARE(text(QStringLiteral("x:2"), QStringLiteral("Mark")), QStringLiteral("M2"));
+        QCOMPARE(text(QStringLiteral("x:2"), QStringLiteral("Colour")), QStringLiteral("blue"));
+        QCOMPARE(text(QStringLiteral("x"), QStringLiteral("Colour")), QString());
+        auto* firstPart = import.object<GeometricContainer>(QStringLiteral("c"));
+        auto* secondPart = import.object<GeometricContainer>(QStringLiteral("c:2"));
+        QVERIFY(firstPart && secondPart);
+        QCOMPARE(firstPart->getParent(), static_cast<model::IContainer*>(first));
+        QCOMPARE(secondPart->getParent(), static_cast<model::IContainer*>(second));
+    }
+
     // Property values in a Properties element and straight inside the entity or object are
     // all read; one name in two categories stays two values.
     void propertyValuesWithAndWithoutWrapper()
@@ -827,7 +872,7 @@ private slots:
             import.object<GeometricContainer>(QStringLiteral("o1")));
         QCOMPARE(copies.size(), 2);
         QCOMPARE(copies.at(0)->getID(), QStringLiteral("o1-:-m:default"));
-        QCOMPARE(copies.at(1)->getID(), QStringLiteral("o1-:-m:default-1"));
+        QCOMPARE(copies.at(1)->getID(), QStringLiteral("o1-:-m:default:2"));
         QCOMPARE(copies.at(0)->getVertex(0)->x, 100.0);
         QCOMPARE(copies.at(0)->getVertex(0)->y, 5.0);
     }

@@ -160,6 +160,37 @@ private slots:
             QStringLiteral("m7"));
         QVERIFY(fixture.messages.contains(QStringLiteral("1 Material Objects created.")));
     }
+
+    // Two materials under one GUID are two objects, the later under a numbered identifier,
+    // and the values named by each material's own ID reach its object.
+    void materialsRepeatingAGuid()
+    {
+        Fixture fixture;
+        const QString path = fixture.write(
+            "<elementSection><materialList><material ID=\"m7\" GUID=\"mg\" name=\"Brick\"/>"
+            "<material ID=\"m8\" GUID=\"mg\" name=\"Stone\"/></materialList></elementSection>"
+            "<pTypeList><pType id=\"1\" name=\"Colour\" dt=\"xs:string\"/></pTypeList><pList>"
+            "<p objID=\"m7\" typeID=\"1\" value=\"red\"/><p objID=\"m8\" typeID=\"1\" "
+            "value=\"grey\"/></pList>");
+        datamodelDWF::PxmlReader reader;
+        QVERIFY(reader.importFile(&fixture.factory, path, &fixture));
+        const model::Repository& repository = *fixture.model->getRepository();
+        QVERIFY(repository.getObject(QStringLiteral("mg")));
+        QVERIFY(repository.getObject(QStringLiteral("mg:2")));
+        QCOMPARE(repository.getObject(QStringLiteral("mg"))->getName(), QStringLiteral("Brick"));
+        QCOMPARE(repository.getObject(QStringLiteral("mg:2"))->getName(), QStringLiteral("Stone"));
+        QCOMPARE(fixture.value("mg", QStringLiteral("Colour"), model::DataTypeString)
+                     ->getValue()
+                     .toString(),
+            QStringLiteral("red"));
+        QCOMPARE(fixture.value("mg:2", QStringLiteral("Colour"), model::DataTypeString)
+                     ->getValue()
+                     .toString(),
+            QStringLiteral("grey"));
+        QCOMPARE(
+            fixture.value("mg:2", QStringLiteral("Id"), model::DataTypeID)->getValue().toString(),
+            QStringLiteral("m8"));
+    }
 };
 
 VELMAR_TEST(TestPxmlReader)
