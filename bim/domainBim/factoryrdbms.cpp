@@ -15,6 +15,7 @@
 #include <domainLaserScan/laserscanmodel.h>
 #include <domainLaserScan/pointcloud.h>
 
+#include <model/fileobjectids.h>
 #include <model/repository.h>
 
 #include <basic/identifiers.h>
@@ -109,7 +110,7 @@ domainLaserScan::PointCloud* FactoryRdbms::createPointCloud(const QString& id, c
     domainLaserScan::Model* scan = ensureLaserScanModel();
     if (!scan)
         return nullptr;
-    auto* cloud = new domainLaserScan::PointCloud(scan->getScanContainer(), id, name);
+    auto* cloud = new domainLaserScan::PointCloud(scan->getScanContainer(), uniqueId(id), name);
     scan->setPointCloud(cloud);
     enter(cloud);
     return cloud;
@@ -122,6 +123,12 @@ void FactoryRdbms::clearTables()
     m_openings.clear();
     m_parts.clear();
     m_references.clear();
+    m_ids = model::FileObjectIds();
+}
+
+QString FactoryRdbms::uniqueId(const QString& id)
+{
+    return m_ids.unique(*model->getRepository(), id);
 }
 
 void FactoryRdbms::enter(model::Element* object)
@@ -139,7 +146,8 @@ GeometricContainer* FactoryRdbms::createContainer(model::IContainer* parent, con
     const QString& name, bool composite, const QString& referencedId)
 {
     ensureModel();
-    GeometricContainer* container = createReplacingContainer(parent, id, name, composite);
+    auto* container = new GeometricContainer(parentOrRoot(parent), uniqueId(id), name);
+    container->setComposite(composite);
     enter(container);
     if (!referencedId.isEmpty())
         m_references.append(qMakePair(referencedId, container));
@@ -166,7 +174,7 @@ domainGeometry3D::GeometricProxy* FactoryRdbms::createProxy(
     model::IContainer* parent, const QString& id, const QString& name, const QString& referencedId)
 {
     ensureModel();
-    auto* proxy = new domainGeometry3D::GeometricProxy(parentOrRoot(parent), id, name);
+    auto* proxy = new domainGeometry3D::GeometricProxy(parentOrRoot(parent), uniqueId(id), name);
     proxy->setReferencedId(referencedId);
     enter(proxy);
     return proxy;
@@ -178,7 +186,7 @@ Surface* FactoryRdbms::createSurface(model::IContainer* parent, const QString& i
     ensureModel();
     if (!parent)
         return nullptr;
-    auto* surface = new Surface(parent, id, name);
+    auto* surface = new Surface(parent, uniqueId(id), name);
     surface->setOpening(opening);
     enter(surface);
     if (opening)
@@ -218,7 +226,7 @@ T* FactoryRdbms::createChild(model::IContainer* parent, const QString& id, const
     ensureModel();
     if (!parent)
         return nullptr;
-    auto* object = new T(parent, id, name);
+    auto* object = new T(parent, uniqueId(id), name);
     enter(object);
     return object;
 }
@@ -236,7 +244,7 @@ domainGeometry3D::ObjectAlignment* FactoryRdbms::createAlignment(
     }
     if (!parent && !referencing)
         return nullptr;
-    auto* alignment = new domainGeometry3D::ObjectAlignment(parent, id, name);
+    auto* alignment = new domainGeometry3D::ObjectAlignment(parent, uniqueId(id), name);
     enter(alignment);
     if (referencing)
         referencing->setReference(alignment);

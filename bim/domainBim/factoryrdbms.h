@@ -2,6 +2,8 @@
 
 #include <domainBim/factorygeometry.h>
 
+#include <model/fileobjectids.h>
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
@@ -43,7 +45,10 @@ namespace domainBim {
 // Builds a geometry model from the records of the server database. The model comes to life
 // with the first creation call; openings, composite parts and the elements that containers
 // stand for are collected on the way and resolved by postProcess, which also finishes every
-// surface. The caller takes the model over; the factory never deletes it.
+// surface. Every object takes the identifier its record gives while no object of the model
+// holds it, else that identifier numbered ":2", ":3", ... (a fresh one for an empty one); the
+// creators answer the object, and a link naming an identifier reaches the object holding it.
+// The caller takes the model over; the factory never deletes it.
 class FactoryRdbms : public FactoryGeometry
 {
     Q_DECLARE_TR_FUNCTIONS(FactoryRdbms)
@@ -61,9 +66,8 @@ public:
     virtual model::IObject* getRootObject() const;
     virtual bool hasObject(const QString& id) const;
 
-    // A missing parent means the model's root container. A composite container takes the
-    // place of an element registered under its identifier in a geometric container. A
-    // referenced identifier names the element the container is to stand for.
+    // A missing parent means the model's root container. A referenced identifier names the
+    // element the container is to stand for.
     virtual domainGeometry3D::GeometricContainer* createContainer(model::IContainer* parent,
         const QString& id, const QString& name, bool composite, const QString& referencedId);
     virtual domainGeometry3D::GeometricProxy* createProxy(model::IContainer* parent,
@@ -114,6 +118,7 @@ public:
 
 private:
     void clearTables();
+    QString uniqueId(const QString& id);
     void enter(model::Element* object);
     model::IContainer* parentOrRoot(model::IContainer* parent) const;
     void deleteReplaced(domainGeometry3D::GeometricElement* element) override;
@@ -133,6 +138,7 @@ private:
     QList<QPair<domainGeometry3D::Surface*, QString>> m_openings;
     QList<QPair<domainGeometry3D::Surface*, QString>> m_parts;
     QList<QPair<QString, domainGeometry3D::GeometricContainer*>> m_references;
+    model::FileObjectIds m_ids;
 };
 
 } // namespace domainBim

@@ -7,6 +7,7 @@
 #include <domainActivities/taskmodel.h>
 
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/repository.h>
 
 #include <basic/errorcode.h>
@@ -46,33 +47,33 @@ domainActivities::TaskModel* PersistenceActivities::readModelFromDatabase(
     if (!result.succeeded())
         return nullptr;
 
-    QHash<QString, const domainRdbms::ObjectRecord*> rowsByRecId;
-    for (const domainRdbms::ObjectRecord& row : qAsConst(rows))
-        rowsByRecId.insert(row.RecID, &row);
+    // The tasks made so far by the record of their row: a row is made once, and its children
+    // find it, whatever identifier it was given.
+    QHash<QString, domainActivities::Task*> madeByRecId;
+    QVector<bool> made(rows.size(), false);
     model::Repository* repository = taskModel->getRepository();
+    model::FileObjectIds ids;
     int createdInPass = 0;
     do {
         createdInPass = 0;
-        for (const domainRdbms::ObjectRecord& row : qAsConst(rows)) {
-            // A row without identifier could never be found again: it would be made anew in
-            // every pass.
-            if (row.ObjectTypeRecID != QLatin1String("task") || row.ObjectID.isEmpty()
-                || repository->getObject(row.ObjectID))
+        for (int i = 0; i < rows.size(); ++i) {
+            const domainRdbms::ObjectRecord& row = rows.at(i);
+            if (made.at(i) || row.ObjectTypeRecID != QLatin1String("task"))
                 continue;
             model::IContainer* parent = taskModel->getRootTask();
             if (!row.ParentRecID.isEmpty()) {
-                const domainRdbms::ObjectRecord* parentRow = rowsByRecId.value(row.ParentRecID);
-                parent = parentRow
-                    ? dynamic_cast<model::IContainer*>(repository->getObject(parentRow->ObjectID))
-                    : nullptr;
+                parent = madeByRecId.value(row.ParentRecID);
                 if (!parent)
                     continue;
             }
-            auto* task = new domainActivities::Task(parent, row.ObjectID, row.Name);
+            auto* task = new domainActivities::Task(
+                parent, ids.unique(*repository, row.ObjectID), row.Name);
             task->fromVariantMap(basic::fromJsonString(row.InternalPropSet));
             repository->addObject(task);
+            made[i] = true;
+            madeByRecId.insert(row.RecID, task);
             for (model::zriPropertyData record : database.parsePropertySet(row.PropertySet)) {
-                record.objectId = row.ObjectID;
+                record.objectId = task->getID();
                 setPropertyFromRecord(record, taskModel.get(), model::DomainActivities);
             }
             ++createdInPass;

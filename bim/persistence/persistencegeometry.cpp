@@ -138,9 +138,10 @@ void PersistenceGeometry::readModelObjects(const QString& modelRecId, const QStr
     database.report(tr("Reading model '%1' from DB ... Geometry Data Cache").arg(modelName));
     database.getRepresentationsOfModel(modelRecId, -1);
 
-    QHash<QString, const domainRdbms::ObjectRecord*> rowsByRecId;
-    for (const domainRdbms::ObjectRecord& row : qAsConst(rows))
-        rowsByRecId.insert(row.RecID, &row);
+    // The objects made so far by the record of their row: a row is made once, and its children
+    // find it, whatever identifier the factory gave it.
+    QHash<QString, model::IObject*> madeByRecId;
+    QVector<bool> made(rows.size(), false);
 
     timer.restart();
     int created = 0;
@@ -149,25 +150,22 @@ void PersistenceGeometry::readModelObjects(const QString& modelRecId, const QStr
         createdInPass = 0;
         for (int i = 0; i < rows.size(); ++i) {
             const domainRdbms::ObjectRecord& row = rows.at(i);
-            // A row without identifier could never be found again: it would be made anew in
-            // every pass.
-            if (row.ObjectID.isEmpty() || factory.findObject(row.ObjectID))
+            if (made.at(i))
                 continue;
             model::IContainer* parent = nullptr;
             if (!row.ParentRecID.isEmpty()) {
-                const domainRdbms::ObjectRecord* parentRow = rowsByRecId.value(row.ParentRecID);
-                parent = parentRow
-                    ? dynamic_cast<model::IContainer*>(factory.findObject(parentRow->ObjectID))
-                    : nullptr;
+                parent = dynamic_cast<model::IContainer*>(madeByRecId.value(row.ParentRecID));
                 if (!parent)
                     continue;
             }
             model::IObject* object = createObject(row, parent, factory);
             if (!object)
                 continue;
+            made[i] = true;
+            madeByRecId.insert(row.RecID, object);
             readObjectGeometry(object, row, database, factory, materials);
             for (model::zriPropertyData record : database.parsePropertySet(row.PropertySet)) {
-                record.objectId = row.ObjectID;
+                record.objectId = object->getID();
                 factory.createProperty(record);
             }
             ++createdInPass;

@@ -163,28 +163,37 @@ private slots:
         QCOMPARE(proxy->getParent(), static_cast<model::IContainer*>(secondModel->getRoot()));
     }
 
-    // The composite takes the element's place; the element is gone from every table, so
-    // that post-processing does not reach it.
-    void aCompositeReplacesTheElementOfItsIdentifier()
+    // Records under one identifier keep every object, the later ones numbered; a link naming
+    // the identifier reaches the object that holds it, and the numbered ones are linked and
+    // finished like any other.
+    void aRepeatedIdentifierKeepsEveryObject()
     {
         FactoryRdbms factory(nullptr);
         GeometricContainer* walls
             = factory.createContainer(nullptr, "c1", "Walls", false, QString());
         Surface* host = factory.createSurface(walls, "host", "Host", false, QString());
         makeStrip(host, 2);
-        factory.createSurface(walls, "s1", "Door", true, QStringLiteral("host"));
+        Surface* door = factory.createSurface(walls, "s1", "Door", true, QStringLiteral("host"));
         GeometricContainer* composite
             = factory.createContainer(walls, "s1", "Door set", true, QString());
+        Surface* window
+            = factory.createSurface(walls, "s1", "Window", true, QStringLiteral("host"));
+        makeStrip(window, 2);
         std::unique_ptr<Model> model = takeModel(factory);
         factory.model = model.get();
 
+        const model::Repository& repository = *model->getRepository();
+        QCOMPARE(repository.getObject("s1"), static_cast<model::Element*>(door));
+        QCOMPARE(repository.getObject("s1:2"), static_cast<model::Element*>(composite));
+        QCOMPARE(repository.getObject("s1:3"), static_cast<model::Element*>(window));
+        QCOMPARE(factory.findObject("s1:2"), static_cast<model::Element*>(composite));
         QVERIFY(composite->isComposite());
-        QCOMPARE(factory.findObject("s1"), composite);
-        QCOMPARE(model->getRepository()->getObject("s1"), composite);
-        QCOMPARE(walls->childCount(), 2);
         factory.postProcess();
         factory.model = nullptr;
-        QVERIFY(!host->hasOpenings());
+        QCOMPARE(door->getParent(), static_cast<model::IContainer*>(host));
+        QCOMPARE(window->getParent(), static_cast<model::IContainer*>(host));
+        QCOMPARE(composite->getParent(), static_cast<model::IContainer*>(walls));
+        QVERIFY(window->getEdgeCount() > 0);
     }
 
     void linksAreMadeAtPostProcessing()

@@ -60,6 +60,8 @@ const QRegularExpression& helperCall()
 const QMap<QString, int>& routedSources()
 {
     static const QMap<QString, int> sources {
+        {"bim/domainBim/factoryrdbms.cpp", 2},
+        {"bim/persistence/persistenceactivities.cpp", 1},
         {"bim/persistence/persistenceqto.cpp", 2},
         {"domains/domainActivities/activityproject.cpp", 1},
         {"domains/domainBuildingStructure/buildingstructurexml.cpp", 1},
@@ -81,6 +83,10 @@ const QMap<QString, int>& routedSources()
         {"formats/datamodelZri/zriactivitysectionreader.cpp", 1},
         {"formats/dwf/datamodelDWF/factory.cpp", 6},
         {"formats/laserscan/datamodelLaserScan/zrlsfile.cpp", 2},
+        {"formats/mesh/datamodel3DS/factorybase.cpp", 3},
+        {"formats/mesh/datamodelSKP/dataskp.cpp", 2},
+        {"formats/mesh/datamodelSKP/factory.cpp", 5},
+        {"formats/mesh/meshImport/meshfactory.cpp", 5},
     };
     return sources;
 }
@@ -160,19 +166,12 @@ const QMap<QString, int>& otherSources()
         // Geometry readers that number repeated identifiers through their factory's own
         // uniqueness, and readers whose identifiers are still added as read; each is to move onto
         // the helper.
-        {"bim/domainBim/factoryrdbms.cpp", 2},
-        {"bim/persistence/persistenceactivities.cpp", 1},
         {"formats/dwg/datamodelDWG/datadwgblocks.cpp", 1},
         {"formats/dwg/datamodelDWG/datadwghierarchy.cpp", 5},
         {"formats/dwg/datamodelDWG/factorybase.cpp", 1},
         {"formats/ifc/datamodelIFC/dataifcalignments.cpp", 1},
         {"formats/ifc/datamodelIFC/factory.cpp", 2},
         {"formats/ifc/datamodelIFC/factoryalignments.cpp", 2},
-        {"formats/mesh/datamodel3DS/factorybase.cpp", 3},
-        {"formats/mesh/datamodelSKP/dataskp.cpp", 2},
-        {"formats/mesh/datamodelSKP/factory.cpp", 5},
-        {"formats/mesh/datamodelVRML/datavrmlgeometry.cpp", 1},
-        {"formats/mesh/meshImport/meshfactory.cpp", 4},
     };
     return sources;
 }

@@ -53,10 +53,7 @@ Data3ds::~Data3ds() = default;
 
 QString Data3ds::identifierOf(const QString& name) const
 {
-    const QString id = m_nameSpace + QStringLiteral("::") + name;
-    if (!m_factory->hasObject(id))
-        return id;
-    return basic::createId() + QStringLiteral("::") + id;
+    return m_nameSpace + QStringLiteral("::") + name;
 }
 
 void Data3ds::reportDamage(const QString& text)
@@ -98,7 +95,7 @@ void Data3ds::importFile(
         progressError(tr("No default material!"));
     QString rootId = m_file.completeBaseName();
     rootId.remove(QLatin1Char(' '));
-    factory->createRootContainer(rootId, m_file.fileName());
+    const QString importRootId = factory->createRootContainer(rootId, m_file.fileName())->getID();
     m_nodes.clear();
     m_materials.clear();
     m_objects.clear();
@@ -126,7 +123,7 @@ void Data3ds::importFile(
 
     finishSurfaces();
     buildTree();
-    datamodelMesh::addImportFileName(*factory, rootId, fileName);
+    datamodelMesh::addImportFileName(*factory, importRootId, fileName);
     for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it) {
         if (domainGeometry3D::Material* material = m_materials.value(it.key()))
             it.value()->setMaterial(material);
@@ -282,8 +279,8 @@ void Data3ds::readMeshChunks(ChunkReader& reader, Mesh& mesh)
 
 void Data3ds::createSurface(Mesh& mesh)
 {
-    const QString id = identifierOf(mesh.name);
-    domainGeometry3D::Surface* surface = m_factory->createObject3D(nullptr, id, mesh.name);
+    domainGeometry3D::Surface* surface
+        = m_factory->createObject3D(nullptr, identifierOf(mesh.name), mesh.name);
     domainGeometry3D::Material* material = m_materials.value(mesh.material);
     if (!material) {
         material = m_defaultMaterial;
@@ -295,7 +292,7 @@ void Data3ds::createSurface(Mesh& mesh)
     handle.name = QStringLiteral("Handle");
     handle.dataType = model::DataTypeString;
     handle.value = mesh.name;
-    handle.objectId = id;
+    handle.objectId = surface->getID();
     m_factory->createProperty(handle);
 
     // A face naming a point the mesh does not have is dropped.

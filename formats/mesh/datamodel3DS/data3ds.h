@@ -90,6 +90,7 @@ private:
     void createSurface(Mesh& mesh);
     void finishSurfaces();
     void buildTree();
+    // The identifier a name of the file asks for (the factory numbers a taken one).
     QString identifierOf(const QString& name) const;
     void reportProgress(int offset);
     // An error line for a part of the file that is damaged or cut off; the import then fails.

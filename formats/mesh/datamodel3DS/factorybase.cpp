@@ -26,6 +26,7 @@ void FactoryBase::initModel(const QString& name)
         model->getRoot()->setName(name);
     m_importRoot = nullptr;
     m_objects.clear();
+    m_ids = model::FileObjectIds();
 }
 
 void FactoryBase::ensureModel(const char* name)
@@ -34,12 +35,18 @@ void FactoryBase::ensureModel(const char* name)
         initModel(QLatin1String(name));
 }
 
+QString FactoryBase::uniqueId(const QString& id)
+{
+    return m_ids.unique(
+        *model->getRepository(), id, [this](const QString& known) { return hasObject(known); });
+}
+
 GeometricContainer* FactoryBase::createRootContainer(const QString& id, const QString& name)
 {
     ensureModel("container");
-    auto* container = new GeometricContainer(model->getRoot(), id, name);
+    auto* container = new GeometricContainer(model->getRoot(), uniqueId(id), name);
     model->getRepository()->addObject(container);
-    m_objects.insert(id, container);
+    m_objects.insert(container->getID(), container);
     m_importRoot = container;
     return container;
 }
@@ -50,9 +57,9 @@ GeometricContainer* FactoryBase::createContainer(
     ensureModel("container");
     if (!parent)
         parent = m_importRoot ? static_cast<model::IContainer*>(m_importRoot) : model->getRoot();
-    auto* container = new GeometricContainer(parent, id, name);
+    auto* container = new GeometricContainer(parent, uniqueId(id), name);
     model->getRepository()->addObject(container);
-    m_objects.insert(id, container);
+    m_objects.insert(container->getID(), container);
     return container;
 }
 
@@ -60,18 +67,18 @@ domainGeometry3D::Surface* FactoryBase::createObject3D(
     model::IContainer* container, const QString& id, const QString& name)
 {
     ensureModel("object3D");
-    auto* surface = new domainGeometry3D::Surface(container, id, name);
+    auto* surface = new domainGeometry3D::Surface(container, uniqueId(id), name);
     model->getRepository()->addObject(surface);
-    m_objects.insert(id, surface);
+    m_objects.insert(surface->getID(), surface);
     return surface;
 }
 
 domainGeometry3D::Material* FactoryBase::createMaterial(const QString& id, const QString& name)
 {
     ensureModel("mat");
-    auto* material = new domainGeometry3D::Material(nullptr, id, name);
+    auto* material = new domainGeometry3D::Material(nullptr, uniqueId(id), name);
     model->addMaterial(material);
-    m_objects.insert(id, material);
+    m_objects.insert(material->getID(), material);
     return material;
 }
 

@@ -2,6 +2,8 @@
 
 #include <domainBim/factorygeometry.h>
 
+#include <model/fileobjectids.h>
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QString>
@@ -22,7 +24,10 @@ namespace datamodel3DS {
 // The factory of one 3DS import. It keeps one table of every object it created (containers,
 // surfaces and materials alike) by identifier, in which findMaterial and hasMaterial look; the
 // model it builds belongs to whoever takes it (the factory never deletes it). Containers and
-// surfaces are registered in the model's repository, materials added to the model.
+// surfaces are registered in the model's repository, materials added to the model. Each object
+// takes the identifier asked for while neither the repository nor the table holds it, else that
+// identifier numbered ":2", ":3", ...; the creators answer the object, whose identifier is then
+// the one to refer to.
 class FactoryBase : public domainBim::FactoryGeometry
 {
     Q_DECLARE_TR_FUNCTIONS(FactoryBase)
@@ -56,9 +61,11 @@ public:
 
 private:
     void ensureModel(const char* name);
+    QString uniqueId(const QString& id);
 
     domainGeometry3D::GeometricContainer* m_importRoot = nullptr;
     QHash<QString, model::Element*> m_objects;
+    model::FileObjectIds m_ids;
 };
 
 } // namespace datamodel3DS

@@ -288,10 +288,9 @@ private:
         } else {
             id = m_nameSpace + QStringLiteral("::S-") + name;
         }
-        id = m_factory.uniqueId(id);
-        m_reporter.progressMessage(tr("New object id=[%1] created.").arg(id));
         domainGeometry3D::Surface* surface
             = m_factory.createSurface(m_factory.importRoot(), id, name);
+        m_reporter.progressMessage(tr("New object id=[%1] created.").arg(surface->getID()));
         surface->setMaterial(material);
         m_reporter.progressStatus(tr("Reading vertices ..."));
         m_pending.push_back({surface, mesh, world});

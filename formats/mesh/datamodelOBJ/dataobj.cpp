@@ -485,9 +485,8 @@ int DataOBJ::handleFace(const ObjTokens& parts)
         } else {
             id = m_nameSpace + QStringLiteral("::S-") + name;
         }
-        id = m_factory->uniqueId(id);
-        progressMessage(tr("New object id=[%1] created.").arg(id));
         m_surface = m_factory->createSurface(m_container, id, name);
+        progressMessage(tr("New object id=[%1] created.").arg(m_surface->getID()));
         m_surface->setMaterial(m_material);
     }
 
@@ -564,10 +563,9 @@ int DataOBJ::handleLine(const ObjTokens& parts)
                 } else {
                     id = m_nameSpace + QStringLiteral("::L-") + name;
                 }
-                id = m_factory->uniqueId(id);
                 m_lines = m_factory->createLines(m_container, id, name);
                 m_lines->setMaterial(m_material);
-                progressMessage(tr("New lines object id=[%1] created.").arg(id));
+                progressMessage(tr("New lines object id=[%1] created.").arg(m_lines->getID()));
             }
             m_segments.append(quint32(previous - 1));
             m_segments.append(quint32(vertex - 1));
@@ -597,8 +595,8 @@ void DataOBJ::handleGroup(const ObjTokens& parts)
         groupName = tr("Group-%1").arg(m_groupCount);
     }
     progressMessage(tr("Reading group [%1] ...").arg(groupName));
-    const QString id = m_factory->uniqueId(m_nameSpace + QStringLiteral("::C-") + groupName);
-    m_container = m_factory->startContainer(m_factory->importRoot(), id, groupName, false);
+    m_container = m_factory->startContainer(
+        m_factory->importRoot(), m_nameSpace + QStringLiteral("::C-") + groupName, groupName);
 }
 
 int DataOBJ::handleUseMaterial(const ObjTokens& parts)

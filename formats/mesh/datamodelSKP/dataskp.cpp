@@ -15,6 +15,7 @@
 #include <model/metadata.h>
 #include <model/propertydata.h>
 #include <model/propertytype.h>
+#include <model/repository.h>
 
 #include <basic/identifiers.h>
 #include <basic/textutils.h>
@@ -47,12 +48,15 @@ QString DataSKP::indent() const
     return QString(2 * m_depth, QLatin1Char(' '));
 }
 
-void DataSKP::makeUniqueId(QString& id) const
+bool DataSKP::isTaken(const QString& id) const
 {
-    if (!m_usedIds.contains(id))
-        return;
-    id = m_idNumbers.numbered(id + QLatin1Char('('), QStringLiteral(")"),
-        [this](const QString& known) { return m_usedIds.contains(known); }, 2);
+    return m_usedIds.contains(id) || m_factory->model->getRepository()->getObject(id);
+}
+
+QString DataSKP::uniqueId(const QString& id) const
+{
+    return m_ids.unique(*m_factory->model->getRepository(), id,
+        [this](const QString& known) { return m_usedIds.contains(known); });
 }
 
 void DataSKP::setModelData(Factory* factory, const ModelInfo& data)
@@ -67,7 +71,7 @@ void DataSKP::setModelData(Factory* factory, const ModelInfo& data)
 int DataSKP::importFile(Factory* factory, const QString& fileName, basic::IProgress* progress)
 {
     m_usedIds.clear();
-    m_idNumbers.forget();
+    m_ids = model::FileObjectIds();
     {
         QFile probe(fileName);
         if (!probe.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -171,14 +175,12 @@ void DataSKP::createGeometricData()
 
 QString DataSKP::containerId(const QString& guid, int entityId) const
 {
-    QString id = guid.isEmpty() ? basic::createId() : guid;
-    if (m_usedIds.contains(id)) {
-        qDebug("%s*** WARNING: ID=[%s] already exists, append entityID %d! ***",
-            qUtf8Printable(indent()), qUtf8Printable(id), entityId);
-        id += QStringLiteral(":%1").arg(entityId);
-        makeUniqueId(id);
-    }
-    return id;
+    const QString id = guid.isEmpty() ? basic::createId() : guid;
+    if (!isTaken(id))
+        return id;
+    qDebug("%s*** WARNING: ID=[%s] already exists, append entityID %d! ***",
+        qUtf8Printable(indent()), qUtf8Printable(id), entityId);
+    return uniqueId(id + QStringLiteral(":%1").arg(entityId));
 }
 
 void DataSKP::addContainerProperties(
@@ -211,11 +213,11 @@ void DataSKP::addChildren(GeometricContainer* parent, const QString& name,
     for (const InstanceInfo& instance : entities.instances) {
         const QString instanceName
             = instance.name.isEmpty() ? QStringLiteral("Instance") : instance.name;
-        const QString id = containerId(instance.guid, instance.entityId);
         const QString displayName
             = QStringLiteral("%1 <%2>").arg(instanceName, instance.definitionName);
-        GeometricContainer* container
-            = m_factory->startContainer(parent, id, displayName, true, registered);
+        GeometricContainer* container = m_factory->startContainer(
+            parent, containerId(instance.guid, instance.entityId), displayName, true, registered);
+        const QString id = container->getID();
         qDebug("%sCreate Instance Container: name=[%s] id=[%s], Parent: name=[%s] id=[%s]",
             qUtf8Printable(indent()), qUtf8Printable(displayName), qUtf8Printable(id),
             qUtf8Printable(parent->getName()), qUtf8Printable(parent->getID()));
@@ -241,9 +243,9 @@ void DataSKP::addChildren(GeometricContainer* parent, const QString& name,
     }
     for (const GroupInfo* group : entities.groups) {
         const QString groupName = group->name.isEmpty() ? QStringLiteral("Group") : group->name;
-        const QString id = containerId(group->guid, group->entityId);
-        GeometricContainer* container
-            = m_factory->startContainer(parent, id, groupName, false, registered);
+        GeometricContainer* container = m_factory->startContainer(
+            parent, containerId(group->guid, group->entityId), groupName, false, registered);
+        const QString id = container->getID();
         qDebug("%sCreate Group Container: name=[%s] id=[%s], Parent name=[%s] id=[%s]",
             qUtf8Printable(indent()), qUtf8Printable(groupName), qUtf8Printable(id),
             qUtf8Printable(parent->getName()), qUtf8Printable(parent->getID()));

@@ -2,11 +2,11 @@
 
 #include "records.h"
 
-#include <basic/namenumbers.h>
 #include <basic/progress.h>
 #include <geometry/matrix.h>
 
 #include <model/containerutils.h>
+#include <model/fileobjectids.h>
 
 #include <QCoreApplication>
 #include <QHash>
@@ -31,8 +31,8 @@ class Factory;
 // one container per group, surfaces from the faces (one per face, per material pair or per
 // container, by mrgFaces), line elements from edges, curves and 3D polylines, materials and
 // "skp:" properties. The factory's post-processing then scales inches to metres with the
-// import transformation. Identifiers are unique within the import: a taken one gets "(2)",
-// "(3)", ....
+// import transformation. Identifiers are unique within the model: one that an object of the
+// model or another element of the import holds gets ":2", ":3", ....
 //
 // importFile answers 1 when the model was built, -1 when the file cannot be opened (nothing
 // reported, no model) or the reader fails (the model is deleted).
@@ -45,9 +45,6 @@ public:
     ~DataSKP() override;
 
     int importFile(Factory* factory, const QString& fileName, basic::IProgress* progress);
-
-    // While the identifier is taken, the identifier as passed followed by "(2)", "(3)", ....
-    void makeUniqueId(QString& id) const;
 
     // The material of a SketchUp material name; the default material when none fits. Never
     // null once the default material exists.
@@ -92,7 +89,12 @@ private:
         domainGeometry3D::GeometricElement* element, const vmp::aMatrix& transform) const;
     ComponentDefinitionInfo findComponentDefinition(const QString& name) const;
     bool layerPasses(const QString& layer) const;
-    // The identifier of an instance or group: its GUID or a new one, made unique.
+    // Whether an element of the import or an object of the model holds the identifier.
+    bool isTaken(const QString& id) const;
+    // The identifier while it is not taken, else numbered ":2", ":3", ....
+    QString uniqueId(const QString& id) const;
+    // The identifier of an instance or group: its GUID or a new one; a taken one followed by
+    // ":" and the entity ID, made unique.
     QString containerId(const QString& guid, int entityId) const;
     void addContainerProperties(const QString& id, const QString& layer, const QString& guid,
         const AttributeList& attributes);
@@ -105,7 +107,7 @@ private:
     QString m_defaultMaterialId;
     QSet<QString> m_visibleLayers;
     QSet<QString> m_usedIds;
-    mutable basic::NameNumbers m_idNumbers;
+    mutable model::FileObjectIds m_ids;
     QHash<QString, domainGeometry3D::GeometricContainer*> m_definitions;
     // The detached definition containers in the order they were made.
     QList<domainGeometry3D::GeometricContainer*> m_definitionContainers;

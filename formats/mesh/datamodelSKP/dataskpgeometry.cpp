@@ -70,10 +70,7 @@ void DataSKP::getSurfacesFromFaces(GeometricContainer* container, const vmp::aMa
     if (mode != 1 && mode != 2)
         mode = 0;
     const QString prefix = container->getID() + QStringLiteral(":F:");
-    auto nextId = [this](QString id) {
-        makeUniqueId(id);
-        return id;
-    };
+    auto nextId = [this](const QString& id) { return uniqueId(id); };
     const int propertyMode = m_factory->options.mergePropertiesMode;
 
     if (mode == 0) {
@@ -206,8 +203,7 @@ void DataSKP::getLinesFromEdges(GeometricContainer* container, const vmp::aMatri
             }
         }
         for (int g = 0; g < groups.size(); ++g) {
-            QString id = prefix + groups.at(g).first;
-            makeUniqueId(id);
+            const QString id = uniqueId(prefix + groups.at(g).first);
             domainGeometry3D::ObjectLines* lines = m_factory->createLines(container, id,
                 QStringLiteral("%1 %2 (%3)").arg(name).arg(g + 1).arg(groups.at(g).second.size()),
                 groups.at(g).second, registered);
@@ -219,8 +215,7 @@ void DataSKP::getLinesFromEdges(GeometricContainer* container, const vmp::aMatri
     }
     for (int k = 0; k < passing.size(); ++k) {
         const EdgeInfo& edge = passing.at(k);
-        QString id = prefix + QString::number(k + 1);
-        makeUniqueId(id);
+        const QString id = uniqueId(prefix + QString::number(k + 1));
         domainGeometry3D::ObjectLines* lines
             = m_factory->createLines(container, id, tr("Edge %1").arg(k + 1), {edge}, registered);
         m_usedIds.insert(id);

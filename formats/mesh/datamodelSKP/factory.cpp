@@ -32,11 +32,23 @@ Factory::Factory() = default;
 
 Factory::~Factory() = default;
 
+domainGeometry3D::Model* Factory::createModel()
+{
+    // The numbers of repeated identifiers run per model.
+    m_ids = model::FileObjectIds();
+    return FactoryGeometry::createModel();
+}
+
+QString Factory::registeredId(const QString& id)
+{
+    return m_ids.unique(*model->getRepository(), id);
+}
+
 GeometricContainer* Factory::createRootContainer(const QString& id, const QString& name)
 {
     if (!model)
         createModel();
-    auto* container = new GeometricContainer(model->getRoot(), id, name);
+    auto* container = new GeometricContainer(model->getRoot(), registeredId(id), name);
     model->getRepository()->addObject(container);
     m_rootContainer = container;
     return container;
@@ -49,20 +61,11 @@ GeometricContainer* Factory::startContainer(model::IContainer* parent, const QSt
         createModel();
         model->getRoot()->setName(QStringLiteral("startContainer"));
     }
-    model::Repository* repository = model->getRepository();
-    if (registered && composite) {
-        auto* old = dynamic_cast<domainGeometry3D::GeometricElement*>(repository->getObject(id));
-        if (old && dynamic_cast<GeometricContainer*>(old->getParent())) {
-            qDebug("*** WARNING: Element id=[%s] was overwritten ***", qPrintable(id));
-            if (parent == old)
-                parent = old->getParent();
-            deleteReplaced(old);
-        }
-    }
-    auto* container = new GeometricContainer(parent ? parent : model->getRoot(), id, name);
+    auto* container = new GeometricContainer(
+        parent ? parent : model->getRoot(), registered ? registeredId(id) : id, name);
     container->setComposite(composite);
     if (registered)
-        repository->addObject(container);
+        model->getRepository()->addObject(container);
     return container;
 }
 
@@ -70,7 +73,8 @@ domainGeometry3D::Surface* Factory::createSurface(model::IContainer* container, 
     const QString& name, const QList<FaceInfo>& faces, domainGeometry3D::Material* material,
     bool registered)
 {
-    auto* surface = new domainGeometry3D::Surface(container, id, name);
+    auto* surface = new domainGeometry3D::Surface(
+        container, registered && model ? registeredId(id) : id, name);
     QVector<geometry3D::Point> points;
     QVector<quint32> indices;
     QVector<basic::TriangleUV> uvs;
@@ -132,7 +136,8 @@ domainGeometry3D::Surface* Factory::createSurface(model::IContainer* container, 
 domainGeometry3D::ObjectLines* Factory::createLines(model::IContainer* container, const QString& id,
     const QString& name, const QList<EdgeInfo>& edges, bool registered)
 {
-    auto* lines = new domainGeometry3D::ObjectLines(container, id, name);
+    auto* lines = new domainGeometry3D::ObjectLines(
+        container, registered && model ? registeredId(id) : id, name);
     QVector<geometry3D::Point> points;
     QVector<quint32> indices;
     for (const EdgeInfo& edge : edges) {

@@ -5,6 +5,7 @@
 #include <domainBim/factorygeometry.h>
 
 #include <model/containerutils.h>
+#include <model/fileobjectids.h>
 
 #include <QCoreApplication>
 #include <QList>
@@ -42,6 +43,8 @@ public:
     Factory();
     ~Factory() override;
 
+    domainGeometry3D::Model* createModel() override;
+
     // Null before createRootContainer.
     domainGeometry3D::GeometricContainer* getRootContainer() const { return m_rootContainer; }
     // Below the model's own root container, remembered and registered.
@@ -49,8 +52,8 @@ public:
         const QString& id, const QString& name);
     // A group (composite clear) or component instance (composite set) container below the
     // parent, or the model's root without one; a model is made first when there is none.
-    // Registered with register; a composite then replaces an element of its identifier that
-    // lies in a container.
+    // Registered with register. What the factory registers takes the identifier asked for while
+    // no object of the model holds it, else that identifier numbered ":2", ":3", ....
     domainGeometry3D::GeometricContainer* startContainer(model::IContainer* parent,
         const QString& id, const QString& name, bool composite, bool registered);
     // One surface from the faces' tessellations, points merged within 1e-5 unless mrgFaces is
@@ -74,10 +77,12 @@ public:
     QString propertyName(const AttributeInfo& attribute) const;
 
 private:
+    QString registeredId(const QString& id);
     void storeProperty(
         const QString& objectId, const QString& name, const AttributeInfo& attribute);
 
     domainGeometry3D::GeometricContainer* m_rootContainer = nullptr;
+    model::FileObjectIds m_ids;
 };
 
 } // namespace datamodelSKP

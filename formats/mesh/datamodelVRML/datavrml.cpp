@@ -184,7 +184,7 @@ int DataVRML::importFile(Factory* factory, const QString& fileName, basic::IProg
     QString rootId = baseName;
     rootId.remove(QLatin1Char(' '));
     m_container = factory->createRootContainer(rootId, baseName);
-    datamodelMesh::addImportFileName(*factory, rootId, fileName);
+    datamodelMesh::addImportFileName(*factory, m_container->getID(), fileName);
     factory->options.nameSpace = rootId;
     m_prefix = rootId;
 
@@ -653,8 +653,7 @@ void DataVRML::updateContainer()
         name = tr("Group");
         id = m_prefix + QStringLiteral("::c::") + name + QString::number(m_groupCounter);
     }
-    record.container = m_factory->startContainer(
-        m_factory->getRootContainer(), m_factory->uniqueId(id), name, false);
+    record.container = m_factory->startContainer(m_factory->getRootContainer(), id, name);
     m_container = record.container;
 }
 
@@ -667,7 +666,6 @@ void DataVRML::nameElement(const QString& fallback, QString& id, QString& name) 
         name = fallback;
         id = basic::qualifiedName(fallback + QString::number(m_shapeCounter), m_prefix);
     }
-    id = m_factory->uniqueId(id);
 }
 
 void DataVRML::registerElement(domainGeometry3D::GeometricElement* element)

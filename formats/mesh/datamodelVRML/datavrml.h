@@ -208,7 +208,8 @@ private:
     domainGeometry3D::Material* getDefaultLineMaterial();
 
     void updateContainer();
-    // Name and identifier of a new element by the innermost Transform's name or the default.
+    // Name and identifier of a new element by the innermost Transform's name or the default;
+    // the factory numbers an identifier another object holds when it registers the element.
     void nameElement(const QString& fallback, QString& id, QString& name) const;
     void registerElement(domainGeometry3D::GeometricElement* element);
     // The primitive surface just made joins the model under the name, registered and placed;

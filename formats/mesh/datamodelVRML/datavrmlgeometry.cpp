@@ -747,7 +747,7 @@ void DataVRML::addPrimitive(const QString& name, const QString& type)
     }
     ++m_elementCount;
     m_surface->setName(name);
-    m_factory->model->getRepository()->addObject(m_surface);
+    m_factory->addElement(m_surface);
     registerElement(m_surface);
     transformElement(m_surface);
 }

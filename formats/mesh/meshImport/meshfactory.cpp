@@ -46,6 +46,8 @@ void MeshFactory::initModel(const QString& name)
     if (model)
         return;
     createModel();
+    // The numbers of repeated identifiers run per model.
+    m_ids = model::FileObjectIds();
     // The model's name is its root container's: the name the import options give wins.
     if (options.modelName.isEmpty())
         model->getRoot()->setName(name);
@@ -60,29 +62,19 @@ void MeshFactory::ensureModel(const char* rootName)
 GeometricContainer* MeshFactory::createRootContainer(const QString& id, const QString& name)
 {
     ensureModel("rootContainer");
-    auto* container = new GeometricContainer(model->getRoot(), id, name);
+    auto* container = new GeometricContainer(model->getRoot(), uniqueId(id), name);
     model->getRepository()->addObject(container);
     m_importRoot = container;
     return container;
 }
 
 GeometricContainer* MeshFactory::startContainer(
-    model::IContainer* parent, const QString& id, const QString& name, bool replace)
+    model::IContainer* parent, const QString& id, const QString& name)
 {
     ensureModel("startContainer");
-    model::Repository* repository = model->getRepository();
-    if (replace) {
-        if (auto* old
-            = dynamic_cast<domainGeometry3D::GeometricElement*>(repository->getObject(id))) {
-            if (old->getParent()) {
-                if (parent == old)
-                    parent = old->getParent();
-                deleteReplaced(old);
-            }
-        }
-    }
-    auto* container = new GeometricContainer(parent ? parent : model->getRoot(), id, name);
-    repository->addObject(container);
+    auto* container
+        = new GeometricContainer(parent ? parent : model->getRoot(), uniqueId(id), name);
+    model->getRepository()->addObject(container);
     return container;
 }
 
@@ -90,8 +82,8 @@ domainGeometry3D::Surface* MeshFactory::createSurface(
     model::IContainer* container, const QString& id, const QString& name)
 {
     ensureModel("createSurface");
-    auto* surface
-        = new domainGeometry3D::Surface(container ? container : model->getRoot(), id, name);
+    auto* surface = new domainGeometry3D::Surface(
+        container ? container : model->getRoot(), uniqueId(id), name);
     model->getRepository()->addObject(surface);
     return surface;
 }
@@ -100,10 +92,19 @@ domainGeometry3D::ObjectLines* MeshFactory::createLines(
     model::IContainer* container, const QString& id, const QString& name)
 {
     ensureModel("createLines");
-    auto* lines
-        = new domainGeometry3D::ObjectLines(container ? container : model->getRoot(), id, name);
+    auto* lines = new domainGeometry3D::ObjectLines(
+        container ? container : model->getRoot(), uniqueId(id), name);
     model->getRepository()->addObject(lines);
     return lines;
+}
+
+void MeshFactory::addElement(domainGeometry3D::GeometricElement* element)
+{
+    ensureModel("addElement");
+    const QString id = uniqueId(element->getID());
+    if (id != element->getID())
+        changeID(element, id);
+    model->getRepository()->addObject(element);
 }
 
 Material* MeshFactory::startMaterial(const QString& id, const QString& name)
@@ -122,20 +123,10 @@ Material* MeshFactory::findMaterial(const QString& name) const
     return m_materials.value(name);
 }
 
-QString MeshFactory::uniqueId(const QString& candidate) const
+QString MeshFactory::uniqueId(const QString& candidate)
 {
-    if (!model)
-        return candidate;
-    const model::Repository* repository = model->getRepository();
-    return m_ids.unique(
-        candidate, [repository](const QString& id) { return repository->getObject(id); },
-        QStringLiteral("-"));
-}
-
-void MeshFactory::deleteReplaced(domainGeometry3D::GeometricElement* element)
-{
-    m_ids.forget();
-    FactoryGeometry::deleteReplaced(element);
+    ensureModel("uniqueId");
+    return m_ids.unique(*model->getRepository(), candidate);
 }
 
 void MeshFactory::postProcess(const basic::IProgressDelegate& reporter, int progressStep)

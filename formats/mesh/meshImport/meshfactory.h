@@ -2,7 +2,8 @@
 
 #include <domainBim/factorygeometry.h>
 
-#include <basic/namenumbers.h>
+#include <model/containerutils.h>
+#include <model/fileobjectids.h>
 
 #include <QHash>
 #include <QString>
@@ -24,13 +25,15 @@ class Surface;
 
 namespace datamodelMesh {
 
-// The factory of the OBJ and FBX imports: it builds one geometry model (which the importing
-// project takes over; the factory never deletes it), an import root container below the model's
-// "objects" container, group containers, surfaces, line objects and a table of materials by
-// name. Every container and element it makes is registered in the model's repository;
-// materials belong to the model. The messages of postProcess are translated in the context
-// given at construction ("DataOBJ", "DataFBX").
-class MeshFactory : public domainBim::FactoryGeometry
+// The factory of the OBJ, FBX and VRML imports: it builds one geometry model (which the
+// importing project takes over; the factory never deletes it), an import root container below
+// the model's "objects" container, group containers, surfaces, line objects and a table of
+// materials by name. Every container and element it makes is registered in the model's
+// repository under the identifier asked for while no object holds it, else under that
+// identifier numbered ":2", ":3", ... (model::FileObjectIds); materials belong to the model.
+// The messages of postProcess are translated in the context given at construction ("DataOBJ",
+// "DataFBX", "DataVRML").
+class MeshFactory : public domainBim::FactoryGeometry, private model::IDChanger
 {
 public:
     explicit MeshFactory(const char* context);
@@ -42,16 +45,18 @@ public:
     // A container below the model's root, registered; it becomes the import root.
     domainGeometry3D::GeometricContainer* createRootContainer(
         const QString& id, const QString& name);
-    // A container below the parent (the model's root without one), registered. With replace
-    // an object registered under the identifier is taken out of its parent, unregistered and
-    // deleted first. Without a model one is created, its root named "startContainer".
+    // A container below the parent (the model's root without one), registered. Without a model
+    // one is created, its root named "startContainer".
     domainGeometry3D::GeometricContainer* startContainer(
-        model::IContainer* parent, const QString& id, const QString& name, bool replace);
+        model::IContainer* parent, const QString& id, const QString& name);
     // New elements below the container, registered. The container must be of this model.
     domainGeometry3D::Surface* createSurface(
         model::IContainer* container, const QString& id, const QString& name);
     domainGeometry3D::ObjectLines* createLines(
         model::IContainer* container, const QString& id, const QString& name);
+    // Registers an element a reader made below one of this model's containers, renamed first
+    // when another object holds its identifier.
+    void addElement(domainGeometry3D::GeometricElement* element);
     // The material of the name when the table holds one (the identifier is then not used);
     // else a new one with the identifier and name, entered in the table and the model. Without
     // a model one is created, its root named "startMaterial".
@@ -61,9 +66,9 @@ public:
     int materialCount() const { return m_materials.size(); }
 
     // The candidate while no object of the model's repository has it; else the candidate
-    // followed by "-1", "-2", ... (the first free number). Repeats of one candidate cost one
-    // look-up each, not one per earlier repeat.
-    QString uniqueId(const QString& candidate) const;
+    // numbered ":2", ":3", ... (the first free number); a fresh identifier for an empty one.
+    // Repeats of one candidate cost one look-up each, not one per earlier repeat.
+    QString uniqueId(const QString& candidate);
 
     // The finishing pass: the objects beyond any real site left out with a warning, then per
     // surface the triangle normals, then faces at 15 degrees and edges
@@ -73,10 +78,6 @@ public:
 
     domainGeometry3D::GeometricContainer* importRoot() const { return m_importRoot; }
 
-protected:
-    // Ids freed by a replaced element may be given again.
-    void deleteReplaced(domainGeometry3D::GeometricElement* element) override;
-
 private:
     QString translate(const char* text) const;
     void ensureModel(const char* rootName);
@@ -84,7 +85,7 @@ private:
     const char* m_context;
     domainGeometry3D::GeometricContainer* m_importRoot = nullptr;
     QHash<QString, domainGeometry3D::Material*> m_materials;
-    mutable basic::NameNumbers m_ids;
+    model::FileObjectIds m_ids;
 };
 
 // The metadata that every mesh import records on its model: who and when imported, the format

@@ -315,6 +315,47 @@ private slots:
             QVERIFY2(!repository->getObject(id), id);
     }
 
+    // Rows under one object identifier keep every object, the later ones numbered; a row
+    // without one gets a fresh identifier; children and property sets follow their own rows.
+    void repeatedObjectIdentifiersKeepEveryRow()
+    {
+        StoredModel database;
+        database.addRow("r1", QString(), "container", "storey");
+        database.addRow("r2", QString(), "container", "storey");
+        database.addRow("r3", "r2", "surface", "wall", "2.5");
+        database.addRow("r4", "r1", "surface", "wall", "3");
+        database.addRow("r5", "r1", "line", QString());
+        basic::ErrorCode result;
+        std::unique_ptr<Model> model = readGeometry(database, result);
+        QVERIFY(model);
+        QCOMPARE(result.code, 1);
+
+        model::Repository* repository = model->getRepository();
+        auto* first
+            = dynamic_cast<domainGeometry3D::GeometricContainer*>(repository->getObject("storey"));
+        auto* second = dynamic_cast<domainGeometry3D::GeometricContainer*>(
+            repository->getObject("storey:2"));
+        QVERIFY(first && second);
+        // The wall of the second storey comes first and keeps the identifier.
+        auto* upper = dynamic_cast<domainGeometry3D::Surface*>(repository->getObject("wall"));
+        auto* lower = dynamic_cast<domainGeometry3D::Surface*>(repository->getObject("wall:2"));
+        QVERIFY(upper && lower);
+        QCOMPARE(upper->getParent(), static_cast<model::IContainer*>(second));
+        QCOMPARE(lower->getParent(), static_cast<model::IContainer*>(first));
+        QCOMPARE(repository->getProperty("wall", "Height", model::DataTypeDouble)->getValue(),
+            QVariant(2.5));
+        QCOMPARE(repository->getProperty("wall:2", "Height", model::DataTypeDouble)->getValue(),
+            QVariant(3.0));
+        domainGeometry3D::ObjectLines* line = nullptr;
+        for (model::IContainerObject* child : first->getChildren()) {
+            if (auto* found = dynamic_cast<domainGeometry3D::ObjectLines*>(child))
+                line = found;
+        }
+        QVERIFY(line);
+        QVERIFY(!line->getID().isEmpty());
+        QCOMPARE(repository->getObject(line->getID()), static_cast<model::Element*>(line));
+    }
+
     void anEmptyStoredModelIsAnEmptyModel()
     {
         StoredModel database;
@@ -363,13 +404,44 @@ private slots:
         QCOMPARE(dig->getParent(), static_cast<model::IContainer*>(phase));
         QCOMPARE(dig->getWbs(), QStringLiteral("1.1"));
         QVERIFY(!repository->getObject("wall"));
-        QCOMPARE(schedule->getRootTask()->childCount(), 1);
+        // The task row without identifier is made under a fresh one.
+        QCOMPARE(schedule->getRootTask()->childCount(), 2);
 
         database.domain = QStringLiteral("geometry");
         std::unique_ptr<domainActivities::TaskModel> wrong(
             PersistenceActivities::readModelFromDatabase(database, given, result));
         QVERIFY(!wrong);
         QVERIFY(result.failed());
+    }
+
+    // Task rows under one identifier keep every task, the later ones numbered; children and
+    // property sets follow their own rows.
+    void theScheduleReaderKeepsRepeatedTaskIdentifiers()
+    {
+        StoredModel database;
+        database.modelId = QStringLiteral("model-S1");
+        database.domain = QStringLiteral("activities");
+        database.addRow("t3", "t2", "task", "dig", "3");
+        database.addRow("t1", QString(), "task", "phase");
+        database.addRow("t2", QString(), "task", "phase");
+        database.addRow("t4", "t1", "task", "dig", "4");
+        basic::ErrorCode result;
+        std::unique_ptr<domainActivities::TaskModel> schedule(
+            PersistenceActivities::readModelFromDatabase(database, QStringLiteral("S1"), result));
+        QVERIFY(schedule);
+        model::Repository* repository = schedule->getRepository();
+        auto* first = dynamic_cast<domainActivities::Task*>(repository->getObject("phase"));
+        auto* second = dynamic_cast<domainActivities::Task*>(repository->getObject("phase:2"));
+        // The first row waits for its parent: the last row's task is made first.
+        auto* early = dynamic_cast<domainActivities::Task*>(repository->getObject("dig"));
+        auto* late = dynamic_cast<domainActivities::Task*>(repository->getObject("dig:2"));
+        QVERIFY(first && second && early && late);
+        QCOMPARE(early->getParent(), static_cast<model::IContainer*>(first));
+        QCOMPARE(late->getParent(), static_cast<model::IContainer*>(second));
+        QCOMPARE(repository->getProperty("dig", "Height", model::DataTypeDouble)->getValue(),
+            QVariant(4.0));
+        QCOMPARE(repository->getProperty("dig:2", "Height", model::DataTypeDouble)->getValue(),
+            QVariant(3.0));
     }
 };
 

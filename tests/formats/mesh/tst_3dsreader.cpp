@@ -9,6 +9,8 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/property.h>
+#include <model/propertytype.h>
 #include <model/repository.h>
 
 #include <testSupport/scriptedprompts.h>
@@ -163,16 +165,14 @@ private slots:
         QCOMPARE(box->getMaterial()->getDiffuse().g, 0.25f);
         QCOMPARE(box->getMaterial()->getDiffuse().a, 0.5f);
         QVERIFY(box->getEdgeCount() > 0);
-        // The second Box: a new UUID in front of the identifier; no material of its name.
-        int boxes = 0;
-        for (model::Element* element : run.factory.model->getRepository()->getObjects()) {
-            if (element->getID().endsWith(QLatin1String("::myscene.3ds::Box"))) {
-                ++boxes;
-                QCOMPARE(static_cast<Surface*>(element)->getMaterial()->getName(),
-                    QStringLiteral("dummy-mat"));
-            }
-        }
-        QCOMPARE(boxes, 1);
+        // The second Box: numbered, with its handle; no material of its name.
+        auto* second = run.object<Surface>(QStringLiteral("myscene.3ds::Box:2"));
+        QVERIFY(second && second != box);
+        QCOMPARE(second->getMaterial()->getName(), QStringLiteral("dummy-mat"));
+        const model::IProperty* handle = run.factory.model->getRepository()->getProperty(
+            second->getID(), QStringLiteral("Handle"), model::DataTypeString);
+        QVERIFY(handle);
+        QCOMPARE(handle->getValue().toString(), QStringLiteral("Box"));
         // The dummy node is a container of its instance name, with the lid below it.
         auto* group = run.object<domainGeometry3D::GeometricContainer>(
             QStringLiteral("myscene.3ds::group"));

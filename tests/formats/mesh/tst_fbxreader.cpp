@@ -443,8 +443,8 @@ private slots:
             ids.insert(surface->getID());
         QCOMPARE(ids.size(), repeats);
         const QString first = meshTest::surfacesOf(*run.factory.model).first()->getID();
-        QVERIFY(ids.contains(first + QStringLiteral("-1")));
-        QVERIFY(ids.contains(first + QStringLiteral("-%1").arg(repeats - 1)));
+        QVERIFY(ids.contains(first + QStringLiteral(":2")));
+        QVERIFY(ids.contains(first + QStringLiteral(":%1").arg(repeats)));
     }
 
     // Positions beyond any real site or that are no number leave their mesh out, with a

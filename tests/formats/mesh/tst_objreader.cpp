@@ -201,18 +201,18 @@ private slots:
         QCOMPARE(run.factory.model->getName(), QStringLiteral("OBJ Model [model.obj]"));
         QCOMPARE(run.factory.model->getMetaData().getExportFormatName(), QStringLiteral("OBJ"));
         QVERIFY(run.object<domainGeometry3D::GeometricContainer>(QStringLiteral("ns::C-roof")));
-        QVERIFY(run.object<domainGeometry3D::GeometricContainer>(QStringLiteral("ns::C-roof-1")));
-        QVERIFY(run.object<domainGeometry3D::GeometricContainer>(QStringLiteral("ns::C-roof-2")));
+        QVERIFY(run.object<domainGeometry3D::GeometricContainer>(QStringLiteral("ns::C-roof:2")));
+        QVERIFY(run.object<domainGeometry3D::GeometricContainer>(QStringLiteral("ns::C-roof:3")));
         // A named group names the objects that follow it, made unique the same way.
         QVERIFY(run.object<Surface>(QStringLiteral("ns::S-roof")));
-        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-roof-1")));
-        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-roof-2")));
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-roof:2")));
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-roof:3")));
         // The lines keep the current (faces) material.
         auto* lines = run.object<domainGeometry3D::ObjectLines>(QStringLiteral("ns::L-roof"));
         QVERIFY(lines);
         QCOMPARE(lines->getMaterial()->getID(), QStringLiteral("ns::obj-default-mat-faces"));
         QCOMPARE(lines->getParent(),
-            run.object<domainGeometry3D::GeometricContainer>(QStringLiteral("ns::C-roof-2")));
+            run.object<domainGeometry3D::GeometricContainer>(QStringLiteral("ns::C-roof:3")));
         QCOMPARE(run.factory.importRoot()->getName(), QStringLiteral("model.obj"));
 
         ObjImport bare(
@@ -236,9 +236,9 @@ private slots:
         ObjImport run("v 0 0 0\nv 1 0 0\nv 0 1 0\n" + QByteArray("o part\nf 1 2 3\n").repeated(repeats));
         QCOMPARE(run.run(), 1);
         QVERIFY(run.object<Surface>(QStringLiteral("ns::S-part")));
-        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-part-1")));
-        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-part-%1").arg(repeats - 1)));
-        QVERIFY(!run.object<Surface>(QStringLiteral("ns::S-part-%1").arg(repeats)));
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-part:2")));
+        QVERIFY(run.object<Surface>(QStringLiteral("ns::S-part:%1").arg(repeats)));
+        QVERIFY(!run.object<Surface>(QStringLiteral("ns::S-part:%1").arg(repeats + 1)));
     }
 
     // An object with a vertex beyond any real site is left out with a warning; its neighbours

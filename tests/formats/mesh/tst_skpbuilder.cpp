@@ -314,7 +314,7 @@ private slots:
             true, true);
         QCOMPARE(builder.idsIn<Surface>(builder.root),
             QStringList(
-                {"P:F:A##", "P:F:A##(2)", "P:F:A##B", "P:F:A##B(2)", "P:F:##T", "P:F:##T(2)"}));
+                {"P:F:A##", "P:F:A##:2", "P:F:A##B", "P:F:A##B:2", "P:F:##T", "P:F:##T:2"}));
         QCOMPARE(builder.namesIn<Surface>(builder.root).mid(0, 2),
             QStringList({"Face 1 (2)", "Back 1 (2)"}));
         const QList<Surface*> surfaces = builder.elementsIn<Surface>(builder.root);
@@ -373,12 +373,12 @@ private slots:
         QTest::newRow("one per edge")
             << false
             << QStringList(
-                   {"P:L:1", "P:L:2", "P:L:255-0-0", "P:L:255-0-0(2)", "P:L:0-0-0", "P:L:0-0-255"})
+                   {"P:L:1", "P:L:2", "P:L:255-0-0", "P:L:255-0-0:2", "P:L:0-0-0", "P:L:0-0-255"})
             << QStringList({"Edge 1", "Edge 2", "Curve 1 (24)", "Curve 1 (2)", "Polyline 1 (3)",
                    "Polyline 2 (1)"});
         QTest::newRow("merged") << true
-                                << QStringList({"P:L:0-0-0", "P:L:255-0-0", "P:L:255-0-0(2)",
-                                       "P:L:0-0-0(2)", "P:L:0-0-255"})
+                                << QStringList({"P:L:0-0-0", "P:L:255-0-0", "P:L:255-0-0:2",
+                                       "P:L:0-0-0:2", "P:L:0-0-255"})
                                 << QStringList({"Edge 1 (2)", "Curve 1 (24)", "Curve 1 (2)",
                                        "Polyline 1 (3)", "Polyline 2 (1)"});
     }
@@ -448,7 +448,7 @@ private slots:
         QCOMPARE(containers.size(), 4);
         QCOMPARE(containers.at(0)->getID(), QStringLiteral("g"));
         QCOMPARE(containers.at(1)->getID(), QStringLiteral("g:5"));
-        QCOMPARE(containers.at(2)->getID(), QStringLiteral("g:5(2)"));
+        QCOMPARE(containers.at(2)->getID(), QStringLiteral("g:5:2"));
         QCOMPARE(containers.at(3)->getName(), QStringLiteral("Group"));
         QVERIFY(!containers.at(3)->isComposite());
         QSet<QString> surfaceIds;
@@ -474,6 +474,56 @@ private slots:
         QCOMPARE(surfaceIds.size(), 6);
         QCOMPARE(propertyNames(builder.factory, QStringLiteral("g:5")),
             QStringList({"skp:Guid=g", "skp:Layer=Layer0"}));
+    }
+
+    // A group or instance whose GUID the import's root holds is numbered by its entity ID: the
+    // root stays registered, and the container's properties and faces follow its identifier.
+    void containerOfTheRootsGuidIsNumbered_data()
+    {
+        QTest::addColumn<bool>("instance");
+        QTest::newRow("group") << false;
+        QTest::newRow("instance") << true;
+    }
+    void containerOfTheRootsGuidIsNumbered()
+    {
+        QFETCH(bool, instance);
+        ModelInfo info = withLayers();
+        if (instance) {
+            ComponentDefinitionInfo door;
+            door.name = QStringLiteral("Door");
+            door.guid = QStringLiteral("door-guid");
+            door.entities.faces = {square(0, 1)};
+            info.componentDefinitions = {door};
+            InstanceInfo record;
+            record.guid = QStringLiteral("P");
+            record.entityId = 7;
+            record.definitionName = QStringLiteral("Door");
+            record.layerName = QStringLiteral("Layer0");
+            info.entities.instances.append(record);
+        } else {
+            auto* group = new GroupInfo;
+            group->guid = QStringLiteral("P");
+            group->entityId = 7;
+            group->layerName = QStringLiteral("Layer0");
+            group->content->faces = {square(0, 1)};
+            info.entities.groups.append(group);
+        }
+        Builder builder(info);
+        builder.data.createComponentDefinitions();
+        builder.data.createGeometricData();
+
+        const model::Repository& repository = *builder.factory.model->getRepository();
+        QCOMPARE(repository.getObject(QStringLiteral("P")), builder.root);
+        const QList<GeometricContainer*> containers
+            = builder.elementsIn<GeometricContainer>(builder.root);
+        QCOMPARE(containers.size(), 1);
+        QCOMPARE(containers.first()->getID(), QStringLiteral("P:7"));
+        QCOMPARE(repository.getObject(QStringLiteral("P:7")), containers.first());
+        QCOMPARE(propertyNames(builder.factory, QStringLiteral("P:7")),
+            QStringList({"skp:Guid=P", "skp:Layer=Layer0"}));
+        const QList<Surface*> faces = builder.elementsIn<Surface>(containers.first());
+        QCOMPARE(faces.size(), 1);
+        QCOMPARE(repository.getObject(faces.first()->getID()), faces.first());
     }
 
     // An instance of a definition that comes later in the list is built in place in the

@@ -11,6 +11,7 @@
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/propertytype.h>
 #include <model/repository.h>
 
 #include <geometry/sitelimits.h>
@@ -540,6 +541,39 @@ private slots:
         QCOMPARE(elements.at(2)->getParent()->getParent(), import.factory.getRootContainer());
     }
 
+    // Identifiers another object holds are numbered where the element joins the model: the
+    // primitives of one named group, and the root of a second file read into the same model,
+    // each with its properties under the identifier it got.
+    void takenIdentifiersAreNumbered()
+    {
+        VrmlImport import;
+        const QByteArray door("DEF Door Transform { children [ Shape { geometry Box { } }"
+                              " Shape { geometry Cone { } } ] }\n");
+        QCOMPARE(import.runText(door), int(DataVRML::Success));
+        QCOMPARE(import.runText(door), int(DataVRML::Success));
+        const model::Repository& repository = *import.factory.model->getRepository();
+        QStringList ids;
+        for (GeometricElement* element : import.elements()) {
+            ids << element->getID();
+            QCOMPARE(repository.getObject(element->getID()), element);
+            QVERIFY2(repository.getProperty(
+                         element->getID(), QStringLiteral("Handle"), model::DataTypeString),
+                qPrintable(element->getID()));
+        }
+        QCOMPARE(ids,
+            QStringList({"scene.wrl::Door", "scene.wrl::Door:2", "scene.wrl::Door:3",
+                "scene.wrl::Door:4"}));
+        for (const char* root : {"scene.wrl", "scene.wrl:2"}) {
+            auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(
+                repository.getObject(QString::fromLatin1(root)));
+            QVERIFY2(container, root);
+            QCOMPARE(container->getName(), QStringLiteral("scene.wrl"));
+            QVERIFY2(repository.getProperty(QString::fromLatin1(root),
+                         QStringLiteral("ImportFileName"), model::DataTypeString),
+                root);
+        }
+    }
+
     // Many uses of a shape in a named group are numbered as few are, without a search per
     // earlier use.
     void manyUsesInANamedGroup()
@@ -552,8 +586,8 @@ private slots:
         const QVector<GeometricElement*> elements = import.elements();
         QCOMPARE(elements.size(), repeats);
         QCOMPARE(elements.at(0)->getID(), QStringLiteral("scene.wrl::Wall"));
-        QCOMPARE(elements.at(1)->getID(), QStringLiteral("scene.wrl::Wall-1"));
-        QCOMPARE(elements.last()->getID(), QStringLiteral("scene.wrl::Wall-%1").arg(repeats - 1));
+        QCOMPARE(elements.at(1)->getID(), QStringLiteral("scene.wrl::Wall:2"));
+        QCOMPARE(elements.last()->getID(), QStringLiteral("scene.wrl::Wall:%1").arg(repeats));
     }
 
     // A size, translation or scale that puts a shape beyond any real site leaves it out with a
