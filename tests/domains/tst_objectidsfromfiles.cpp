@@ -77,6 +77,9 @@ const QMap<QString, int>& routedSources()
         {"formats/datamodelREB/factory.cpp", 4},
         {"formats/datamodelTilos/datatilostasks.cpp", 1},
         {"formats/datamodelZri/zriactivitysectionreader.cpp", 1},
+        {"formats/dwg/datamodelDWG/datadwgblocks.cpp", 1},
+        {"formats/dwg/datamodelDWG/datadwghierarchy.cpp", 5},
+        {"formats/dwg/datamodelDWG/factorybase.cpp", 1},
         {"formats/laserscan/datamodelLaserScan/zrlsfile.cpp", 2},
     };
     return sources;
@@ -163,9 +166,6 @@ const QMap<QString, int>& otherSources()
         {"formats/dwf/datamodelDWF/factory.cpp", 6},
         {"formats/dwf/datamodelDWF/factorygeometry.cpp", 1},
         {"formats/dwf/datamodelDWF/factorypostprocess.cpp", 1},
-        {"formats/dwg/datamodelDWG/datadwgblocks.cpp", 1},
-        {"formats/dwg/datamodelDWG/datadwghierarchy.cpp", 5},
-        {"formats/dwg/datamodelDWG/factorybase.cpp", 1},
         {"formats/ifc/datamodelIFC/dataifcalignments.cpp", 1},
         {"formats/ifc/datamodelIFC/factory.cpp", 2},
         {"formats/ifc/datamodelIFC/factoryalignments.cpp", 2},
