@@ -80,6 +80,8 @@ const QMap<QString, int>& routedSources()
         {"formats/dwg/datamodelDWG/datadwgblocks.cpp", 1},
         {"formats/dwg/datamodelDWG/datadwghierarchy.cpp", 5},
         {"formats/dwg/datamodelDWG/factorybase.cpp", 1},
+        {"formats/ifc/datamodelIFC/factory.cpp", 2},
+        {"formats/ifc/datamodelIFC/factoryalignments.cpp", 2},
         {"formats/laserscan/datamodelLaserScan/zrlsfile.cpp", 2},
     };
     return sources;
@@ -166,9 +168,6 @@ const QMap<QString, int>& otherSources()
         {"formats/dwf/datamodelDWF/factory.cpp", 6},
         {"formats/dwf/datamodelDWF/factorygeometry.cpp", 1},
         {"formats/dwf/datamodelDWF/factorypostprocess.cpp", 1},
-        {"formats/ifc/datamodelIFC/dataifcalignments.cpp", 1},
-        {"formats/ifc/datamodelIFC/factory.cpp", 2},
-        {"formats/ifc/datamodelIFC/factoryalignments.cpp", 2},
         {"formats/mesh/datamodel3DS/factorybase.cpp", 3},
         {"formats/mesh/datamodelSKP/dataskp.cpp", 2},
         {"formats/mesh/datamodelSKP/factory.cpp", 5},

@@ -5,6 +5,7 @@
 #include "materialmesh.h"
 
 #include <domainGeometry3D/elementcreation.h>
+#include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/surface.h>
@@ -509,12 +510,13 @@ bool DataIFC::createFacetedGeometry()
         const QString name = nameOf(product);
         const QString id = getGlobalId(product);
         if (checkForSolidRepresentations(product)) {
-            if (factory->createSurface(
+            if (Surface* made = factory->createSurface(
                     getContainerOfUnreferencedEntity(product), id, name, opening))
-                importedEntities.insert(number, id);
+                importedEntities.insert(number, made->getID());
         } else if (options.importGenericObjects) {
-            if (factory->createGenericElement(getContainerOfUnreferencedEntity(product), id, name))
-                importedEntities.insert(number, id);
+            if (domainGeometry3D::GenericElement* made = factory->createGenericElement(
+                    getContainerOfUnreferencedEntity(product), id, name))
+                importedEntities.insert(number, made->getID());
         }
     }
     if (!factory->model)

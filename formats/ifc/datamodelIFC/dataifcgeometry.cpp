@@ -298,7 +298,7 @@ Surface* DataIFC::hierarchySurfaceFor(const Element& element)
             surface = factory->createSurface(container, id, name.isEmpty() ? type.mid(3) : name,
                 entity->is(Type::IfcOpeningElement));
             if (surface)
-                importedEntities.insert(number, id);
+                importedEntities.insert(number, surface->getID());
         }
     } else {
         model::Element* object = factory->model ? factory->model->getRepository()->getObject(found.value()) : nullptr;
