@@ -470,13 +470,10 @@ void FacetedProduct::replaceByParts(const Placing& placing, double mergeToleranc
         if (!mesh)
             continue;
         const int number = it.value()->number + 1;
-        QString partId = QStringLiteral("%1:%2").arg(id).arg(number);
-        if (factory->createdObjects.contains(partId))
-            partId = factory->partNumbers.numbered(id + QStringLiteral(":("), QStringLiteral(")"),
-                [&](const QString& known) { return factory->createdObjects.contains(known); },
-                2);
-        Surface* part = factory->createSurface(
-            container, partId, QStringLiteral("%1:%2").arg(name).arg(number), false);
+        // A part identifier held already is numbered by the factory.
+        Surface* part
+            = factory->createSurface(container, QStringLiteral("%1:%2").arg(id).arg(number),
+                QStringLiteral("%1:%2").arg(name).arg(number), false);
         part->copyGeometry(mesh.get(), true);
         placing.apply(part);
         m_made << part;

@@ -474,8 +474,9 @@ model::IContainer* DataIFC::createUniqueContainer(unsigned int id, model::IConta
             qUtf8Printable(importedEntities.value(id)));
         return nullptr;
     }
-    importedEntities.insert(id, objectId);
-    return factory->createContainer(parent, objectId, name, false);
+    GeometricContainer* container = factory->createContainer(parent, objectId, name, false);
+    importedEntities.insert(id, container->getID());
+    return container;
 }
 
 void DataIFC::createOpenings(

@@ -219,10 +219,8 @@ void Factory::removeElement(model::IObject* element)
             model->getRepository()->removeObject(object);
     }
     // Another object may hold the identifier's entry by now; it keeps it.
-    if (createdObjects.value(element->getID()) == element) {
+    if (createdObjects.value(element->getID()) == element)
         createdObjects.remove(element->getID());
-        partNumbers.forget();
-    }
 }
 
 void Factory::deleteReplaced(domainGeometry3D::GeometricElement* element)

@@ -4,7 +4,6 @@
 
 #include <domainBim/factorygeometry.h>
 
-#include <basic/namenumbers.h>
 #include <basic/unitcatalog.h>
 
 #include <QHash>
@@ -297,8 +296,6 @@ public:
 
     QHash<QString, domainGeometry3D::Material*> materials;
     QHash<QString, model::IObject*> createdObjects;
-    // The numbers of part ids that repeat, "<id>:(2)" on.
-    basic::NameNumbers partNumbers;
     domainGeometry3D::GeometricContainer* projectContainer = nullptr;
     basic::UnitCatalog* unitCatalog;
     QString lengthUnit;
