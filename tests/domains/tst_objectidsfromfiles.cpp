@@ -82,6 +82,11 @@ const QMap<QString, int>& routedSources()
         {"formats/datamodelTilos/datatilostasks.cpp", 1},
         {"formats/datamodelZri/zriactivitysectionreader.cpp", 1},
         {"formats/dwf/datamodelDWF/factory.cpp", 6},
+        {"formats/dwg/datamodelDWG/datadwgblocks.cpp", 1},
+        {"formats/dwg/datamodelDWG/datadwghierarchy.cpp", 5},
+        {"formats/dwg/datamodelDWG/factorybase.cpp", 1},
+        {"formats/ifc/datamodelIFC/factory.cpp", 2},
+        {"formats/ifc/datamodelIFC/factoryalignments.cpp", 2},
         {"formats/laserscan/datamodelLaserScan/zrlsfile.cpp", 2},
         {"formats/mesh/datamodel3DS/factorybase.cpp", 3},
         {"formats/mesh/datamodelSKP/dataskp.cpp", 2},
@@ -163,15 +168,6 @@ const QMap<QString, int>& otherSources()
         {"formats/datamodelZr2/factory.cpp", 3},
         {"formats/datamodelZri/factorybase.cpp", 1},
         {"scene/domainGeometry3D/elementxml.cpp", 4},
-        // Geometry readers that number repeated identifiers through their factory's own
-        // uniqueness, and readers whose identifiers are still added as read; each is to move onto
-        // the helper.
-        {"formats/dwg/datamodelDWG/datadwgblocks.cpp", 1},
-        {"formats/dwg/datamodelDWG/datadwghierarchy.cpp", 5},
-        {"formats/dwg/datamodelDWG/factorybase.cpp", 1},
-        {"formats/ifc/datamodelIFC/dataifcalignments.cpp", 1},
-        {"formats/ifc/datamodelIFC/factory.cpp", 2},
-        {"formats/ifc/datamodelIFC/factoryalignments.cpp", 2},
     };
     return sources;
 }

@@ -15,6 +15,7 @@
 
 #include <basicGui/promptservice.h>
 
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -272,9 +273,11 @@ void DataDWG::shareBlockSolid(const Block* block, const Entity* record,
 void DataDWG::expandBlockCell(EntityBlockRef* reference, Block* block, GeometricContainer* parent,
     const Transformations& transformations, const QString& key, const geometry3D::Point& offset)
 {
-    const QString prefix = key + QStringLiteral("::");
     m_expansionBudget -= 1 + block->entities.size() + reference->attributes.size();
     GeometricContainer* container = factory->createContainer(parent, key, block->name);
+    // The elements are named after the container, whose key is numbered when the drawing
+    // repeats it.
+    const QString prefix = container->getID() + QStringLiteral("::");
     setObjectProperties(container, reference);
     // Attribute texts are placed in drawing coordinates already; those of further cells move
     // with their cell.
@@ -348,9 +351,10 @@ void DataDWG::expandBlockCell(EntityBlockRef* reference, Block* block, Geometric
         default: {
             qDebug("entity type %d ", entity->getType());
             qDebug("create generic element. (no geometry)");
-            auto* generic = new domainGeometry3D::GenericElement(
-                container, elementId(prefix, entity), entity->handle);
-            factory->model->getRepository()->addObject(generic);
+            model::Repository* repository = factory->model->getRepository();
+            auto* generic = new domainGeometry3D::GenericElement(container,
+                model::uniqueObjectId(*repository, elementId(prefix, entity)), entity->handle);
+            repository->addObject(generic);
             setObjectProperties(generic, entity);
             break;
         }

@@ -9,6 +9,7 @@
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -39,6 +40,13 @@ void setTypedProperty(model::Repository* repository, const QString& objectId, co
         name, dataType, geometryDomain, QString(), true, value);
     if (property)
         repository->setProperty(objectId, property);
+}
+
+// The identifier the drawing gives an element, numbered when an object of the model holds it
+// already (a handle that repeats an identifier the import made of another one).
+QString freeId(const FactoryBase* factory, const QString& id)
+{
+    return model::uniqueObjectId(*factory->model->getRepository(), id);
 }
 
 // Whether a block reference of any block places the target block.
@@ -215,7 +223,8 @@ domainGeometry3D::ObjectPoint* DataDWG::createObjectPoint(const QString& prefix,
     const auto* source = dynamic_cast<const EntityPoint*>(record);
     if (!source)
         return nullptr;
-    auto* point = new domainGeometry3D::ObjectPoint(parent, elementId(prefix, record), QString());
+    auto* point = new domainGeometry3D::ObjectPoint(
+        parent, freeId(factory, elementId(prefix, record)), QString());
     point->setName(record->handle);
     if (record->material)
         point->setMaterial(record->material);
@@ -247,7 +256,8 @@ domainGeometry3D::ObjectLines* DataDWG::makeObjectLines(const QString& prefix, c
         qDebug() << "no lines in Entitylines";
         return nullptr;
     }
-    auto* lines = new domainGeometry3D::ObjectLines(parent, elementId(prefix, record), QString());
+    auto* lines = new domainGeometry3D::ObjectLines(
+        parent, freeId(factory, elementId(prefix, record)), QString());
     lines->setName(record->handle);
     if (record->material)
         lines->setMaterial(record->material);
@@ -273,7 +283,8 @@ domainGeometry3D::ObjectText* DataDWG::createText(const QString& prefix, const E
     const auto* source = dynamic_cast<const EntityText*>(record);
     if (!source)
         return nullptr;
-    auto* text = new domainGeometry3D::ObjectText(parent, elementId(prefix, record), QString());
+    auto* text = new domainGeometry3D::ObjectText(
+        parent, freeId(factory, elementId(prefix, record)), QString());
     text->holdRenderData();
     text->setName(record->handle);
     if (record->material)
@@ -324,7 +335,8 @@ domainGeometry3D::Surface* DataDWG::createSurface(const QString& prefix, Entity*
     auto* source = dynamic_cast<EntitySolid*>(record);
     if (!source)
         return nullptr;
-    auto* surface = new domainGeometry3D::Surface(parent, elementId(prefix, record), QString());
+    auto* surface = new domainGeometry3D::Surface(
+        parent, freeId(factory, elementId(prefix, record)), QString());
     surface->setName(record->handle);
     if (record->material)
         surface->setMaterial(record->material);
@@ -356,9 +368,9 @@ domainGeometry3D::Surface* DataDWG::createSurface(const QString& prefix, Entity*
 domainGeometry3D::Surface* DataDWG::createBBox(const Entity* record, GeometricContainer* parent,
     const Transformations& transformations, const QString& id)
 {
-    const QString& boxId = id.isEmpty() ? record->id : id;
     if (!record->hasBoundingBox)
         return nullptr;
+    const QString boxId = freeId(factory, id.isEmpty() ? record->id : id);
     const geometry3D::BoundingBox& box = record->boundingBox;
     const bool flatX = box.maxX - box.minX < 0.001;
     const bool flatY = box.maxY - box.minY < 0.001;

@@ -8,6 +8,7 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 
+#include <model/fileobjectids.h>
 #include <model/repository.h>
 
 #include <basic/color.h>
@@ -46,8 +47,8 @@ domainGeometry3D::GeometricContainer* FactoryBase::createContainer(
 {
     if (!model)
         initModel(QStringLiteral("Container"));
-    auto* container
-        = new domainGeometry3D::GeometricContainer(parent ? parent : model->getRoot(), id, name);
+    auto* container = new domainGeometry3D::GeometricContainer(parent ? parent : model->getRoot(),
+        model::uniqueObjectId(*model->getRepository(), id), name);
     model->getRepository()->addObject(container);
     return container;
 }

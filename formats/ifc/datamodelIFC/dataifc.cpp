@@ -146,11 +146,10 @@ QString DataIFC::getGlobalId(const IfcEntity* entity) const
         = entity->is(Type::IfcProject) || entity->is(Type::IfcSpatialStructureElement);
     if (!factory->options.namespaceForContainersOnly || container)
         id = basic::qualifiedName(id, factory->options.nameSpace);
-    if (factory->createdObjects.contains(id)) {
+    const QString free = factory->freeId(id);
+    if (free != id)
         progressError(tr("WARNING: ID '%1' already in use, creating new ID.").arg(id));
-        id += QLatin1Char(':') + QString::number(n);
-    }
-    return id;
+    return free;
 }
 
 vmp::aMatrix DataIFC::getMatrixFromIfcAxis2Placement(const IfcEntity* placement) const

@@ -102,8 +102,8 @@ public:
     // option ifcUseTag the Tag of an IfcElement or IfcProxy that has one; a new IFC GUID (with
     // an error line) when that is empty. The options' namespace goes in front ("ns::id"), only
     // for the project and spatial structure elements with namespaceForContainersOnly. An
-    // identifier the factory has created already gets ":" and the instance number appended,
-    // with an error line. Empty for null; nothing is registered.
+    // identifier the factory holds already (Factory::freeId) is numbered ":2", ":3", ..., with
+    // an error line. Empty for null; nothing is registered.
     QString getGlobalId(const IfcParse::IfcEntity* entity) const;
 
     // 4 x 4 matrices in the file's units: the axes in columns 0 to 2, the origin in column 3.
@@ -177,8 +177,8 @@ public:
     // products with parts, generic elements (option "rg"), opening surfaces (option "ro"),
     // grids, annotations (option "ifcAnnotations") and alignments; each recorded in
     // importedEntities. Only the project (level 0) is visited without a parent. An entity that
-    // is its own decomposition ancestor is not visited again; a product that shares the
-    // project's identifier gets ":" and its instance number, as getGlobalId does for others.
+    // is its own decomposition ancestor is not visited again; importedEntities holds the
+    // identifier each object was made under.
     void createObjectHierarchyFromEntity(unsigned int id, model::IContainer* parent, int level);
     // Appends the RelatedElements of the spatial structure element's containment relations.
     void getContainedInSpatialStructure(unsigned int id, QList<unsigned int>& elements);

@@ -68,12 +68,6 @@ QString entityName(const IfcEntity* entity)
     return QString();
 }
 
-void registerOnce(domainGeometry3D::Model* model, model::Element* element)
-{
-    if (model && model->getRepository()->getObject(element->getID()) != element)
-        model->getRepository()->addObject(element);
-}
-
 // The profile's value y at x on a circle through the segment's start, tangent there to its
 // start gradient.
 struct ProfileArc
@@ -193,7 +187,6 @@ bool DataIFC::setAlignmentDataToObject(
     factory->createAlignment(
         nullptr, QString(), QString(), 2, 1, records, startDistance, object);
     object->transform(transformation);
-    registerOnce(factory->model, object);
 
     const QString id = object->getID();
     double station = startDistance;

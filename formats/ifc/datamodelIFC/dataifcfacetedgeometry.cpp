@@ -5,6 +5,7 @@
 #include "materialmesh.h"
 
 #include <domainGeometry3D/elementcreation.h>
+#include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/surface.h>
@@ -469,13 +470,10 @@ void FacetedProduct::replaceByParts(const Placing& placing, double mergeToleranc
         if (!mesh)
             continue;
         const int number = it.value()->number + 1;
-        QString partId = QStringLiteral("%1:%2").arg(id).arg(number);
-        if (factory->createdObjects.contains(partId))
-            partId = factory->partNumbers.numbered(id + QStringLiteral(":("), QStringLiteral(")"),
-                [&](const QString& known) { return factory->createdObjects.contains(known); },
-                2);
-        Surface* part = factory->createSurface(
-            container, partId, QStringLiteral("%1:%2").arg(name).arg(number), false);
+        // A part identifier held already is numbered by the factory.
+        Surface* part
+            = factory->createSurface(container, QStringLiteral("%1:%2").arg(id).arg(number),
+                QStringLiteral("%1:%2").arg(name).arg(number), false);
         part->copyGeometry(mesh.get(), true);
         placing.apply(part);
         m_made << part;
@@ -509,12 +507,13 @@ bool DataIFC::createFacetedGeometry()
         const QString name = nameOf(product);
         const QString id = getGlobalId(product);
         if (checkForSolidRepresentations(product)) {
-            if (factory->createSurface(
+            if (Surface* made = factory->createSurface(
                     getContainerOfUnreferencedEntity(product), id, name, opening))
-                importedEntities.insert(number, id);
+                importedEntities.insert(number, made->getID());
         } else if (options.importGenericObjects) {
-            if (factory->createGenericElement(getContainerOfUnreferencedEntity(product), id, name))
-                importedEntities.insert(number, id);
+            if (domainGeometry3D::GenericElement* made = factory->createGenericElement(
+                    getContainerOfUnreferencedEntity(product), id, name))
+                importedEntities.insert(number, made->getID());
         }
     }
     if (!factory->model)

@@ -298,7 +298,7 @@ Surface* DataIFC::hierarchySurfaceFor(const Element& element)
             surface = factory->createSurface(container, id, name.isEmpty() ? type.mid(3) : name,
                 entity->is(Type::IfcOpeningElement));
             if (surface)
-                importedEntities.insert(number, id);
+                importedEntities.insert(number, surface->getID());
         }
     } else {
         model::Element* object = factory->model ? factory->model->getRepository()->getObject(found.value()) : nullptr;
@@ -412,17 +412,10 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surfa
                 into->transform(transformation);
             return parts;
         }
-        QString partId = baseId;
-        if (groups.size() > 1)
-            partId = QStringLiteral("%1:%2").arg(baseId, materialKey(material));
-        if (factory->createdObjects.contains(partId)) {
-            const int colon = partId.lastIndexOf(QLatin1Char(':'));
-            const QString stem = colon >= 0 ? partId.left(colon) : partId;
-            partId = factory->partNumbers.numbered(stem + QStringLiteral(":("), QStringLiteral(")"),
-                [&](const QString& known) { return factory->createdObjects.contains(known); },
-                2);
-        }
-
+        // A part identifier held already is numbered by the factory.
+        const QString partId = groups.size() > 1
+            ? QStringLiteral("%1:%2").arg(baseId, materialKey(material))
+            : baseId;
         Surface* part = factory->createSurface(nullptr, partId, name, false);
         if (!part)
             continue;

@@ -9,6 +9,7 @@
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/surface.h>
 #include <model/element.h>
 #include <model/model.h>
@@ -78,15 +79,17 @@ HierarchyObjects createHolder(Factory* factory, QHash<unsigned int, QString>& en
 {
     HierarchyObjects made;
     if (!hasBody) {
-        made.container = factory->createContainer(parent, id, name, composite);
-        entities.insert(number, id);
+        GeometricContainer* container = factory->createContainer(parent, id, name, composite);
+        made.container = container;
+        entities.insert(number, container->getID());
         return made;
     }
-    const QString holderId = id + QStringLiteral(":c");
-    made.container = factory->createContainer(parent, holderId, name, composite);
-    addTextProperty(factory, holderId, "ifcType", typeName);
-    made.surface = factory->createSurface(made.container, surfaceId, name, false);
-    entities.insert(number, surfaceId);
+    GeometricContainer* holder
+        = factory->createContainer(parent, id + QStringLiteral(":c"), name, composite);
+    made.container = holder;
+    addTextProperty(factory, holder->getID(), "ifcType", typeName);
+    made.surface = factory->createSurface(holder, surfaceId, name, false);
+    entities.insert(number, made.surface->getID());
     return made;
 }
 
@@ -102,10 +105,11 @@ HierarchyObjects createElementObjects(Factory* factory, QHash<unsigned int, QStr
             factory, entities, number, parent, id, id, name, typeName, hasBody, true);
     if (hasBody) {
         made.surface = factory->createSurface(parent, id, name, false);
-        entities.insert(number, id);
+        entities.insert(number, made.surface->getID());
     } else if (withGeneric) {
-        factory->createGenericElement(parent, id, name);
-        entities.insert(number, id);
+        if (domainGeometry3D::GenericElement* generic
+            = factory->createGenericElement(parent, id, name))
+            entities.insert(number, generic->getID());
     }
     return made;
 }
@@ -335,14 +339,7 @@ void DataIFC::createObjectHierarchyFromEntity(
         return;
     }
     const QString name = objectNameOf(entity, typeName);
-    QString objectId = getGlobalId(entity);
-    // The project container is not in the factory's table, so getGlobalId cannot see its
-    // identifier taken; a product sharing it would replace the container the walk stands in.
-    if (!entity->is(Type::IfcProject) && factory->projectContainer
-        && objectId == factory->projectContainer->getID()) {
-        progressError(tr("WARNING: ID '%1' already in use, creating new ID.").arg(objectId));
-        objectId += QLatin1Char(':') + QString::number(id);
-    }
+    const QString objectId = getGlobalId(entity);
 
     QList<unsigned int> children;
     getDecompositionChildren(id, children);
@@ -370,8 +367,8 @@ void DataIFC::createObjectHierarchyFromEntity(
                 typeName, body, false);
             createContainedElements(contained, made.container, level);
         } else if (body) {
-            factory->createSurface(parent, surfaceId, name, false);
-            importedEntities.insert(id, surfaceId);
+            if (Surface* surface = factory->createSurface(parent, surfaceId, name, false))
+                importedEntities.insert(id, surface->getID());
         }
     } else if (entity->is(Type::IfcSpatialStructureElement)) {
         QList<unsigned int> contained;
@@ -418,8 +415,9 @@ void DataIFC::createObjectHierarchyFromEntity(
             qDebug("*** WARNING *** IfcAlignment [%s] already defined!",
                 qUtf8Printable(importedEntities.value(id)));
         } else {
-            factory->createAlignmentElement(parent, objectId, name);
-            importedEntities.insert(id, objectId);
+            if (domainGeometry3D::ObjectAlignment* alignment
+                = factory->createAlignmentElement(parent, objectId, name))
+                importedEntities.insert(id, alignment->getID());
         }
     }
 
@@ -476,8 +474,9 @@ model::IContainer* DataIFC::createUniqueContainer(unsigned int id, model::IConta
             qUtf8Printable(importedEntities.value(id)));
         return nullptr;
     }
-    importedEntities.insert(id, objectId);
-    return factory->createContainer(parent, objectId, name, false);
+    GeometricContainer* container = factory->createContainer(parent, objectId, name, false);
+    importedEntities.insert(id, container->getID());
+    return container;
 }
 
 void DataIFC::createOpenings(
@@ -503,8 +502,10 @@ void DataIFC::createOpenings(
                 = objectNameOf(opening, QString::fromStdString(opening->typeName()));
             const QString id = getGlobalId(opening);
             Surface* made = factory->createSurface(container, id, name, true);
-            importedEntities.insert(opening->id(), id);
-            if (surface && made)
+            if (!made)
+                continue;
+            importedEntities.insert(opening->id(), made->getID());
+            if (surface)
                 surface->addOpening(made);
         } catch (const IfcException&) {
             progressError(tr("Warning, no related opening element defined in relation for #%1 %2!")

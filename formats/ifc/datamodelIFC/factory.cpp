@@ -20,6 +20,7 @@
 #include <ifcparse/exception.h>
 #include <ifcparse/logger.h>
 
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertydata.h>
 #include <model/propertytype.h>
@@ -95,6 +96,14 @@ model::IContainer* Factory::rootContainer() const
     return model ? model->getRoot() : nullptr;
 }
 
+QString Factory::freeId(const QString& id) const
+{
+    const model::Repository* repository = model ? model->getRepository() : nullptr;
+    return model::uniqueObjectId(id, [this, repository](const QString& known) {
+        return createdObjects.contains(known) || (repository && repository->getObject(known));
+    });
+}
+
 void Factory::registerObject(model::IObject* object)
 {
     if (auto* element = dynamic_cast<model::Element*>(object))
@@ -124,21 +133,22 @@ GeometricContainer* Factory::createContainer(
     model::IContainer* parent, const QString& identifier, const QString& name, bool composite)
 {
     // A copy: the identifier may be the text of the object that the composite deletes.
-    const QString id = identifier;
+    const QString wanted = identifier;
     if (!model)
         initModel(QStringLiteral("startContainer"));
     if (!parent)
         parent = model->getRoot();
     QList<model::IContainerObject*> adopted;
     if (composite) {
-        if (auto* earlier = dynamic_cast<model::IContainer*>(model->getRepository()->getObject(id))) {
+        if (auto* earlier
+            = dynamic_cast<model::IContainer*>(model->getRepository()->getObject(wanted))) {
             if (earlier == parent)
                 parent = earlier->getParent() ? earlier->getParent() : model->getRoot();
             adopted = earlier->getChildren();
         }
-        removeAndDelete(id);
+        removeAndDelete(wanted);
     }
-    auto* container = new GeometricContainer(parent, id, name);
+    auto* container = new GeometricContainer(parent, freeId(wanted), name);
     container->setComposite(composite);
     // The composite stands for the object it replaces and takes over what hung below it.
     for (model::IContainerObject* child : qAsConst(adopted))
@@ -152,7 +162,7 @@ Surface* Factory::createSurface(
 {
     if (!model)
         return nullptr;
-    auto* surface = new Surface(parent, id, name);
+    auto* surface = new Surface(parent, freeId(id), name);
     surface->setOpening(isOpening);
     registerObject(surface);
     if (isOpening) {
@@ -167,7 +177,7 @@ T* Factory::createElement(model::IContainer* parent, const QString& id, const QS
 {
     if (!model)
         return nullptr;
-    auto* element = new T(parent, id, name);
+    auto* element = new T(parent, freeId(id), name);
     registerObject(element);
     return element;
 }
@@ -209,10 +219,8 @@ void Factory::removeElement(model::IObject* element)
             model->getRepository()->removeObject(object);
     }
     // Another object may hold the identifier's entry by now; it keeps it.
-    if (createdObjects.value(element->getID()) == element) {
+    if (createdObjects.value(element->getID()) == element)
         createdObjects.remove(element->getID());
-        partNumbers.forget();
-    }
 }
 
 void Factory::deleteReplaced(domainGeometry3D::GeometricElement* element)
@@ -230,10 +238,8 @@ GeometricContainer* Factory::convertToComposite(Surface* surface)
     const QString id = surface->getID();
     const QString name = surface->getName();
     model::IContainer* parent = surface->getParent();
-    if (parent)
-        parent->removeChild(surface);
-    if (model)
-        model->getRepository()->removeObject(surface);
+    // Out of the table as well: the container takes the surface's identifier.
+    removeElement(surface);
     if (!model)
         initModel(QStringLiteral("startContainer"));
     if (!parent)
@@ -282,7 +288,7 @@ GeometricContainer* Factory::getProjectContainer(const IfcParse::IfcEntity* proj
             IfcParse::Logger::message(IfcParse::Logger::Error, e.what(), project);
         }
     }
-    const QString id = basic::qualifiedName(globalId, options.nameSpace);
+    const QString id = freeId(basic::qualifiedName(globalId, options.nameSpace));
     projectContainer = new GeometricContainer(rootContainer(), id, name);
     if (model) {
         model->getRepository()->addObject(projectContainer);

@@ -4,7 +4,6 @@
 
 #include <domainBim/factorygeometry.h>
 
-#include <basic/namenumbers.h>
 #include <basic/unitcatalog.h>
 
 #include <QHash>
@@ -64,9 +63,10 @@ namespace datamodelIFC {
 class IfcHelper;
 
 // The object factory of the IFC import: it builds the geometry model by identifier, keeps a
-// table of every container and element it created in this import (a later one under the same
-// identifier takes the entry), the container of the file's IfcProject and the unit codes of the
-// file, and finishes every triangle mesh at the end (postProcess).
+// table of every container and element it created in this import (each under an identifier of
+// its own: one that is held already is numbered, see freeId), the container of the file's
+// IfcProject and the unit codes of the file, and finishes every triangle mesh at the end
+// (postProcess).
 //
 // The factory owns neither the model (the caller takes it out, as from every geometry factory)
 // nor what it creates (that belongs to the model once registered). Without a model,
@@ -82,6 +82,11 @@ public:
 
     // Makes the model when there is none and names its root container; nothing otherwise.
     void initModel(const QString& name);
+
+    // The identifier while neither the table nor the model's repository holds it, else that
+    // identifier numbered ":2", ":3", ... (model::uniqueObjectId); a fresh one for an empty one.
+    // Every container and element of the table takes its identifier through this.
+    QString freeId(const QString& id) const;
 
     // A null parent means the model's root container. A composite takes the place of an object
     // registered in the model under its identifier: that object is removed and deleted.
@@ -247,8 +252,9 @@ public:
     domainGeometry3D::Material* getDefaultGradientMaterial();
 
     // Alignments, their station points and gradients. These objects are registered in the
-    // model's repository but not entered in createdObjects; without a model every operation
-    // answers null. Lengths and stations are in metres and their properties carry "m".
+    // model's repository, under the identifier given numbered when the repository holds it
+    // already, but not entered in createdObjects; without a model every operation answers null.
+    // Lengths and stations are in metres and their properties carry "m".
     //
     // A point named "Station <chainage>" (three decimals, "1+234.500"), in the alignment
     // material, with "Alignment:Station" (the station) and "Alignment:Type" "Station".
@@ -290,8 +296,6 @@ public:
 
     QHash<QString, domainGeometry3D::Material*> materials;
     QHash<QString, model::IObject*> createdObjects;
-    // The numbers of part ids that repeat, "<id>:(2)" on.
-    basic::NameNumbers partNumbers;
     domainGeometry3D::GeometricContainer* projectContainer = nullptr;
     basic::UnitCatalog* unitCatalog;
     QString lengthUnit;

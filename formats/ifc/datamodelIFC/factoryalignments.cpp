@@ -13,6 +13,7 @@
 #include <geometry/functions.h>
 #include <geometry/point2d.h>
 
+#include <model/fileobjectids.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
 
@@ -74,13 +75,16 @@ domainGeometry3D::ObjectPoint* Factory::createStationPoint(
     if (!model)
         return nullptr;
     const QString name = QStringLiteral("Station %1").arg(basic::stationToString(station, 3));
-    auto* stationPoint = new domainGeometry3D::ObjectPoint(parent, id, name);
+    model::Repository* repository = model->getRepository();
+    auto* stationPoint
+        = new domainGeometry3D::ObjectPoint(parent, model::uniqueObjectId(*repository, id), name);
     stationPoint->setPoint(point);
     stationPoint->setMaterial(getDefaultAlignmentMaterial());
-    model->getRepository()->addObject(stationPoint);
-    createProperty(id, QStringLiteral("Alignment:Station"), model::DataTypeDouble, station,
+    repository->addObject(stationPoint);
+    const QString pointId = stationPoint->getID();
+    createProperty(pointId, QStringLiteral("Alignment:Station"), model::DataTypeDouble, station,
         metre(), QString());
-    createProperty(id, QStringLiteral("Alignment:Type"), model::DataTypeString,
+    createProperty(pointId, QStringLiteral("Alignment:Type"), model::DataTypeString,
         QStringLiteral("Station"), QString(), QString());
     return stationPoint;
 }
@@ -92,8 +96,9 @@ ObjectAlignment* Factory::createAlignment(model::IContainer* parent, const QStri
     if (!alignment) {
         if (!model)
             return nullptr;
-        alignment = new ObjectAlignment(parent, id, name);
-        model->getRepository()->addObject(alignment);
+        model::Repository* repository = model->getRepository();
+        alignment = new ObjectAlignment(parent, model::uniqueObjectId(*repository, id), name);
+        repository->addObject(alignment);
     }
     alignment->setSegments(version, alignmentType, records, stationStart, 0.0);
 
@@ -249,14 +254,14 @@ ObjectAlignment* Factory::createGradient(model::IContainer* parent, const QStrin
         qDebug("  Polyline points: %d", points.size());
     }
 
-    const QString gradientId = id.isEmpty() ? basic::createGuid() : id;
     const QString gradientName = name.isEmpty()
         ? QCoreApplication::translate("DataIFC", "Gradient of %1").arg(alignment->getName())
         : name;
-    ObjectAlignment* gradient =
-        createAlignment(parent, gradientId, gradientName, 2, 2, records, overlap.min, nullptr);
+    ObjectAlignment* gradient = createAlignment(parent, id.isEmpty() ? basic::createGuid() : id,
+        gradientName, 2, 2, records, overlap.min, nullptr);
     if (!gradient)
         return nullptr;
+    const QString gradientId = gradient->getID();
     gradient->setMaterial(getDefaultGradientMaterial());
     createProperty(gradientId, QStringLiteral("Alignment:Type"), model::DataTypeString,
         QStringLiteral("Gradient"), QString(), QString());

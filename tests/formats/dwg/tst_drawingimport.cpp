@@ -702,6 +702,45 @@ private slots:
         QVERIFY(!h.isEmpty());
     }
 
+    // A reference whose handle, a text the drawing may choose, repeats the identifier a cell of
+    // an array is placed under keeps both placements registered, each with its own elements:
+    // the later one under the identifier numbered.
+    void handleRepeatingAnArrayCellKeepsBothPlacements()
+    {
+        const QByteArray dxf = dxfTest::shortDxf(dxfTest::dxfBlock("Post", dxfTest::dxfLine("3")),
+            dxfTest::dxfInsert("Post", "5\n41\n70\n2\n44\n10\n")
+                + dxfTest::dxfInsert("Post", "5\n41-1\n"));
+        testSupport::TempFolder folder;
+        DrawingImport run;
+        dxfTest::runImport(run, folder.writeFile(QStringLiteral("cells.dxf"), dxf));
+        QCOMPARE(run.status, 1);
+        QMap<QString, QString> placements;
+        for (model::Element* object : run.repository()->getObjects()) {
+            auto* placement = dynamic_cast<GeometricContainer*>(object);
+            if (!placement || placement->getName() != QLatin1String("Post"))
+                continue;
+            QCOMPARE(run.object(placement->getID()), object);
+            QStringList ends;
+            for (model::IContainerObject* child : placement->getChildren()) {
+                auto* line = dynamic_cast<domainGeometry3D::ObjectLines*>(child);
+                QVERIFY(line);
+                QCOMPARE(run.object(line->getID()), line);
+                double end = 0.0;
+                for (int i = 0; i < line->getVertexCount(); ++i)
+                    end = qMax(end, line->getVertex(i)->x);
+                ends << QString::number(end);
+            }
+            const int handle = placement->getID().lastIndexOf(QStringLiteral("::"));
+            placements.insert(placement->getID().mid(handle + 2), ends.join(QLatin1Char(',')));
+        }
+        const QMap<QString, QString> expected {
+            {QStringLiteral("41"), QStringLiteral("3")},
+            {QStringLiteral("41-1"), QStringLiteral("13")},
+            {QStringLiteral("41-1:2"), QStringLiteral("3")},
+        };
+        QCOMPARE(placements, expected);
+    }
+
     // Lines of one layer and colour in a block are one record when grouping is on.
     void groupsLinesOfOneLayerAndColour()
     {

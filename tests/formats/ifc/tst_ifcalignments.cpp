@@ -99,6 +99,39 @@ private slots:
     void init() { testSupport::resetSingletons(); }
     void cleanup() { testSupport::resetSingletons(); }
 
+    // A station point, alignment or gradient made under an identifier the model holds leaves
+    // the earlier object registered and takes the identifier numbered, with its properties.
+    void takenIdentifiersAreNumbered_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("station point") << QStringLiteral("point") << QStringLiteral("Station");
+        QTest::newRow("alignment") << QStringLiteral("alignment") << QStringLiteral("Alignment");
+        QTest::newRow("gradient") << QStringLiteral("gradient") << QStringLiteral("Gradient");
+    }
+    void takenIdentifiersAreNumbered()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, type);
+        Workbench w;
+        ObjectAlignment* axis = threeLines(w);
+        model::Element* made = nullptr;
+        if (kind == QLatin1String("point"))
+            made = w.factory.createStationPoint(w.container, QStringLiteral("C"), Point(), 0.0);
+        else if (kind == QLatin1String("alignment"))
+            made = w.factory.createAlignment(w.container, QStringLiteral("C"), QString(), 2, 1,
+                {line(0, 100), line(100, 200)}, 0.0, nullptr);
+        else
+            made = w.factory.createGradient(
+                w.container, QStringLiteral("C"), QString(), axis, profile(0, 300));
+        QVERIFY(made);
+        QCOMPARE(made->getID(), QStringLiteral("C:2"));
+        QCOMPARE(w.object(QStringLiteral("C")), w.container);
+        QCOMPARE(w.object(QStringLiteral("C:2")), made);
+        QCOMPARE(w.text(QStringLiteral("C:2"), "Alignment:Type"), type);
+        QVERIFY(w.text(QStringLiteral("C"), "Alignment:Type").isEmpty());
+    }
+
     void gradientPiecesFollowTheProfile_data()
     {
         QTest::addColumn<double>("from");

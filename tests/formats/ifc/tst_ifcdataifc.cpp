@@ -105,14 +105,15 @@ private slots:
         QVERIFY(f.progress.errors.isEmpty());
     }
 
-    void identifiersInUseGetTheInstanceNumber()
+    void identifiersInUseAreNumbered()
     {
         Lookups f;
         const QString first = f.data.getGlobalId(f.entity(54));
         QCOMPARE(f.data.getGlobalId(f.entity(56)), first);
         f.factory.createdObjects.insert(first, nullptr);
-        QCOMPARE(f.data.getGlobalId(f.entity(56)), first + ":56");
-        QCOMPARE(f.data.getGlobalId(f.entity(57)), first + ":57");
+        QCOMPARE(f.data.getGlobalId(f.entity(56)), first + ":2");
+        f.factory.createdObjects.insert(first + ":2", nullptr);
+        QCOMPARE(f.data.getGlobalId(f.entity(57)), first + ":3");
         QCOMPARE(f.progress.errors.value(0),
             QString("WARNING: ID '%1' already in use, creating new ID.").arg(first));
     }

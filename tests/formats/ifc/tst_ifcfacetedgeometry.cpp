@@ -390,11 +390,11 @@ void TestIfcFacetedGeometry::takenPartIdentifiers()
     Pass pass;
     QVERIFY(pass.ok);
     pass.factory.createdObjects.insert(QStringLiteral("0wall:1"), nullptr);
-    pass.factory.createdObjects.insert(QStringLiteral("0wall:(2)"), nullptr);
+    pass.factory.createdObjects.insert(QStringLiteral("0wall:1:2"), nullptr);
     QVERIFY(pass.reader.createFacetedGeometry());
-    QVERIFY(pass.surface(QStringLiteral("0wall:(3)")));
+    QVERIFY(pass.surface(QStringLiteral("0wall:1:3")));
     QVERIFY(pass.surface(QStringLiteral("0wall:2")));
-    QCOMPARE(pass.surface(QStringLiteral("0wall:(3)"))->getName(), QStringLiteral("Wall:1"));
+    QCOMPARE(pass.surface(QStringLiteral("0wall:1:3"))->getName(), QStringLiteral("Wall:1"));
 }
 
 void TestIfcFacetedGeometry::openingsStayWhenNoPartIsMade()

@@ -1,6 +1,7 @@
 #include <datamodelIFC/factory.h>
 #include <datamodelIFC/ifcparsewrapper.h>
 
+#include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
@@ -98,7 +99,7 @@ private slots:
         factory.model = nullptr;
     }
 
-    void laterObjectsTakeTheIdentifier()
+    void takenIdentifiersAreNumbered()
     {
         Factory factory;
         factory.initModel("m");
@@ -108,11 +109,29 @@ private slots:
         Surface* wall = factory.createSurface(storey, "wall", "Wall", false);
         makeSquare(wall);
         Surface* opening = factory.createSurface(wall, "wall-o", "Opening", true);
-        // Without composite the earlier object stays where it is.
+        // Without composite the earlier object keeps its identifier and the later one, of any
+        // kind, gets it numbered.
         Surface* door = factory.createSurface(storey, "door", "Door", false);
         auto* plain = factory.createContainer(storey, "door", "Plain", false);
-        QCOMPARE(factory.createdObjects.value("door"), plain);
+        Surface* third = factory.createSurface(storey, "door", "Third", false);
+        auto* generic = factory.createGenericElement(storey, "door", "Generic");
+        QCOMPARE(plain->getID(), QStringLiteral("door:2"));
+        QCOMPARE(third->getID(), QStringLiteral("door:3"));
+        QCOMPARE(generic->getID(), QStringLiteral("door:4"));
+        for (model::Element* object :
+            {static_cast<model::Element*>(door), static_cast<model::Element*>(plain),
+                static_cast<model::Element*>(third), static_cast<model::Element*>(generic)}) {
+            QCOMPARE(factory.createdObjects.value(object->getID()), object);
+            QCOMPARE(repository->getObject(object->getID()), object);
+        }
         QCOMPARE(door->getParent(), storey);
+        // An object the repository holds outside the table (the project's container, an
+        // alignment's station points) is not displaced either.
+        auto* outside = new Surface(storey, "station", "Station");
+        repository->addObject(outside);
+        Surface* beside = factory.createSurface(storey, "station", "Wall", false);
+        QCOMPARE(beside->getID(), QStringLiteral("station:2"));
+        QCOMPARE(repository->getObject("station"), outside);
 
         // A composite replaces and deletes the object registered under its identifier, and
         // takes over what hung below it.
@@ -120,12 +139,14 @@ private slots:
         QVERIFY(composite->isComposite());
         QCOMPARE(factory.createdObjects.value("wall"), composite);
         QCOMPARE(repository->getObject("wall"), composite);
-        QCOMPARE(storey->getChildren(), QList<model::IContainerObject*>({door, plain, composite}));
+        QCOMPARE(storey->getChildren(),
+            QList<model::IContainerObject*>(
+                {door, plain, third, generic, outside, beside, composite}));
         QCOMPARE(opening->getParent(), composite);
         factory.model = nullptr;
     }
 
-    void removingAnElementKeepsAnotherEntryOfItsIdentifier()
+    void removingAnElementFreesItsIdentifierAlone()
     {
         Factory factory;
         factory.initModel("m");
@@ -134,8 +155,11 @@ private slots:
         Surface* second = factory.createSurface(model->getRoot(), "x", "Second", false);
         factory.removeElement(first);
         delete first;
-        QCOMPARE(factory.createdObjects.value("x"), second);
-        QCOMPARE(model->getRepository()->getObject("x"), second);
+        QCOMPARE(factory.createdObjects.value("x:2"), second);
+        QCOMPARE(model->getRepository()->getObject("x:2"), second);
+        QVERIFY(!factory.createdObjects.contains("x"));
+        QCOMPARE(factory.createSurface(model->getRoot(), "x", "Third", false)->getID(),
+            QStringLiteral("x"));
         factory.removeElement(nullptr);
         factory.model = nullptr;
     }

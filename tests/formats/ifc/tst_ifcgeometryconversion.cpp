@@ -156,7 +156,7 @@ private slots:
         // Placed by the product's placement: the part that carried the mesh is gone.
         const auto box = extent(target);
         QVERIFY(near(box.first, 10, 0, 0) && near(box.second, 12, 1, 1));
-        QVERIFY(!c.factory.createdObjects.contains(QStringLiteral("0wall:(2)")));
+        QVERIFY(!c.factory.createdObjects.contains(QStringLiteral("0wall:2")));
         QCOMPARE(c.progress.statuses.filter(QStringLiteral("processed.")),
             QStringList{QStringLiteral("1: #16 IfcWall('Wall') processed.")});
         QCOMPARE(c.progress.messages.first(),
@@ -176,7 +176,7 @@ private slots:
             << QStringList{QStringLiteral("0window:frame"), QStringLiteral("0window:glass_pane")};
         QTest::newRow("names giving the same identifier")
             << QByteArray("Red") << QByteArray("red")
-            << QStringList{QStringLiteral("0window:red"), QStringLiteral("0window:(2)")};
+            << QStringList{QStringLiteral("0window:red"), QStringLiteral("0window:red:2")};
     }
 
     void materialsBecomeParts()
@@ -221,7 +221,7 @@ private slots:
         QVERIFY(earlier && converted);
         QCOMPARE(earlier->getID(), QStringLiteral("0wall:1"));
         QVERIFY(near(extent(earlier).second, 1, 1, 5));
-        QCOMPARE(converted->getID(), QStringLiteral("0wall:(2)"));
+        QCOMPARE(converted->getID(), QStringLiteral("0wall:2"));
         QCOMPARE(converted->getName(), QStringLiteral("Wall:2"));
         QVERIFY(near(extent(converted).second, 12, 1, 1));
     }

@@ -198,8 +198,9 @@ private slots:
         QVERIFY(w.progress.errors.contains(
             "WARNING: Decomposition element #41 cannot be assigned to spatial structure!"));
 
-        // The second entity of a GlobalId gets its instance number.
-        QCOMPARE(w.id(37), QStringLiteral("0wal00000000000000000a:37"));
+        // The second entity of a GlobalId gets it numbered.
+        QCOMPARE(w.id(37), QStringLiteral("0wal00000000000000000a:2"));
+        QCOMPARE(w.object(w.id(37))->getName(), QStringLiteral("Wall copy"));
         QCOMPARE(w.parentId(37), w.id(13));
         QVERIFY(w.progress.errors.contains(
             "WARNING: ID '0wal00000000000000000a' already in use, creating new ID."));
@@ -416,10 +417,43 @@ private slots:
 #15=IFCRELAGGREGATES('0agg00000000000000000b',$,$,$,#40,(#41));
 )");
         QVERIFY(w.parsed);
-        QCOMPARE(w.id(40), QStringLiteral("0prj00000000000000000a:40"));
+        QCOMPARE(w.id(40), QStringLiteral("0prj00000000000000000a:2"));
         QCOMPARE(w.objectOf(1), dynamic_cast<model::Element*>(w.factory.projectContainer));
         QCOMPARE(w.parentId(10), QStringLiteral("0prj00000000000000000a"));
-        QCOMPARE(w.parentId(41), QStringLiteral("0prj00000000000000000a:40"));
+        QCOMPARE(w.parentId(41), QStringLiteral("0prj00000000000000000a:2"));
+    }
+
+    // A product whose GlobalId is the identifier the walk derives for another one's holder
+    // keeps its object: the holder is numbered, typed, and holds what it should.
+    void globalIdOfADerivedIdentifier()
+    {
+        Walk w(R"(
+#1=IFCPROJECT('0prj00000000000000000a',$,'Plan',$,$,$,$,$,$);
+#4=IFCCARTESIANPOINT((0.,0.,0.));
+#7=IFCSHAPEREPRESENTATION($,'Body','Brep',(#4));
+#8=IFCPRODUCTDEFINITIONSHAPE($,$,(#7));
+#12=IFCBUILDINGSTOREY('0sty00000000000000000a',$,'Level',$,$,$,$,$,$,$);
+#14=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#12));
+#15=IFCRELAGGREGATES('0agg00000000000000000b',$,$,$,#12,(#71));
+#20=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#30),#12);
+#21=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000b',$,$,$,(#31),#71);
+#30=IFCWALL('0spc00000000000000000a:c',$,'Wall',$,$,$,#8,$,$);
+#31=IFCWALL('0wal00000000000000000b',$,'Inner wall',$,$,$,#8,$,$);
+#71=IFCSPACE('0spc00000000000000000a',$,'Room',$,$,$,#8,$,$,$,$);
+)");
+        QVERIFY(w.parsed);
+        const QString taken = QStringLiteral("0spc00000000000000000a:c");
+        QCOMPARE(w.id(30), taken);
+        QCOMPARE(w.objectOf(30)->getName(), QStringLiteral("Wall"));
+        QVERIFY(dynamic_cast<Surface*>(w.objectOf(30)));
+        auto* holder = dynamic_cast<GeometricContainer*>(w.object(taken + ":2"));
+        QVERIFY(holder);
+        QCOMPARE(holder->getName(), QStringLiteral("Room"));
+        QCOMPARE(w.text(taken + ":2", "ifcType"), QStringLiteral("IfcSpace"));
+        QVERIFY(w.text(taken, "ifcType") != QStringLiteral("IfcSpace"));
+        QCOMPARE(w.parentId(71), taken + ":2");
+        QCOMPARE(w.parentId(31), taken + ":2");
+        QCOMPARE(w.factory.createdObjects.value(taken), w.objectOf(30));
     }
 
     void progressAgainstProducts()

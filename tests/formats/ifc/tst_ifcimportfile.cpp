@@ -7,6 +7,7 @@
 #include <domainGeometry3D/surface.h>
 #include <ifcparse/logger.h>
 #include <model/metadata.h>
+#include <model/property.h>
 #include <model/repository.h>
 
 #include <testSupport/recordingprogress.h>
@@ -379,6 +380,59 @@ private slots:
         i.run(writeIfc(i.dir, "partial.ifc", data), &progress);
         QCOMPARE(i.result.code, remark.isEmpty() ? 1 : 2);
         QVERIFY2(i.result.text.contains(remark), qPrintable(i.result.text));
+    }
+
+    // Two products of one GlobalId are both imported: the later one under the GlobalId
+    // numbered, each with its own geometry and property values.
+    void repeatedGlobalIdKeepsBothProducts()
+    {
+        Import i;
+        QByteArray data = WallOfTwoItems;
+        const QByteArray contained = "$,$,$,(#15),#20);";
+        QVERIFY(data.contains(contained));
+        data.replace(contained, "$,$,$,(#15,#16),#20);");
+        data += R"(
+#16=IFCWALL('0wal00000000000000000a',$,'Wall B',$,$,#9,#19,$,$);
+#17=IFCEXTRUDEDAREASOLID(#10,#4,#2,5.);
+#18=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#17));
+#19=IFCPRODUCTDEFINITIONSHAPE($,$,(#18));
+#40=IFCPROPERTYSINGLEVALUE('Mark',$,IFCLABEL('first'),$);
+#41=IFCPROPERTYSET('0pst00000000000000000a',$,'Pset_Test',$,(#40));
+#42=IFCRELDEFINESBYPROPERTIES('0rdp00000000000000000a',$,$,$,(#15),#41);
+#43=IFCPROPERTYSINGLEVALUE('Mark',$,IFCLABEL('second'),$);
+#44=IFCPROPERTYSET('0pst00000000000000000b',$,'Pset_Test',$,(#43));
+#45=IFCRELDEFINESBYPROPERTIES('0rdp00000000000000000b',$,$,$,(#16),#44);
+)";
+        testSupport::RecordingProgress progress;
+        i.factory.options.readAllProperties = true;
+        i.run(writeIfc(i.dir, "twice.ifc", data), &progress);
+        QCOMPARE(i.result.code, 1);
+        const model::Repository* repository = i.factory.model->getRepository();
+        const QString id = QStringLiteral("0wal00000000000000000a");
+        const struct
+        {
+            QString id;
+            QString name;
+            double height;
+            QString mark;
+        } walls[] = {{id, "Wall", 3.0, "first"}, {id + ":2", "Wall B", 5.0, "second"}};
+        for (const auto& wall : walls) {
+            auto* surface
+                = dynamic_cast<domainGeometry3D::Surface*>(repository->getObject(wall.id));
+            QVERIFY2(surface, qPrintable(wall.id));
+            QCOMPARE(surface->getName(), wall.name);
+            QVERIFY(surface->getTriangleCount() > 0);
+            double top = 0.0;
+            for (int v = 0; v < surface->getVertexCount(); ++v)
+                top = qMax(top, surface->getVertex(v)->z);
+            QCOMPARE(top, wall.height);
+            const model::IProperty* mark = repository->getProperty(
+                wall.id, QStringLiteral("Pset_Test:Mark"), model::DataTypeString);
+            QVERIFY2(mark, qPrintable(wall.id));
+            QCOMPARE(mark->getValue().toString(), wall.mark);
+        }
+        QVERIFY(progress.errors.contains(
+            QStringLiteral("WARNING: ID '%1' already in use, creating new ID.").arg(id)));
     }
 
     // An alignment that was built is lines without triangles, and no product left without
