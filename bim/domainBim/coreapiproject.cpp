@@ -24,7 +24,7 @@ namespace domainBim {
 namespace {
 
 const QString UndefinedLanguage = QStringLiteral("undefined");
-// "Deutschland 2001".
+// The standard datum set of the Gauss-Krueger conversions.
 constexpr int DatumSet = 2;
 
 QVariantMap geographicMap(const basic::GeoLocation& position)

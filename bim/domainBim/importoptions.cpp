@@ -34,6 +34,7 @@ const QString KeySeparator = QStringLiteral("sep");
 const QString KeyTransparency = QStringLiteral("transpColor");
 const QString KeyPointFile = QStringLiteral("pointFile");
 const QString KeyReferenceSystem = QStringLiteral("referenceSystem");
+const QString KeyFileReferenceSystem = QStringLiteral("fileReferenceSystem");
 const QString KeyAllProperties = QStringLiteral("allProp");
 const QString KeyOldAllProperties = QStringLiteral("ifcAllProp");
 const QString KeyReplaceComposites = QStringLiteral("rplc");
@@ -286,6 +287,8 @@ QVariantMap ImportOptions::toVariantMap(const QStringList& excludeKeys) const
     map.insert(KeyPointFile, pointFile);
     if (!referenceSystem.isEmpty())
         map.insert(KeyReferenceSystem, referenceSystem);
+    if (!fileReferenceSystem.isEmpty())
+        map.insert(KeyFileReferenceSystem, fileReferenceSystem);
     basic::removeKeys(map, excludeKeys);
     return map;
 }
@@ -299,7 +302,8 @@ bool ImportOptions::fromVariantMap(const QVariantMap& map)
     const QVariantMap known = ImportOptions().toVariantMap();
     const bool found = std::any_of(map.keyBegin(), map.keyEnd(), [&known](const QString& key) {
         return known.contains(key) || key == KeyTransparency || key == KeyReferenceSystem
-            || key == KeyOldAllProperties || key == KeyOldReplaceComposites;
+            || key == KeyFileReferenceSystem || key == KeyOldAllProperties
+            || key == KeyOldReplaceComposites;
     });
     if (!found)
         return false;
@@ -383,6 +387,8 @@ bool ImportOptions::fromVariantMap(const QVariantMap& map)
         read.unit = value;
     if (text(KeyReferenceSystem, value))
         read.referenceSystem = value;
+    if (text(KeyFileReferenceSystem, value))
+        read.fileReferenceSystem = value;
     if (text(KeyPointFile, value))
         read.pointFile = value;
 

@@ -64,6 +64,9 @@ public:
     // own carries the coordinates into before the offset moves them; empty keeps them as the
     // file writes them.
     QString referenceSystem;
+    // The reference system (as PROJ names it) that such a reader takes a file's coordinates in
+    // when the file names none; empty takes them as they stand.
+    QString fileReferenceSystem;
     double rotationAngle = 0.0;
     double rotationSine = 0.0;
     double rotationCosine = 1.0;

@@ -440,6 +440,10 @@ private:
     // that hold the file's first point best) and the offset that puts them into the model.
     // The file stays as it is, with a warning, when PROJ knows no way.
     void carryIntoProjectSystem(const QString& file, geometry3D::Point& offset);
+    // A city model that names no reference system, added to a project whose global point lies
+    // in a Gauss-Krueger zone, is taken in the zone its eastings name when that is another
+    // and carried into the project's zone, with a warning; in the same zone it stays as it is.
+    void takeSystemFromEastings(const QString& file);
     // Sets the project's GPS position, and its global point where the file was carried into
     // Gauss-Krueger metres, from the file's first point in its reference system; false when
     // the system gives no position.
@@ -711,8 +715,10 @@ void DocumentAdder::presetOffset(const Route& route, const QString& file)
     double y = 0.0;
     double z = 0.0;
     geometry3D::Point site;
-    if (route.offset == OffsetPreset::CityGml)
+    if (route.offset == OffsetPreset::CityGml) {
         m_options.referenceSystem.clear();
+        m_options.fileReferenceSystem.clear();
+    }
     const bool read = (route.offset == OffsetPreset::Zrixml
                           && datamodelZri::readRootContainerTransformationFromZrixml(file, x, y, z))
         || (route.offset == OffsetPreset::Zr2
@@ -731,6 +737,9 @@ void DocumentAdder::presetOffset(const Route& route, const QString& file)
                 .arg(file, m_fileReference.srsName()));
     if (read && m_fileReference.source() == datamodelCityGML::CoordinateReference::Source::Name)
         carryIntoProjectSystem(file, offset);
+    else if (read && route.offset == OffsetPreset::CityGml && place.globalRefPointSet()
+        && m_fileReference.srsName().isEmpty())
+        takeSystemFromEastings(file);
     else if (read && !place.globalRefPointSet()) {
         offset.x = x;
         offset.y = y;
@@ -777,6 +786,32 @@ void DocumentAdder::carryIntoProjectSystem(const QString& file, geometry3D::Poin
     if (!place.globalRefPointSet())
         offset = geometry3D::Point(x, y, m_filePoint.z);
     m_carriedSystem = system;
+}
+
+void DocumentAdder::takeSystemFromEastings(const QString& file)
+{
+    using datamodelCityGML::CoordinateReference;
+    const QString project
+        = CoordinateReference::gaussKruegerSystemOf(location().globalRefPoint().x);
+    const QString zone = CoordinateReference::gaussKruegerSystemOf(m_filePoint.x);
+    double latitude = 0.0;
+    double longitude = 0.0;
+    // Eastings of another national grid with a leading digit of 2 to 5 lie outside Germany.
+    if (project.isEmpty() || zone.isEmpty() || zone == project
+        || !CoordinateReference::toWgs84(zone, m_filePoint.x, m_filePoint.y, latitude, longitude)
+        || !CoordinateReference::withinGaussKruegerZones(latitude, longitude))
+        return;
+    m_options.fileReferenceSystem = zone;
+    m_options.referenceSystem = project;
+    m_navigator.progressError(
+        tr("Warning: [%1] names no reference system; its system was taken from the zone of its "
+           "eastings, Gauss-Krueger zone %2 (%3), and its coordinates are carried into the "
+           "project's zone %4 (%5).")
+            .arg(file)
+            .arg(int(std::floor(m_filePoint.x / 1e6)))
+            .arg(zone)
+            .arg(int(std::floor(location().globalRefPoint().x / 1e6)))
+            .arg(project));
 }
 
 void DocumentAdder::presetNames(const Route& route, const QString& file)

@@ -1,35 +1,20 @@
 #include "gausskrueger.h"
 
+#include <QByteArray>
+
+#include <proj.h>
+
 #include <cmath>
+#include <limits>
+#include <map>
 
 namespace domainGeometry {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double radToDegFactor = 57.29577951308232;
-
-// What the geocentric conversions need of an ellipsoid, with the two terms of Bowring's
-// one-step inverse precomputed.
-struct Ellipsoid
-{
-    double a;
-    double b;
-    double aSquared;
-    double eSquared;
-    double bowringNumerator; // e'^2 * b
-    double bowringDenominator; // e^2 * a
-};
-
-constexpr Ellipsoid bessel {6377397.155, 6356078.962, 40671194472602.09, 0.00667437248753433,
-    42707.88689788051, 42565.124113411715};
-constexpr Ellipsoid wgs84 {6378137.0, 6356752.314, 40680631590769.0, 0.006694380066764658,
-    42841.3120053242, 42697.67319589413};
-constexpr double besselSecondEccentricitySquared = 0.006719219058355133;
-constexpr double besselThirdFlattening = 0.0016741848654774501;
-
-// Translation in metres, rotations in arc seconds, scale in parts per million.
-struct DatumSet
+// A seven-parameter datum change from the Bessel ellipsoid to WGS84: translation in metres,
+// rotations in arc seconds (coordinate frame rotation), scale in parts per million.
+struct HelmertSet
 {
     double dx;
     double dy;
@@ -40,66 +25,159 @@ struct DatumSet
     double scalePpm;
 };
 
-DatumSet datumSet(int number)
+// The regional parameter sets; false for the standard set, whose datum change PROJ chooses.
+bool regionalSet(int number, HelmertSet& set)
 {
     switch (number) {
     case 1: // "Deutschland 1995"
-        return {582.0, 105.0, 414.0, -1.04, -0.35, 3.08, 8.3};
+        set = {582.0, 105.0, 414.0, -1.04, -0.35, 3.08, 8.3};
+        return true;
     case 3: // "D-Mitte"
-        return {584.8, 67.0, 400.3, -0.105, -0.013, 2.378, 12.29};
+        set = {584.8, 67.0, 400.3, -0.105, -0.013, 2.378, 12.29};
+        return true;
     case 4: // "D-Nord"
-        return {590.5, 69.5, 411.6, 0.796, 0.052, 3.601, 8.3};
+        set = {590.5, 69.5, 411.6, 0.796, 0.052, 3.601, 8.3};
+        return true;
     case 5: // "D-Süd"
-        return {597.1, 71.4, 412.1, -0.894, -0.068, 1.563, 7.58};
-    default: // "Deutschland 2001"
-        return {598.1, 73.7, 418.2, -0.202, -0.045, 2.455, 6.7};
+        set = {597.1, 71.4, 412.1, -0.894, -0.068, 1.563, 7.58};
+        return true;
+    default:
+        return false;
     }
 }
 
-double degToRad(double degrees)
+QByteArray number(double value)
 {
-    return degrees / 180.0 * pi;
+    return QByteArray::number(value, 'g', 12);
 }
 
-double arcSecondsToRad(double seconds)
+// A PROJ pipeline between WGS84 and Bessel positions, longitude, latitude (degrees) and
+// height, through geocentric coordinates.
+QByteArray helmertPipeline(const HelmertSet& s, bool toBessel)
 {
-    return seconds * pi / 180.0 / 3600.0;
+    const QByteArray from = toBessel ? "WGS84" : "bessel";
+    const QByteArray to = toBessel ? "bessel" : "WGS84";
+    return "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart +ellps="
+        + from + " +step " + (toBessel ? "+inv " : "") + "+proj=helmert +x=" + number(s.dx)
+        + " +y=" + number(s.dy) + " +z=" + number(s.dz) + " +rx=" + number(s.rx)
+        + " +ry=" + number(s.ry) + " +rz=" + number(s.rz) + " +s=" + number(s.scalePpm)
+        + " +convention=coordinate_frame +step +inv +proj=cart +ellps=" + to
+        + " +step +proj=unitconvert +xy_in=rad +xy_out=deg";
 }
 
-// The small-angle rotation of the datum change: rows (1, rz, -ry), (-rz, 1, rx), (ry, -rx, 1).
-geometry3D::Point rotate(const geometry3D::Point& p, double rx, double ry, double rz)
+// The PROJ objects of the conversions, made at their first use; a PROJ context and its
+// objects serve one thread, so each thread has its own.
+class GaussKruegerFrames
 {
-    return {p.x + rz * p.y - ry * p.z, -rz * p.x + p.y + rx * p.z, ry * p.x - rx * p.y + p.z};
-}
+public:
+    static GaussKruegerFrames& ofThisThread()
+    {
+        thread_local GaussKruegerFrames frames;
+        return frames;
+    }
 
-geometry3D::Point geographicToCartesian(
-    const Ellipsoid& e, double latitude, double longitude, double height)
-{
-    const double sinLat = std::sin(latitude);
-    const double n = e.a / std::sqrt(1.0 - e.eSquared * sinLat * sinLat);
-    return {(n + height) * std::cos(latitude) * std::cos(longitude),
-        (n + height) * std::cos(latitude) * std::sin(longitude),
-        (n * e.b * e.b / e.aSquared + height) * sinLat};
-}
+    GaussKruegerFrames()
+        : m_context(proj_context_create())
+    {
+        proj_log_level(m_context, PJ_LOG_NONE);
+        proj_context_set_enable_network(m_context, 0);
+    }
+    ~GaussKruegerFrames()
+    {
+        for (const auto& entry : m_datumChanges)
+            proj_destroy(entry.second);
+        for (const auto& entry : m_projections)
+            proj_destroy(entry.second);
+        proj_context_destroy(m_context);
+    }
+    GaussKruegerFrames(const GaussKruegerFrames&) = delete;
+    GaussKruegerFrames& operator=(const GaussKruegerFrames&) = delete;
 
-// Radians.
-struct Geographic
-{
-    double latitude;
-    double longitude;
+    // Longitude and latitude in degrees from one datum to the other; infinite where PROJ
+    // gives no result.
+    void changeDatum(int set, bool toBessel, double& longitude, double& latitude, double height)
+    {
+        const PJ_COORD to = transform(
+            datumChange(set, toBessel), PJ_FWD, proj_coord(longitude, latitude, height, 0.0));
+        longitude = to.v[0];
+        latitude = to.v[1];
+    }
+
+    // A Bessel position (degrees) as easting and northing on the meridian (degrees), or back.
+    void project(double meridian, PJ_DIRECTION direction, double& first, double& second)
+    {
+        const bool forward = direction == PJ_FWD;
+        const PJ_COORD from = proj_coord(
+            forward ? proj_torad(first) : first, forward ? proj_torad(second) : second, 0.0, 0.0);
+        const PJ_COORD to = transform(meridianProjection(meridian), direction, from);
+        first = forward ? to.v[0] : proj_todeg(to.v[0]);
+        second = forward ? to.v[1] : proj_todeg(to.v[1]);
+    }
+
+private:
+    // PROJ's answer, with the error of a point that has none cleared for the next.
+    static PJ_COORD transform(PJ* operation, PJ_DIRECTION direction, const PJ_COORD& from)
+    {
+        if (!operation)
+            return noResult();
+        const PJ_COORD to = proj_trans(operation, direction, from);
+        if (!std::isfinite(to.v[0]) || !std::isfinite(to.v[1])) {
+            proj_errno_reset(operation);
+            return noResult();
+        }
+        return to;
+    }
+
+    static PJ_COORD noResult()
+    {
+        const double infinite = std::numeric_limits<double>::infinity();
+        return proj_coord(infinite, infinite, infinite, infinite);
+    }
+
+    // From WGS84 to Bessel or back, longitude first: a regional set's Helmert
+    // transformation, or for the standard set the one PROJ chooses between WGS 84 and DHDN,
+    // as for the Gauss-Krueger systems EPSG:31466 to EPSG:31469.
+    PJ* datumChange(int set, bool toBessel)
+    {
+        HelmertSet helmert {};
+        const bool regional = regionalSet(set, helmert);
+        const int key = (regional ? set : 0) * 2 + (toBessel ? 1 : 0);
+        const auto found = m_datumChanges.find(key);
+        if (found != m_datumChanges.end())
+            return found->second;
+        PJ* change = nullptr;
+        if (regional) {
+            change = proj_create(m_context, helmertPipeline(helmert, toBessel).constData());
+        } else {
+            PJ* chosen = proj_create_crs_to_crs(m_context, toBessel ? "EPSG:4326" : "EPSG:4314",
+                toBessel ? "EPSG:4314" : "EPSG:4326", nullptr);
+            if (chosen) {
+                change = proj_normalize_for_visualization(m_context, chosen);
+                proj_destroy(chosen);
+            }
+        }
+        m_datumChanges.emplace(key, change);
+        return change;
+    }
+
+    // The transverse Mercator projection on the Bessel ellipsoid with scale 1 and the false
+    // easting of 500 km plus the zone digit (a third of the meridian) times 1000 km.
+    PJ* meridianProjection(double meridian)
+    {
+        const auto found = m_projections.find(meridian);
+        if (found != m_projections.end())
+            return found->second;
+        const QByteArray definition = "+proj=tmerc +lat_0=0 +lon_0=" + number(meridian)
+            + " +k=1 +x_0=" + number(meridian / 3.0 * 1e6 + 500000.0) + " +y_0=0 +ellps=bessel";
+        PJ* projection = proj_create(m_context, definition.constData());
+        m_projections.emplace(meridian, projection);
+        return projection;
+    }
+
+    PJ_CONTEXT* m_context;
+    std::map<int, PJ*> m_datumChanges;
+    std::map<double, PJ*> m_projections;
 };
-
-// Bowring's one-step inverse.
-Geographic cartesianToGeographic(const Ellipsoid& e, const geometry3D::Point& p)
-{
-    const double plan = std::sqrt(p.x * p.x + p.y * p.y);
-    const double theta = std::atan(p.z * e.a / (plan * e.b));
-    const double sinTheta = std::sin(theta);
-    const double cosTheta = std::cos(theta);
-    const double latitude = std::atan((p.z + e.bowringNumerator * sinTheta * sinTheta * sinTheta)
-        / (plan - e.bowringDenominator * cosTheta * cosTheta * cosTheta));
-    return {latitude, std::atan2(p.y, p.x)};
-}
 
 // The German meridian (degrees) whose zone holds the Bessel longitude; zone borders belong to
 // the eastern zone, longitudes beyond the outer zones to the nearest outer meridian.
@@ -114,53 +192,19 @@ double centralMeridian(double longitude)
     return 15.0;
 }
 
-// A WGS84 position on the Bessel ellipsoid.
-Geographic wgs84ToBessel(double latitude, double longitude, double height, int set)
+// The easting and northing of a WGS84 position on the meridian given, or on the meridian of
+// its zone when none is given.
+geometry3D::Point toGaussKrueger(
+    double latitude, double longitude, double height, int set, const double* meridian)
 {
-    // WGS84 to Bessel: X' = (1 - s) M' (X - T), M' the rotation with the angles negated.
-    const DatumSet d = datumSet(set);
-    const geometry3D::Point wgsPoint
-        = geographicToCartesian(wgs84, degToRad(latitude), degToRad(longitude), height);
-    const double k = 1.0 - d.scalePpm * 1e-6;
-    const geometry3D::Point besselPoint
-        = rotate(wgsPoint - geometry3D::Point(d.dx, d.dy, d.dz), -arcSecondsToRad(d.rx),
-              -arcSecondsToRad(d.ry), -arcSecondsToRad(d.rz))
-        * k;
-    return cartesianToGeographic(bessel, besselPoint);
-}
-
-double longitudeInDegrees(const Geographic& position)
-{
-    return position.longitude * 180.0 / pi;
-}
-
-// The Gauss-Krueger easting (with the zone digit of the meridian) and northing of a Bessel
-// position on the central meridian given in degrees.
-geometry3D::Point projectOnMeridian(const Geographic& position, double meridian)
-{
-    const double phi = position.latitude;
-    const double l = degToRad(longitudeInDegrees(position) - meridian);
-    const double l2 = l * l;
-    const double sinPhi = std::sin(phi);
-    const double cosPhi = std::cos(phi);
-    const double bigN = bessel.a / std::sqrt(1.0 - bessel.eSquared * sinPhi * sinPhi);
-    const double eta2 = besselSecondEccentricitySquared * cosPhi * cosPhi;
-    const double t = std::tan(phi);
-    const double t2 = t * t;
-
-    // The meridian arc from the equator.
-    const double arc = 6366742.519825293
-        * (phi - 0.0025112746586499735 * std::sin(2.0 * phi)
-            + 2.62771034595343e-6 * std::sin(4.0 * phi)
-            - 3.4216560944097215e-9 * std::sin(6.0 * phi)
-            + 2.30162700529112e-13 * std::sin(8.0 * phi));
-
-    const double northing = arc + (t / 2.0) * bigN * cosPhi * cosPhi * l2
-        + (t / 24.0) * bigN * std::pow(cosPhi, 4) * (5.0 - t2 + 9.0 * eta2 + 4.0 * eta2 * eta2) * l2
-            * l2;
-    const double easting = bigN * cosPhi * l
-        + (bigN / 6.0) * std::pow(cosPhi, 3) * (1.0 - t2 + eta2) * l2 * l + 500000.0
-        + (meridian / 3.0) * 1e6;
+    GaussKruegerFrames& frames = GaussKruegerFrames::ofThisThread();
+    double besselLongitude = longitude;
+    double besselLatitude = latitude;
+    frames.changeDatum(set, true, besselLongitude, besselLatitude, height);
+    double easting = besselLongitude;
+    double northing = besselLatitude;
+    frames.project(
+        meridian ? *meridian : centralMeridian(besselLongitude), PJ_FWD, easting, northing);
     return {easting, northing, 0.0};
 }
 
@@ -168,64 +212,24 @@ geometry3D::Point projectOnMeridian(const Geographic& position, double meridian)
 
 basic::GeoLocation gaussKruegerToWgs84(double easting, double northing, double height, int set)
 {
-    const double n = besselThirdFlattening;
-    const double n3 = n * n * n;
-    const double n4 = n3 * n;
-    const double n5 = n4 * n;
-
+    GaussKruegerFrames& frames = GaussKruegerFrames::ofThisThread();
     const double zone = std::trunc(easting / 1e6);
-    const double y = easting - zone * 1e6 - 500000.0;
-
-    // The footpoint latitude of the northing on the central meridian.
-    const double sigma = northing / (6366738.0585 * (1.000000700723741 + n4 * 0.015625));
-    const double phiF = sigma
-        + (0.002511277298216175 - 0.84375 * n3 + 0.525390625 * n5) * std::sin(2.0 * sigma)
-        + (3.678799639979294e-6 - 1.71875 * n4) * std::sin(4.0 * sigma)
-        + (1.5729166666666667 * n3 - 3.2578125 * n5) * std::sin(6.0 * sigma)
-        + 2.142578125 * n4 * std::sin(8.0 * sigma);
-
-    const double sinF = std::sin(phiF);
-    const double cosF = std::cos(phiF);
-    const double bigN = bessel.a / std::sqrt(1.0 - bessel.eSquared * sinF * sinF);
-    const double eta2 = besselSecondEccentricitySquared * cosF * cosF;
-    const double eta4 = eta2 * eta2;
-    const double t = std::tan(phiF);
-    const double t2 = t * t;
-    const double y2 = y * y;
-
-    const double phi = phiF + t / (2.0 * bigN * bigN) * (-1.0 - eta2) * y2
-        + t / (24.0 * std::pow(bigN, 4))
-            * (5.0 + 3.0 * t2 + 6.0 * eta2 - 6.0 * t2 * eta2 - 4.0 * eta4 - 9.0 * t2 * eta4) * y2
-            * y2;
-    const double lambda
-        = y / (bigN * cosF) + (-1.0 - 2.0 * t2 - eta2) / (6.0 * std::pow(bigN, 3) * cosF) * y2 * y;
-    const double longitude = lambda * radToDegFactor + 3.0 * zone;
-
-    // Bessel to WGS84: X' = T + (1 + s) M X, the transformation that the WGS84 to Bessel
-    // direction inverts.
-    const DatumSet d = datumSet(set);
-    const geometry3D::Point besselPoint
-        = geographicToCartesian(bessel, phi, degToRad(longitude), height);
-    const geometry3D::Point rotated
-        = rotate(besselPoint, arcSecondsToRad(d.rx), arcSecondsToRad(d.ry), arcSecondsToRad(d.rz));
-    const geometry3D::Point wgsPoint
-        = rotated * (1.0 + d.scalePpm * 1e-6) + geometry3D::Point(d.dx, d.dy, d.dz);
-
-    const Geographic geographic = cartesianToGeographic(wgs84, wgsPoint);
-    return basic::GeoLocation(
-        geographic.latitude * radToDegFactor, geographic.longitude * radToDegFactor);
+    double longitude = easting;
+    double latitude = northing;
+    frames.project(3.0 * zone, PJ_INV, longitude, latitude);
+    frames.changeDatum(set, false, longitude, latitude, height);
+    return basic::GeoLocation(latitude, longitude);
 }
 
 geometry3D::Point wgs84ToGaussKrueger(double latitude, double longitude, double height, int set)
 {
-    const Geographic position = wgs84ToBessel(latitude, longitude, height, set);
-    return projectOnMeridian(position, centralMeridian(longitudeInDegrees(position)));
+    return toGaussKrueger(latitude, longitude, height, set, nullptr);
 }
 
 geometry3D::Point wgs84ToGaussKrueger(
     double latitude, double longitude, double height, int set, double meridian)
 {
-    return projectOnMeridian(wgs84ToBessel(latitude, longitude, height, set), meridian);
+    return toGaussKrueger(latitude, longitude, height, set, &meridian);
 }
 
 double latitudeToMetres(double degrees)

@@ -7,10 +7,13 @@
 namespace domainGeometry {
 
 // Conversions between WGS84 positions (degrees) and German Gauss-Krueger coordinates (3-degree
-// meridian zones on the Bessel ellipsoid, easting with the leading zone digit). The datum change
-// is a seven-parameter Helmert transformation through geocentric coordinates with one of five
-// parameter sets: 1 "Deutschland 1995", 3 "D-Mitte", 4 "D-Nord", 5 "D-Süd", and any other
-// number (2 among them) "Deutschland 2001". The height enters the geocentric step only.
+// meridian zones on the Bessel ellipsoid, easting with the leading zone digit), by PROJ. The
+// datum change is chosen by the set number: 1 "Deutschland 1995", 3 "D-Mitte", 4 "D-Nord" and
+// 5 "D-Süd" are seven-parameter Helmert transformations through geocentric coordinates, in
+// which the height takes part; any other number (2 among them) is the change PROJ takes
+// between WGS 84 and DHDN for the systems EPSG:31466 to EPSG:31469, as cs2cs does (the BETA2007
+// grid within Germany, where the height takes no part). The projection is PROJ's transverse
+// Mercator on the Bessel ellipsoid. Coordinates are infinite where PROJ gives no result.
 
 // Latitude and longitude in degrees, without altitude.
 basic::GeoLocation gaussKruegerToWgs84(

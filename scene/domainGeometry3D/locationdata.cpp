@@ -17,7 +17,7 @@ namespace domainGeometry {
 
 namespace {
 
-// "Deutschland 2001", the parameter set of every conversion here.
+// The standard set: the datum change PROJ takes for the Gauss-Krueger systems.
 constexpr int datumSet = 2;
 constexpr double positionTolerance = 1e-12;
 constexpr double pointTolerance = 1e-6;

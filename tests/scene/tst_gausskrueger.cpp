@@ -33,12 +33,15 @@ int zoneDigit(double easting)
 
 } // namespace
 
-// The reference coordinates were computed independently of this code: the standard
-// seven-parameter Helmert transformation between the Bessel and WGS84 ellipsoids
-// (position-vector rotations, scale 1 + s) with the same parameter sets, and the exact
-// transverse Mercator projection on the Bessel ellipsoid with scale 1 and false eastings of
-// 500 km plus the zone digit times 1000 km. The series here agree with it to a few millimetres
-// within the zones.
+// The standard set's reference coordinates are PROJ's own, from cs2cs (PROJ 9.1 with the
+// BETA2007 grid), northing first for the Gauss-Krueger systems:
+//   echo "50 9 0" | cs2cs -f %.4f EPSG:4326 EPSG:31467
+//   echo "5500000 3500000 0" | cs2cs -f %.9f EPSG:31467 EPSG:4326
+// and so on for each row. Those of the regional sets were computed independently of this
+// code: the standard seven-parameter Helmert transformation between the Bessel and WGS84
+// ellipsoids (position-vector rotations, scale 1 + s) with the same parameter sets, and the
+// exact transverse Mercator projection on the Bessel ellipsoid with scale 1 and false eastings
+// of 500 km plus the zone digit times 1000 km.
 class TestGaussKrueger : public QObject
 {
     Q_OBJECT
@@ -53,11 +56,15 @@ private slots:
         QTest::addColumn<double>("easting");
         QTest::addColumn<double>("northing");
         QTest::newRow("zone 3, on the meridian")
-            << 50.0 << 9.0 << 0.0 << 2 << 3500074.5254 << 5540407.1072;
+            << 50.0 << 9.0 << 0.0 << 2 << 3500074.9206 << 5540407.2395;
         QTest::newRow("zone 4, east of the meridian")
-            << 52.52 << 13.4 << 35.0 << 2 << 4595132.3139 << 5821685.7696;
+            << 52.52 << 13.4 << 35.0 << 2 << 4595132.4262 << 5821685.8823;
         QTest::newRow("zone 3, near its western border")
-            << 47.5 << 7.6 << 400.0 << 2 << 3394596.5489 << 5263343.8966;
+            << 47.5 << 7.6 << 400.0 << 2 << 3394595.4597 << 5263345.7511;
+        QTest::newRow("zone 5") << 51.05 << 13.74 << 0.0 << 2 << 5411784.6610 << 5657957.9219;
+        // Beyond the grid PROJ falls back on the Helmert set "DHDN to WGS 84 (2)".
+        QTest::newRow("zone 2, beyond the grid")
+            << 50.0 << 4.0 << 0.0 << 2 << 2356656.3243 << 5542323.8927;
         QTest::newRow("set 1") << 54.3 << 10.1 << 0.0 << 1 << 3571682.2211 << 6019426.2460;
         QTest::newRow("set 3, zone 5")
             << 51.05 << 13.74 << 120.0 << 3 << 5411783.2804 << 5657958.0703;
@@ -88,11 +95,15 @@ private slots:
         QTest::addColumn<double>("latitude");
         QTest::addColumn<double>("longitude");
         QTest::newRow("zone 3, on the meridian")
-            << 3500000.0 << 5500000.0 << 0.0 << 2 << 49.636710642 << 8.998963564;
-        QTest::newRow("zone 4") << 4595132.0 << 5821686.0 << 35.0 << 2 << 52.520002129
-                                << 13.399995449;
+            << 3500000.0 << 5500000.0 << 0.0 << 2 << 49.636708262 << 8.998958968;
+        QTest::newRow("zone 4") << 4595132.0 << 5821686.0 << 35.0 << 2 << 52.520001132
+                                << 13.399993757;
         QTest::newRow("zone 3, west")
-            << 3394597.0 << 5263344.0 << 400.0 << 2 << 47.500001006 << 7.600005961;
+            << 3394597.0 << 5263344.0 << 400.0 << 2 << 47.499984504 << 7.600020857;
+        QTest::newRow("zone 5") << 5411783.0 << 5657958.0 << 0.0 << 2 << 51.050000447
+                                << 13.739976300;
+        QTest::newRow("zone 2, beyond the grid")
+            << 2356656.0 << 5542324.0 << 0.0 << 2 << 50.000000891 << 3.999995437;
         QTest::newRow("set 1") << 3571682.0 << 6019426.0 << 0.0 << 1 << 54.299997824
                                << 10.099996546;
         QTest::newRow("set 3, zone 5")
@@ -142,7 +153,7 @@ private slots:
             qPrintable(QString::number(eastMetres(back.longitude - longitude, latitude), 'f', 4)));
     }
 
-    void unknownSetNumbersUseDeutschland2001()
+    void unknownSetNumbersUseTheStandardSet()
     {
         const geometry3D::Point gk = wgs84ToGaussKrueger(50.0, 9.0, 0.0, standardSet);
         const basic::GeoLocation wgs = gaussKruegerToWgs84(3500000.0, 5500000.0, 0.0, standardSet);
@@ -181,14 +192,33 @@ private slots:
             qPrintable(QString::number(gk.x, 'f', 1)));
     }
 
-    void heightEntersTheDatumStepOnly()
+    // The height takes part in a Helmert transformation, as cs2cs shows beyond the grid
+    // (echo "50 4 1000" | cs2cs -f %.4f EPSG:4326 EPSG:31466 gives 5542323.8727 2356656.3287),
+    // and not in the grid's shift; it never becomes a coordinate.
+    void heightTakesPartInHelmertSetsOnly_data()
     {
-        const geometry3D::Point low = wgs84ToGaussKrueger(50.0, 9.0, 0.0, standardSet);
-        const geometry3D::Point high = wgs84ToGaussKrueger(50.0, 9.0, 1000.0, standardSet);
-        QVERIFY(low != high);
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<int>("set");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("regional set") << 50.0 << 9.0 << 1 << true;
+        QTest::newRow("standard set, beyond the grid") << 50.0 << 4.0 << standardSet << true;
+        QTest::newRow("standard set, within the grid") << 50.0 << 9.0 << standardSet << false;
+    }
+
+    void heightTakesPartInHelmertSetsOnly()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(int, set);
+        QFETCH(bool, moves);
+        const geometry3D::Point low = wgs84ToGaussKrueger(latitude, longitude, 0.0, set);
+        const geometry3D::Point high = wgs84ToGaussKrueger(latitude, longitude, 1000.0, set);
+        QVERIFY2((low.distance(high) > 0.001) == moves,
+            qPrintable(QString::number(low.distance(high), 'f', 4)));
         QVERIFY(low.distance(high) < 0.5);
         QCOMPARE(high.z, 0.0);
-        QVERIFY(!gaussKruegerToWgs84(3500000.0, 5500000.0, 1000.0, standardSet).hasAltitude);
+        QVERIFY(!gaussKruegerToWgs84(3500000.0, 5500000.0, 1000.0, set).hasAltitude);
     }
 
     void degreesToMetres()

@@ -238,19 +238,22 @@ void DataCityGML::readReferenceSystem(const QString& fileName)
 {
     m_reference = readCoordinateReference(fileName);
     const QString& target = factory->options.referenceSystem;
-    if (target.isEmpty() || m_reference.source() != CoordinateReference::Source::Name
-        || CoordinateReference::projName(m_reference.srsName()) == target)
+    // A file that names no system is taken in the one its import was told.
+    const QString source = m_reference.source() == CoordinateReference::Source::Name
+        ? m_reference.srsName()
+        : (m_reference.srsName().isEmpty() ? factory->options.fileReferenceSystem : QString());
+    if (target.isEmpty() || source.isEmpty() || CoordinateReference::projName(source) == target)
         return;
-    if (!m_carrier.open(m_reference.srsName(), target)) {
+    if (!m_carrier.open(source, target)) {
         progressError(tr("Warning: the coordinates of the file (%1) have no way into the "
                          "project's reference system %2; they are taken as they stand.")
-                          .arg(m_reference.srsName(), target));
+                          .arg(source, target));
         return;
     }
     m_reference.carriedIntoMetres();
     progressMessage(tr("The coordinates of the file (%1) are carried into the reference system "
                        "%2.")
-                        .arg(m_reference.srsName(), target));
+                        .arg(source, target));
 }
 
 void DataCityGML::reportGeographicCoordinates()

@@ -74,7 +74,8 @@ private:
     void readAppearancesAhead(const QString& fileName);
     // The reference system of the coordinates: the first "srsName" ahead of the first
     // coordinates, else the range of the envelope; still unknown without either, when the
-    // first geometry decides.
+    // first geometry decides. The carrier opens from that system, or from the options' file
+    // reference system when the file names none, into the options' reference system.
     void readReferenceSystem(const QString& fileName);
     // Tells that the coordinates are geographic, once they are known to be.
     void reportGeographicCoordinates();

@@ -1209,6 +1209,78 @@ private slots:
             qPrintable(warnings.first()));
     }
 
+    void cityModelWithoutSystemTakesTheZoneOfItsEastings_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<double>("easting"); // of the first vertex in the project's zone
+        QTest::addColumn<double>("northing");
+        QTest::addColumn<QString>("warning"); // empty: none
+        // echo "5778000 3680000" | cs2cs -f %.4f EPSG:31467 EPSG:31468
+        QTest::newRow("zone 3, house in zone 4")
+            << boxBuilding(QString(), 3680000.0, 5778000.0, 48.0, 20.0, 15.0) << 4474501.7464
+            << 5774806.8946
+            << "Gauss-Krueger zone 3 (EPSG:31467), and its coordinates are carried into the "
+               "project's zone 4 (EPSG:31468)";
+        // echo "5657000 5411000" | cs2cs -f %.4f EPSG:31469 EPSG:31468
+        QTest::newRow("zone 5, house in zone 4")
+            << boxBuilding(QString(), 5411000.0, 5657000.0, 112.0, 20.0, 15.0) << 4621369.5223
+            << 5657659.1278 << "Gauss-Krueger zone 5 (EPSG:31469)";
+        // echo "5560000 4400000" | cs2cs -f %.4f EPSG:31468 EPSG:31467
+        QTest::newRow("zone 4, house in zone 3")
+            << boxBuilding(QString(), 4400000.0, 5560000.0, 300.0, 20.0, 15.0) << 3614302.3314
+            << 5560287.6075 << "project's zone 3 (EPSG:31467)";
+        QTest::newRow("the house's zone")
+            << boxBuilding(QString(), 4400000.0, 5560000.0, 300.0, 20.0, 15.0) << 4400000.0
+            << 5560000.0 << QString();
+    }
+
+    // A city model that names no reference system, added to a project whose global point lies
+    // in a Gauss-Krueger zone, is taken in the zone its eastings name and carried into the
+    // project's zone where cs2cs puts it, with a warning; in the project's zone it stays as
+    // it is.
+    void cityModelWithoutSystemTakesTheZoneOfItsEastings()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(double, easting);
+        QFETCH(double, northing);
+        QFETCH(QString, warning);
+        content.replace(" srsName=\"\"", "");
+        QVERIFY(!content.contains("srsName"));
+        AddFixture project;
+        velmarCore::connectCityFormats(project.navigator);
+        domainGeometry::LocationData& location
+            = project.navigator.getDomainGeometry()->getProject()->getLocationData();
+        location.setModelRefPoint(10.0, 20.0, 0.0);
+        location.setGlobalRefPoint(easting - 100.0, northing - 50.0, 30.0);
+        project.root.writeFile(QStringLiteral("city.gml"), content);
+        project.add({QStringLiteral("city.gml")});
+        QVERIFY2(project.documentCount() == 1,
+            qPrintable((project.progress.messages + project.progress.errors).join('\n')));
+        auto* model = dynamic_cast<domainGeometry3D::Model*>(
+            project.navigator.getDocumentModel()->getDocuments().first()->model);
+        QVERIFY(model);
+        // The corner of the floor stands 100 m east and 50 m north of the global point.
+        double nearest = 1e300;
+        for (model::Element* element : model->getRepository()->getObjects()) {
+            auto* surface = dynamic_cast<domainGeometry3D::Surface*>(element);
+            if (!surface)
+                continue;
+            for (const geometry3D::Point* point : surface->getVertexList())
+                nearest = std::min(nearest, std::hypot(point->x - 110.0, point->y - 70.0));
+        }
+        QVERIFY2(nearest < 0.01, qPrintable(QStringLiteral("%1 m off").arg(nearest, 0, 'f', 3)));
+        const QStringList warnings = project.progress.errors.filter(
+            QStringLiteral("names no reference system; its system was taken from the zone"));
+        if (warning.isEmpty()) {
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        } else {
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY2(warnings.first().contains(warning)
+                    && warnings.first().contains(project.path(QStringLiteral("city.gml"))),
+                qPrintable(warnings.first()));
+        }
+    }
+
     // A model whose root carries a translation gives the project its global point, once.
     void firstModelSetsGlobalPointOnce()
     {
