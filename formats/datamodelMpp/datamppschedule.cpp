@@ -102,8 +102,8 @@ void DataMpp::readCalendar(AutomationObject* source)
     calendar->setComment(
         tr("Imported from MS Project [%1]")
             .arg(QFileInfo(factory->model->getMetaData().getSourceFileName()).fileName()));
-    calendar->setHoursPerDay(hoursPerDay);
-    calendar->setDaysPerMonth(daysPerMonth);
+    calendar->setHoursPerDay(workingTime.hoursPerDay);
+    calendar->setDaysPerMonth(workingTime.daysPerMonth);
 
     std::unique_ptr<AutomationObject> exceptions(
         source->querySubObject(QStringLiteral("Exceptions")));
@@ -168,8 +168,7 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
     const int count = tasks->readProperty(QStringLiteral("Count")).toInt();
     qDebug("Reading %d tasks ...", count);
     model::Repository* repository = factory->model->getRepository();
-    const domainActivities::ProgramWorkingTime time {
-        int(hoursPerDay), int(hoursPerWeek), int(daysPerMonth)};
+    const domainActivities::ProgramWorkingTime& time = workingTime;
     for (int i = 1; i <= count; ++i) {
         progressMessage(tr("Loading task %1/%2 ...").arg(i).arg(count));
         std::unique_ptr<AutomationObject> msTask(

@@ -108,6 +108,43 @@ private slots:
         QCOMPARE(program.applicationCalls.last(), QStringLiteral("Quit(PjSaveType)"));
     }
 
+    // The program's hours a day, when no working day can have them, are refused with a line
+    // that names them, and the calendar keeps 8 hours; a day of half hours is taken.
+    void programHoursPerDay_data()
+    {
+        QTest::addColumn<QVariant>("hours");
+        QTest::addColumn<double>("kept");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("none") << QVariant(0) << 8.0 << "HoursPerDay of '0'";
+        QTest::newRow("more than a day") << QVariant(30.0) << 8.0 << "HoursPerDay of '30'";
+        QTest::newRow("half hours") << QVariant(7.5) << 7.5 << "";
+    }
+
+    void programHoursPerDay()
+    {
+        QFETCH(QVariant, hours);
+        QFETCH(double, kept);
+        QFETCH(QString, refused);
+        testSupport::TempFolder folder;
+        const QString path
+            = folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan());
+        StandInProgram program;
+        Plan plan;
+        QVERIFY(StandInProgram::readMsProjectXml(path, plan));
+        plan.hoursPerDay = hours;
+        program.files.insert(path, plan);
+        MppImport import;
+        import.run(path);
+        QCOMPARE(import.result.code, 1);
+        const QStringList warnings = import.progress.messages.filter(QStringLiteral("refused"));
+        QCOMPARE(warnings.filter(refused).size(), refused.isEmpty() ? 0 : 1);
+        const domainActivities::Calendar* calendar
+            = import.activities.getCalendarModel().getAssignment().value(
+                import.factory.model->getRootTask());
+        QVERIFY(calendar);
+        QCOMPARE(calendar->getHoursPerDay(), kept);
+    }
+
     // Every way out once the program runs lets go of it and tells it to quit.
     void resultCodes_data()
     {
