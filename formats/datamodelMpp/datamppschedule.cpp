@@ -13,8 +13,8 @@
 
 #include <basic/errorcode.h>
 #include <model/domainmask.h>
-#include <model/relationlag.h>
 #include <model/propertydata.h>
+#include <model/relationlag.h>
 #include <model/repository.h>
 
 #include <QDebug>
@@ -58,19 +58,24 @@ QDate nextOccurrence(const QDate& date, int type, int period)
     }
 }
 
-// The lag of a dependency: MS Project gives it in working minutes for the lag types in minutes,
-// hours, days, weeks and months, which the schedule counts on the successor's calendar (hours
-// as hours, the others as minutes, so that a working day keeps the program's length).
-model::LagInfo dependencyLag(int linkType, int lagMinutes, int lagType,
-    const domainActivities::ProgramWorkingTime& time)
+// The lag of a dependency as the MS Project XML reader keeps the same link: a lag in working
+// time in working minutes, which the schedule counts on the successor's calendar, so that a
+// working day keeps the program's length (working hours as hours where they are whole tenths
+// of an hour); a lag in elapsed time in its unit when it is a whole number of them, else in
+// minutes.
+model::LagInfo dependencyLag(
+    int linkType, int lagMinutes, int lagType, const domainActivities::ProgramWorkingTime& time)
 {
     model::LagInfo lag = domainActivities::lagFromMsProject(linkType, lagMinutes, lagType, time);
-    if (lagType == 3 || lagType == 7 || lagType == 9 || lagType == 11) {
+    const double perUnit = model::LagInfo::minutesPerUnit(lag.unit);
+    if (lag.unit == model::LagInfo::UnitPercent || perUnit <= 0.0)
+        return lag;
+    const bool whole = lag.workingTime
+        ? lag.unit == model::LagInfo::UnitHours && lagMinutes % 6 == 0
+        : lagMinutes % int(perUnit) == 0;
+    if (!whole) {
         lag.value = lagMinutes;
         lag.unit = model::LagInfo::UnitMinutes;
-        lag.workingTime = true;
-    } else if (lagType == 5) {
-        lag.workingTime = true;
     }
     return lag;
 }

@@ -66,21 +66,34 @@ private slots:
     void importEqualsXmlImport_data()
     {
         QTest::addColumn<QString>("sample");
+        QTest::addColumn<QByteArray>("roofLinks");
+        QTest::addColumn<QByteArray>("handoverLinks");
         QTest::addColumn<int>("lines");
-        QTest::newRow("summary, links, holiday") << QString() << 9;
+        using scheduleExchangeTest::planLink;
+        QTest::newRow("summary, links, holiday") << QString() << QByteArray() << QByteArray() << 9;
+        QTest::newRow("elapsed days and hours")
+            << QString() << planLink("2", 1, 21600, 8) << planLink("1", 3, 1500, 6) << 9;
+        QTest::newRow("elapsed weeks and months")
+            << QString() << planLink("2", 1, 100800, 10) << planLink("1", 0, 216000, 12) << 9;
+        QTest::newRow("elapsed minutes, working hours of no whole tenth")
+            << QString() << planLink("2", 1, 450, 4) << planLink("1", 1, 2000, 5) << 9;
         QTest::newRow("links of every kind and lag format")
-            << QStringLiteral("mspdi/task-links-project2003-mspdi.xml") << 25;
-        QTest::newRow("saved baselines") << QStringLiteral("mspdi/baselines.xml") << 2;
+            << QStringLiteral("mspdi/task-links-project2003-mspdi.xml") << QByteArray()
+            << QByteArray() << 25;
+        QTest::newRow("saved baselines")
+            << QStringLiteral("mspdi/baselines.xml") << QByteArray() << QByteArray() << 2;
     }
 
     void importEqualsXmlImport()
     {
         QFETCH(QString, sample);
+        QFETCH(QByteArray, roofLinks);
+        QFETCH(QByteArray, handoverLinks);
         QFETCH(int, lines);
         testSupport::TempFolder folder;
-        const QString path = sample.isEmpty()
-            ? folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan())
-            : testSupport::sharedSamplePath(sample);
+        const QString path = sample.isEmpty() ? folder.writeFile(QStringLiteral("plan.xml"),
+                                 scheduleExchangeTest::samplePlan(roofLinks, handoverLinks))
+                                              : testSupport::sharedSamplePath(sample);
         if (!QFile::exists(path))
             QSKIP("the shared MS Project samples are not on this machine");
         ActivityProject xmlProject(nullptr);
