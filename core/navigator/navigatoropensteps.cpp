@@ -273,6 +273,8 @@ void NavigatorProject::readScheduleFiles(QStringList& warnings)
         if (file.second(sideFileToRead(siblingFile(file.first)), activities, &error) < 0) {
             warnings.append(tr("reading error: %1 (%2); the file is kept and not saved over")
                                 .arg(file.first, error));
+        } else if (!error.isEmpty()) {
+            warnings.append(QStringLiteral("%1: %2").arg(file.first, error));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "activityexchange.h"
 
+#include "automationobject.h"
+#include "calendar.h"
 #include "task.h"
 
 #include <basic/identifiers.h>
@@ -123,25 +125,66 @@ void placeByOutline(Task* root, const QHash<QString, Task*>& outlineTable, Task*
     }
 }
 
+ProgramWorkingTime readProgramWorkingTime(
+    AutomationObject* project, const std::function<void(const QString&)>& warn)
+{
+    ProgramWorkingTime time;
+    if (!project)
+        return time;
+    const auto take = [project, &warn](const char* name, double& member, bool valid(double)) {
+        const QVariant value = project->readProperty(QString::fromLatin1(name));
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok && valid(number)) {
+            member = number;
+            return;
+        }
+        warn(QCoreApplication::translate(
+            "domainActivities", "WARNING: the program's %1 of '%2' is refused; %3 is kept.")
+                 .arg(QLatin1String(name), value.toString(), QString::number(member)));
+    };
+    take("HoursPerDay", time.hoursPerDay, &isWorkingDayLength);
+    take("HoursPerWeek", time.hoursPerWeek, &isWorkingWeekLength);
+    take("DaysPerMonth", time.daysPerMonth, &isWorkingMonthLength);
+    return time;
+}
+
 model::LagInfo lagFromMsProject(
     int linkType, int lagMinutes, int lagType, const ProgramWorkingTime& time)
 {
     const double minutes = lagMinutes;
+    const auto working = [linkType](double value, int unit) {
+        model::LagInfo lag(linkType, value, unit);
+        lag.workingTime = true;
+        return lag;
+    };
+    const auto elapsed = [linkType, minutes](int unit) {
+        return model::LagInfo(linkType, minutes / model::LagInfo::minutesPerUnit(unit), unit);
+    };
     switch (lagType) {
     case 3:
-        return model::LagInfo(linkType, minutes, model::LagInfo::UnitMinutes);
+        return working(minutes, model::LagInfo::UnitMinutes);
+    case 4:
+        return elapsed(model::LagInfo::UnitMinutes);
     case 5:
-        return model::LagInfo(linkType, minutes / 60.0, model::LagInfo::UnitHours);
+        return working(minutes / 60.0, model::LagInfo::UnitHours);
+    case 6:
+        return elapsed(model::LagInfo::UnitHours);
     case 7:
-        return model::LagInfo(
-            linkType, minutes / (60.0 * time.hoursPerDay), model::LagInfo::UnitDays);
+        return working(minutes / (60.0 * time.hoursPerDay), model::LagInfo::UnitDays);
+    case 8:
+        return elapsed(model::LagInfo::UnitDays);
     case 9:
-        return model::LagInfo(
-            linkType, minutes / (60.0 * time.hoursPerWeek), model::LagInfo::UnitWeeks);
+        return working(minutes / (60.0 * time.hoursPerWeek), model::LagInfo::UnitWeeks);
+    case 10:
+        return elapsed(model::LagInfo::UnitWeeks);
     case 11:
-        return model::LagInfo(linkType, minutes / (60.0 * (time.hoursPerDay * time.daysPerMonth)),
-            model::LagInfo::UnitMonths);
+        return working(
+            minutes / (60.0 * time.hoursPerDay * time.daysPerMonth), model::LagInfo::UnitMonths);
+    case 12:
+        return elapsed(model::LagInfo::UnitMonths);
     case 19:
+    case 20:
         return model::LagInfo(linkType, minutes, model::LagInfo::UnitPercent);
     default:
         return model::LagInfo(linkType, minutes, -1);
@@ -185,7 +228,11 @@ QString msProjectLagText(const model::LagInfo& lag, bool createForm)
         unit = createForm ? QString() : QStringLiteral("undefined");
         break;
     }
-    return QString::number(lag.value, 'f', 6) + unit;
+    const bool marked = !lag.workingTime && model::LagInfo::minutesPerUnit(lag.unit) > 0.0;
+    const QString mark = !marked ? QString()
+        : createForm             ? QStringLiteral("f")
+                                 : QStringLiteral("e");
+    return QString::number(lag.value, 'f', 6) + mark + unit;
 }
 
 } // namespace domainActivities

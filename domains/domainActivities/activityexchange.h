@@ -104,13 +104,22 @@ void placeByOutline(Task* root, const QHash<QString, Task*>& outlineTable, Task*
 // exact quotient, so an export followed by a synchronisation gives the lag back unchanged.
 struct ProgramWorkingTime
 {
-    int hoursPerDay = 8;
-    int hoursPerWeek = 40;
-    int daysPerMonth = 20;
+    double hoursPerDay = 8.0;
+    double hoursPerWeek = 40.0;
+    double daysPerMonth = 20.0;
 };
 
-// 3 minutes, 5 hours, 7 days, 9 weeks, 11 months, 19 percent; any other type: unit -1 and the
-// minutes unchanged.
+// The working time of a program's project object from its "HoursPerDay", "HoursPerWeek" and
+// "DaysPerMonth": a value that is no number, or no length a working day (more than 0, at most
+// 24 hours), week (at most 168 hours) or month (at most 31 days) can have, is refused with a
+// line through `warn` that names it, and the default is kept.
+ProgramWorkingTime readProgramWorkingTime(
+    AutomationObject* project, const std::function<void(const QString&)>& warn);
+
+// The lag of an MS Project link, which counts working time for the lag types 3 minutes,
+// 5 hours, 7 days, 9 weeks and 11 months (a day, week and month of the program's working time)
+// and elapsed time for 4, 6, 8, 10 and 12 (a day of 24 hours, a week of 7 days, a month of
+// 30 days); 19 and 20 percent; any other type: unit -1 and the minutes unchanged.
 model::LagInfo lagFromMsProject(
     int linkType, int lagMinutes, int lagType, const ProgramWorkingTime& time);
 // The MS Project link type number (0 FF, 1 FS, 2 SF, 3 SS; 1 for any other) of a link type.
@@ -119,7 +128,9 @@ int msProjectLinkType(int linkType);
 int linkTypeFromMsProject(int dependencyType);
 // The lag as MS Project reads it: the value with six decimals and the unit ("1.500000d").
 // The create form names days, weeks and months "t", "W" and "M" and gives no unit text for
-// unknown units; the update form is LagInfo's unit name.
+// unknown units; the update form is LagInfo's unit name. A lag in elapsed time has its unit
+// marked, "e" in the update form ("1.500000ed"), "f" in the create form ("1.500000ft"); a lag
+// in working time and a percentage have no mark.
 QString msProjectLagText(const model::LagInfo& lag, bool createForm);
 
 } // namespace domainActivities

@@ -165,15 +165,8 @@ void ActivityExportMpp::exportSchedule(
         logStream.close();
         return;
     }
-    const auto positive = [this](const char* name, int& member) {
-        bool ok = false;
-        const int value = project->readProperty(QString::fromLatin1(name)).toInt(&ok);
-        if (ok && value > 0)
-            member = value;
-    };
-    positive("HoursPerDay", workingTime.hoursPerDay);
-    positive("HoursPerWeek", workingTime.hoursPerWeek);
-    positive("DaysPerMonth", workingTime.daysPerMonth);
+    workingTime = readProgramWorkingTime(
+        project.get(), [this](const QString& line) { writeLog(line, true); });
 
     tasks.reset(project->querySubObject(QStringLiteral("Tasks")));
     if (!tasks) {

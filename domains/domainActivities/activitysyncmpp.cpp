@@ -186,15 +186,7 @@ int ActivitySyncMpp::synchronize(TaskModel* schedule, const ExportConfiguration*
         log(tr("OK."));
     }
 
-    const auto positive = [this](const char* name, int& member) {
-        bool ok = false;
-        const int value = project->readProperty(QString::fromLatin1(name)).toInt(&ok);
-        if (ok && value > 0)
-            member = value;
-    };
-    positive("HoursPerDay", workingTime.hoursPerDay);
-    positive("HoursPerWeek", workingTime.hoursPerWeek);
-    positive("DaysPerMonth", workingTime.daysPerMonth);
+    workingTime = readProgramWorkingTime(project.get(), [this](const QString& line) { log(line); });
 
     std::unique_ptr<AutomationObject> summary(
         project->querySubObject(QStringLiteral("ProjectSummaryTask()")));

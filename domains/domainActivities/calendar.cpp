@@ -896,6 +896,53 @@ QString Calendar::getDurationText(
     return QStringLiteral("%1 %2").arg(value, getUnitText(unit));
 }
 
+bool Calendar::setHoursPerDay(double hours)
+{
+    if (!isWorkingDayLength(hours))
+        return false;
+    m_hoursPerDay = hours;
+    return true;
+}
+
+bool Calendar::setDaysPerMonth(double days)
+{
+    if (!isWorkingMonthLength(days))
+        return false;
+    m_daysPerMonth = days;
+    return true;
+}
+
+bool isWorkingDayLength(double hours)
+{
+    return std::isfinite(hours) && hours > 0.0 && hours <= 24.0;
+}
+
+bool isWorkingWeekLength(double hours)
+{
+    return std::isfinite(hours) && hours > 0.0 && hours <= 168.0;
+}
+
+bool isWorkingMonthLength(double days)
+{
+    return std::isfinite(days) && days > 0.0 && days <= 31.0;
+}
+
+QString refusedHoursPerDayText(const QString& value, double kept)
+{
+    return QCoreApplication::translate("domainActivities",
+        "A working day of %1 hours is refused: a day has more than 0 and at most 24 hours; %2 "
+        "hours are kept.")
+        .arg(value, QString::number(kept));
+}
+
+QString refusedDaysPerMonthText(const QString& value, double kept)
+{
+    return QCoreApplication::translate("domainActivities",
+        "A working month of %1 days is refused: a month has more than 0 and at most 31 days; %2 "
+        "days are kept.")
+        .arg(value, QString::number(kept));
+}
+
 QString getUnitText(int unit)
 {
     switch (unit) {

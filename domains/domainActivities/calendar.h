@@ -137,10 +137,13 @@ public:
 
     const QString& getComment() const { return m_comment; }
     void setComment(const QString& comment) { m_comment = comment; }
+    // The length of a working day and month that a lag or duration in days or months counts,
+    // 8 hours and 20 days at first. A length no working day or month can have
+    // (isWorkingDayLength, isWorkingMonthLength) is refused: false, and the length stays.
     double getHoursPerDay() const { return m_hoursPerDay; }
-    void setHoursPerDay(double hours) { m_hoursPerDay = hours; }
+    bool setHoursPerDay(double hours);
     double getDaysPerMonth() const { return m_daysPerMonth; }
-    void setDaysPerMonth(double days) { m_daysPerMonth = days; }
+    bool setDaysPerMonth(double days);
     QTime getStandardStartTime() const { return m_standardStartTime; }
     void setStandardStartTime(const QTime& time) { m_standardStartTime = time; }
     QTime getStandardFinishTime() const { return m_standardFinishTime; }
@@ -271,6 +274,17 @@ private:
 
 // "min", "h", "days"; "unknown" for any other unit.
 QString getUnitText(int unit);
+
+// The lengths a working day, week and month can have: a finite number of hours above 0 and up
+// to the 24 of a day or the 168 of a week, of days above 0 and up to 31. Every reader of a
+// calendar's or a program's working time holds its values against these.
+bool isWorkingDayLength(double hours);
+bool isWorkingWeekLength(double hours);
+bool isWorkingMonthLength(double days);
+// "A working day of %1 hours is refused: a day has more than 0 and at most 24 hours; %2 hours
+// are kept." and the same for a month of days, for the readers' warnings.
+QString refusedHoursPerDayText(const QString& value, double kept);
+QString refusedDaysPerMonthText(const QString& value, double kept);
 // "manually planned", "automatically planned"; "undefined" for any other mode.
 QString getTaskModeText(int mode);
 

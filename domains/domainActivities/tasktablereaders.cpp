@@ -11,6 +11,7 @@
 #include <model/unreadfiles.h>
 
 #include <QFile>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -123,7 +124,8 @@ CalendarDay* readCalendarDay(QXmlStreamReader& reader)
     return day;
 }
 
-Calendar* readCalendar(QXmlStreamReader& reader, const CalendarModel& calendars)
+Calendar* readCalendar(
+    QXmlStreamReader& reader, const CalendarModel& calendars, QStringList* refused)
 {
     const QXmlStreamAttributes attributes = reader.attributes();
     QString id = attributes.value(QLatin1String("ID")).toString();
@@ -131,16 +133,22 @@ Calendar* readCalendar(QXmlStreamReader& reader, const CalendarModel& calendars)
         id = basic::createId();
     auto* calendar = new Calendar(id);
     calendar->setName(attributes.value(QLatin1String("name")).toString());
-    forEachStart(reader, [calendar](QXmlStreamReader& part) {
+    const auto refuse = [calendar, refused](const QString& text) {
+        if (refused)
+            refused->append(QStringLiteral("%1: %2").arg(calendar->getName(), text));
+    };
+    forEachStart(reader, [calendar, &refuse](QXmlStreamReader& part) {
         if (part.name() == QLatin1String("options")) {
             const QXmlStreamAttributes options = part.attributes();
             bool ok = false;
-            const double hours = options.value(QLatin1String("hpd")).toDouble(&ok);
-            if (ok)
-                calendar->setHoursPerDay(hours);
-            const double days = options.value(QLatin1String("dpm")).toDouble(&ok);
-            if (ok)
-                calendar->setDaysPerMonth(days);
+            const QString hoursText = options.value(QLatin1String("hpd")).toString();
+            const double hours = hoursText.toDouble(&ok);
+            if (ok && !calendar->setHoursPerDay(hours))
+                refuse(refusedHoursPerDayText(hoursText, calendar->getHoursPerDay()));
+            const QString daysText = options.value(QLatin1String("dpm")).toString();
+            const double days = daysText.toDouble(&ok);
+            if (ok && !calendar->setDaysPerMonth(days))
+                refuse(refusedDaysPerMonthText(daysText, calendar->getDaysPerMonth()));
             const QTime start = QTime::fromString(
                 options.value(QLatin1String("std")).toString(), QStringLiteral("HH:mm"));
             if (start.isValid())
@@ -171,20 +179,20 @@ Calendar* readCalendar(QXmlStreamReader& reader, const CalendarModel& calendars)
     return calendar;
 }
 
-void readCalendarModel(QXmlStreamReader& reader, ActivityProject& project)
+void readCalendarModel(QXmlStreamReader& reader, ActivityProject& project, QStringList* refused)
 {
     CalendarModel& calendars = project.getCalendarModel();
     calendars.beginUpdate();
-    forEachSection(reader, [&project, &calendars](QXmlStreamReader& section) {
+    forEachSection(reader, [&project, &calendars, refused](QXmlStreamReader& section) {
         if (section.name() == QLatin1String("defaultCal")) {
-            forEachStart(section, [&calendars](QXmlStreamReader& cal) {
+            forEachStart(section, [&calendars, refused](QXmlStreamReader& cal) {
                 if (cal.name() == QLatin1String("cal"))
-                    calendars.setDefaultCalendar(readCalendar(cal, calendars));
+                    calendars.setDefaultCalendar(readCalendar(cal, calendars, refused));
             });
         } else if (section.name() == QLatin1String("calList")) {
-            forEachStart(section, [&calendars](QXmlStreamReader& cal) {
+            forEachStart(section, [&calendars, refused](QXmlStreamReader& cal) {
                 if (cal.name() == QLatin1String("cal"))
-                    calendars.addCalendar(readCalendar(cal, calendars));
+                    calendars.addCalendar(readCalendar(cal, calendars, refused));
             });
         } else if (section.name() == QLatin1String("calMap")) {
             forEachMapItem(section, project, [&calendars](Task* task, const QString& id) {
@@ -198,8 +206,14 @@ void readCalendarModel(QXmlStreamReader& reader, ActivityProject& project)
 
 int readCalendarFile(const QString& fileName, ActivityProject& project, QString* error)
 {
-    return readTableFile(fileName, error,
-        [&project](QXmlStreamReader& reader) { readCalendarModel(reader, project); });
+    QStringList refused;
+    const int status
+        = readTableFile(fileName, error, [&project, &refused](QXmlStreamReader& reader) {
+              readCalendarModel(reader, project, &refused);
+          });
+    if (status > 0 && error && !refused.isEmpty())
+        *error = refused.join(QLatin1Char('\n'));
+    return status;
 }
 
 // --- Restrictions ------------------------------------------------------------------------------

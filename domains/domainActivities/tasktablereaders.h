@@ -1,6 +1,7 @@
 #pragma once
 
 class QString;
+class QStringList;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -19,16 +20,21 @@ class TaskVisualisationModel;
 // holds, others are dropped. Each answers 1 when the file was read whole, 0 when there is no
 // file to read, and -1 when the file cannot be opened or is damaged: what came before the
 // damage stays in the table, `error` says where it failed, and the file is marked unread, so
-// that no save writes over it.
+// that no save writes over it. A calendar file read whole whose hours per day or days per month
+// were refused (Calendar::setHoursPerDay) answers 1 with `error` naming each calendar and
+// value, one a line, and the calendar keeps its 8 hours or 20 days.
 int readCalendarFile(const QString& fileName, ActivityProject& project, QString* error = nullptr);
 int readTaskRestrictionsFile(
     const QString& fileName, ActivityProject& project, QString* error = nullptr);
 int readTaskVisualisationFile(
     const QString& fileName, ActivityProject& project, QString* error = nullptr);
 
-void readCalendarModel(QXmlStreamReader& reader, ActivityProject& project);
+// `refused`, when given, gets the line of every value a calendar refused.
+void readCalendarModel(
+    QXmlStreamReader& reader, ActivityProject& project, QStringList* refused = nullptr);
 // The reader stands on a "cal" start tag; a taken identifier is replaced by a new one.
-Calendar* readCalendar(QXmlStreamReader& reader, const CalendarModel& calendars);
+Calendar* readCalendar(
+    QXmlStreamReader& reader, const CalendarModel& calendars, QStringList* refused = nullptr);
 // The reader stands on a "calDay" start tag.
 CalendarDay* readCalendarDay(QXmlStreamReader& reader);
 void readTaskRestrictionsModel(QXmlStreamReader& reader, ActivityProject& project);

@@ -158,17 +158,8 @@ void DataMpp::importFile(
         setDefaultConfiguration();
     }
 
-    for (const auto& [name, member] :
-        {std::pair<const char*, double*> {"HoursPerDay", &hoursPerDay},
-            {"HoursPerWeek", &hoursPerWeek}, {"DaysPerMonth", &daysPerMonth}}) {
-        const QVariant value = project->readProperty(QString::fromLatin1(name));
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (ok && number > 0)
-            *member = number;
-        else
-            qDebug("ERROR, cannot convert %s to double!", qPrintable(value.toString()));
-    }
+    workingTime = domainActivities::readProgramWorkingTime(
+        project.get(), [this](const QString& line) { progressMessage(line); });
 
     std::unique_ptr<AutomationObject> summary(
         project->querySubObject(QStringLiteral("ProjectSummaryTask()")));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <domainActivities/activityexchange.h>
 #include <domainBim/factoryactivities.h>
 
 #include <basic/progress.h>
@@ -72,9 +73,8 @@ public:
     void createLinks();
 
     Factory* factory = nullptr;
-    double hoursPerDay = 8.0;
-    double hoursPerWeek = 40.0;
-    double daysPerMonth = 20.0;
+    // The project's working time in the program.
+    domainActivities::ProgramWorkingTime workingTime;
     QList<model::PropertyType> fieldConfiguration;
     model::IGlobalProject* globalProject;
 

@@ -13,8 +13,8 @@
 
 #include <basic/errorcode.h>
 #include <model/domainmask.h>
-#include <model/relationlag.h>
 #include <model/propertydata.h>
+#include <model/relationlag.h>
 #include <model/repository.h>
 
 #include <QDebug>
@@ -58,19 +58,24 @@ QDate nextOccurrence(const QDate& date, int type, int period)
     }
 }
 
-// The lag of a dependency: MS Project gives it in working minutes for the lag types in minutes,
-// hours, days, weeks and months, which the schedule counts on the successor's calendar (hours
-// as hours, the others as minutes, so that a working day keeps the program's length).
-model::LagInfo dependencyLag(int linkType, int lagMinutes, int lagType,
-    const domainActivities::ProgramWorkingTime& time)
+// The lag of a dependency as the MS Project XML reader keeps the same link: a lag in working
+// time in working minutes, which the schedule counts on the successor's calendar, so that a
+// working day keeps the program's length (working hours as hours where they are whole tenths
+// of an hour); a lag in elapsed time in its unit when it is a whole number of them, else in
+// minutes.
+model::LagInfo dependencyLag(
+    int linkType, int lagMinutes, int lagType, const domainActivities::ProgramWorkingTime& time)
 {
     model::LagInfo lag = domainActivities::lagFromMsProject(linkType, lagMinutes, lagType, time);
-    if (lagType == 3 || lagType == 7 || lagType == 9 || lagType == 11) {
+    const double perUnit = model::LagInfo::minutesPerUnit(lag.unit);
+    if (lag.unit == model::LagInfo::UnitPercent || perUnit <= 0.0)
+        return lag;
+    const bool whole = lag.workingTime
+        ? lag.unit == model::LagInfo::UnitHours && lagMinutes % 6 == 0
+        : lagMinutes % int(perUnit) == 0;
+    if (!whole) {
         lag.value = lagMinutes;
         lag.unit = model::LagInfo::UnitMinutes;
-        lag.workingTime = true;
-    } else if (lagType == 5) {
-        lag.workingTime = true;
     }
     return lag;
 }
@@ -102,8 +107,8 @@ void DataMpp::readCalendar(AutomationObject* source)
     calendar->setComment(
         tr("Imported from MS Project [%1]")
             .arg(QFileInfo(factory->model->getMetaData().getSourceFileName()).fileName()));
-    calendar->setHoursPerDay(hoursPerDay);
-    calendar->setDaysPerMonth(daysPerMonth);
+    calendar->setHoursPerDay(workingTime.hoursPerDay);
+    calendar->setDaysPerMonth(workingTime.daysPerMonth);
 
     std::unique_ptr<AutomationObject> exceptions(
         source->querySubObject(QStringLiteral("Exceptions")));
@@ -168,8 +173,7 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
     const int count = tasks->readProperty(QStringLiteral("Count")).toInt();
     qDebug("Reading %d tasks ...", count);
     model::Repository* repository = factory->model->getRepository();
-    const domainActivities::ProgramWorkingTime time {
-        int(hoursPerDay), int(hoursPerWeek), int(daysPerMonth)};
+    const domainActivities::ProgramWorkingTime& time = workingTime;
     for (int i = 1; i <= count; ++i) {
         progressMessage(tr("Loading task %1/%2 ...").arg(i).arg(count));
         std::unique_ptr<AutomationObject> msTask(

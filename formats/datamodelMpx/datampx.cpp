@@ -22,6 +22,7 @@
 #include <QXmlStreamReader>
 
 #include <climits>
+#include <functional>
 
 namespace datamodelMpx {
 
@@ -145,16 +146,18 @@ void DataMpx::setMetaData(const QString& fileName)
 
 namespace {
 
-// The positive integer of the text into `value`; a trace and the value kept otherwise.
-void readTimeUnit(QXmlStreamReader& reader, int& value)
+// The whole number of the text into `value` when `valid` takes it; the text otherwise, and the
+// value kept.
+QString readTimeUnit(QXmlStreamReader& reader, int& value, const std::function<bool(int)>& valid)
 {
     const QString text = reader.readElementText();
     bool ok = false;
-    const int number = text.toInt(&ok, 10);
-    if (ok && number > 0)
+    const int number = text.trimmed().toInt(&ok, 10);
+    if (ok && valid(number)) {
         value = number;
-    else
-        qDebug("ERROR, cannot convert %s to int!", qPrintable(text));
+        return QString();
+    }
+    return text.isEmpty() ? QStringLiteral("''") : text;
 }
 
 bool isEnd(const QXmlStreamReader& reader, const char* name)
@@ -189,11 +192,29 @@ void DataMpx::readProject(QXmlStreamReader& reader, domainActivities::Task* root
             const int uid = reader.readElementText().toInt(&ok, 10);
             projectCalendarUid = ok ? uid : 0;
         } else if (name == QLatin1String("MinutesPerDay")) {
-            readTimeUnit(reader, minutesPerDay);
+            const QString refused = readTimeUnit(reader, minutesPerDay,
+                [](int minutes) { return domainActivities::isWorkingDayLength(minutes / 60.0); });
+            if (!refused.isEmpty())
+                progressMessage(tr("WARNING: MinutesPerDay %1 is refused: a working day has more "
+                                   "than 0 and at most 1440 minutes; %2 minutes are kept.")
+                                    .arg(refused)
+                                    .arg(minutesPerDay));
         } else if (name == QLatin1String("MinutesPerWeek")) {
-            readTimeUnit(reader, minutesPerWeek);
+            const QString refused = readTimeUnit(reader, minutesPerWeek,
+                [](int minutes) { return domainActivities::isWorkingWeekLength(minutes / 60.0); });
+            if (!refused.isEmpty())
+                progressMessage(tr("WARNING: MinutesPerWeek %1 is refused: a working week has "
+                                   "more than 0 and at most 10080 minutes; %2 minutes are kept.")
+                                    .arg(refused)
+                                    .arg(minutesPerWeek));
         } else if (name == QLatin1String("DaysPerMonth")) {
-            readTimeUnit(reader, daysPerMonth);
+            const QString refused = readTimeUnit(reader, daysPerMonth,
+                [](int days) { return domainActivities::isWorkingMonthLength(days); });
+            if (!refused.isEmpty())
+                progressMessage(tr("WARNING: DaysPerMonth %1 is refused: a working month has "
+                                   "more than 0 and at most 31 days; %2 days are kept.")
+                                    .arg(refused)
+                                    .arg(daysPerMonth));
         } else if (name == QLatin1String("ExtendedAttributes")) {
             readExtendedAttributes(reader);
         } else if (name == QLatin1String("Calendars")) {

@@ -20,6 +20,9 @@
 #include <domainBim/domains.h>
 #include <domainBim/projectlifecycleinfo.h>
 
+#include <domainActivities/activityproject.h>
+#include <domainActivities/calendar.h>
+#include <domainActivities/calendarmodels.h>
 #include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/cuttingobjectsmodel.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -556,6 +559,31 @@ private slots:
                          .arg(path)),
             !content.isEmpty());
         QVERIFY(project.progress.messages.contains(QStringLiteral("Reading Bookmarks. Done.")));
+    }
+
+    // A calendar file whose hours a day no working day can have opens with its calendar on
+    // 8 hours and a warning that names the file, the calendar and the value.
+    void calendarOfNoWorkingHoursIsAWarning()
+    {
+        OpenFixture project;
+        project.root.writeFile(QStringLiteral("project/P.cal.xml"),
+            "<calModel><calList><cal ID=\"c\" name=\"Site\"><options hpd=\"0\" dpm=\"20\"/>"
+            "</cal></calList></calModel>");
+
+        QCOMPARE(project.open().code, 1);
+
+        const domainActivities::Calendar* site = project.navigator.getDomainActivities()
+                                                     ->getProject()
+                                                     ->getCalendarModel()
+                                                     .findCalendar(QStringLiteral("c"));
+        QVERIFY(site);
+        QCOMPARE(site->getHoursPerDay(), 8.0);
+        const QStringList warned = project.progress.errors.filter(QStringLiteral(
+            ".cal.xml: Site: A working day of 0 hours is refused: a day has more than 0 and at "
+            "most 24 hours; 8 hours are kept."));
+        QVERIFY2(!warned.isEmpty(), qPrintable(project.progress.errors.join('|')));
+        QVERIFY(warned.first().startsWith(
+            QStringLiteral("Project [%1] opened  (with warnings:").arg(project.projectFile())));
     }
 
     void offlineOpeningMapsDatabaseModelsToFiles()

@@ -130,6 +130,59 @@ private slots:
         QCOMPARE(project.getCalendarModel().getCalendars().size(), 1);
     }
 
+    // Hours a day and days a month that no working day or month can have are refused by the
+    // calendar: the file is read, the calendar keeps its 8 hours or 20 days, and the reader
+    // names the calendar and the value, so that no lag in days counts a day of nothing.
+    void calendarFileRefusesLengthsNoDayCanHave_data()
+    {
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<double>("hoursKept");
+        QTest::addColumn<double>("daysKept");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("no hours a day")
+            << "0"
+            << "20" << 8.0 << 20.0 << "Site: A working day of 0 hours is refused";
+        QTest::newRow("negative hours") << "-7.5"
+                                        << "20" << 8.0 << 20.0 << "of -7.5 hours";
+        QTest::newRow("more than a day") << "25"
+                                         << "20" << 8.0 << 20.0 << "of 25 hours";
+        QTest::newRow("no number") << "nan"
+                                   << "20" << 8.0 << 20.0 << "of nan hours";
+        QTest::newRow("no days a month")
+            << "8"
+            << "0" << 8.0 << 20.0 << "Site: A working month of 0 days is refused";
+        QTest::newRow("a whole day") << "24"
+                                     << "31" << 24.0 << 31.0 << "";
+        QTest::newRow("half hours") << "7.5"
+                                    << "21" << 7.5 << 21.0 << "";
+    }
+
+    void calendarFileRefusesLengthsNoDayCanHave()
+    {
+        QFETCH(QString, hours);
+        QFETCH(QString, days);
+        QFETCH(double, hoursKept);
+        QFETCH(double, daysKept);
+        QFETCH(QString, refused);
+        ScheduleProjectFixture f;
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("P.cal.xml"),
+            "<calModel><calList><cal ID=\"c\" name=\"Site\"><options hpd=\"" + hours.toUtf8()
+                + "\" dpm=\"" + days.toUtf8() + "\"/></cal></calList></calModel>");
+        QString error;
+        QCOMPARE(domainActivities::readCalendarFile(path, f.project, &error), 1);
+        const Calendar* site = f.project.getCalendarModel().findCalendar(QStringLiteral("c"));
+        QVERIFY(site);
+        QCOMPARE(site->getHoursPerDay(), hoursKept);
+        QCOMPARE(site->getDaysPerMonth(), daysKept);
+        if (refused.isEmpty())
+            QCOMPARE(error, QString());
+        else
+            QVERIFY2(error.contains(refused), qPrintable(error));
+        QVERIFY(!model::isUnreadFile(path));
+    }
+
     void readersTolerateWhatTheFormatAllows()
     {
         ScheduleProjectFixture f;

@@ -17,21 +17,26 @@
 
 namespace scheduleExchangeTest {
 
+// A predecessor link of an MS Project XML task: the lag in tenths of minutes of its format.
+inline QByteArray planLink(const QByteArray& predecessor, int type, int lag, int format)
+{
+    return "<PredecessorLink><PredecessorUID>" + predecessor + "</PredecessorUID><Type>"
+        + QByteArray::number(type) + "</Type><LinkLag>" + QByteArray::number(lag)
+        + "</LinkLag><LagFormat>" + QByteArray::number(format) + "</LagFormat></PredecessorLink>";
+}
+
 // A small MS Project XML plan: a summary task with two subtasks, a milestone, links with lags
-// in days and hours, a calendar with week days and a holiday.
-inline QByteArray samplePlan()
+// in days and hours (or the links given for the roof and the handover), a calendar with week
+// days and a holiday.
+inline QByteArray samplePlan(
+    const QByteArray& roofLinks = QByteArray(), const QByteArray& handoverLinks = QByteArray())
 {
     const auto task = [](const QByteArray& uid, const QByteArray& outline, const QByteArray& name,
                           const QByteArray& more) {
         return "<Task><UID>" + uid + "</UID><ID>" + uid + "</ID><Name>" + name
             + "</Name><OutlineNumber>" + outline + "</OutlineNumber>" + more + "</Task>";
     };
-    const auto link = [](const QByteArray& predecessor, int type, int lag, int format) {
-        return "<PredecessorLink><PredecessorUID>" + predecessor + "</PredecessorUID><Type>"
-            + QByteArray::number(type) + "</Type><LinkLag>" + QByteArray::number(lag)
-            + "</LinkLag><LagFormat>" + QByteArray::number(format)
-            + "</LagFormat></PredecessorLink>";
-    };
+    const auto link = &planLink;
     const QByteArray week
         = "<WeekDays>"
           "<WeekDay><DayType>1</DayType><DayWorking>0</DayWorking></WeekDay>"
@@ -59,11 +64,11 @@ inline QByteArray samplePlan()
         + task("3", "1.2", "Roof",
             "<Manual>0</Manual><Start>2024-03-06T12:00:00</Start><Finish>2024-03-08T17:00:00"
             "</Finish><Duration>PT20H0M0S</Duration>"
-                + link("2", 1, 7200, 7) + link("2", 3, 1200, 5))
+                + (roofLinks.isNull() ? link("2", 1, 7200, 7) + link("2", 3, 1200, 5) : roofLinks))
         + task("4", "2", "Handover",
             "<Manual>0</Manual><Start>2024-03-08T17:00:00</Start><Finish>2024-03-08T17:00:00"
             "</Finish><Duration>PT0H0M0S</Duration>"
-                + link("1", 1, 0, 7))
+                + (handoverLinks.isNull() ? link("1", 1, 0, 7) : handoverLinks))
         + "</Tasks></Project>";
 }
 

@@ -66,21 +66,34 @@ private slots:
     void importEqualsXmlImport_data()
     {
         QTest::addColumn<QString>("sample");
+        QTest::addColumn<QByteArray>("roofLinks");
+        QTest::addColumn<QByteArray>("handoverLinks");
         QTest::addColumn<int>("lines");
-        QTest::newRow("summary, links, holiday") << QString() << 9;
+        using scheduleExchangeTest::planLink;
+        QTest::newRow("summary, links, holiday") << QString() << QByteArray() << QByteArray() << 9;
+        QTest::newRow("elapsed days and hours")
+            << QString() << planLink("2", 1, 21600, 8) << planLink("1", 3, 1500, 6) << 9;
+        QTest::newRow("elapsed weeks and months")
+            << QString() << planLink("2", 1, 100800, 10) << planLink("1", 0, 216000, 12) << 9;
+        QTest::newRow("elapsed minutes, working hours of no whole tenth")
+            << QString() << planLink("2", 1, 450, 4) << planLink("1", 1, 2000, 5) << 9;
         QTest::newRow("links of every kind and lag format")
-            << QStringLiteral("mspdi/task-links-project2003-mspdi.xml") << 25;
-        QTest::newRow("saved baselines") << QStringLiteral("mspdi/baselines.xml") << 2;
+            << QStringLiteral("mspdi/task-links-project2003-mspdi.xml") << QByteArray()
+            << QByteArray() << 25;
+        QTest::newRow("saved baselines")
+            << QStringLiteral("mspdi/baselines.xml") << QByteArray() << QByteArray() << 2;
     }
 
     void importEqualsXmlImport()
     {
         QFETCH(QString, sample);
+        QFETCH(QByteArray, roofLinks);
+        QFETCH(QByteArray, handoverLinks);
         QFETCH(int, lines);
         testSupport::TempFolder folder;
-        const QString path = sample.isEmpty()
-            ? folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan())
-            : testSupport::sharedSamplePath(sample);
+        const QString path = sample.isEmpty() ? folder.writeFile(QStringLiteral("plan.xml"),
+                                 scheduleExchangeTest::samplePlan(roofLinks, handoverLinks))
+                                              : testSupport::sharedSamplePath(sample);
         if (!QFile::exists(path))
             QSKIP("the shared MS Project samples are not on this machine");
         ActivityProject xmlProject(nullptr);
@@ -106,6 +119,43 @@ private slots:
         QCOMPARE(import.factory.model->getMetaData().getSourceApp(), QStringLiteral("MS Project"));
         QCOMPARE(program.liveApplications, 0);
         QCOMPARE(program.applicationCalls.last(), QStringLiteral("Quit(PjSaveType)"));
+    }
+
+    // The program's hours a day, when no working day can have them, are refused with a line
+    // that names them, and the calendar keeps 8 hours; a day of half hours is taken.
+    void programHoursPerDay_data()
+    {
+        QTest::addColumn<QVariant>("hours");
+        QTest::addColumn<double>("kept");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("none") << QVariant(0) << 8.0 << "HoursPerDay of '0'";
+        QTest::newRow("more than a day") << QVariant(30.0) << 8.0 << "HoursPerDay of '30'";
+        QTest::newRow("half hours") << QVariant(7.5) << 7.5 << "";
+    }
+
+    void programHoursPerDay()
+    {
+        QFETCH(QVariant, hours);
+        QFETCH(double, kept);
+        QFETCH(QString, refused);
+        testSupport::TempFolder folder;
+        const QString path
+            = folder.writeFile(QStringLiteral("plan.xml"), scheduleExchangeTest::samplePlan());
+        StandInProgram program;
+        Plan plan;
+        QVERIFY(StandInProgram::readMsProjectXml(path, plan));
+        plan.hoursPerDay = hours;
+        program.files.insert(path, plan);
+        MppImport import;
+        import.run(path);
+        QCOMPARE(import.result.code, 1);
+        const QStringList warnings = import.progress.messages.filter(QStringLiteral("refused"));
+        QCOMPARE(warnings.filter(refused).size(), refused.isEmpty() ? 0 : 1);
+        const domainActivities::Calendar* calendar
+            = import.activities.getCalendarModel().getAssignment().value(
+                import.factory.model->getRootTask());
+        QVERIFY(calendar);
+        QCOMPARE(calendar->getHoursPerDay(), kept);
     }
 
     // Every way out once the program runs lets go of it and tells it to quit.

@@ -5,6 +5,7 @@
 #include <domainActivities/scheduleconfigfiles.h>
 #include <schedulingStandIn/standinprogram.h>
 
+#include <basic/errorcode.h>
 #include <basicGui/promptservice.h>
 #include <model/propertytype.h>
 
@@ -34,8 +35,15 @@ QDateTime at(int day, int hour)
     return QDateTime(QDate(2024, 3, day), QTime(hour, 0));
 }
 
-// A project with one schedule (a summary task with two subtasks and a last task, two links)
-// and the files of its exchange with "plan.mpp".
+model::LagInfo lagOf(int type, double value, int unit, bool workingTime)
+{
+    model::LagInfo lag(type, value, unit);
+    lag.workingTime = workingTime;
+    return lag;
+}
+
+// A project with one schedule (a summary task with two subtasks and a last task, two links: a
+// lag in working days and one in elapsed hours) and the files of its exchange with "plan.mpp".
 struct ExchangeSite
 {
     explicit ExchangeSite(const QString& folderPath = QString(), bool withTasks = true)
@@ -60,8 +68,8 @@ struct ExchangeSite
         walls->setBaselineDuration(960);
         roof = add(shell, "roof", "Roof", at(6, 12), at(8, 17), 1200);
         handover = add(nullptr, "handover", "Handover", at(8, 17), at(8, 17), 0);
-        activities.getTaskRelation().addPredecessor(roof, walls,
-            model::LagInfo(model::LagInfo::FinishToStart, 1.5, model::LagInfo::UnitDays));
+        activities.getTaskRelation().addPredecessor(
+            roof, walls, lagOf(model::LagInfo::FinishToStart, 1.5, model::LagInfo::UnitDays, true));
         activities.getTaskRelation().addPredecessor(handover, shell,
             model::LagInfo(model::LagInfo::StartToStart, 2, model::LagInfo::UnitHours));
     }
@@ -161,12 +169,15 @@ private slots:
         QVERIFY(plan.tasks.at(1).manual);
         QCOMPARE(plan.summaryName, QStringLiteral("Build"));
         QCOMPARE(plan.links.size(), 2);
-        const auto& roofLink = plan.links.at(0).toUid == plan.tasks.at(2).uniqueId
-            ? plan.links.at(0)
-            : plan.links.at(1);
+        const bool roofFirst = plan.links.at(0).toUid == plan.tasks.at(2).uniqueId;
+        const auto& roofLink = plan.links.at(roofFirst ? 0 : 1);
         QCOMPARE(roofLink.lag, 720);
         QCOMPARE(roofLink.lagType, 7);
         QCOMPARE(roofLink.type, 1);
+        const auto& handoverLink = plan.links.at(roofFirst ? 1 : 0);
+        QCOMPARE(handoverLink.lag, 120);
+        QCOMPARE(handoverLink.lagType, 6);
+        QCOMPARE(handoverLink.type, 3);
         // The decimal comma is tried first and refused by this program.
         QVERIFY(program.raisedExceptions > 0);
         QVERIFY(site.progress.messages.filter(QStringLiteral("Code: ")).size() > 0);
@@ -190,7 +201,8 @@ private slots:
         ExchangeSite copy(original.folder.path(), false);
         QCOMPARE(copy.synchronize(), 1);
         QCOMPARE(copy.shape(), original.shape());
-        QVERIFY(copy.shape().contains(QStringLiteral("walls > roof 1.5 d FS")));
+        QVERIFY(copy.shape().contains(QStringLiteral("walls > roof 1.5 d working FS")));
+        QVERIFY(copy.shape().contains(QStringLiteral("shell > handover 2.0 h SS")));
 
         // Into the schedule it came from: nothing changes.
         const QStringList before = original.shape();
@@ -198,8 +210,9 @@ private slots:
         QCOMPARE(original.shape(), before);
     }
 
-    // A second export brings the file into line: changed names and lags, removed links and
-    // tasks (deleted, or flagged in field 20).
+    // A second export brings the file into line: changed names and lags (a lag in working
+    // days becomes one in elapsed hours), removed links and tasks (deleted, or flagged in field
+    // 20).
     void exportUpdatesExistingFile_data()
     {
         QTest::addColumn<bool>("deleteTasks");
@@ -234,7 +247,7 @@ private slots:
             [roofUid](const schedulingStandIn::PlanLink& link) { return link.toUid == roofUid; });
         QVERIFY(roofLink != plan.links.end());
         QCOMPARE(roofLink->lag, 180);
-        QCOMPARE(roofLink->lagType, 5);
+        QCOMPARE(roofLink->lagType, 6);
     }
 
     // Changes made in the program reach the schedule; a task the file lost is deleted or
@@ -263,8 +276,8 @@ private slots:
         QCOMPARE(site.walls->getName(), QStringLiteral("Brick walls"));
         QCOMPARE(site.walls->getDuration(), 1440);
         const QStringList shape = site.shape();
-        QVERIFY2(
-            shape.contains(QStringLiteral("walls > roof 2.0 d FS")), qPrintable(shape.join('\n')));
+        QVERIFY2(shape.contains(QStringLiteral("walls > roof 2.0 d working FS")),
+            qPrintable(shape.join('\n')));
         if (deleteTasks) {
             QVERIFY(!site.task(QStringLiteral("handover")));
         } else {
@@ -276,6 +289,106 @@ private slots:
             QVERIFY(flag);
             QCOMPARE(flag->getValue().toBool(), true);
         }
+    }
+
+    // A lag keeps its kind through an export and a synchronisation into an empty schedule: one
+    // in working time goes as the program's working days or hours, one in elapsed time as its
+    // elapsed ones, and comes back so. After Friday's task, on the 8-hour calendar, a working
+    // day or eight working hours start the next task on Tuesday, an elapsed day or eight
+    // elapsed hours on Monday. A second export finds the program's link equal and leaves it.
+    void lagKeepsItsKindBothWays_data()
+    {
+        QTest::addColumn<bool>("working");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("programLag");
+        QTest::addColumn<int>("programLagType");
+        QTest::addColumn<QDateTime>("start");
+        QTest::newRow("working day")
+            << true << 1.0 << int(model::LagInfo::UnitDays) << 480 << 7 << at(12, 8);
+        QTest::newRow("elapsed day")
+            << false << 1.0 << int(model::LagInfo::UnitDays) << 1440 << 8 << at(11, 8);
+        QTest::newRow("working hours")
+            << true << 8.0 << int(model::LagInfo::UnitHours) << 480 << 5 << at(12, 8);
+        QTest::newRow("elapsed hours")
+            << false << 8.0 << int(model::LagInfo::UnitHours) << 480 << 6 << at(11, 8);
+        QTest::newRow("working week")
+            << true << 0.5 << int(model::LagInfo::UnitWeeks) << 1200 << 9 << at(13, 13);
+    }
+
+    void lagKeepsItsKindBothWays()
+    {
+        QFETCH(bool, working);
+        QFETCH(double, value);
+        QFETCH(int, unit);
+        QFETCH(int, programLag);
+        QFETCH(int, programLagType);
+        QFETCH(QDateTime, start);
+        StandInProgram program;
+        ExchangeSite original(QString(), false);
+        Task* first = original.add(nullptr, "first", "First", at(8, 8), at(8, 17), 480);
+        Task* next = original.add(nullptr, "next", "Next", at(8, 8), at(8, 17), 480);
+        const model::LagInfo lag = lagOf(model::LagInfo::FinishToStart, value, unit, working);
+        original.activities.getTaskRelation().addPredecessor(next, first, lag);
+        QCOMPARE(original.exportPlan(), 0);
+        const Plan plan = program.files.value(original.configuration.exportPath);
+        QCOMPARE(plan.links.size(), 1);
+        QCOMPARE(plan.links.first().lag, programLag);
+        QCOMPARE(plan.links.first().lagType, programLagType);
+
+        ExchangeSite copy(original.folder.path(), false);
+        QCOMPARE(copy.synchronize(), 1);
+        const domainActivities::TaskLink* link
+            = copy.activities.getTaskRelation().findPredecessorLink(
+                copy.task(QStringLiteral("next")), copy.task(QStringLiteral("first")));
+        QVERIFY(link);
+        QCOMPARE(link->getData().lag().toString(), lag.toString());
+        QVERIFY(link->getData().lag() == lag);
+        copy.activities.getSettings().setProjectStart(at(8, 8));
+        basic::ErrorCode result;
+        copy.activities.calculateSchedule(result, copy.model->getRootTask(), false);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(copy.task(QStringLiteral("first"))->getFinish(), at(8, 17));
+        QCOMPARE(copy.task(QStringLiteral("next"))->getStart(), start);
+
+        original.progress.messages.clear();
+        QCOMPARE(original.exportPlan(), 0);
+        QVERIFY(original.progress.messages.filter(QStringLiteral("link updated")).isEmpty());
+        QCOMPARE(program.files.value(original.configuration.exportPath).links.first().lagType,
+            programLagType);
+    }
+
+    // A working time the program gives that no day, week or month can have is refused with a
+    // line that names it, and the lags count the default's 8 hours a day instead of dividing
+    // by nothing.
+    void programWorkingTimeRefused_data()
+    {
+        QTest::addColumn<QVariant>("hoursPerDay");
+        QTest::addColumn<QVariant>("daysPerMonth");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("no hours a day") << QVariant(0) << QVariant(20) << "HoursPerDay of '0'";
+        QTest::newRow("negative hours") << QVariant(-8.0) << QVariant(20) << "HoursPerDay of '-8'";
+        QTest::newRow("more than a day") << QVariant(25) << QVariant(20) << "HoursPerDay of '25'";
+        QTest::newRow("no number") << QVariant("eight") << QVariant(20) << "HoursPerDay of 'eight'";
+        QTest::newRow("no days a month") << QVariant(8) << QVariant(0) << "DaysPerMonth of '0'";
+    }
+
+    void programWorkingTimeRefused()
+    {
+        QFETCH(QVariant, hoursPerDay);
+        QFETCH(QVariant, daysPerMonth);
+        QFETCH(QString, refused);
+        StandInProgram program;
+        ExchangeSite site;
+        QCOMPARE(site.exportPlan(), 0);
+        Plan& plan = program.files[site.configuration.exportPath];
+        plan.hoursPerDay = hoursPerDay;
+        plan.daysPerMonth = daysPerMonth;
+        ExchangeSite copy(site.folder.path(), false);
+        QCOMPARE(copy.synchronize(), 1);
+        QVERIFY2(!copy.progress.messages.filter(refused).isEmpty(),
+            qPrintable(copy.progress.messages.join('\n')));
+        QVERIFY(copy.shape().contains(QStringLiteral("walls > roof 1.5 d working FS")));
     }
 
     // A mapping file that is there but cannot be read stops both directions before anything

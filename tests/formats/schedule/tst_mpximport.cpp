@@ -378,13 +378,47 @@ private slots:
         QCOMPARE(relation.linkCount(), 3);
     }
 
-    void timeUnits()
+    // A working day, week or month of a length none can have is refused with a warning that
+    // names the element and its text; the defaults stay, and so the calendar's 8 hours a day.
+    void timeUnitsRefused_data()
     {
-        Import import(project("<MinutesPerDay>0</MinutesPerDay><MinutesPerWeek>abc</MinutesPerWeek>"
-                              "<DaysPerMonth>-3</DaysPerMonth>"));
+        QTest::addColumn<QByteArray>("units");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("no minutes a day")
+            << QByteArray("<MinutesPerDay>0</MinutesPerDay>")
+            << QStringList {"WARNING: MinutesPerDay 0 is refused: a working day has more than 0 "
+                            "and at most 1440 minutes; 480 minutes are kept."};
+        QTest::newRow("more than a day") << QByteArray("<MinutesPerDay>1500</MinutesPerDay>")
+                                         << QStringList {"WARNING: MinutesPerDay 1500 is refused"};
+        QTest::newRow("week and month")
+            << QByteArray("<MinutesPerWeek>abc</MinutesPerWeek><DaysPerMonth>-3</DaysPerMonth>")
+            << QStringList {"WARNING: MinutesPerWeek abc is refused",
+                   "WARNING: DaysPerMonth -3 is refused: a working month has more than 0 and at "
+                   "most 31 days; 20 days are kept."};
+    }
+
+    void timeUnitsRefused()
+    {
+        QFETCH(QByteArray, units);
+        QFETCH(QStringList, warnings);
+        Import import(project(units
+            + "<Calendars><Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1"
+              "</IsBaseCalendar></Calendar></Calendars>"));
+        QCOMPARE(import.result, 1);
         QCOMPARE(import.reader.minutesPerDay, 480);
         QCOMPARE(import.reader.minutesPerWeek, 2400);
         QCOMPARE(import.reader.daysPerMonth, 20);
+        for (const QString& warning : warnings)
+            QVERIFY2(!import.progress.messages.filter(warning).isEmpty(),
+                qPrintable(import.progress.messages.join('\n')));
+        const domainActivities::Calendar* standard
+            = import.activities.getCalendarModel().findCalendar("plan::1");
+        QVERIFY(standard);
+        QCOMPARE(standard->getHoursPerDay(), 8.0);
+    }
+
+    void timeUnits()
+    {
         Import changed(project("<MinutesPerDay>600</MinutesPerDay><Tasks>"
             + task("1", "1", "<Work>PT16H0M0S</Work>") + "</Tasks>"));
         QCOMPARE(valueOf(changed.reader.model, "plan::1", "Work", model::DataTypeDouble),

@@ -52,7 +52,8 @@ struct Session
 using SessionPointer = std::shared_ptr<Session>;
 
 // "1.500000d" in minutes and lag type, by the plan's working time; false for a text the
-// program does not read (a decimal comma, an unknown unit).
+// program does not read (a decimal comma, an unknown unit). An elapsed unit is marked "e"
+// (English) or "f" (German): "2ed", "2ft" are two days of 24 hours, lag type 8.
 bool parseLag(const Plan& plan, const QString& text, int& minutes, int& lagType)
 {
     static const QRegularExpression form(QStringLiteral("^(-?[0-9]+(?:\\.[0-9]+)?)([a-zA-Z%]*)$"));
@@ -60,28 +61,34 @@ bool parseLag(const Plan& plan, const QString& text, int& minutes, int& lagType)
     if (!match.hasMatch())
         return false;
     const double value = match.captured(1).toDouble();
-    const QString unit = match.captured(2);
+    QString unit = match.captured(2);
+    const bool elapsed = unit.size() > 1
+        && (unit.startsWith(QLatin1Char('e')) || unit.startsWith(QLatin1Char('f')));
+    if (elapsed)
+        unit.remove(0, 1);
     const double hpd = plan.hoursPerDay.toDouble();
     double factor = 1.0;
-    if (unit == QLatin1String("min") || unit.isEmpty()) {
+    if (unit == QLatin1String("min") || (unit.isEmpty() && !elapsed)) {
         lagType = 3;
     } else if (unit == QLatin1String("h")) {
         lagType = 5;
         factor = 60;
     } else if (unit == QLatin1String("d") || unit == QLatin1String("t")) {
         lagType = 7;
-        factor = 60 * hpd;
+        factor = elapsed ? 1440 : 60 * hpd;
     } else if (unit == QLatin1String("w") || unit == QLatin1String("W")) {
         lagType = 9;
-        factor = 60 * plan.hoursPerWeek.toDouble();
+        factor = elapsed ? 10080 : 60 * plan.hoursPerWeek.toDouble();
     } else if (unit == QLatin1String("mon") || unit == QLatin1String("M")) {
         lagType = 11;
-        factor = 60 * hpd * plan.daysPerMonth.toDouble();
-    } else if (unit == QLatin1String("%")) {
+        factor = elapsed ? 43200 : 60 * hpd * plan.daysPerMonth.toDouble();
+    } else if (unit == QLatin1String("%") && !elapsed) {
         lagType = 19;
     } else {
         return false;
     }
+    if (elapsed)
+        ++lagType;
     minutes = int(std::lround(value * factor));
     return true;
 }
