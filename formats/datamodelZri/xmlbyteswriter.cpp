@@ -13,18 +13,18 @@ namespace datamodelZri {
 namespace {
 
 const int utf8Mib = 106;
-// From here on twice a million times the value is no longer exact in a double, so that the
-// test for a halfway value below fails; such values take the stream's own form.
+// Values from here on take the stream's own form: they are rare as coordinates.
 const double largeFixed = 4e9;
 
 // Whether the value lies exactly halfway between two numbers of six decimals: there the
-// stream's number form rounds away from zero, where std::to_chars rounds to even.
+// stream's number form rounds away from zero, where std::to_chars rounds to even. Halfway
+// means value * 10^6 = n + 1/2; a binary fraction is so exactly when value * 128 is an odd
+// whole number (10^6 = 2^6 * 5^6).
 bool isSixDecimalTie(double value)
 {
-    const double scaled = value * 2e6;
-    if (std::fma(value, 2e6, -scaled) != 0.0)
-        return false;
-    return std::fabs(std::fmod(scaled, 2.0)) == 1.0;
+    const double scaled = value * 128.0;
+    const qint64 whole = qint64(scaled);
+    return double(whole) == scaled && (whole & 1) != 0;
 }
 
 // The fixed text of the value in text, its length; -1 where only the stream's own form
@@ -76,6 +76,26 @@ XmlBytesWriter::XmlBytesWriter(int depth, bool autoFormatting, int indent)
 XmlBytesWriter XmlBytesWriter::forStream(const QXmlStreamWriter& stream, int depth)
 {
     return XmlBytesWriter(depth, stream.autoFormatting(), stream.autoFormattingIndent());
+}
+
+XmlBytesWriter XmlBytesWriter::forChildren() const
+{
+    XmlBytesWriter children(0, m_autoFormatting, 0);
+    children.m_indent = m_indent;
+    children.m_indentedLine = m_indentedLine;
+    children.m_depth = m_depth + m_tags.size();
+    return children;
+}
+
+void XmlBytesWriter::appendChildren(XmlBytesWriter& children)
+{
+    children.finishEmptyElement();
+    m_encodingError = m_encodingError || children.m_encodingError;
+    if (children.m_size == 0)
+        return;
+    finishStartElement(false);
+    put(children.m_bytes.constData(), children.m_size);
+    m_lastWasStartElement = false;
 }
 
 const QByteArray& XmlBytesWriter::bytes() const

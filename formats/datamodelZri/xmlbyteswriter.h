@@ -54,6 +54,12 @@ public:
     // The text as it stands, as the stream writer writes comments.
     void writeComment(QStringView text);
 
+    // A writer, empty, of the children of the element this one stands in: its elements can be
+    // formatted apart (on other threads) and put in by appendChildren.
+    XmlBytesWriter forChildren() const;
+    // The whole elements of a writer made by forChildren, as if written through this one.
+    void appendChildren(XmlBytesWriter& children);
+
     const QByteArray& bytes() const;
     int byteCount() const { return m_size; }
     // Hands the bytes over and starts empty, keeping the open elements.

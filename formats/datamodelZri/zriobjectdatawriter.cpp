@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -61,6 +62,31 @@ void writePoint(XmlBytesWriter& writer, int number, const geometry3D::Point& poi
 void writeGeneral(XmlBytesWriter& writer, QLatin1String name, double value)
 {
     writer.writeAttribute(name, QStringView(formatGeneral(value)));
+}
+
+// The children of a large element are formatted in parts of this many, on several threads.
+const int childrenPerPart = 8192;
+
+// Writes count children, write(part, i) each, into the element the writer stands in; a long
+// run in parts on several threads, put in in their order.
+template <typename Write>
+void writeChildren(XmlBytesWriter& writer, int count, Write write)
+{
+    if (count < 2 * childrenPerPart) {
+        for (int i = 0; i < count; ++i)
+            write(writer, i);
+        return;
+    }
+    QVector<XmlBytesWriter> parts((count + childrenPerPart - 1) / childrenPerPart,
+        writer.forChildren());
+    XmlBytesWriter* const part = parts.data();
+    basic::forEachOnThreads(size_t(parts.size()), 1, 0, [&](size_t index) {
+        const int first = int(index) * childrenPerPart;
+        for (int i = first; i < std::min(count, first + childrenPerPart); ++i)
+            write(part[index], i);
+    });
+    for (XmlBytesWriter& written : parts)
+        writer.appendChildren(written);
 }
 
 int countObjects(const domainGeometry3D::Model* model)
@@ -260,8 +286,9 @@ void ZriWriter::writeData3D(Surface* surface, XmlBytesWriter& writer) const
 {
     writer.writeStartElement(names::data3D);
     writer.writeAttribute(names::refId, QStringView(indexText(surface->getID())));
-    for (int i = 0; i < surface->getVertexCount(); ++i)
-        writePoint(writer, i, *surface->getVertex(i));
+    writeChildren(writer, surface->getVertexCount(), [surface](XmlBytesWriter& part, int i) {
+        writePoint(part, i, *surface->getVertex(i));
+    });
 
     // A surface without material is written whole as well: the object section names the
     // default material for it, and its mesh must not get lost.
@@ -336,22 +363,23 @@ void ZriWriter::writeTriangles(const Surface* surface,
     const QVector<Surface::Triangle>& all = surface->getTriangles();
     const QVector<basic::TriangleUV>& uvs = surface->triangleUVs();
     const bool textured = surface->hasTextureCoordinates();
-    for (const geometry3D::TriangleIndex index : triangles) {
+    writeChildren(writer, triangles.size(), [&](XmlBytesWriter& part, int i) {
+        const geometry3D::TriangleIndex index = triangles.at(i);
         if (index >= geometry3D::TriangleIndex(all.size()))
-            continue;
+            return;
         const Surface::Triangle& triangle = all.at(int(index));
-        writer.writeStartElement(names::triangle);
-        writer.writeAttribute(names::corner1, qint64(triangle.a));
-        writer.writeAttribute(names::corner2, qint64(triangle.b));
-        writer.writeAttribute(names::corner3, qint64(triangle.c));
+        part.writeStartElement(names::triangle);
+        part.writeAttribute(names::corner1, qint64(triangle.a));
+        part.writeAttribute(names::corner2, qint64(triangle.b));
+        part.writeAttribute(names::corner3, qint64(triangle.c));
         if (textured && index < geometry3D::TriangleIndex(uvs.size())) {
             const basic::TriangleUV::Corner* c = uvs.at(int(index)).corners;
-            writer.writeEmptyElement(names::triangleTexture);
+            part.writeEmptyElement(names::triangleTexture);
             writeFixedList(
-                writer, names::textureCoords, {c[0].u, c[0].v, c[1].u, c[1].v, c[2].u, c[2].v});
+                part, names::textureCoords, {c[0].u, c[0].v, c[1].u, c[1].v, c[2].u, c[2].v});
         }
-        writer.writeEndElement();
-    }
+        part.writeEndElement();
+    });
 }
 
 void ZriWriter::writeOptObb(const geometry3D::OBB& box, XmlBytesWriter& writer) const

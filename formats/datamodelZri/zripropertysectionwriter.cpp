@@ -211,12 +211,10 @@ QMap<QString, QVector<model::IProperty*>> valuesWithoutObject(
         model::Repository* repository = model ? model->getRepository() : nullptr;
         if (!repository || !repository->holdsValuesWithoutObject())
             continue;
-        QHash<QString, QVector<model::IProperty*>> all;
-        repository->getAllProperties(all);
-        for (auto entry = all.cbegin(); entry != all.cend(); ++entry) {
-            if (!repository->getObject(entry.key()))
-                found[entry.key()] += entry.value();
-        }
+        QHash<QString, QVector<model::IProperty*>> values;
+        repository->getPropertiesWithoutObject(values);
+        for (auto entry = values.cbegin(); entry != values.cend(); ++entry)
+            found[entry.key()] += entry.value();
     }
     return found;
 }

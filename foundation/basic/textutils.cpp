@@ -7,7 +7,10 @@
 #include <QVector>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace basic {
 
@@ -184,6 +187,72 @@ double toDoublePlainFirst(const QString& text, bool* ok)
     if (!done)
         value = QLocale(QLocale::German).toDouble(trimmed, &done);
     return parsedOrZero(value, done, ok);
+}
+
+QString fifteenDigitText(double value)
+{
+    const int precision = 15;
+    // Zero (written without sign), infinities, NaN and subnormal values, whose last digits
+    // carry less than the 15 asked for, take the stream's own form.
+    if (!std::isfinite(value) || std::fabs(value) < std::numeric_limits<double>::min())
+        return QString::number(value, 'g', precision);
+    char shortest[32];
+    const char* const shortestEnd
+        = std::to_chars(shortest, shortest + sizeof(shortest), value, std::chars_format::scientific)
+              .ptr;
+    const char* in = shortest;
+    char text[40];
+    char* out = text;
+    if (*in == '-')
+        *out++ = *in++;
+    char digits[20];
+    int count = 0;
+    for (; *in != 'e'; ++in) {
+        if (*in != '.')
+            digits[count++] = *in;
+    }
+    ++in;
+    int exponent = 0;
+    std::from_chars(in + (*in == '+' ? 1 : 0), shortestEnd, exponent);
+    if (count > precision) {
+        // Sixteen digits ending in 5 may be the value exactly, halfway between two texts of
+        // 15: the stream rounds it away from zero, std::to_chars to even.
+        if (count == precision + 1 && digits[precision] == '5')
+            return QString::number(value, 'g', precision);
+        const char* const end
+            = std::to_chars(text, text + sizeof(text), value, std::chars_format::general, precision)
+                  .ptr;
+        return QString::fromLatin1(text, int(end - text));
+    }
+    // These digits lie within half a binary unit of the value, nearer than half a unit of the
+    // 15th decimal digit: rounded to 15 digits the value gives them.
+    if (exponent < -4 || exponent >= precision) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + count, out);
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            *out++ = '0';
+        out = std::to_chars(out, out + 4, magnitude).ptr;
+    } else if (exponent >= 0) {
+        const int whole = exponent + 1;
+        for (int i = 0; i < whole; ++i)
+            *out++ = i < count ? digits[i] : '0';
+        if (count > whole) {
+            *out++ = '.';
+            out = std::copy(digits + whole, digits + count, out);
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        out = std::copy(digits, digits + count, out);
+    }
+    return QString::fromLatin1(text, int(out - text));
 }
 
 } // namespace basic

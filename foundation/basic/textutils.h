@@ -48,4 +48,9 @@ double toDoubleGermanFirst(const QString& text, bool* ok);
 // Plain decimal point first, then the German locale: for texts the system wrote itself.
 double toDoublePlainFirst(const QString& text, bool* ok);
 
+// The text QString::number(value, 'g', 15) gives, the form of a double property value in text,
+// made from the shortest digits that read back as the value where those are 15 or fewer (most
+// values people enter or a model computes from them), and by the stream's own form elsewhere.
+QString fifteenDigitText(double value);
+
 } // namespace basic

@@ -1,5 +1,7 @@
 #include "property.h"
 
+#include <basic/textutils.h>
+
 namespace model {
 
 // --- IProperty -------------------------------------------------------------------------------
@@ -79,7 +81,7 @@ QString IProperty::toString() const
     const QVariant value = getValue();
     switch (value.userType()) {
     case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', 15);
+        return basic::fifteenDigitText(value.toDouble());
     case QMetaType::Float:
         return QString::number(value.toFloat(), 'g', 6);
     case QMetaType::QDate:

@@ -693,6 +693,17 @@ bool Repository::holdsValuesWithoutObject() const
     return false;
 }
 
+void Repository::getPropertiesWithoutObject(QHash<QString, QVector<IProperty*>>& values) const
+{
+    for (size_t index = 0; index < m_values.size(); ++index) {
+        if (m_values[index].isEmpty())
+            continue;
+        const QString id = getIdOfIndex(int(index));
+        if (!getObject(id))
+            values.insert(id, sortedValues(m_values[index]));
+    }
+}
+
 void Repository::squeeze()
 {
     for (Values& values : m_values)

@@ -124,6 +124,9 @@ public:
     // Whether values are stored for identifiers that no object of the repository bears, as a
     // property list holds them for the objects of other models.
     bool holdsValuesWithoutObject() const;
+    // The values of the identifiers that no object of the repository bears, an entry each as
+    // getAllProperties gives it.
+    void getPropertiesWithoutObject(QHash<QString, QVector<IProperty*>>& values) const;
     // Gives back the room that additions left in the objects' value lists, once a bulk of
     // values (an import) is in.
     void squeeze();

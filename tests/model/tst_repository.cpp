@@ -438,6 +438,25 @@ private slots:
         QCOMPARE(repository.findPropertyTypeIndex(QStringLiteral("Name##xs:string")), -1);
     }
 
+    void valuesWithoutObjectLeaveTheObjectsOut()
+    {
+        model::Repository repository;
+        Leaf object(QStringLiteral("a"));
+        repository.addObject(&object);
+        repository.setProperty(QStringLiteral("a"), text(QStringLiteral("Name"), "a"));
+        repository.setProperty(QStringLiteral("b"), text(QStringLiteral("Name"), "b"));
+        repository.setProperty(QStringLiteral("b"), number(QStringLiteral("Height"), 2.5));
+        repository.getObjectIndex(QStringLiteral("empty"), true);
+
+        QHash<QString, QVector<model::IProperty*>> without;
+        repository.getPropertiesWithoutObject(without);
+        QCOMPARE(without.keys(), QStringList({"b"}));
+        QVector<model::IProperty*> values;
+        repository.getProperties(QStringLiteral("b"), values);
+        QCOMPARE(without.value(QStringLiteral("b")), values);
+        repository.removeObject(&object);
+    }
+
     void valuesAreTakenAndRemoved()
     {
         model::Repository repository;

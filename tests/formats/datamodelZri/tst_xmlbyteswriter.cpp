@@ -9,6 +9,7 @@
 #include <QXmlStreamWriter>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -246,6 +247,75 @@ private slots:
         const QString text = QString::fromUtf8("W\xC3\xA4nde & <T\xC3\xBCren>");
         QCOMPARE(document(device, autoFormatting, copies, piece, text),
             document(device, autoFormatting, copies, 0, text));
+    }
+
+    // Children formatted apart, in parts, and put in give the bytes of children written in
+    // place: the indentation before each, the closing of the last empty one, the line before
+    // what follows.
+    void appendsChildrenAsWrittenInPlace_data()
+    {
+        QTest::addColumn<bool>("autoFormatting");
+        QTest::addColumn<int>("children");
+        QTest::addColumn<int>("perPart");
+        QTest::addColumn<bool>("siblingAfter");
+        QTest::newRow("parts, end after") << true << 5 << 2 << false;
+        QTest::newRow("parts, sibling after") << true << 5 << 2 << true;
+        QTest::newRow("one part") << true << 3 << 3 << true;
+        QTest::newRow("no children") << true << 0 << 2 << false;
+        QTest::newRow("unformatted") << false << 5 << 2 << true;
+    }
+    void appendsChildrenAsWrittenInPlace()
+    {
+        QFETCH(bool, autoFormatting);
+        QFETCH(int, children);
+        QFETCH(int, perPart);
+        QFETCH(bool, siblingAfter);
+        const auto child = [](XmlBytesWriter& writer, int i) {
+            if (i % 2 == 0) {
+                writer.writeEmptyElement(QLatin1String("p"));
+                writer.writeAttribute(QLatin1String("n"), qint64(i));
+                return;
+            }
+            writer.writeStartElement(QLatin1String("t"));
+            writer.writeEmptyElement(QLatin1String("tex"));
+            writer.writeAttribute(QLatin1String("coords"), QLatin1String("0 1"));
+            writer.writeEndElement();
+        };
+        const auto write = [&](bool apart) {
+            XmlBytesWriter writer(1, autoFormatting, 2);
+            writer.writeStartElement(QLatin1String("data3D"));
+            writer.writeAttribute(QLatin1String("refID"), QLatin1String("3"));
+            if (apart) {
+                for (int first = 0; first < children; first += perPart) {
+                    XmlBytesWriter part = writer.forChildren();
+                    for (int i = first; i < std::min(children, first + perPart); ++i)
+                        child(part, i);
+                    writer.appendChildren(part);
+                }
+                XmlBytesWriter none = writer.forChildren();
+                writer.appendChildren(none);
+            } else {
+                for (int i = 0; i < children; ++i)
+                    child(writer, i);
+            }
+            if (siblingAfter) {
+                writer.writeStartElement(QLatin1String("solid"));
+                writer.writeEndElement();
+            }
+            writer.writeEndElement();
+            return writer.bytes();
+        };
+        QCOMPARE(write(true), write(false));
+    }
+
+    void appendedChildrenKeepTheirEncodingError()
+    {
+        XmlBytesWriter writer(0, true, 2);
+        writer.writeStartElement(QLatin1String("dataText"));
+        XmlBytesWriter part = writer.forChildren();
+        part.writeTextElement(QLatin1String("item"), QString(QChar(0x1)));
+        writer.appendChildren(part);
+        QVERIFY(writer.hasEncodingError());
     }
 
     // Halfway values round away from zero as the stream's number form does, where the

@@ -11,7 +11,11 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <iterator>
+#include <limits>
+#include <random>
 
 class TestTextUtils : public QObject
 {
@@ -258,6 +262,60 @@ private slots:
     {
         QCOMPARE(basic::toDoubleGermanFirst(QStringLiteral("2,5"), nullptr), 2.5);
         QCOMPARE(basic::toDoublePlainFirst(QStringLiteral("2.5"), nullptr), 2.5);
+    }
+
+    void fifteenDigitText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short decimal") << 12.375 << "12.375";
+        QTest::newRow("negative") << -2.75 << "-2.75";
+        QTest::newRow("whole") << 100.0 << "100";
+        QTest::newRow("15 whole digits") << 1e14 << "100000000000000";
+        QTest::newRow("16 whole digits") << 1e15 << "1e+15";
+        QTest::newRow("rounded whole") << 123456789012345.6 << "123456789012346";
+        QTest::newRow("small fixed") << 0.0001 << "0.0001";
+        QTest::newRow("small exponent") << 1.5e-5 << "1.5e-05";
+        QTest::newRow("sum off the decimal") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("third") << 1.0 / 3 << "0.333333333333333";
+        QTest::newRow("halfway rounds up from even") << 100000000000000.5 << "100000000000001";
+        QTest::newRow("halfway rounds up to even") << 100000000000001.5 << "100000000000002";
+        QTest::newRow("large") << 1e300 << "1e+300";
+        QTest::newRow("largest") << std::numeric_limits<double>::max() << "1.79769313486232e+308";
+        QTest::newRow("subnormal") << std::numeric_limits<double>::denorm_min()
+                                   << "4.94065645841247e-324";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << QString::number(-0.0, 'g', 15);
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "inf";
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << "nan";
+    }
+
+    void fifteenDigitText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(basic::fifteenDigitText(value), expected);
+        QCOMPARE(basic::fifteenDigitText(value), QString::number(value, 'g', 15));
+    }
+
+    // Values of every magnitude and length of digits, as the stream's own form gives them.
+    void fifteenDigitTextFollowsTheStream()
+    {
+        std::mt19937_64 random(7);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        for (int i = 0; i < 20000; ++i) {
+            quint64 bits = random();
+            double anyBits = 0.0;
+            std::memcpy(&anyBits, &bits, sizeof(anyBits));
+            const double values[] = {anyBits, unit(random) * 1000.0,
+                std::round(unit(random) * 1e6) / 1e3, std::round(unit(random) * 1e4) / 16.0,
+                double(qint64(random() >> 14)) + 0.5,
+                std::round(unit(random) * 1e6) * std::pow(10.0, int(random() % 40) - 20)};
+            for (const double value : values) {
+                if (basic::fifteenDigitText(value) != QString::number(value, 'g', 15))
+                    QFAIL(qPrintable(QString::number(value, 'g', 17)));
+            }
+        }
     }
 };
 
