@@ -258,6 +258,9 @@ private:
     // each of its entities as it is read.
     bool beginModelSpace(drawing::Database& database);
     void takeModelSpaceEntity(const drawing::Entity& entity);
+    // takeEntity for an entity of the streamed model space, whose extents count in the model
+    // space's and in its record's, measured once for both.
+    void takeStreamedEntity(const drawing::Entity& entity, Block* block);
     // One block: its description (and the move of far-off map coordinates), its record, and
     // the record of one of its entities unless the entity is invisible or on a hidden layer.
     void describeBlock(const drawing::BlockRecord& record, bool validExtents,
