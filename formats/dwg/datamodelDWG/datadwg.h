@@ -2,6 +2,8 @@
 
 #include <datamodelDWG/entityrecords.h>
 
+#include <domainGeometry3D/linelist.h>
+
 #include <basic/progress.h>
 
 #include <geometry/str.h>
@@ -320,6 +322,14 @@ private:
     // The render shapes of the blocks' solids, by block and record handle and whether the
     // placement mirrors: every placement of a block draws them from one geometry.
     std::map<QString, std::shared_ptr<domainGeometry3D::SharedRenderShape>> m_blockShapes;
+    // The vertices and lines of the line records made into elements, merged once: the
+    // placements of a block make the same set of its untransformed points each time.
+    struct MergedLines
+    {
+        QVector<geometry3D::Point> vertices;
+        domainGeometry3D::LineList lines;
+    };
+    std::map<const Entity*, MergedLines> m_mergedLines;
     qint64 m_expansionBudget = expansionLimit;
     // The surfaces of finishSurfaceLater not yet finished, in the order made.
     std::vector<domainGeometry3D::Surface*> m_unfinished;
