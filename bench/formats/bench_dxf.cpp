@@ -5,7 +5,9 @@
 // against the file's size, on the generated drawing and on real drawings tiled to about 70 MB:
 // the mixed one (3D faces, a block insert, hatches, multi-line texts and extended data, the
 // entities of the shared sample drawings in one), and each sample drawing's own entities; and
-// on 50,000 solid hatches with a hole each, and on nested turned inserts with splines and bulges.
+// on 50,000 solid hatches with a hole each, on nested turned inserts with splines and bulges,
+// and on a floor plan of rooms and doors nested three deep whose hatches, splines and inserts
+// vary from one to the next.
 
 #include "../benchmemory.h"
 #include "../benchsamples.h"
@@ -29,6 +31,8 @@
 #include <QHash>
 #include <QVector>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <malloc.h>
 #include <map>
@@ -199,6 +203,179 @@ QByteArray generatedInserts(int inserts)
         insert("1F", "BRANCH", x, y, 1.0, double(i % 360));
         spline("1F", x + 2.0, y + 4.0);
         polyline("1F", x + 4.0, y + 5.0);
+    }
+    out += "0\nENDSEC\n0\nEOF\n";
+    return out;
+}
+
+// A floor plan of rooms: a door block (two splines of several spans, one rational, a bulged
+// polyline and a solid hatch of a bulged outline with a round hole) placed turned and scaled
+// in a room block, the room placed in a floor block, each three times or twice; model space
+// places floors, rooms and doors turned by odd angles, with hatches of one or two holes
+// (a circle; lines closed by an arc), splines, bulged polylines, texts, multi-line texts and
+// 3D faces between them, `units` groups of them on four layers. The numbers come from a fixed
+// sequence, so that every run writes the same drawing.
+QByteArray generatedPlan(int units)
+{
+    QByteArray out;
+    out.reserve(units * 700 + 8192);
+    quint64 state = 7;
+    const auto uniform = [&state](double low, double high) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return low + (high - low) * double(state >> 11) / double(1ULL << 53);
+    };
+    out += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n";
+    out += "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n5\n2\n70\n5\n"
+           "0\nLAYER\n5\n10\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\n0\n"
+           "70\n0\n62\n7\n6\nCONTINUOUS\n";
+    for (int layer = 0; layer < 4; ++layer)
+        out += QByteArray("0\nLAYER\n5\n") + QByteArray::number(0x11 + layer, 16)
+            + "\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\nA"
+            + QByteArray::number(layer) + "\n70\n0\n62\n" + QByteArray::number(layer + 1)
+            + "\n6\nCONTINUOUS\n";
+    out += "0\nENDTAB\n0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n70\n4\n";
+    const char* const records[][2]
+        = {{"1F", "*Model_Space"}, {"30", "DOOR"}, {"31", "ROOM"}, {"32", "FLOOR"}};
+    for (const auto& record : records)
+        out += QByteArray("0\nBLOCK_RECORD\n5\n") + record[0]
+            + "\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n" + record[1] + "\n";
+    out += "0\nENDTAB\n0\nENDSEC\n";
+    quint32 handle = 0x200;
+    char buffer[1024];
+    const auto put = [&](const char* format, auto... values) {
+        const int length = std::snprintf(buffer, sizeof buffer, format, values...);
+        out.append(buffer, length);
+    };
+    const auto entity
+        = [&](const char* type, const char* owner, const char* layer, const char* className) {
+              put("0\n%s\n5\n%X\n330\n%s\n100\nAcDbEntity\n8\n%s\n100\n%s\n", type, ++handle, owner,
+                  layer, className);
+          };
+    const auto spline
+        = [&](const char* owner, double x, double y, const char* layer, bool rational) {
+              const int count = 5 + int(uniform(0, 6));
+              entity("SPLINE", owner, layer, "AcDbSpline");
+              put("210\n0.0\n220\n0.0\n230\n1.0\n70\n%d\n71\n3\n72\n%d\n73\n%d\n74\n0\n",
+                  rational ? 12 : 8, count + 4, count);
+              for (int k = 0; k < count + 4; ++k)
+                  put("40\n%d.0\n", std::clamp(k - 3, 0, count - 3));
+              for (int k = 0; k < count; ++k) {
+                  put("10\n%.4f\n20\n%.4f\n30\n0.0\n", x + 0.4 * k + uniform(-0.1, 0.1),
+                      y + uniform(-0.6, 0.6));
+                  if (rational)
+                      put("41\n%.4f\n", uniform(0.5, 2.0));
+              }
+          };
+    const auto polyline = [&](const char* owner, double x, double y, const char* layer) {
+        const int count = 4 + int(uniform(0, 5));
+        entity("LWPOLYLINE", owner, layer, "AcDbPolyline");
+        put("90\n%d\n70\n%d\n", count, int(uniform(0, 2)));
+        for (int k = 0; k < count; ++k) {
+            const double a = 2.0 * M_PI * k / count;
+            put("10\n%.4f\n20\n%.4f\n", x + std::cos(a), y + 0.7 * std::sin(a));
+            if (uniform(0, 1) < 0.5)
+                put("42\n%.4f\n", uniform(-0.8, 0.8));
+        }
+    };
+    const auto hatch = [&](const char* owner, double x, double y, const char* layer) {
+        const int holes = uniform(0, 1) < 0.5 ? 1 : 2;
+        entity("HATCH", owner, layer, "AcDbHatch");
+        put("10\n0.0\n20\n0.0\n30\n0.0\n210\n0.0\n220\n0.0\n230\n1.0\n2\nSOLID\n70\n1\n71\n0\n"
+            "91\n%d\n92\n3\n72\n1\n73\n1\n93\n6\n",
+            1 + holes);
+        for (int k = 0; k < 6; ++k)
+            put("10\n%.4f\n20\n%.4f\n42\n%s\n", x + 3.0 * std::cos(M_PI * k / 3.0),
+                y + 3.0 * std::sin(M_PI * k / 3.0), k % 2 ? "0.15" : "0.0");
+        put("97\n0\n92\n16\n93\n1\n72\n2\n10\n%.4f\n20\n%.4f\n40\n%.4f\n50\n0.0\n51\n360.0\n"
+            "73\n1\n97\n0\n",
+            x - 1.0, y, uniform(0.5, 0.8));
+        if (holes == 2) {
+            const double cx = x + 1.0;
+            const double cy = y + 0.2;
+            put("92\n16\n93\n3\n72\n1\n10\n%.4f\n20\n%.4f\n11\n%.4f\n21\n%.4f\n"
+                "72\n1\n10\n%.4f\n20\n%.4f\n11\n%.4f\n21\n%.4f\n"
+                "72\n2\n10\n%.4f\n20\n%.4f\n40\n%.6f\n50\n%.6f\n51\n%.6f\n73\n1\n97\n0\n",
+                cx, cy, cx + 1.0, cy, cx + 1.0, cy, cx + 0.5, cy + 0.8, cx + 0.25, cy + 0.4,
+                std::hypot(0.25, 0.4), std::atan2(0.4, 0.25) * 180.0 / M_PI,
+                360.0 + std::atan2(-0.4, -0.25) * 180.0 / M_PI);
+        }
+        put("75\n1\n76\n1\n98\n0\n");
+    };
+    const auto insert = [&](const char* owner, const char* block, double x, double y, double sx,
+                            double sy, double angle, const char* layer) {
+        entity("INSERT", owner, layer, "AcDbBlockReference");
+        put("2\n%s\n10\n%.4f\n20\n%.4f\n30\n0.0\n41\n%.4f\n42\n%.4f\n43\n1.0\n50\n%.4f\n", block, x,
+            y, sx, sy, angle);
+    };
+    const auto text = [&](const char* owner, double x, double y, const char* layer, int number) {
+        entity("TEXT", owner, layer, "AcDbText");
+        put("10\n%.4f\n20\n%.4f\n30\n0.0\n40\n0.25\n1\nRoom %d\n50\n%.4f\n100\nAcDbText\n", x, y,
+            number, uniform(0, 90));
+    };
+    const auto block = [&](const char* record, const char* name, const auto& entities) {
+        put("0\nBLOCK\n5\n%X\n330\n%s\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockBegin\n2\n%s\n70\n0\n"
+            "10\n0.0\n20\n0.0\n30\n0.0\n3\n%s\n1\n\n",
+            ++handle, record, name, name);
+        entities();
+        put("0\nENDBLK\n5\n%X\n330\n%s\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n", ++handle,
+            record);
+    };
+    out += "0\nSECTION\n2\nBLOCKS\n";
+    block("1F", "*Model_Space", [] {});
+    block("30", "DOOR", [&] {
+        spline("30", 0.0, 0.0, "0", false);
+        spline("30", 0.0, 1.0, "0", true);
+        polyline("30", 0.5, -0.5, "0");
+        hatch("30", 0.0, 3.0, "0");
+    });
+    block("31", "ROOM", [&] {
+        for (int k = 0; k < 3; ++k)
+            insert("31", "DOOR", 2.0 * k, 0.5 * k, 0.7 + 0.2 * k, 0.9, 17.0 * k + 5.0, "0");
+        polyline("31", 0.0, -2.0, "0");
+        text("31", 0.0, -3.0, "0", 0);
+    });
+    block("32", "FLOOR", [&] {
+        for (int k = 0; k < 2; ++k)
+            insert("32", "ROOM", 8.0 * k, 3.0 * k, 1.0, 1.0 + 0.3 * k, 33.0 * k + 11.0, "0");
+        spline("32", -2.0, -2.0, "0", false);
+    });
+    out += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < units; ++i) {
+        const double x = (i % 150) * 12.0;
+        const double y = (i / 150) * 12.0;
+        const QByteArray layer = "A" + QByteArray::number(i % 4);
+        const char* const on = layer.constData();
+        switch (i % 6) {
+        case 0:
+            insert("1F", "FLOOR", x, y, 0.5, 0.5, (i % 360) + 0.5, on);
+            break;
+        case 1:
+            hatch("1F", x, y, on);
+            hatch("1F", x + 6.0, y, on);
+            break;
+        case 2:
+            spline("1F", x, y, on, i % 12 == 2);
+            spline("1F", x, y + 3.0, on, false);
+            polyline("1F", x + 5.0, y + 5.0, on);
+            break;
+        case 3:
+            insert("1F", "ROOM", x, y, 1.0, 1.0, double((7 * i) % 360), on);
+            text("1F", x, y - 1.0, on, i);
+            break;
+        case 4:
+            entity("MTEXT", "1F", on, "AcDbMText");
+            put("10\n%.4f\n20\n%.4f\n30\n0.0\n40\n0.2\n41\n4.0\n71\n1\n1\nArea %d\\Pline two\n", x,
+                y, i);
+            entity("3DFACE", "1F", on, "AcDbFace");
+            put("10\n%.4f\n20\n%.4f\n30\n0.0\n11\n%.4f\n21\n%.4f\n31\n0.5\n12\n%.4f\n22\n%.4f\n"
+                "32\n1.0\n13\n%.4f\n23\n%.4f\n33\n0.2\n",
+                x + 2.0, y + 2.0, x + 3.0, y + 2.0, x + 3.0, y + 3.0, x + 2.0, y + 3.0);
+            break;
+        default:
+            insert("1F", "DOOR", x, y, 1.2, 0.8, double((13 * i) % 360), on);
+            hatch("1F", x + 5.0, y + 5.0, on);
+            break;
+        }
     }
     out += "0\nENDSEC\n0\nEOF\n";
     return out;
@@ -479,6 +656,8 @@ const QString& realDrawingFile(const QString& name)
         data = generatedHatches(50000);
     } else if (name == QLatin1String("inserts")) {
         data = generatedInserts(40000);
+    } else if (name == QLatin1String("plan")) {
+        data = generatedPlan(30000);
     } else if (name == QLatin1String("mixed")) {
         data = tiledRealDrawing(QStringLiteral("3dface_R2018.dxf"),
             {QStringLiteral("hatches_2_R2018.dxf"), QStringLiteral("mtext_columns_R2000.dxf"),
@@ -496,9 +675,9 @@ const QString& realDrawingFile(const QString& name)
     return files.emplace(name, path).first->second;
 }
 
-// The real drawings, and beside them 50,000 solid hatches with holes and 40,000 nested turned
-// inserts with as many splines and bulged polylines.
-const char* const realDrawings[] = {"hatches", "inserts",
+// The real drawings, and beside them 50,000 solid hatches with holes, 40,000 nested turned
+// inserts with as many splines and bulged polylines, and the floor plan of 30,000 groups.
+const char* const realDrawings[] = {"hatches", "inserts", "plan",
     "mixed", "3dface_R2018", "hatches_2_R2018", "mtext_columns_R2000", "qcad_extendeddata_R2013"};
 
 void readWithDrawingLayer(benchmark::State& state)
@@ -625,9 +804,9 @@ BENCHMARK(importWholeDrawing)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(importRealDrawing)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {1, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(readRealWithGdal)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(readRealWithGdal)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(readWithGdal)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(readWithEzdxf)->Arg(500000)->Iterations(1)->Unit(benchmark::kMillisecond);

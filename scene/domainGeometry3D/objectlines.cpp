@@ -358,7 +358,12 @@ void ObjectLines::copyGeometry(const ObjectLines* other)
     vertices.reserve(other->getVertexCount());
     for (int i = 0; i < other->getVertexCount(); ++i)
         vertices.append(*other->getVertex(i));
-    replaceGeometry(vertices, other->m_lines);
+    setMergedLines(vertices, other->m_lines);
+}
+
+void ObjectLines::setMergedLines(const QVector<geometry3D::Point>& vertices, const LineList& lines)
+{
+    replaceGeometry(vertices, lines);
     computeBoundingBox();
     rebuildRenderData();
 }

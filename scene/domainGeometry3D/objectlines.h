@@ -43,6 +43,10 @@ public:
         double tolerance);
     // Replaces vertices and lines by copies of the other set's; nothing for null or itself.
     void copyGeometry(const ObjectLines* other);
+    // Replaces vertices and lines by those given, merged already: the vertices and lines a set
+    // holds after setLines or setChains, so that the same points merged again give the same set
+    // without the merge.
+    void setMergedLines(const QVector<geometry3D::Point>& vertices, const LineList& lines);
     // Reads the line-set section of the binary model format: the vertex count, the vertices
     // (three doubles each), the line count and the lines (two int32 indices each), in the
     // caller's byte order. Lines that name no vertex are skipped. A damaged section (a count

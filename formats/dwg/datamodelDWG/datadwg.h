@@ -2,6 +2,8 @@
 
 #include <datamodelDWG/entityrecords.h>
 
+#include <domainGeometry3D/linelist.h>
+
 #include <basic/progress.h>
 
 #include <geometry/str.h>
@@ -258,6 +260,9 @@ private:
     // each of its entities as it is read.
     bool beginModelSpace(drawing::Database& database);
     void takeModelSpaceEntity(const drawing::Entity& entity);
+    // takeEntity for an entity of the streamed model space, whose extents count in the model
+    // space's and in its record's, measured once for both.
+    void takeStreamedEntity(const drawing::Entity& entity, Block* block);
     // One block: its description (and the move of far-off map coordinates), its record, and
     // the record of one of its entities unless the entity is invisible or on a hidden layer.
     void describeBlock(const drawing::BlockRecord& record, bool validExtents,
@@ -317,6 +322,14 @@ private:
     // The render shapes of the blocks' solids, by block and record handle and whether the
     // placement mirrors: every placement of a block draws them from one geometry.
     std::map<QString, std::shared_ptr<domainGeometry3D::SharedRenderShape>> m_blockShapes;
+    // The vertices and lines of the line records made into elements, merged once: the
+    // placements of a block make the same set of its untransformed points each time.
+    struct MergedLines
+    {
+        QVector<geometry3D::Point> vertices;
+        domainGeometry3D::LineList lines;
+    };
+    std::map<const Entity*, MergedLines> m_mergedLines;
     qint64 m_expansionBudget = expansionLimit;
     // The surfaces of finishSurfaceLater not yet finished, in the order made.
     std::vector<domainGeometry3D::Surface*> m_unfinished;

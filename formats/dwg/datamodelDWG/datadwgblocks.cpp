@@ -322,9 +322,15 @@ void DataDWG::expandBlockCell(EntityBlockRef* reference, Block* block, Geometric
             else
                 qDebug("no bounding box!");
             setObjectProperties(surface, entity);
-            finishSurface(surface);
-            if (surface && !solid->triangles.isEmpty())
+            if (surface && !solid->triangles.isEmpty()) {
+                // Finished with the others on all cores: its render data waits until then, and
+                // its triangles are drawn as a placement of the shared shape once finished.
+                surface->holdRenderData();
                 shareBlockSolid(block, entity, surface, transformations);
+                finishSurfaceLater(surface);
+            } else {
+                finishSurface(surface);
+            }
             break;
         }
         case KindLines:

@@ -156,8 +156,9 @@ void DataDWG::getEntities(drawing::Database& database)
                 progressValue(total > 0 ? double(counter) / double(total) : 1.0);
             }
             if (streamed)
-                m_streamExtents->add(entity);
-            takeEntity(entity, block);
+                takeStreamedEntity(entity, block);
+            else
+                takeEntity(entity, block);
         }
         if (releaseDrawn)
             std::vector<std::unique_ptr<drawing::Entity>>().swap(record.entities);
@@ -288,19 +289,26 @@ void DataDWG::takeModelSpaceEntity(const drawing::Entity& entity)
 {
     if (progressCanceled())
         return;
-    if (!m_database || !entity.extentsAreOwnShape()) {
+    takeStreamedEntity(entity, m_streamBlock);
+}
+
+void DataDWG::takeStreamedEntity(const drawing::Entity& entity, Block* block)
+{
+    if (!m_database) {
         m_streamExtents->add(entity);
-        takeEntity(entity, m_streamBlock);
+        takeEntity(entity, block);
         return;
     }
-    // Measured once, for the model space's extents and for the entity's record.
+    // Measured once, for the model space's extents and for the entity's record: a block
+    // reference's walk through its block is the larger part of reading it.
     KnownExtents known;
     known.entity = &entity;
-    known.valid = entity.getGeomExtents(*m_database, known.box);
-    m_streamExtents->addOwnShape(entity, known.valid ? &known.box : nullptr);
+    qint64 visits = 0;
+    known.valid = entity.getGeomExtents(*m_database, known.box, visits);
+    m_streamExtents->addMeasured(entity, known.valid ? &known.box : nullptr, visits);
     m_knownExtents = &known;
     const auto forget = qScopeGuard([this] { m_knownExtents = nullptr; });
-    takeEntity(entity, m_streamBlock);
+    takeEntity(entity, block);
 }
 
 Entity* DataDWG::processEntity(const drawing::Entity& entity, Block* block)

@@ -73,8 +73,13 @@ void DataDWG::createHierarchy()
     m_refusedBlocks.clear();
     m_blockSizes.clear();
     m_expansionBudget = expansionLimit;
-    // The surfaces made are finished on every way out, a cancel and a failure among them.
-    const auto finishing = qScopeGuard([this] { finishSurfaces(); });
+    m_mergedLines.clear();
+    // The surfaces made are finished on every way out, a cancel and a failure among them; the
+    // merged lines kept for the records are let go then.
+    const auto finishing = qScopeGuard([this] {
+        finishSurfaces();
+        m_mergedLines.clear();
+    });
     Block* modelSpace = factory->modelSpaceBlock;
     const int count = modelSpace ? modelSpace->entities.size() : 0;
     progressMessage(tr("%1 entities in model space").arg(count));
@@ -263,11 +268,26 @@ domainGeometry3D::ObjectLines* DataDWG::makeObjectLines(const QString& prefix, c
         lines->setMaterial(record->material);
     else
         qDebug() << "DataDWG::createObjectLines() material =! 0";
-    // Every segment from a point of its chain to the next.
-    const QVector<int> starts = source->segments.chainStarts();
-    lines->setChains(handedOver ? handedOver->takePoints()
-                                : QVector<geometry3D::Point>(source->segments.points()),
-        starts, mergeTolerance);
+    // Every segment from a point of its chain to the next. A record of a block is made again
+    // for each placement, from the same points before its transformation: their merge is made
+    // once.
+    const auto known = transformations.isEmpty() ? m_mergedLines.end() : m_mergedLines.find(record);
+    if (known != m_mergedLines.end()) {
+        lines->setMergedLines(known->second.vertices, known->second.lines);
+    } else {
+        // The starts first: handing the points over leaves no chains.
+        const QVector<int> starts = source->segments.chainStarts();
+        lines->setChains(handedOver ? handedOver->takePoints()
+                                    : QVector<geometry3D::Point>(source->segments.points()),
+            starts, mergeTolerance);
+        if (!transformations.isEmpty()) {
+            MergedLines& merged = m_mergedLines[record];
+            merged.vertices.reserve(lines->getVertexCount());
+            for (int i = 0; i < lines->getVertexCount(); ++i)
+                merged.vertices.append(*lines->getVertex(i));
+            merged.lines = lines->getLines();
+        }
+    }
     applyTransformations(lines, transformations);
     if (lines->getLineCount() == 0) {
         factory->deleteElement(lines);

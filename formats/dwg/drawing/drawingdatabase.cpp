@@ -592,9 +592,16 @@ bool Entity::isPlanar() const
 
 bool Entity::getGeomExtents(const Database& database, BoundingBox& box) const
 {
+    qint64 visits = 0;
+    return getGeomExtents(database, box, visits);
+}
+
+bool Entity::getGeomExtents(const Database& database, BoundingBox& box, qint64& visits) const
+{
     box.reset();
     qint64 budget = maxVisits;
     addExtents(database, Affine(), box, 0, budget);
+    visits = maxVisits - budget;
     return box.isValid();
 }
 
@@ -809,12 +816,19 @@ void BlockExtents::add(const Entity& entity)
         entity.addExtents(m_database, Affine(), m_box, 0, m_budget);
 }
 
-void BlockExtents::addOwnShape(const Entity& entity, const BoundingBox* extents)
+void BlockExtents::addMeasured(const Entity& entity, const BoundingBox* extents, qint64 visits)
 {
     if (!entity.visible || entity.type == EntityType::AttributeDefinition)
         return;
-    // One visit, as addExtents counts it.
-    if (--m_budget < 0)
+    // A walk refuses an array of placements only when the budget left is below what the array
+    // takes, which is maxExactVisits at most: with that much left after the entity's visits,
+    // a walk here passes every placement the whole budget's walk passed.
+    if (!entity.extentsAreOwnShape() && m_budget - visits < maxExactVisits) {
+        add(entity);
+        return;
+    }
+    m_budget -= visits;
+    if (m_budget < 0)
         return;
     if (extents)
         m_box.extend(*extents);

@@ -332,6 +332,8 @@ public:
     // entities than a walk takes, whose box may then be larger than its entities'. False when
     // nothing of the entity has a place.
     bool getGeomExtents(const Database& database, BoundingBox& box) const;
+    // The same, with the visits of its walk as addExtents counts them.
+    bool getGeomExtents(const Database& database, BoundingBox& box, qint64& visits) const;
     // Whether the extents are those of the entity's own shape alone: it places no block (and
     // no arrow block), so that its extents in any one box are the same.
     bool extentsAreOwnShape() const;
@@ -451,9 +453,10 @@ class BlockExtents
 public:
     explicit BlockExtents(const Database& database);
     void add(const Entity& entity);
-    // add for an entity whose extents are its own shape's, given as getGeomExtents measured
-    // them (null when nothing of it has a place): the same box, measured once.
-    void addOwnShape(const Entity& entity, const BoundingBox* extents);
+    // add for an entity whose extents getGeomExtents measured in that many visits (null when
+    // nothing of it has a place): the same box, measured once. Only a budget too nearly spent
+    // to walk the entity as a whole budget walks it has the entity walked again.
+    void addMeasured(const Entity& entity, const BoundingBox* extents, qint64 visits);
     // False while nothing added has a place.
     bool get(BoundingBox& box) const;
 

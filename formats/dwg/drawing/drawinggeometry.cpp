@@ -416,36 +416,42 @@ Point SplineCurve::pointAt(double t) const
     int span = p;
     while (span < count - 1 && t >= knots[size_t(span + 1)])
         ++span;
-    // de Boor in homogeneous coordinates; the points of the usual degrees stay on the stack, as
-    // the extents of a spline evaluate it very often.
+    // de Boor in homogeneous coordinates, coordinate by coordinate; the points of the usual
+    // degrees stay on the stack, in arrays left unset until used, as the extents of a spline
+    // evaluate it very often.
     constexpr int onStack = 16;
-    Point stackPoints[onStack];
-    double stackWeights[onStack];
-    std::vector<Point> heapPoints;
-    std::vector<double> heapWeights;
-    Point* d = stackPoints;
-    double* w = stackWeights;
+    double stack[4 * onStack];
+    std::vector<double> heap;
+    double* x = stack;
     if (p + 1 > onStack) {
-        heapPoints.resize(size_t(p + 1));
-        heapWeights.resize(size_t(p + 1));
-        d = heapPoints.data();
-        w = heapWeights.data();
+        heap.resize(4 * size_t(p + 1));
+        x = heap.data();
     }
+    double* y = x + p + 1;
+    double* z = y + p + 1;
+    double* w = z + p + 1;
     for (int j = 0; j <= p; ++j) {
         const size_t index = size_t(span - p + j);
-        w[size_t(j)] = weights.empty() ? 1.0 : weights[index];
-        d[size_t(j)] = controlPoints[index] * w[size_t(j)];
+        const double weight = weights.empty() ? 1.0 : weights[index];
+        const Point& control = controlPoints[index];
+        w[j] = weight;
+        x[j] = control.x * weight;
+        y[j] = control.y * weight;
+        z[j] = control.z * weight;
     }
     for (int r = 1; r <= p; ++r) {
         for (int j = p; j >= r; --j) {
             const double left = knots[size_t(span - p + j)];
             const double right = knots[size_t(span + 1 + j - r)];
             const double alpha = right > left ? (t - left) / (right - left) : 0.0;
-            d[size_t(j)] = d[size_t(j - 1)] * (1.0 - alpha) + d[size_t(j)] * alpha;
-            w[size_t(j)] = w[size_t(j - 1)] * (1.0 - alpha) + w[size_t(j)] * alpha;
+            const double beta = 1.0 - alpha;
+            x[j] = x[j - 1] * beta + x[j] * alpha;
+            y[j] = y[j - 1] * beta + y[j] * alpha;
+            z[j] = z[j - 1] * beta + z[j] * alpha;
+            w[j] = w[j - 1] * beta + w[j] * alpha;
         }
     }
-    return d[size_t(p)] / w[size_t(p)];
+    return Point(x[p] / w[p], y[p] / w[p], z[p] / w[p]);
 }
 
 void SplineCurve::addExtents(const Affine& map, BoundingBox& box) const
@@ -456,24 +462,30 @@ void SplineCurve::addExtents(const Affine& map, BoundingBox& box) const
         return;
     }
     const auto at = [&](double t) { return map.apply(pointAt(t)); };
+    // One coordinate of the mapped point, computed as map.apply computes it.
+    const auto axisAt = [&](double t, int axis) {
+        const Point p = pointAt(t);
+        const double* row = map.m[axis];
+        return row[0] * p.x + row[1] * p.y + row[2] * p.z + coordinate(map.offset, axis);
+    };
     const int samples = 32;
     const int count = int(controlPoints.size());
+    Point values[samples + 1];
     for (int span = degree; span < count; ++span) {
         const double t0 = knots[size_t(span)];
         const double t1 = knots[size_t(span + 1)];
         if (!(t1 > t0))
             continue;
-        std::vector<Point> values(size_t(samples + 1));
         for (int i = 0; i <= samples; ++i) {
-            values[size_t(i)] = at(t0 + (t1 - t0) * i / samples);
-            box.extend(values[size_t(i)]);
+            values[i] = at(t0 + (t1 - t0) * i / samples);
+            box.extend(values[i]);
         }
         // Refine every interior sample that is a local extreme of a coordinate.
         for (int axis = 0; axis < 3; ++axis) {
             for (int i = 1; i < samples; ++i) {
-                const double prev = coordinate(values[size_t(i - 1)], axis);
-                const double here = coordinate(values[size_t(i)], axis);
-                const double next = coordinate(values[size_t(i + 1)], axis);
+                const double prev = coordinate(values[i - 1], axis);
+                const double here = coordinate(values[i], axis);
+                const double next = coordinate(values[i + 1], axis);
                 const double sign = (here >= prev && here >= next)
                     ? 1.0
                     : ((here <= prev && here <= next) ? -1.0 : 0.0);
@@ -491,7 +503,7 @@ void SplineCurve::addExtents(const Affine& map, BoundingBox& box) const
                         if (known[k] == t)
                             return knownValue[k];
                     }
-                    return coordinate(at(t), axis);
+                    return axisAt(t, axis);
                 };
                 for (int step = 0; step < 80 && hi - lo > 0.0; ++step) {
                     const double m1 = hi - ratio * (hi - lo);
@@ -502,10 +514,15 @@ void SplineCurve::addExtents(const Affine& map, BoundingBox& box) const
                     known[1] = m2;
                     knownValue[0] = v1;
                     knownValue[1] = v2;
+                    const double wasLo = lo;
+                    const double wasHi = hi;
                     if (sign * v1 > sign * v2)
                         hi = m2;
                     else
                         lo = m1;
+                    // Once the bounds stay, every further step would repeat this one.
+                    if (lo == wasLo && hi == wasHi)
+                        break;
                 }
                 box.extend(at(0.5 * (lo + hi)));
             }

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 
 #include <memory>
 
@@ -439,6 +440,61 @@ private slots:
         QCOMPARE(actual.size(), expected.size());
         for (int i = 0; i < actual.size(); ++i)
             QCOMPARE(actual.at(i), expected.at(i));
+    }
+
+    void splinesEvaluateExactly_data()
+    {
+        QTest::addColumn<int>("degree");
+        QTest::addColumn<bool>("rational");
+        QTest::newRow("quarter circle") << 2 << true;
+        QTest::newRow("degree 20 line") << 20 << false;
+        QTest::newRow("degree 20 line with weights") << 20 << true;
+    }
+
+    // A rational quadratic of weights 1, 1/sqrt 2, 1 is a quarter of the unit circle; a curve
+    // of any degree over control points evenly spaced on a line runs along it at the speed of
+    // its parameter, with equal weights too. Their boxes after a turn are those of the curves.
+    void splinesEvaluateExactly()
+    {
+        QFETCH(int, degree);
+        QFETCH(bool, rational);
+        using drawing::Point;
+        drawing::SplineCurve curve;
+        curve.degree = degree;
+        curve.knots.assign(size_t(degree + 1), 0.0);
+        curve.knots.resize(size_t(2 * degree + 2), 1.0);
+        const bool circle = degree == 2;
+        if (circle) {
+            curve.controlPoints = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+            curve.weights = {1.0, std::sqrt(0.5), 1.0};
+        } else {
+            for (int i = 0; i <= degree; ++i)
+                curve.controlPoints.emplace_back(double(i) / degree, 2.0 * i / degree, 0.0);
+            if (rational)
+                curve.weights.assign(size_t(degree + 1), 3.0);
+        }
+        QVERIFY(curve.isValid());
+        for (int k = 0; k <= 16; ++k) {
+            const double t = k / 16.0;
+            const Point at = curve.pointAt(t);
+            if (circle)
+                QVERIFY2(std::fabs(at.length() - 1.0) < 1e-12, qPrintable(QString::number(t)));
+            else
+                QVERIFY2(
+                    (at - Point(t, 2 * t, 0)).length() < 1e-12, qPrintable(QString::number(t)));
+        }
+        // Turned by a right angle and moved: the quarter circle spans x from -1 to 0 and y from
+        // 0 to 1; the line x from -2 to 0 and y from 0 to 1, both lifted by 5.
+        const drawing::Affine map
+            = drawing::Affine::translation(Point(0, 0, 5)) * drawing::Affine::rotationZ(M_PI / 2);
+        geometry3D::BoundingBox box;
+        box.reset();
+        curve.addExtents(map, box);
+        const double far = circle ? -1.0 : -2.0;
+        QVERIFY2(std::fabs(box.minX - far) < 1e-12 && std::fabs(box.maxX) < 1e-12
+                && std::fabs(box.minY) < 1e-12 && std::fabs(box.maxY - 1.0) < 1e-12
+                && box.minZ == 5.0 && box.maxZ == 5.0,
+            qPrintable(dxfTest::boxText(box)));
     }
 
     // A spline given by fit points alone runs through them, as ezdxf's construction of it does
