@@ -8,6 +8,8 @@
 #include "surface.h"
 
 #include <basic/identifiers.h>
+#include <model/containerutils.h>
+#include <model/fileobjectids.h>
 #include <model/project.h>
 #include <model/property.h>
 #include <model/propertytype.h>
@@ -20,6 +22,13 @@ namespace domainGeometry3D {
 namespace {
 
 const QString rootName = QStringLiteral("objects");
+
+// Gives a merged object the identifier it is registered under here.
+class MergedIds : public model::IDChanger
+{
+public:
+    void rename(model::Element* object, const QString& id) const { changeID(object, id); }
+};
 
 // The elements of the containers' own geometry below the container that hang in no container,
 // each once, in tree order.
@@ -308,16 +317,28 @@ void Model::mergeModel(Model& other, const geometry3D::STR& transformation)
         container->moveTo(m_root);
     }
 
+    // The other model may hold identifiers of this one (a drawing referenced twice): those
+    // objects arrive numbered, and their values follow them.
     model::Repository* source = other.getRepository();
+    model::FileObjectIds ids;
+    MergedIds renamer;
+    QHash<QString, QString> renamed;
     for (model::Element* object : source->getObjects()) {
-        if (object != other.m_root)
-            getRepository()->addObject(object);
+        if (object == other.m_root)
+            continue;
+        const QString id = ids.unique(*getRepository(), object->getID());
+        if (id != object->getID()) {
+            renamed.insert(object->getID(), id);
+            renamer.rename(object, id);
+        }
+        getRepository()->addObject(object);
     }
     QHash<QString, QVector<model::IProperty*>> values;
     source->getAllProperties(values);
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QString id = renamed.value(it.key(), it.key());
         for (model::IProperty* value : it.value())
-            getRepository()->setProperty(it.key(), value);
+            getRepository()->setProperty(id, value);
     }
     for (Material* material : qAsConst(other.m_materials))
         addMaterial(material);

@@ -95,7 +95,9 @@ public:
     void removeEmptyContainers(QSet<GeometricContainer*>& removed);
     // Takes over the top-level containers (renamed with the other model's file name and "-"
     // in front), objects, values and materials of the other model and places the moved
-    // containers by the transformation. The other model is left empty for the caller to delete.
+    // containers by the transformation; an object whose identifier this model holds arrives
+    // under it numbered (FileObjectIds), with its values. The other model is left empty for the
+    // caller to delete.
     void mergeModel(Model& other, const geometry3D::STR& transformation);
 
     // --- Materials, in the order they joined ---

@@ -92,6 +92,7 @@ const QMap<QString, int>& routedSources()
         {"formats/mesh/datamodelSKP/dataskp.cpp", 2},
         {"formats/mesh/datamodelSKP/factory.cpp", 5},
         {"formats/mesh/meshImport/meshfactory.cpp", 5},
+        {"scene/domainGeometry3D/geometrymodel.cpp", 5},
     };
     return sources;
 }
@@ -112,7 +113,6 @@ const QMap<QString, int>& otherSources()
         {"domains/domainResources/resourcesmodel.cpp", 3},
         {"domains/domainWorkScope/qtomodel.cpp", 2},
         {"domains/domainWorkScope/workscopemodel.cpp", 3},
-        {"scene/domainGeometry3D/geometrymodel.cpp", 5},
         // Objects the program makes under identifiers of its own (fresh, or derived from the
         // model's), or enters again after moving them or changing their kind: the editing
         // operations, scripts, calculations, merges and sets.

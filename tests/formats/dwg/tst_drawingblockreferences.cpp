@@ -461,6 +461,49 @@ private slots:
             QVariant(QStringLiteral("xref_part.dxf")));
     }
 
+    // A drawing that places one referenced drawing twice keeps both placements: each object of
+    // the second copy is registered under an identifier of its own, none takes the place of its
+    // counterpart in the first copy.
+    void externalReferencePlacedTwice()
+    {
+        testSupport::TempFolder folder;
+        QFile host(dxfTest::fixturePath(QStringLiteral("blocks_attributes.dxf")));
+        QVERIFY(host.open(QIODevice::ReadOnly));
+        QByteArray text = host.readAll();
+        const QByteArray placement = "  0\nINSERT\n  5\n4A\n";
+        const int at = text.lastIndexOf(placement);
+        QVERIFY(at > 0);
+        text.insert(at,
+            QByteArray("  0\nINSERT\n  5\n7FF0\n330\n17\n100\nAcDbEntity\n  8\nWalls\n"
+                       "100\nAcDbBlockReference\n  2\nPart\n 10\n500.0\n 20\n0.0\n 30\n0.0\n"));
+        folder.writeFile(QStringLiteral("host.dxf"), text);
+        QVERIFY(QFile::copy(dxfTest::fixturePath(QStringLiteral("xref_part.dxf")),
+            folder.filePath(QStringLiteral("xref_part.dxf"))));
+        DrawingImport run;
+        dxfTest::runImport(run, folder.filePath(QStringLiteral("host.dxf")));
+        QCOMPARE(run.status, 1);
+        QList<GeometricContainer*> copies;
+        for (GeometricContainer* container : run.factory->model->getContainers()) {
+            if (container->getName().startsWith(QLatin1String("xref_part.dxf-")))
+                copies << container;
+        }
+        QCOMPARE(copies.size(), 2);
+        QStringList ids;
+        QList<model::IContainerObject*> open {copies.at(0), copies.at(1)};
+        while (!open.isEmpty()) {
+            model::IContainerObject* node = open.takeFirst();
+            auto* object = dynamic_cast<model::Element*>(node);
+            QVERIFY(object);
+            QVERIFY2(run.object(object->getID()) == object, qPrintable(object->getID()));
+            ids << object->getID();
+            if (auto* container = dynamic_cast<model::IContainer*>(node))
+                open << container->getChildren();
+        }
+        QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+        QVERIFY(ids.contains(QStringLiteral("xref_part.dxf::17")));
+        QVERIFY(ids.contains(QStringLiteral("xref_part.dxf::17:2")));
+    }
+
     // A referenced file that is not there: asked for once, No to All, nothing made of it.
     void missingExternalReference()
     {
