@@ -6,6 +6,7 @@
 #include "calendar.h"
 #include "localclock.h"
 #include "task.h"
+#include "taskprefetch.h"
 #include "tasksets.h"
 
 #include <algorithm>
@@ -401,7 +402,13 @@ void ActivityProject::ScheduleNodes::numberTree(Task* task)
 {
     const int own = add(task);
     ends.push_back(0);
-    for (int i = 0, count = task->childCount(); i < count; ++i) {
+    const int count = task->childCount();
+    // The child tasks asked for together before the walk goes down into the first of them.
+    for (int i = 0; i < count; ++i) {
+        if (const Task* child = task->childTaskAt(i))
+            prefetchTask(child);
+    }
+    for (int i = 0; i < count; ++i) {
         if (Task* child = task->childTaskAt(i))
             numberTree(child);
     }
@@ -866,8 +873,13 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
     arrays.ownStart.resize(n);
     arrays.ownFinish.resize(n);
     LocalClock& clock = LocalClock::current();
-    // Each task read once, in the order of memory: its facts and its dates.
-    for (int k : network.byAddress) {
+    // Each task read once, in the order of memory: its facts and its dates, with the tasks some
+    // places ahead asked for meanwhile.
+    constexpr size_t ahead = 8;
+    for (size_t a = 0; a < network.byAddress.size(); ++a) {
+        if (a + ahead < network.byAddress.size())
+            prefetchTask(network.tasks[size_t(network.byAddress[a + ahead])]);
+        const int k = network.byAddress[a];
         Task* task = network.tasks[size_t(k)];
         TaskFacts& own = facts[size_t(k)];
         own.calendar = calendars[size_t(k)] ? calendars[size_t(k)] : standard;

@@ -3,6 +3,7 @@
 #include "calendar.h"
 
 #include "task.h"
+#include "taskprefetch.h"
 
 #include <basic/errorcode.h>
 
@@ -102,7 +103,12 @@ void ScheduleNetwork::stampTree(
     stamps.push_back(
         {task, isManual(task) ? 1 : 0, 0, task->getID(), visibleOnly && visible(task)});
     int childTasks = 0;
-    for (int i = 0, count = task->childCount(); i < count; ++i) {
+    const int count = task->childCount();
+    for (int i = 0; i < count; ++i) {
+        if (const Task* child = task->childTaskAt(i))
+            prefetchTask(child);
+    }
+    for (int i = 0; i < count; ++i) {
         if (const Task* child = task->childTaskAt(i)) {
             ++childTasks;
             stampTree(child, visibleOnly, visible, stamps);
