@@ -878,7 +878,7 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
     constexpr size_t ahead = 8;
     for (size_t a = 0; a < network.byAddress.size(); ++a) {
         if (a + ahead < network.byAddress.size())
-            prefetchTask(network.tasks[size_t(network.byAddress[a + ahead])]);
+            network.tasks[size_t(network.byAddress[a + ahead])]->prefetchScheduleFields();
         const int k = network.byAddress[a];
         Task* task = network.tasks[size_t(k)];
         TaskFacts& own = facts[size_t(k)];
