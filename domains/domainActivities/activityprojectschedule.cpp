@@ -366,6 +366,28 @@ void ActivityProject::ScheduleNodes::findSuccessors(const TaskRelation& relation
     }
 }
 
+void ActivityProject::ScheduleNodes::readLinks()
+{
+    // The sizes first: a short loop whose reads of the tables run side by side, after which
+    // each table's walk finds its head in the caches.
+    size_t count = 0;
+    for (const QHash<Task*, TaskLink*>* table : successors)
+        count += table ? size_t(table->size()) : 0;
+    links.clear();
+    links.reserve(count);
+    linkFirst.assign(size_t(treeSize) + 1, 0);
+    for (int k = 0; k < treeSize; ++k) {
+        linkFirst[size_t(k)] = int(links.size());
+        if (const QHash<Task*, TaskLink*>* table = successors[size_t(k)]) {
+            for (const TaskLink* link : *table) {
+                __builtin_prefetch(link);
+                links.push_back(link);
+            }
+        }
+    }
+    linkFirst[size_t(treeSize)] = int(links.size());
+}
+
 ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
 {
     // Every tree a link can reach: the activities root's and the root's own, when it stands
@@ -421,6 +443,7 @@ void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, Schedul
 {
     nodes.numberTree(task);
     nodes.findSuccessors(m_taskRelation);
+    nodes.readLinks();
     collectScheduleEdges(nodes.numbers.value(task), visibleOnly, nodes, edges, invalidLinks);
 }
 
@@ -431,9 +454,8 @@ void ActivityProject::collectScheduleEdges(int own, bool visibleOnly, ScheduleNo
     // The first edge of a pair of tasks binds them, so the edges go in an order of their own and
     // not of the link table: links in the order of their successors' identifiers, and a link
     // made to a task itself before one it takes over from a summary above it.
-    std::vector<const TaskLink*> links;
-    if (const QHash<Task*, TaskLink*>* table = nodes.successors[size_t(own)])
-        links.assign(table->cbegin(), table->cend());
+    std::vector<const TaskLink*> links(nodes.links.cbegin() + nodes.linkFirst[size_t(own)],
+        nodes.links.cbegin() + nodes.linkFirst[size_t(own) + 1]);
     if (links.size() > 1) {
         std::sort(links.begin(), links.end(), [](const TaskLink* left, const TaskLink* right) {
             return left->getData().successor->getID() < right->getData().successor->getID();
