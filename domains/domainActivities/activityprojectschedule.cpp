@@ -897,7 +897,7 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
     LocalClock& clock = LocalClock::current();
     // Each task read once, in the order of memory: its facts and its dates, with the tasks some
     // places ahead asked for meanwhile.
-    constexpr size_t ahead = 8;
+    constexpr size_t ahead = 16;
     for (size_t a = 0; a < network.byAddress.size(); ++a) {
         if (a + ahead < network.byAddress.size())
             network.tasks[size_t(network.byAddress[a + ahead])]->prefetchScheduleFields();
