@@ -268,6 +268,9 @@ private:
         // The link tables of the tree's tasks by their numbers, null for a task without links
         // leaving it.
         void findSuccessors(const TaskRelation& relation);
+        // The links leaving the tree's tasks, read out of their tables in one run: those of the
+        // task numbered k are links[linkFirst[k]] up to links[linkFirst[k + 1]], in table order.
+        void readLinks();
         std::vector<Task*> tasks;
         TaskNumbers numbers;
         // The numbers of the tree: the task numbered k and its descendants are those from k up
@@ -275,6 +278,8 @@ private:
         int treeSize = 0;
         std::vector<int> ends;
         std::vector<const QHash<Task*, TaskLink*>*> successors;
+        std::vector<int> linkFirst;
+        std::vector<const TaskLink*> links;
     };
     // One end of a summary's span: the instant and the task's date it came from, which the
     // summaries that take the span copy; none where no child has a valid date.

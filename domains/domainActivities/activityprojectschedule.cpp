@@ -6,6 +6,7 @@
 #include "calendar.h"
 #include "localclock.h"
 #include "task.h"
+#include "taskprefetch.h"
 #include "tasksets.h"
 
 #include <algorithm>
@@ -365,6 +366,28 @@ void ActivityProject::ScheduleNodes::findSuccessors(const TaskRelation& relation
     }
 }
 
+void ActivityProject::ScheduleNodes::readLinks()
+{
+    // The sizes first: a short loop whose reads of the tables run side by side, after which
+    // each table's walk finds its head in the caches.
+    size_t count = 0;
+    for (const QHash<Task*, TaskLink*>* table : successors)
+        count += table ? size_t(table->size()) : 0;
+    links.clear();
+    links.reserve(count);
+    linkFirst.assign(size_t(treeSize) + 1, 0);
+    for (int k = 0; k < treeSize; ++k) {
+        linkFirst[size_t(k)] = int(links.size());
+        if (const QHash<Task*, TaskLink*>* table = successors[size_t(k)]) {
+            for (const TaskLink* link : *table) {
+                __builtin_prefetch(link);
+                links.push_back(link);
+            }
+        }
+    }
+    linkFirst[size_t(treeSize)] = int(links.size());
+}
+
 ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
 {
     // Every tree a link can reach: the activities root's and the root's own, when it stands
@@ -401,7 +424,13 @@ void ActivityProject::ScheduleNodes::numberTree(Task* task)
 {
     const int own = add(task);
     ends.push_back(0);
-    for (int i = 0, count = task->childCount(); i < count; ++i) {
+    const int count = task->childCount();
+    // The child tasks asked for together before the walk goes down into the first of them.
+    for (int i = 0; i < count; ++i) {
+        if (const Task* child = task->childTaskAt(i))
+            prefetchTask(child);
+    }
+    for (int i = 0; i < count; ++i) {
         if (Task* child = task->childTaskAt(i))
             numberTree(child);
     }
@@ -414,6 +443,7 @@ void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, Schedul
 {
     nodes.numberTree(task);
     nodes.findSuccessors(m_taskRelation);
+    nodes.readLinks();
     collectScheduleEdges(nodes.numbers.value(task), visibleOnly, nodes, edges, invalidLinks);
 }
 
@@ -424,9 +454,8 @@ void ActivityProject::collectScheduleEdges(int own, bool visibleOnly, ScheduleNo
     // The first edge of a pair of tasks binds them, so the edges go in an order of their own and
     // not of the link table: links in the order of their successors' identifiers, and a link
     // made to a task itself before one it takes over from a summary above it.
-    std::vector<const TaskLink*> links;
-    if (const QHash<Task*, TaskLink*>* table = nodes.successors[size_t(own)])
-        links.assign(table->cbegin(), table->cend());
+    std::vector<const TaskLink*> links(nodes.links.cbegin() + nodes.linkFirst[size_t(own)],
+        nodes.links.cbegin() + nodes.linkFirst[size_t(own) + 1]);
     if (links.size() > 1) {
         std::sort(links.begin(), links.end(), [](const TaskLink* left, const TaskLink* right) {
             return left->getData().successor->getID() < right->getData().successor->getID();
@@ -866,8 +895,13 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
     arrays.ownStart.resize(n);
     arrays.ownFinish.resize(n);
     LocalClock& clock = LocalClock::current();
-    // Each task read once, in the order of memory: its facts and its dates.
-    for (int k : network.byAddress) {
+    // Each task read once, in the order of memory: its facts and its dates, with the tasks some
+    // places ahead asked for meanwhile.
+    constexpr size_t ahead = 16;
+    for (size_t a = 0; a < network.byAddress.size(); ++a) {
+        if (a + ahead < network.byAddress.size())
+            network.tasks[size_t(network.byAddress[a + ahead])]->prefetchScheduleFields();
+        const int k = network.byAddress[a];
         Task* task = network.tasks[size_t(k)];
         TaskFacts& own = facts[size_t(k)];
         own.calendar = calendars[size_t(k)] ? calendars[size_t(k)] : standard;

@@ -3,6 +3,7 @@
 #include "calendar.h"
 
 #include "task.h"
+#include "taskprefetch.h"
 
 #include <basic/errorcode.h>
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace domainActivities {
 
@@ -19,11 +21,6 @@ namespace {
 // The longest lag either way, in seconds: some 31 million years, well inside what a date can be
 // moved by; a longer one ("1e300 d") is refused.
 constexpr double maximumLagSeconds = 1e15;
-
-bool isManual(const Task* task)
-{
-    return task->getMode() == Task::ModeManual;
-}
 
 } // namespace
 
@@ -98,17 +95,16 @@ void TaskNumbers::clear()
 void ScheduleNetwork::stampTree(
     const Task* task, bool visibleOnly, const Visibility& visible, std::vector<TaskStamp>& stamps)
 {
-    const size_t own = stamps.size();
-    stamps.push_back(
-        {task, isManual(task) ? 1 : 0, 0, task->getID(), visibleOnly && visible(task)});
-    int childTasks = 0;
-    for (int i = 0, count = task->childCount(); i < count; ++i) {
-        if (const Task* child = task->childTaskAt(i)) {
-            ++childTasks;
-            stampTree(child, visibleOnly, visible, stamps);
-        }
+    stamps.push_back({task, task->changeStamp(), visibleOnly && visible(task)});
+    const int count = task->childCount();
+    for (int i = 0; i < count; ++i) {
+        if (const Task* child = task->childTaskAt(i))
+            prefetchTask(child);
     }
-    stamps[own].childTasks = childTasks;
+    for (int i = 0; i < count; ++i) {
+        if (const Task* child = task->childTaskAt(i))
+            stampTree(child, visibleOnly, visible, stamps);
+    }
 }
 
 bool ScheduleNetwork::sameTree(const Task* task, bool visibleOnly, const Visibility& visible,
@@ -117,20 +113,17 @@ bool ScheduleNetwork::sameTree(const Task* task, bool visibleOnly, const Visibil
     if (next >= stamps.size())
         return false;
     const TaskStamp& stamp = stamps[next++];
-    if (stamp.task != task || stamp.mode != (isManual(task) ? 1 : 0) || stamp.id != task->getID()
+    if (stamp.task != task || stamp.change != task->changeStamp()
         || stamp.visible != (visibleOnly && visible(task)))
         return false;
-    // The child tasks in child order, without a list of them: a walk of every task on each
-    // calculation.
-    int childTasks = 0;
+    // The task's children list is the one stamped: its child tasks follow in child order.
     for (int i = 0, count = task->childCount(); i < count; ++i) {
         if (const Task* child = task->childTaskAt(i)) {
-            ++childTasks;
-            if (childTasks > stamp.childTasks || !sameTree(child, visibleOnly, visible, stamps, next))
+            if (!sameTree(child, visibleOnly, visible, stamps, next))
                 return false;
         }
     }
-    return childTasks == stamp.childTasks;
+    return true;
 }
 
 bool ScheduleNetwork::matches(const QList<Task*>& tops, Task* root, bool visibleOnly,
@@ -353,12 +346,16 @@ void ScheduleNetwork::index(const std::vector<Task*>& nodes, const std::vector<E
                 parents[size_t(children[size_t(c)])] = int(k);
         }
     }
+    // Sorted with the addresses beside the positions: the comparisons read no other array.
+    std::vector<std::pair<const Task*, int>> addresses(tasks.size());
+    for (size_t k = 0; k < tasks.size(); ++k)
+        addresses[k] = {tasks[k], int(k)};
+    std::sort(addresses.begin(), addresses.end(), [](const auto& a, const auto& b) {
+        return std::less<const Task*>()(a.first, b.first);
+    });
     byAddress.resize(tasks.size());
     for (size_t k = 0; k < tasks.size(); ++k)
-        byAddress[k] = int(k);
-    std::sort(byAddress.begin(), byAddress.end(), [this](int a, int b) {
-        return std::less<const Task*>()(tasks[size_t(a)], tasks[size_t(b)]);
-    });
+        byAddress[k] = addresses[k].second;
 }
 
 void ScheduleNetwork::clear()

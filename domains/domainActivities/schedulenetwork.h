@@ -77,9 +77,9 @@ private:
 // the tasks their links reach, in a topological order of their edges, and the links found
 // invalid. It stays good while the links and the task trees stay as they were: the links are
 // compared by the revision of the link store, the trees by the tasks' tree revision and, when
-// that moved on or for a calculation of the visible tasks, task by task (identity, mode, child
-// tasks, identifier and, for the visible tasks, visibility, which filters change without the
-// trees). Calendars, restrictions, durations and dates are read by the passes themselves and
+// that moved on or for a calculation of the visible tasks, task by task (identity, the change
+// stamp of its mode, child tasks and identifier and, for the visible tasks, visibility, which
+// filters change without the trees). Calendars, restrictions, durations and dates are read by the passes themselves and
 // never kept here.
 class ScheduleNetwork
 {
@@ -133,12 +133,12 @@ public:
     TaskNumbers positions;
 
 private:
+    // A task as the network found it: the task's change stamp stands for its identifier, mode
+    // and children list.
     struct TaskStamp
     {
         const Task* task;
-        int mode;
-        int childTasks;
-        QString id;
+        quint64 change;
         bool visible;
     };
     static void stampTree(const Task* task, bool visibleOnly, const Visibility& visible,

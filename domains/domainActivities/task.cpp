@@ -35,14 +35,14 @@ std::atomic<quint64> taskTreeRevision {0};
 Task::Task(model::IContainer* parent)
     : model::IContainerObject(parent, true)
 {
-    raiseTreeRevision();
+    stampChange();
 }
 
 Task::Task(model::IContainer* parent, const QString& id, const QString& name)
     : model::IContainerObject(parent, true)
     , model::Element(id, name)
 {
-    raiseTreeRevision();
+    stampChange();
 }
 
 // A task at the address of one gone is another task.
@@ -56,19 +56,19 @@ quint64 Task::treeRevision()
     return taskTreeRevision.load(std::memory_order_relaxed);
 }
 
-void Task::raiseTreeRevision()
+quint64 Task::raiseTreeRevision()
 {
-    taskTreeRevision.fetch_add(1, std::memory_order_relaxed);
+    return taskTreeRevision.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void Task::childrenChanged()
 {
-    raiseTreeRevision();
+    stampChange();
 }
 
 void Task::identifierChanged()
 {
-    raiseTreeRevision();
+    stampChange();
 }
 
 void Task::setMode(int mode)
@@ -76,7 +76,7 @@ void Task::setMode(int mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
-    raiseTreeRevision();
+    stampChange();
 }
 
 int Task::getType() const

@@ -35,6 +35,9 @@ public:
     // task's identifier or mode changes, in any task tree: a result worked out from the trees
     // stays good while the count is the one it was worked out at.
     static quint64 treeRevision();
+    // The tree revision that this task's own coming, identifier, mode or children list last
+    // raised: while it stays, none of them changed, and no other task took its address.
+    quint64 changeStamp() const { return m_changeStamp; }
 
     // The schedule domain bit.
     int getType() const override;
@@ -110,6 +113,13 @@ public:
     bool isSummary() const { return childCount() > 0; }
     // The child at the index when it is a task, else null.
     Task* childTaskAt(int index) const;
+    // Asks the processor to load the planned and actual dates, the duration and the mode
+    // without waiting for them: a calculation reads them of every task, one after another.
+    void prefetchScheduleFields() const
+    {
+        __builtin_prefetch(&m_start);
+        __builtin_prefetch(&m_mode);
+    }
 
     // The ordering of the schedule: an unset date-time is earlier than every set one.
     static bool isEarlier(const QDateTime& a, const QDateTime& b);
@@ -120,7 +130,8 @@ protected:
     void identifierChanged() override;
 
 private:
-    static void raiseTreeRevision();
+    static quint64 raiseTreeRevision();
+    void stampChange() { m_changeStamp = raiseTreeRevision(); }
 
     // The field of the kind; null for the planned dates and any other value.
     static QDateTime Task::*startField(int kind);
@@ -129,17 +140,19 @@ private:
 
     QString m_wbs;
     int m_number = 0;
-    int m_duration = 0;
     int m_durationUnit = UnitDays;
+    // What a schedule calculation reads of every task, together from the start to the mode.
     DeferredDateTime m_start;
     DeferredDateTime m_finish;
+    QDateTime m_actualStart;
+    QDateTime m_actualFinish;
+    int m_duration = 0;
+    int m_mode = ModeManual;
+    quint64 m_changeStamp = 0;
     int m_baselineDuration = 0;
     QDateTime m_baselineStart;
     QDateTime m_baselineFinish;
     int m_actualDuration = 0;
-    QDateTime m_actualStart;
-    QDateTime m_actualFinish;
-    int m_mode = ModeManual;
     QColor m_textColor;
     QColor m_stateColor;
 };

@@ -469,6 +469,39 @@ private slots:
         }
     }
 
+    // Of two links from one task into the summaries above a task, the one into the summary first
+    // by identifier binds. A summary renamed after a calculation changes which one that is for
+    // the next calculation, as in a project that had the new name from the start.
+    void aRenamedSummaryChangesTheBindingLinkOfTheNextCalculation()
+    {
+        const auto build = [](ScheduleProjectFixture& f) {
+            Task* before = f.add(nullptr, QStringLiteral("P"), 240);
+            Task* outer = f.add(nullptr, QStringLiteral("A"), 0);
+            Task* inner = f.add(outer, QStringLiteral("B"), 0);
+            f.add(inner, QStringLiteral("L"), 240);
+            f.project.getTaskRelation().addSuccessor(
+                before, outer, LagInfo(LagInfo::FinishToStart, 0.0, LagInfo::UnitMinutes));
+            f.project.getTaskRelation().addSuccessor(
+                before, inner, LagInfo(LagInfo::FinishToStart, 2.0, LagInfo::UnitDays));
+            return outer;
+        };
+        ScheduleProjectFixture kept;
+        Task* outer = build(kept);
+        basic::ErrorCode result;
+        kept.project.calculateSchedule(result, kept.root(), false);
+        QCOMPARE(result.code, 1);
+        const QStringList before = ChangingSchedule::datesBelow(kept.root());
+        Renamer().rename(outer, QStringLiteral("C"));
+        kept.project.calculateSchedule(result, kept.root(), false);
+        QCOMPARE(result.code, 1);
+        ScheduleProjectFixture fresh;
+        Renamer().rename(build(fresh), QStringLiteral("C"));
+        fresh.project.calculateSchedule(result, fresh.root(), false);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(ChangingSchedule::datesBelow(kept.root()), ChangingSchedule::datesBelow(fresh.root()));
+        QVERIFY(ChangingSchedule::datesBelow(kept.root()) != before);
+    }
+
     // A link to a manual successor turns round: the successor's dates bind the linking task.
     void manualTasksKeepTheirDatesAndBindAutomaticOnes()
     {
