@@ -15,6 +15,7 @@
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/fileobjectids.h>
 #include <model/repository.h>
 
 #include <QSet>
@@ -80,11 +81,34 @@ GeometricContainer* Factory::createContainer(model::IContainer* parent, const QS
 {
     if (!model)
         initModel();
-    GeometricContainer* container = createReplacingContainer(parent, id, name, composite);
+    // A composite takes the place of the element of its identifier that sits in a geometric
+    // container; any other container read under a taken identifier is numbered. The records of
+    // the file reach their objects by index; one that names the identifier reaches the object
+    // read first under it.
+    GeometricContainer* container = createReplacingContainer(
+        parent, takesPlaceOf(id, composite) ? id : freeId(id), name, composite);
     model->getRepository()->addObject(container);
     if (!geometryId.isEmpty())
         m_containerGeometryReferences.append(qMakePair(container, geometryId));
     return container;
+}
+
+bool Factory::takesPlaceOf(const QString& id, bool composite) const
+{
+    if (!composite)
+        return false;
+    auto* earlier = dynamic_cast<GeometricElement*>(model->getRepository()->getObject(id));
+    return earlier && dynamic_cast<GeometricContainer*>(earlier->getParent());
+}
+
+QString Factory::freeId(const QString& id) const
+{
+    // An empty identifier no object holds stays as read, so that the file is written again
+    // as it was.
+    const model::Repository& repository = *model->getRepository();
+    if (id.isEmpty() && !repository.getObject(id))
+        return id;
+    return model::uniqueObjectId(repository, id);
 }
 
 void Factory::deleteReplaced(GeometricElement* element)
@@ -98,7 +122,7 @@ GeometricProxy* Factory::createProxy(
 {
     if (!model)
         initModel();
-    auto* proxy = new GeometricProxy(parent ? parent : model->getRoot(), id, name);
+    auto* proxy = new GeometricProxy(parent ? parent : model->getRoot(), freeId(id), name);
     proxy->setReferencedId(referencedId);
     m_proxyReferences.append(qMakePair(proxy, referencedId));
     model->getRepository()->addObject(proxy);
@@ -115,7 +139,7 @@ T* Factory::createElement(
         noParent(signature, id);
         return nullptr;
     }
-    auto* element = new T(parent, id, name);
+    auto* element = new T(parent, freeId(id), name);
     model->getRepository()->addObject(element);
     return element;
 }

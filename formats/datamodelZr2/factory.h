@@ -56,8 +56,9 @@ public:
     void initModel();
 
     // A null parent means the model's root container. A composite takes the place of an
-    // element of its identifier that sits in a geometric container; a geometry identifier
-    // names the element that becomes the composite's own geometry after reading.
+    // element of its identifier that sits in a geometric container; every other object read
+    // under a taken identifier is numbered. A geometry identifier names the element that
+    // becomes the composite's own geometry after reading.
     virtual domainGeometry3D::GeometricContainer* createContainer(model::IContainer* parent,
         const QString& id, const QString& name, bool composite, const QString& geometryId);
     virtual domainGeometry3D::GeometricProxy* createProxy(model::IContainer* parent,
@@ -106,6 +107,13 @@ private:
     template <typename T>
     T* createElement(
         model::IContainer* parent, const QString& id, const QString& name, const char* signature);
+    // Whether a container of the identifier takes the place of the element registered under it:
+    // a composite does so for an element that sits in a geometric container.
+    bool takesPlaceOf(const QString& id, bool composite) const;
+    // The identifier while the repository holds no object under it, else the identifier
+    // numbered (a fresh one for a taken empty identifier), so that an earlier object of the
+    // identifier stays registered.
+    QString freeId(const QString& id) const;
     // The references the node takes part in, before it is deleted.
     void forget(const void* node);
     void deleteReplaced(domainGeometry3D::GeometricElement* element) override;

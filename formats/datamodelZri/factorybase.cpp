@@ -24,6 +24,7 @@
 #include <domainGeometry3D/surface.h>
 
 #include <model/bookmark.h>
+#include <model/fileobjectids.h>
 #include <model/filterevaluation.h>
 #include <model/project.h>
 #include <model/property.h>
@@ -171,12 +172,34 @@ GeometricContainer* FactoryBase::waitingContainer(const QString& id) const
     return m_containerGeometryReferences.value(id);
 }
 
+bool FactoryBase::takesPlaceOf(const QString& id, bool composite) const
+{
+    if (!composite)
+        return false;
+    auto* earlier = dynamic_cast<GeometricElement*>(model->getRepository()->getObject(id));
+    return earlier && dynamic_cast<GeometricContainer*>(earlier->getParent());
+}
+
+QString FactoryBase::freeId(const QString& id) const
+{
+    // An empty identifier no object holds stays as read, so that the file is written again
+    // as it was.
+    const model::Repository& repository = *model->getRepository();
+    if (id.isEmpty() && !repository.getObject(id))
+        return id;
+    return model::uniqueObjectId(repository, id);
+}
+
 GeometricContainer* FactoryBase::createContainer(model::IContainer* parent, const QString& id,
     const QString& name, bool composite, const QString& geometryId)
 {
     if (!model)
         initModel();
-    GeometricContainer* container = createReplacingContainer(parent, id, name, composite);
+    // A composite takes the place of the element of its identifier; any other container read
+    // under a taken identifier is numbered, so that a link of the file to the identifier
+    // reaches the object read first under it.
+    const QString own = takesPlaceOf(id, composite) ? id : freeId(id);
+    GeometricContainer* container = createReplacingContainer(parent, own, name, composite);
     registerObject(container);
     if (!geometryId.isEmpty())
         m_containerGeometryReferences.insert(geometryId, container);
@@ -232,14 +255,15 @@ void FactoryBase::dropOrphanReference(GeometricContainer* waiting)
         discard(earlier);
 }
 
-void FactoryBase::replaceEarlierElement(const QString& id, const model::IContainer* parent)
+QString FactoryBase::replaceEarlierElement(const QString& id, const model::IContainer* parent)
 {
     auto* earlier = dynamic_cast<GeometricElement*>(getObject(id));
-    if (!earlier || !earlier->getParent() || !earlier->getChildren().isEmpty()
-        || identity(earlier) == dynamic_cast<const void*>(parent))
-        return;
-    qWarning().noquote() << "WARNING: Element read again replaces the earlier one:" << id;
-    deleteReplaced(earlier);
+    if (earlier && earlier->getParent() && earlier->getChildren().isEmpty()
+        && identity(earlier) != dynamic_cast<const void*>(parent)) {
+        qWarning().noquote() << "WARNING: Element read again replaces the earlier one:" << id;
+        deleteReplaced(earlier);
+    }
+    return freeId(id);
 }
 
 void FactoryBase::forgetObject(model::Element* object)
@@ -258,7 +282,8 @@ domainGeometry3D::GeometricProxy* FactoryBase::createProxy(
 {
     if (!model)
         initModel();
-    auto* proxy = new domainGeometry3D::GeometricProxy(parentOrRoot(parent), id, name);
+    // A proxy read under a taken identifier is numbered.
+    auto* proxy = new domainGeometry3D::GeometricProxy(parentOrRoot(parent), freeId(id), name);
     proxy->setReferencedId(referencedId);
     m_proxyReferences.append(qMakePair(proxy, referencedId));
     registerObject(proxy);
@@ -276,8 +301,7 @@ Surface* FactoryBase::createObject3D(model::IContainer* parent, const QString& i
     // Filed first, so that the lookups of the identifier below find it as the one asked last.
     model->getRepository()->getObjectIndex(id, true);
     dropOrphanReference(waiting);
-    replaceEarlierElement(id, parent);
-    auto* surface = new Surface(parent, id, name);
+    auto* surface = new Surface(parent, replaceEarlierElement(id, parent), name);
     surface->setOpening(opening);
     registerObject(surface);
     if (opening)
@@ -298,8 +322,8 @@ domainGeometry3D::GenericElement* FactoryBase::createGenericObject(
         return nullptr;
     // Filed first, so that the lookups of the identifier below find it as the one asked last.
     model->getRepository()->getObjectIndex(id, true);
-    replaceEarlierElement(id, parent);
-    auto* element = new domainGeometry3D::GenericElement(parent, id, name);
+    auto* element
+        = new domainGeometry3D::GenericElement(parent, replaceEarlierElement(id, parent), name);
     registerObject(element);
     return element;
 }
@@ -315,8 +339,7 @@ T* FactoryBase::createElement(model::IContainer* parent, const QString& id, cons
     // Filed first, so that the lookups of the identifier below find it as the one asked last.
     model->getRepository()->getObjectIndex(id, true);
     dropOrphanReference(waiting);
-    replaceEarlierElement(id, parent);
-    auto* element = new T(parent, id, name);
+    auto* element = new T(parent, replaceEarlierElement(id, parent), name);
     registerObject(element);
     if (waiting)
         waiting->setReference(element);

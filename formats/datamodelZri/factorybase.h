@@ -42,8 +42,10 @@ struct DefaultMaterial;
 // Builds one geometry model for the readers of the native model files. Objects are created by
 // identifier and kept in a table; references that only the whole file can resolve (openings,
 // parts of composite surfaces, proxies, the own geometry of composite containers) are recorded
-// on the way and resolved by the finishing steps. A later object with an identifier takes the
-// identifier's entry; the earlier one stays in its container. The factory never deletes the
+// on the way and resolved by the finishing steps. An element read again under the identifier of
+// an element replaces it, and a composite container takes the place of the element of its
+// identifier; any other object read under a taken identifier is numbered, so that every object
+// of the tree stays registered under an identifier of its own. The factory never deletes the
 // model: the caller takes it out.
 class FactoryBase : public domainBim::FactoryGeometry
 {
@@ -68,8 +70,10 @@ public:
     quint64 objectTableChanges() const { return m_objectTableChanges; }
     virtual bool containsObject(const QString& id) const;
     // A null parent means the model's root container. A composite takes the place of an
-    // element registered under its identifier in a geometric container; a geometry
-    // identifier names the element that holds the composite's own geometry.
+    // element registered under its identifier in a geometric container; any other container
+    // whose identifier is taken is numbered, and a link of the file to that identifier reaches
+    // the object read first under it. A geometry identifier names the element that holds the
+    // composite's own geometry.
     virtual domainGeometry3D::GeometricContainer* createContainer(model::IContainer* parent,
         const QString& id, const QString& name, bool composite, const QString& geometryId);
     virtual domainGeometry3D::GeometricProxy* createProxy(model::IContainer* parent,
@@ -144,11 +148,19 @@ private:
     T* createElement(model::IContainer* parent, const QString& id, const QString& name);
     void deleteReplaced(domainGeometry3D::GeometricElement* element) override;
     void dropOrphanReference(domainGeometry3D::GeometricContainer* waiting);
-    // An element read again under an identifier takes the place of the earlier one in the
-    // tree: the earlier element is taken out and deleted, so that the tree never holds an
-    // element the repository no longer names (the model's deletion and the scene graph would
-    // meet it after it is gone). Containers and elements with children stay as they are.
-    void replaceEarlierElement(const QString& id, const model::IContainer* parent);
+    // Whether a container of the identifier takes the place of the element registered under it:
+    // a composite does so for an element that sits in a geometric container.
+    bool takesPlaceOf(const QString& id, bool composite) const;
+    // The identifier while the repository holds no object under it, else the identifier
+    // numbered (a fresh one for a taken empty identifier).
+    QString freeId(const QString& id) const;
+    // The identifier of an element read under the identifier. An element read again takes the
+    // place of the earlier element in the tree: the earlier one is taken out and deleted, so
+    // that the tree never holds an element the repository no longer names (the model's
+    // deletion and the scene graph would meet it after it is gone), and the identifier stays.
+    // Where the earlier namesake is a container, a proxy, the parent or an element with
+    // children, it stays as it is and the later element is numbered.
+    QString replaceEarlierElement(const QString& id, const model::IContainer* parent);
     // Takes the element out of the tables and the repository and deletes it.
     void discard(domainGeometry3D::GeometricElement* element);
     void removeEmptyContainers();

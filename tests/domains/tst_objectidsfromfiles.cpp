@@ -43,8 +43,27 @@ using ReadForm
 const QStringList& libraryFolders()
 {
     static const QStringList folders {
-        "scene", "bim", "core", "database", "domains", "formats", "server", "app"};
+        "model", "scene", "bim", "core", "database", "domains", "formats", "server", "app"};
     return folders;
+}
+
+// The calls of the functions that add objects for their callers: the documents' and the clash
+// results' registerElement, the geometry factories' registerObject, a model merged into another
+// and a model root entered again. Their definitions and declarations are no calls; a function
+// of one of these names that adds nothing is listed with that reason.
+int wrapperCalls(const QString& text)
+{
+    const QString names
+        = QStringLiteral(R"((?:registerElement|registerObject|mergeModel|replaceModelRoot)\()");
+    static const QRegularExpression call(QStringLiteral(R"(\b)") + names);
+    static const QRegularExpression definition(
+        QStringLiteral(R"(\b(?:void|T\*)\s+(?:\w+::)?)") + names);
+    int calls = 0;
+    for (auto it = call.globalMatch(text); it.hasNext(); it.next())
+        ++calls;
+    for (auto it = definition.globalMatch(text); it.hasNext(); it.next())
+        --calls;
+    return calls;
 }
 
 // The helper's names: a source that adds objects under identifiers from a file asks one of them.
@@ -66,7 +85,8 @@ const QMap<QString, int>& routedSources()
         {"domains/domainActivities/activityproject.cpp", 1},
         {"domains/domainBuildingStructure/buildingstructurexml.cpp", 1},
         {"domains/domainBuildingStructure/typesfile.cpp", 1},
-        {"domains/domainClashDetection/clashdetectionfiles.cpp", 1},
+        {"domains/domainClashDetection/clashdetectionfiles.cpp", 4},
+        {"domains/domainDocuments/documentsxml.cpp", 2},
         {"domains/domainQA/checkfiles.cpp", 3},
         {"domains/domainResources/processcomponentsxml.cpp", 1},
         {"domains/domainResources/resourcesxml.cpp", 2},
@@ -80,12 +100,14 @@ const QMap<QString, int>& routedSources()
         {"formats/datamodelPPL/datapplitems.cpp", 1},
         {"formats/datamodelREB/factory.cpp", 4},
         {"formats/datamodelTilos/datatilostasks.cpp", 1},
+        {"formats/datamodelZr2/factory.cpp", 3},
+        {"formats/datamodelZri/factorybase.cpp", 8},
         {"formats/datamodelZri/zriactivitysectionreader.cpp", 1},
         {"formats/dwf/datamodelDWF/factory.cpp", 6},
-        {"formats/dwg/datamodelDWG/datadwgblocks.cpp", 1},
+        {"formats/dwg/datamodelDWG/datadwgblocks.cpp", 2},
         {"formats/dwg/datamodelDWG/datadwghierarchy.cpp", 5},
         {"formats/dwg/datamodelDWG/factorybase.cpp", 1},
-        {"formats/ifc/datamodelIFC/factory.cpp", 2},
+        {"formats/ifc/datamodelIFC/factory.cpp", 6},
         {"formats/ifc/datamodelIFC/factoryalignments.cpp", 2},
         {"formats/laserscan/datamodelLaserScan/zrlsfile.cpp", 2},
         {"formats/mesh/datamodel3DS/factorybase.cpp", 3},
@@ -102,16 +124,20 @@ const QMap<QString, int>& routedSources()
 const QMap<QString, int>& otherSources()
 {
     static const QMap<QString, int> sources {
-        // Model roots, entered again after a clear or a change of root.
+        // Model roots, entered again after a clear or a change of root, and the repository's own
+        // addition with the helper that enters a model's root again.
+        {"model/model/model.h", 1},
+        {"model/model/repository.cpp", 1},
+        {"model/model/repository.h", 1},
         {"domains/domainActivities/taskmodel.cpp", 3},
-        {"domains/domainBuildingStructure/buildingstructuremodel.cpp", 2},
-        {"domains/domainBuildingStructure/typemodel.cpp", 2},
-        {"domains/domainClashDetection/clashdetectionmodel.cpp", 2},
-        {"domains/domainDocuments/documentmodel.cpp", 3},
-        {"domains/domainQA/objectcheckmodel.cpp", 3},
-        {"domains/domainResources/processcomponentmodel.cpp", 3},
-        {"domains/domainResources/resourcesmodel.cpp", 3},
-        {"domains/domainWorkScope/qtomodel.cpp", 2},
+        {"domains/domainBuildingStructure/buildingstructuremodel.cpp", 3},
+        {"domains/domainBuildingStructure/typemodel.cpp", 3},
+        {"domains/domainClashDetection/clashdetectionmodel.cpp", 3},
+        {"domains/domainDocuments/documentmodel.cpp", 4},
+        {"domains/domainQA/objectcheckmodel.cpp", 4},
+        {"domains/domainResources/processcomponentmodel.cpp", 4},
+        {"domains/domainResources/resourcesmodel.cpp", 4},
+        {"domains/domainWorkScope/qtomodel.cpp", 3},
         {"domains/domainWorkScope/workscopemodel.cpp", 3},
         // Objects the program makes under identifiers of its own (fresh, or derived from the
         // model's), or enters again after moving them or changing their kind: the editing
@@ -147,9 +173,13 @@ const QMap<QString, int>& otherSources()
         {"scene/domainGeometry3D/alignmentstationparts.cpp", 2},
         {"scene/domainGeometry3D/cuttingobjectscut.cpp", 1},
         {"scene/domainGeometry3D/selectionsettree.cpp", 2},
-        // The objects a reader made, added for it: the documents reader names their identifiers
-        // through the helper.
-        {"domains/domainDocuments/documentproject.cpp", 1},
+        // The documents project adds the objects a reader made for it (the documents reader names
+        // their identifiers through the helper), those the user creates under the identifier
+        // the caller gives or a fresh one, and those of a folder taken in, each under a fresh
+        // identifier; the documents view adds the services the user sets up under fresh
+        // identifiers.
+        {"domains/domainDocuments/documentproject.cpp", 5},
+        {"domains/domainDocuments/documentswidget.cpp", 2},
         // Synchronisation with a running scheduler: the task the peer names is looked up first
         // and updated; a new one is added only under an identifier the model does not hold.
         {"domains/domainActivities/activitysyncmpp.cpp", 1},
@@ -159,14 +189,17 @@ const QMap<QString, int>& otherSources()
         {"formats/landxml/datamodelLandXML/datalandxml.cpp", 4},
         {"formats/landxml/datamodelShapeXML/datashapexml.cpp", 5},
         {"formats/orthoimage/datamodelOrthoImage/factory.cpp", 2},
+        // Functions of the wrappers' names that add nothing to a repository: the zr2 writer's
+        // table of the objects it writes, and the VRML reader's handle property of an element
+        // its factory has added.
+        {"formats/datamodelZr2/zr2writer.cpp", 3},
+        {"formats/mesh/datamodelVRML/datavrmlgeometry.cpp", 4},
         // A cutting line's own set of objects, no repository.
         {"scene/domainGeometry3D/cuttingline.h", 1},
         {"scene/domainGeometry3D/cuttingobjectsfile.cpp", 1},
         // Native geometry readers: an element read again under its identifier replaces the
         // earlier one on purpose (composites and openings number their own parts and are read
         // again when their parts arrive).
-        {"formats/datamodelZr2/factory.cpp", 3},
-        {"formats/datamodelZri/factorybase.cpp", 1},
         {"scene/domainGeometry3D/elementxml.cpp", 4},
     };
     return sources;
@@ -348,7 +381,7 @@ private slots:
                 QFile source(file);
                 QVERIFY(source.open(QIODevice::ReadOnly));
                 const QString text = QString::fromUtf8(source.readAll());
-                const int additions = text.count(QStringLiteral("addObject("));
+                const int additions = text.count(QStringLiteral("addObject(")) + wrapperCalls(text);
                 if (additions == 0)
                     continue;
                 const QString relative = file.mid(int(sizeof(VELMAR_SOURCE_DIR)));

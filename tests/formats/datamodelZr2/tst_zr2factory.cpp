@@ -6,9 +6,11 @@
 #include <datamodelZr2/zr2writer.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricproxy.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/surface.h>
 
 #include <model/property.h>
@@ -82,6 +84,24 @@ private:
     std::unique_ptr<model::IProperty> m_value;
 };
 
+// Every object below the node as "identifier name"; an object the repository does not find
+// under its identifier is marked "unregistered".
+void describeTree(
+    const model::IContainer* node, const model::Repository& repository, QStringList& objects)
+{
+    for (model::IContainerObject* child : node->getChildren()) {
+        auto* element = dynamic_cast<model::Element*>(child);
+        if (!element)
+            continue;
+        QString text = element->getID() + QLatin1Char(' ') + element->getName();
+        if (repository.getObject(element->getID()) != element)
+            text += QStringLiteral(" unregistered");
+        objects << text;
+        if (auto* container = dynamic_cast<model::IContainer*>(child))
+            describeTree(container, repository, objects);
+    }
+}
+
 } // namespace
 
 // The factory of the zr2 import, and the writer's options as the factory sees their files.
@@ -111,6 +131,59 @@ private slots:
         GeometricContainer* container = factory.createContainer(nullptr, "c", "C", false, {});
         QCOMPARE(container->getParent(), static_cast<model::IContainer*>(model->getRoot()));
         factory.model = nullptr;
+    }
+
+    void repeatedIdentifiersKeepEveryObjectRegistered_data()
+    {
+        // Each step: the kind, identifier and name of an object and the name of its parent
+        // ("-" for the root container).
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("objects");
+        QTest::newRow("two containers")
+            << QStringList {"container box A -", "point p P A", "container box B -", "point q Q B"}
+            << QStringList {"box A", "p P", "box:2 B", "q Q"};
+        QTest::newRow("element after a container with a child")
+            << QStringList {"container x A -", "point p P A", "container c C -", "point x B C"}
+            << QStringList {"x A", "p P", "c C", "x:2 B"};
+        QTest::newRow("container after an element")
+            << QStringList {"container c C -", "point x A C", "container x B -", "point p P B"}
+            << QStringList {"c C", "x A", "x:2 B", "p P"};
+        QTest::newRow("proxy after an element") << QStringList {"container c C -", "point x A C",
+            "proxy x B -"} << QStringList {"c C", "x A", "x:2 B"};
+        QTest::newRow("two elements") << QStringList {"container c C -", "point x A C",
+            "point x B C"} << QStringList {"c C", "x A", "x:2 B"};
+        // A composite takes the place of the element of its identifier.
+        QTest::newRow("composite after an element") << QStringList {"container c C -",
+            "point x A C", "composite x B C"} << QStringList {"c C", "x B"};
+    }
+
+    void repeatedIdentifiersKeepEveryObjectRegistered()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, objects);
+        Factory factory;
+        factory.initModel();
+        QHash<QString, model::IContainer*> parents;
+        for (const QString& step : qAsConst(steps)) {
+            const QStringList parts = step.split(QLatin1Char(' '));
+            QCOMPARE(parts.size(), 4);
+            model::IContainer* parent = parents.value(parts.at(3));
+            const QString& kind = parts.at(0);
+            if (kind == QLatin1String("point")) {
+                QVERIFY(factory.createObjectPoint(parent, parts.at(1), parts.at(2)));
+                continue;
+            }
+            model::IContainer* made = kind == QLatin1String("proxy")
+                ? static_cast<model::IContainer*>(
+                    factory.createProxy(parent, parts.at(1), parts.at(2), QString()))
+                : factory.createContainer(parent, parts.at(1), parts.at(2),
+                    kind == QLatin1String("composite"), QString());
+            parents.insert(parts.at(2), made);
+        }
+        const auto model = takeModel(factory);
+        QStringList described;
+        describeTree(model->getRoot(), *model->getRepository(), described);
+        QCOMPARE(described, objects);
     }
 
     // An element without a material gets its kind's default, made once for the model: a kind

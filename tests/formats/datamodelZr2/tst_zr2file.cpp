@@ -23,6 +23,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
 #include <QtTest>
@@ -136,8 +137,12 @@ StreamRead readStream(const QByteArray& bytes, bool inMemory)
     QDataStream stream(device);
     read.complete = reader.readModel(&factory, stream, nullptr);
     read.error = reader.error();
-    if (factory.model)
-        read.tree = describe(factory.model->getRoot());
+    if (factory.model) {
+        // A repeated empty identifier is given a fresh one, which differs from read to read.
+        static const QRegularExpression fresh(
+            QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
+        read.tree = describe(factory.model->getRoot()).replace(fresh, QStringLiteral("fresh"));
+    }
     takeModel(factory);
     return read;
 }

@@ -82,9 +82,9 @@ private slots:
         }
     }
 
-    // Two indices of the table name one identifier: the object data of the first go to the
-    // element that the repository holds under it, the one made last.
-    void dataOfASharedIdentifierGoToTheElementFiledUnderIt()
+    // Two indices of the table name one identifier: the element made last is numbered, and the
+    // object data of the first index go to the element made for that index.
+    void dataOfASharedIdentifierGoToTheElementOfTheirIndex()
     {
         HandMadeFile file;
         file.header("App", "Fmt", "zr2");
@@ -109,9 +109,10 @@ private slots:
             = dynamic_cast<const domainGeometry3D::ObjectLines*>(root->getChildren().at(1));
         QVERIFY(first && second);
         QCOMPARE(first->getName(), QStringLiteral("first"));
-        QCOMPARE(object<domainGeometry3D::ObjectLines>(*model, "a"), second);
-        QCOMPARE(second->getVertexCount(), 2);
-        QCOMPARE(first->getVertexCount(), 0);
+        QCOMPARE(object<domainGeometry3D::ObjectLines>(*model, "a"), first);
+        QCOMPARE(object<domainGeometry3D::ObjectLines>(*model, "a:2"), second);
+        QCOMPARE(first->getVertexCount(), 2);
+        QCOMPARE(second->getVertexCount(), 0);
     }
 
     // Containers nested below each other: as deep as a model goes they are read, deeper the

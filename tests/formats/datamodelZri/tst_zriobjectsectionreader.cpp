@@ -139,6 +139,26 @@ const void* identity(const model::IContainerObject* node)
     return dynamic_cast<const void*>(node);
 }
 
+// Every object below the node as "identifier name", a point with its x coordinate; an object
+// the repository does not find under its identifier is marked "unregistered".
+void describeTree(
+    const model::IContainer* node, const model::Repository& repository, QStringList& objects)
+{
+    for (model::IContainerObject* child : node->getChildren()) {
+        auto* element = dynamic_cast<model::Element*>(child);
+        if (!element)
+            continue;
+        QString text = element->getID() + QLatin1Char(' ') + element->getName();
+        if (auto* point = dynamic_cast<domainGeometry3D::ObjectPoint*>(element))
+            text += QStringLiteral(" x=%1").arg(point->getPoint()->x);
+        if (repository.getObject(element->getID()) != element)
+            text += QStringLiteral(" unregistered");
+        objects << text;
+        if (auto* container = dynamic_cast<model::IContainer*>(child))
+            describeTree(container, repository, objects);
+    }
+}
+
 // A whole import of a file, the model taken out of the factory.
 struct Import
 {
@@ -483,22 +503,90 @@ private slots:
         QVERIFY(reading.progress.messages.contains("[] 'extendedObjectSection' read."));
     }
 
+    void repeatedIdentifiersKeepEveryObjectRegistered_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("objects");
+        QTest::newRow("two containers")
+            << QByteArray("<container ID=\"box\" name=\"A\">"
+                          "<objectPoint ID=\"p\" name=\"P\" x=\"1\"/></container>"
+                          "<container ID=\"box\" name=\"B\">"
+                          "<objectPoint ID=\"q\" name=\"Q\" x=\"2\"/></container>")
+            << QStringList {"box A", "p P x=1", "box:2 B", "q Q x=2"};
+        QTest::newRow("element after a container with a child")
+            << QByteArray("<container ID=\"x\" name=\"A\">"
+                          "<objectPoint ID=\"p\" name=\"P\" x=\"1\"/></container>"
+                          "<container ID=\"c\" name=\"C\">"
+                          "<objectPoint ID=\"x\" name=\"B\" x=\"2\"/></container>")
+            << QStringList {"x A", "p P x=1", "c C", "x:2 B x=2"};
+        QTest::newRow("element after an empty container") << QByteArray(
+            "<container ID=\"x\" name=\"A\"/>"
+            "<objectPoint ID=\"x\" name=\"B\" x=\"2\"/>") << QStringList {"x A", "x:2 B x=2"};
+        QTest::newRow("container after an element")
+            << QByteArray("<objectPoint ID=\"x\" name=\"A\" x=\"1\"/>"
+                          "<container ID=\"x\" name=\"B\">"
+                          "<objectPoint ID=\"p\" name=\"P\" x=\"2\"/></container>")
+            << QStringList {"x A x=1", "x:2 B", "p P x=2"};
+        QTest::newRow("proxy after an element")
+            << QByteArray("<objectPoint ID=\"x\" name=\"A\" x=\"1\"/>"
+                          "<objectProxy ID=\"x\" name=\"B\" refID=\"p\"/>"
+                          "<objectPoint ID=\"p\" name=\"P\" x=\"2\"/>")
+            << QStringList {"x A x=1", "x:2 B", "p P x=2"};
+        QTest::newRow("element after a proxy")
+            << QByteArray("<objectProxy ID=\"x\" name=\"A\" refID=\"p\"/>"
+                          "<objectPoint ID=\"x\" name=\"B\" x=\"1\"/>"
+                          "<objectPoint ID=\"p\" name=\"P\" x=\"2\"/>")
+            << QStringList {"x A", "x:2 B x=1", "p P x=2"};
+        // An element read again replaces the earlier one.
+        QTest::newRow("element after an element")
+            << QByteArray("<objectPoint ID=\"x\" name=\"A\" x=\"1\"/>"
+                          "<objectPoint ID=\"x\" name=\"B\" x=\"2\"/>")
+            << QStringList {"x B x=2"};
+    }
+
+    void repeatedIdentifiersKeepEveryObjectRegistered()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, objects);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile("model.zrixml",
+            objectSection("<rootContainer ID=\"r\" name=\"R\">" + content + "</rootContainer>"));
+        Import import;
+        import.run(path);
+        QCOMPARE(import.result.code, 1);
+        QVERIFY(import.model);
+        auto* root = dynamic_cast<model::IContainer*>(import.object("r"));
+        QVERIFY(root);
+        QStringList described;
+        describeTree(root, *import.model->getRepository(), described);
+        QCOMPARE(described, objects);
+    }
+
     void duplicateIdentifiersTouchNoDeletedObject()
     {
         Import import;
         import.run(fixture("objectsection-duplicates.zrixml"));
         QCOMPARE(import.result.code, 1);
         QVERIFY(import.model);
-        // Each identifier gives the last object read with it; a composite took the place of the
-        // elements before it.
+        // An element read again and a composite take the place of the elements before them; a
+        // container read again under a container's identifier is numbered.
         QCOMPARE(import.object("O")->getName(), QStringLiteral("Over the opening"));
-        QCOMPARE(import.object("C")->getName(), QStringLiteral("Container again"));
-        QCOMPARE(import.object("R")->getName(), QStringLiteral("Root twice"));
-        QVERIFY(dynamic_cast<domainGeometry3D::ObjectPoint*>(import.object("L")));
+        QCOMPARE(import.object("C")->getName(), QStringLiteral("First"));
+        QCOMPARE(import.object("C:2")->getName(), QStringLiteral("Container again"));
+        QCOMPARE(import.object("R")->getName(), QStringLiteral("Root"));
+        QCOMPARE(import.object("R:2")->getName(), QStringLiteral("Root again"));
+        QCOMPARE(import.object("R:3")->getName(), QStringLiteral("Root twice"));
+        QCOMPARE(import.object("L")->getName(), QStringLiteral("Over the lines"));
+        QVERIFY(dynamic_cast<domainGeometry3D::ObjectPoint*>(import.object("L:2")));
         auto* overPart = dynamic_cast<GeometricContainer*>(import.object("P"));
         QVERIFY(overPart);
-        QCOMPARE(identity(overPart->getReference()), identity(import.object("A")));
-        QVERIFY(!overPart->getReference()->getParent());
+        // The composite's own geometry is the element read for it, numbered below the containers
+        // of its identifier.
+        domainGeometry3D::GeometricElement* overPartGeometry = overPart->getReference();
+        QVERIFY(overPartGeometry);
+        QCOMPARE(overPartGeometry->getName(), QStringLiteral("Lines of the composite"));
+        QCOMPARE(identity(import.object(overPartGeometry->getID())), identity(overPartGeometry));
+        QVERIFY(!overPartGeometry->getParent());
         QCOMPARE(import.object("G")->getName(), QStringLiteral("Geometry again"));
         QVERIFY(import.progress.messages.contains("[objectsection-duplicates.zrixml] "
                                                   "'extendedObjectSection' read."));

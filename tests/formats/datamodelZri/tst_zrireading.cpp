@@ -261,7 +261,8 @@ private slots:
         factory.deleteModel();
     }
 
-    // An empty container goes; a later object with its identifier stays registered.
+    // An empty container goes; a later container read under its identifier stays registered
+    // under its numbered one.
     void removedEmptyContainerLeavesItsNamesakeRegistered()
     {
         FactoryBase factory;
@@ -273,13 +274,15 @@ private slots:
         domainGeometry3D::GeometricContainer* kept
             = factory.createContainer(root, "c", "Kept", false, {});
         factory.createProxy(kept, "p", "P", "r");
+        QCOMPARE(kept->getID(), QStringLiteral("c:2"));
         QVERIFY(factory.model->setObjectPropertyValue(
-            "c", "Kind", model::DataTypeString, 1, QStringLiteral("kept"), true, false));
+            "c:2", "Kind", model::DataTypeString, 1, QStringLiteral("kept"), true, false));
         factory.finishModel();
-        QVERIFY(factory.model->getRepository()->getProperty("c", "Kind", model::DataTypeString));
+        QVERIFY(factory.model->getRepository()->getProperty("c:2", "Kind", model::DataTypeString));
         QCOMPARE(root->childCount(), 1);
-        QCOMPARE(factory.model->getRepository()->getObject("c"), kept);
-        QCOMPARE(factory.getObject("c"), kept);
+        QCOMPARE(factory.model->getRepository()->getObject("c:2"), kept);
+        QCOMPARE(factory.getObject("c:2"), kept);
+        QVERIFY(!factory.getObject("c"));
         factory.deleteModel();
     }
 
