@@ -17,6 +17,7 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <modelTestSupport/registeredtree.h>
 #include <modelTestSupport/typeprovider.h>
 
 #include <testSupport/recordingprogress.h>
@@ -83,24 +84,6 @@ public:
 private:
     std::unique_ptr<model::IProperty> m_value;
 };
-
-// Every object below the node as "identifier name"; an object the repository does not find
-// under its identifier is marked "unregistered".
-void describeTree(
-    const model::IContainer* node, const model::Repository& repository, QStringList& objects)
-{
-    for (model::IContainerObject* child : node->getChildren()) {
-        auto* element = dynamic_cast<model::Element*>(child);
-        if (!element)
-            continue;
-        QString text = element->getID() + QLatin1Char(' ') + element->getName();
-        if (repository.getObject(element->getID()) != element)
-            text += QStringLiteral(" unregistered");
-        objects << text;
-        if (auto* container = dynamic_cast<model::IContainer*>(child))
-            describeTree(container, repository, objects);
-    }
-}
 
 } // namespace
 
@@ -182,7 +165,8 @@ private slots:
         }
         const auto model = takeModel(factory);
         QStringList described;
-        describeTree(model->getRoot(), *model->getRepository(), described);
+        modelTestSupport::describeRegisteredTree(
+            model->getRoot(), *model->getRepository(), described);
         QCOMPARE(described, objects);
     }
 

@@ -20,6 +20,8 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <modelTestSupport/registeredtree.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -139,24 +141,11 @@ const void* identity(const model::IContainerObject* node)
     return dynamic_cast<const void*>(node);
 }
 
-// Every object below the node as "identifier name", a point with its x coordinate; an object
-// the repository does not find under its identifier is marked "unregistered".
-void describeTree(
-    const model::IContainer* node, const model::Repository& repository, QStringList& objects)
+// A point's x coordinate, for the tree described.
+QString pointX(const model::Element* element)
 {
-    for (model::IContainerObject* child : node->getChildren()) {
-        auto* element = dynamic_cast<model::Element*>(child);
-        if (!element)
-            continue;
-        QString text = element->getID() + QLatin1Char(' ') + element->getName();
-        if (auto* point = dynamic_cast<domainGeometry3D::ObjectPoint*>(element))
-            text += QStringLiteral(" x=%1").arg(point->getPoint()->x);
-        if (repository.getObject(element->getID()) != element)
-            text += QStringLiteral(" unregistered");
-        objects << text;
-        if (auto* container = dynamic_cast<model::IContainer*>(child))
-            describeTree(container, repository, objects);
-    }
+    auto* point = dynamic_cast<const domainGeometry3D::ObjectPoint*>(element);
+    return point ? QStringLiteral(" x=%1").arg(point->getPoint()->x) : QString();
 }
 
 // A whole import of a file, the model taken out of the factory.
@@ -558,7 +547,8 @@ private slots:
         auto* root = dynamic_cast<model::IContainer*>(import.object("r"));
         QVERIFY(root);
         QStringList described;
-        describeTree(root, *import.model->getRepository(), described);
+        modelTestSupport::describeRegisteredTree(
+            root, *import.model->getRepository(), described, pointX);
         QCOMPARE(described, objects);
     }
 
