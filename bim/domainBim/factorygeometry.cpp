@@ -8,6 +8,7 @@
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertydata.h>
 #include <model/repository.h>
@@ -47,6 +48,23 @@ model::IProperty* FactoryGeometry::createProperty(const model::zriPropertyData& 
     return property;
 }
 
+bool FactoryGeometry::takesPlaceOf(const QString& id, bool composite) const
+{
+    if (!composite)
+        return false;
+    auto* earlier
+        = dynamic_cast<domainGeometry3D::GeometricElement*>(model->getRepository()->getObject(id));
+    return earlier && dynamic_cast<domainGeometry3D::GeometricContainer*>(earlier->getParent());
+}
+
+QString FactoryGeometry::freeObjectId(const QString& id) const
+{
+    const model::Repository& repository = *model->getRepository();
+    if (id.isEmpty() && !repository.getObject(id))
+        return id;
+    return model::uniqueObjectId(repository, id);
+}
+
 domainGeometry3D::GeometricContainer* FactoryGeometry::createReplacingContainer(
     model::IContainer* parent, const QString& identifier, const QString& name, bool composite)
 {
@@ -54,11 +72,9 @@ domainGeometry3D::GeometricContainer* FactoryGeometry::createReplacingContainer(
     using domainGeometry3D::GeometricElement;
     // A copy: the identifier may be the text of the element that the composite deletes.
     const QString id = identifier;
-    auto* replaced = composite
+    auto* replaced = takesPlaceOf(id, composite)
         ? dynamic_cast<GeometricElement*>(model->getRepository()->getObject(id))
         : nullptr;
-    if (replaced && !dynamic_cast<GeometricContainer*>(replaced->getParent()))
-        replaced = nullptr;
     QList<model::IContainerObject*> adopted;
     if (replaced) {
         if (parent == replaced)

@@ -66,6 +66,15 @@ protected:
     // the element goes to deleteReplaced.
     domainGeometry3D::GeometricContainer* createReplacingContainer(
         model::IContainer* parent, const QString& id, const QString& name, bool composite);
+    // Whether a container of the identifier takes the place of the element registered under it:
+    // a composite does so for an element that sits in a geometric container.
+    bool takesPlaceOf(const QString& id, bool composite) const;
+    // The identifier of an object read from a file while the repository holds no object under
+    // it, else the identifier numbered through model::uniqueObjectId (a fresh one for a taken
+    // empty identifier), so that an earlier object of the identifier stays registered. An
+    // empty identifier no object holds stays as read, so that the file is written again as it
+    // was.
+    QString freeObjectId(const QString& id) const;
     // Takes the element out of its parent and the model's repository and deletes it; a
     // factory that keeps tables of its own drops the element from them first.
     virtual void deleteReplaced(domainGeometry3D::GeometricElement* element);

@@ -15,7 +15,6 @@
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
-#include <model/fileobjectids.h>
 #include <model/repository.h>
 
 #include <QSet>
@@ -86,29 +85,11 @@ GeometricContainer* Factory::createContainer(model::IContainer* parent, const QS
     // the file reach their objects by index; one that names the identifier reaches the object
     // read first under it.
     GeometricContainer* container = createReplacingContainer(
-        parent, takesPlaceOf(id, composite) ? id : freeId(id), name, composite);
+        parent, takesPlaceOf(id, composite) ? id : freeObjectId(id), name, composite);
     model->getRepository()->addObject(container);
     if (!geometryId.isEmpty())
         m_containerGeometryReferences.append(qMakePair(container, geometryId));
     return container;
-}
-
-bool Factory::takesPlaceOf(const QString& id, bool composite) const
-{
-    if (!composite)
-        return false;
-    auto* earlier = dynamic_cast<GeometricElement*>(model->getRepository()->getObject(id));
-    return earlier && dynamic_cast<GeometricContainer*>(earlier->getParent());
-}
-
-QString Factory::freeId(const QString& id) const
-{
-    // An empty identifier no object holds stays as read, so that the file is written again
-    // as it was.
-    const model::Repository& repository = *model->getRepository();
-    if (id.isEmpty() && !repository.getObject(id))
-        return id;
-    return model::uniqueObjectId(repository, id);
 }
 
 void Factory::deleteReplaced(GeometricElement* element)
@@ -122,7 +103,7 @@ GeometricProxy* Factory::createProxy(
 {
     if (!model)
         initModel();
-    auto* proxy = new GeometricProxy(parent ? parent : model->getRoot(), freeId(id), name);
+    auto* proxy = new GeometricProxy(parent ? parent : model->getRoot(), freeObjectId(id), name);
     proxy->setReferencedId(referencedId);
     m_proxyReferences.append(qMakePair(proxy, referencedId));
     model->getRepository()->addObject(proxy);
@@ -139,7 +120,7 @@ T* Factory::createElement(
         noParent(signature, id);
         return nullptr;
     }
-    auto* element = new T(parent, freeId(id), name);
+    auto* element = new T(parent, freeObjectId(id), name);
     model->getRepository()->addObject(element);
     return element;
 }

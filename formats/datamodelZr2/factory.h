@@ -107,13 +107,6 @@ private:
     template <typename T>
     T* createElement(
         model::IContainer* parent, const QString& id, const QString& name, const char* signature);
-    // Whether a container of the identifier takes the place of the element registered under it:
-    // a composite does so for an element that sits in a geometric container.
-    bool takesPlaceOf(const QString& id, bool composite) const;
-    // The identifier while the repository holds no object under it, else the identifier
-    // numbered (a fresh one for a taken empty identifier), so that an earlier object of the
-    // identifier stays registered.
-    QString freeId(const QString& id) const;
     // The references the node takes part in, before it is deleted.
     void forget(const void* node);
     void deleteReplaced(domainGeometry3D::GeometricElement* element) override;

@@ -24,7 +24,6 @@
 #include <domainGeometry3D/surface.h>
 
 #include <model/bookmark.h>
-#include <model/fileobjectids.h>
 #include <model/filterevaluation.h>
 #include <model/project.h>
 #include <model/property.h>
@@ -172,24 +171,6 @@ GeometricContainer* FactoryBase::waitingContainer(const QString& id) const
     return m_containerGeometryReferences.value(id);
 }
 
-bool FactoryBase::takesPlaceOf(const QString& id, bool composite) const
-{
-    if (!composite)
-        return false;
-    auto* earlier = dynamic_cast<GeometricElement*>(model->getRepository()->getObject(id));
-    return earlier && dynamic_cast<GeometricContainer*>(earlier->getParent());
-}
-
-QString FactoryBase::freeId(const QString& id) const
-{
-    // An empty identifier no object holds stays as read, so that the file is written again
-    // as it was.
-    const model::Repository& repository = *model->getRepository();
-    if (id.isEmpty() && !repository.getObject(id))
-        return id;
-    return model::uniqueObjectId(repository, id);
-}
-
 GeometricContainer* FactoryBase::createContainer(model::IContainer* parent, const QString& id,
     const QString& name, bool composite, const QString& geometryId)
 {
@@ -198,7 +179,7 @@ GeometricContainer* FactoryBase::createContainer(model::IContainer* parent, cons
     // A composite takes the place of the element of its identifier; any other container read
     // under a taken identifier is numbered, so that a link of the file to the identifier
     // reaches the object read first under it.
-    const QString own = takesPlaceOf(id, composite) ? id : freeId(id);
+    const QString own = takesPlaceOf(id, composite) ? id : freeObjectId(id);
     GeometricContainer* container = createReplacingContainer(parent, own, name, composite);
     registerObject(container);
     if (!geometryId.isEmpty())
@@ -263,7 +244,7 @@ QString FactoryBase::replaceEarlierElement(const QString& id, const model::ICont
         qWarning().noquote() << "WARNING: Element read again replaces the earlier one:" << id;
         deleteReplaced(earlier);
     }
-    return freeId(id);
+    return freeObjectId(id);
 }
 
 void FactoryBase::forgetObject(model::Element* object)
@@ -283,7 +264,8 @@ domainGeometry3D::GeometricProxy* FactoryBase::createProxy(
     if (!model)
         initModel();
     // A proxy read under a taken identifier is numbered.
-    auto* proxy = new domainGeometry3D::GeometricProxy(parentOrRoot(parent), freeId(id), name);
+    auto* proxy
+        = new domainGeometry3D::GeometricProxy(parentOrRoot(parent), freeObjectId(id), name);
     proxy->setReferencedId(referencedId);
     m_proxyReferences.append(qMakePair(proxy, referencedId));
     registerObject(proxy);

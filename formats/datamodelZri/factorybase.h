@@ -148,12 +148,6 @@ private:
     T* createElement(model::IContainer* parent, const QString& id, const QString& name);
     void deleteReplaced(domainGeometry3D::GeometricElement* element) override;
     void dropOrphanReference(domainGeometry3D::GeometricContainer* waiting);
-    // Whether a container of the identifier takes the place of the element registered under it:
-    // a composite does so for an element that sits in a geometric container.
-    bool takesPlaceOf(const QString& id, bool composite) const;
-    // The identifier while the repository holds no object under it, else the identifier
-    // numbered (a fresh one for a taken empty identifier).
-    QString freeId(const QString& id) const;
     // The identifier of an element read under the identifier. An element read again takes the
     // place of the earlier element in the tree: the earlier one is taken out and deleted, so
     // that the tree never holds an element the repository no longer names (the model's

@@ -66,11 +66,12 @@ int wrapperCalls(const QString& text)
     return calls;
 }
 
-// The helper's names: a source that adds objects under identifiers from a file asks one of them.
+// The helper's names: a source that adds objects under identifiers from a file asks one of them
+// (the geometry factories' freeObjectId asks model::uniqueObjectId).
 const QRegularExpression& helperCall()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(\b(?:uniqueObjectId|FileObjectIds|takeObjectId|uniqueTaskId)\b)"));
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(\b(?:uniqueObjectId|FileObjectIds|takeObjectId|uniqueTaskId|freeObjectId)\b)"));
     return pattern;
 }
 
