@@ -4,8 +4,10 @@ set(VELMAR_WARNINGS
     -Wall -Wextra -Wpedantic -Werror
     -Wno-deprecated-declarations -Wno-deprecated-copy -Wno-error=deprecated)
 
+# The sanitizer build keeps its debug sections compressed (-gz), in the objects and the linked
+# binaries alike: uncompressed they filled a small build machine's disk before the tests ran.
 set(VELMAR_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
-    -fno-omit-frame-pointer)
+    -fno-omit-frame-pointer -gz)
 
 # Qt headers that nearly every translation unit includes, precompiled once for all libraries
 # (and once more with QtTest for all tests, in tests/support): a precompiled header takes 90 to
