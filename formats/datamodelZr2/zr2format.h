@@ -17,8 +17,9 @@ enum SectionTag : qint32 {
     ObjectDataSection = 5,
     PropertySection = 6,
     SetSection = 7,
-    // Optional, after the set section (datamodelZri::readIfcTypeSection).
+    // Optional, after the set section, in this order (datamodelZri::readIfcSections).
     IfcTypeSection = 8,
+    IfcSetSection = 9,
 };
 
 // The kind codes of the object hierarchy records.

@@ -938,11 +938,15 @@ int Zr2Reader::readSets(Zr2Input& input)
     qint32 tag = 0;
     if (!input.read(tag) || tag != SetSection)
         return fail(tr("The set section is missing."));
-    switch (datamodelZri::readIfcTypeSection(input, IfcTypeSection, m_propertyTypes)) {
+    bool inSets = false;
+    switch (datamodelZri::readIfcSections(
+        input, {IfcTypeSection, IfcSetSection}, m_propertyTypes, inSets)) {
     case datamodelZri::RecordStatus::CountTooLarge:
-        return fail(tr("The IFC type count does not fit the file."));
+        return fail(inSets ? tr("The IFC set count does not fit the file.")
+                           : tr("The IFC type count does not fit the file."));
     case datamodelZri::RecordStatus::Damaged:
-        return fail(tr("The IFC types are incomplete."));
+        return fail(
+            inSets ? tr("The IFC sets are incomplete.") : tr("The IFC types are incomplete."));
     default:
         return 0;
     }

@@ -371,7 +371,7 @@ bool Zr2Writer::writeModels(
     }
     stream << qint32(SetSection);
     if (!cancelled)
-        datamodelZri::writeIfcTypeSection(stream, IfcTypeSection, m_typeIndex);
+        datamodelZri::writeIfcSections(stream, {IfcTypeSection, IfcSetSection}, m_typeIndex);
     if (cancelled) {
         m_result = basic::ErrorCode(-1, QStringLiteral("Aborted"));
         return false;

@@ -684,11 +684,14 @@ bool DataZri::BinaryReader::readSets()
     m_driver.progressMessage(tr("Reading sets ..."));
     if (!readTag(ZrbSets, tr("The file ends before its sets tag.")))
         return false;
-    switch (readIfcTypeSection(m_input, ZrbIfcTypes, m_types)) {
+    bool inSets = false;
+    switch (readIfcSections(m_input, {ZrbIfcTypes, ZrbIfcSets}, m_types, inSets)) {
     case RecordStatus::CountTooLarge:
-        return fail(tr("The IFC type count does not fit the file."));
+        return fail(inSets ? tr("The IFC set count does not fit the file.")
+                           : tr("The IFC type count does not fit the file."));
     case RecordStatus::Damaged:
-        return fail(tr("The IFC types are incomplete."));
+        return fail(
+            inSets ? tr("The IFC sets are incomplete.") : tr("The IFC types are incomplete."));
     default:
         return true;
     }

@@ -43,6 +43,8 @@ PropertyElementWriter::Value PropertyElementWriter::take(const model::IProperty&
         attributes.writeAttribute(names::unit, basic::xmlSafeText(value.getUnit()));
     if (type && !type->getIfcType().isEmpty())
         attributes.writeAttribute(names::ifcType, basic::xmlSafeText(type->getIfcType()));
+    if (type && !type->getIfcSet().isEmpty())
+        attributes.writeAttribute(names::ifcSet, basic::xmlSafeText(type->getIfcSet()));
     TypeAttributes entry;
     entry.attributes = attributes.bytes();
     entry.multiPart = name.startsWith(multiPartPrefix) && dataType != model::DataTypeString;

@@ -323,14 +323,19 @@ model::zriPropertyData PropertyTypeRecord::propertyData(
     return record;
 }
 
-void writeIfcTypeSection(
-    QDataStream& stream, qint32 tag, const QMap<QString, int>& typePositions)
+namespace {
+
+using TypeText = const QString& (model::PropertyType::*)() const;
+using SetTypeText = void (model::PropertyType::*)(const QString&);
+
+void writeIfcSection(
+    QDataStream& stream, qint32 tag, const QMap<QString, int>& typePositions, TypeText text)
 {
     QVector<QPair<qint32, QString>> entries;
     for (auto position = typePositions.cbegin(); position != typePositions.cend(); ++position) {
         const model::PropertyType* type = model::PropertyType::lookup(position.key());
-        if (type && !type->getIfcType().isEmpty())
-            entries.append(qMakePair(qint32(position.value()), type->getIfcType()));
+        if (type && !(type->*text)().isEmpty())
+            entries.append(qMakePair(qint32(position.value()), (type->*text)()));
     }
     if (entries.isEmpty())
         return;
@@ -339,30 +344,52 @@ void writeIfcTypeSection(
         stream << entry.first << entry.second;
 }
 
-RecordStatus readIfcTypeSection(
-    StreamInput& input, qint32 tag, const QVector<PropertyTypeRecord>& types)
+// The entries of a section whose tag was read.
+RecordStatus readIfcSection(
+    StreamInput& input, const QVector<PropertyTypeRecord>& types, SetTypeText setText)
 {
-    if (input.left() <= 0)
-        return RecordStatus::Read;
-    qint32 found = 0;
-    if (!input.read(found))
-        return RecordStatus::Damaged;
-    if (found != tag)
-        return RecordStatus::Read;
     qint32 count = 0;
     if (!input.readCount(count, recordBytes::intBytes + recordBytes::intBytes))
         return RecordStatus::CountTooLarge;
     for (qint32 i = 0; i < count; ++i) {
         qint32 position = 0;
-        QString ifcType;
-        if (!input.read(position) || !input.readString(ifcType))
+        QString text;
+        if (!input.read(position) || !input.readString(text))
             return RecordStatus::Damaged;
-        if (position < 0 || position >= types.size() || ifcType.isEmpty())
+        if (position < 0 || position >= types.size() || text.isEmpty())
             continue;
         const PropertyTypeRecord& record = types.at(position);
         if (model::PropertyType* type
             = model::PropertyType::lookupByName(record.name, record.dataType))
-            type->setIfcType(ifcType);
+            (type->*setText)(text);
+    }
+    return RecordStatus::Read;
+}
+
+} // namespace
+
+void writeIfcSections(
+    QDataStream& stream, IfcSectionTags tags, const QMap<QString, int>& typePositions)
+{
+    writeIfcSection(stream, tags.types, typePositions, &model::PropertyType::getIfcType);
+    writeIfcSection(stream, tags.sets, typePositions, &model::PropertyType::getIfcSet);
+}
+
+RecordStatus readIfcSections(
+    StreamInput& input, IfcSectionTags tags, const QVector<PropertyTypeRecord>& types, bool& inSets)
+{
+    inSets = false;
+    while (input.left() > 0) {
+        qint32 found = 0;
+        if (!input.read(found))
+            return RecordStatus::Damaged;
+        if (found != tags.types && found != tags.sets)
+            return RecordStatus::Read;
+        inSets = found == tags.sets;
+        const RecordStatus status = readIfcSection(input, types,
+            inSets ? &model::PropertyType::setIfcSet : &model::PropertyType::setIfcType);
+        if (status != RecordStatus::Read)
+            return status;
     }
     return RecordStatus::Read;
 }

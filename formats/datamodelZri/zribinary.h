@@ -39,8 +39,9 @@ enum ZrbSection : qint32 {
     ZrbObjectData = 5,
     ZrbProperties = 6,
     ZrbSets = 7,
-    // Optional, after the sets tag (readIfcTypeSection).
+    // Optional, after the sets tag, in this order (readIfcSections).
     ZrbIfcTypes = 8,
+    ZrbIfcSets = 9,
 };
 
 // The record tags of the object hierarchy; a root record opens with ZrbRoot.
@@ -271,17 +272,25 @@ struct PropertyTypeRecord
     model::zriPropertyData propertyData(const QString& objectId, const QVariant& value) const;
 };
 
-// The optional section after the sets tag of the native binary formats: its tag, the entry
-// count, then per entry the position of a property type record and the IFC type that the
-// type's values were imported with. Readers that stop at the sets tag never see it.
-// Writes the section, in key text order, when any of the types (key text to record position)
-// has an IFC type.
-void writeIfcTypeSection(
-    QDataStream& stream, qint32 tag, const QMap<QString, int>& typePositions);
-// Reads what follows the sets tag: nothing, the section, whose IFC types go to the registered
-// types of the records, or a section of another tag, which is left unread.
-RecordStatus readIfcTypeSection(
-    StreamInput& input, qint32 tag, const QVector<PropertyTypeRecord>& types);
+// The optional sections after the sets tag of the native binary formats, each with its tag, the
+// entry count, then per entry the position of a property type record and a text: first the IFC
+// types that the types' values were imported with, then the IFC sets they came from. Readers
+// that stop at the sets tag never see them; a reader that knows only the first section stops
+// at the tag of the second.
+struct IfcSectionTags
+{
+    qint32 types = 0;
+    qint32 sets = 0;
+};
+// Writes each section, in key text order, when any of the types (key text to record position)
+// has a text for it.
+void writeIfcSections(
+    QDataStream& stream, IfcSectionTags tags, const QMap<QString, int>& typePositions);
+// Reads what follows the sets tag: nothing, or the sections, whose texts go to the registered
+// types of the records, up to the end or to a section of another tag, which is left unread.
+// `inSets` tells which section a failure came from.
+RecordStatus readIfcSections(StreamInput& input, IfcSectionTags tags,
+    const QVector<PropertyTypeRecord>& types, bool& inSets);
 
 // A value record: the position of its type, the object's index and the value.
 bool readPropertyValue(

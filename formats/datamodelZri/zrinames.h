@@ -41,6 +41,7 @@ constexpr QLatin1String objectDataSection("objectDataSection");
 // Attributes shared by the sections.
 constexpr QLatin1String unit("unit");
 constexpr QLatin1String ifcType("ifcType");
+constexpr QLatin1String ifcSet("ifcSet");
 constexpr QLatin1String id("ID");
 constexpr QLatin1String refId("refID");
 constexpr QLatin1String matId("matID");

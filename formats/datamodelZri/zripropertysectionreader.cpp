@@ -166,6 +166,7 @@ struct PlainElement
     QLatin1String dataType;
     QLatin1String unit;
     QLatin1String ifcType;
+    QLatin1String ifcSet;
     QLatin1String text;
     // Whether the text holds predefined entities.
     bool references = false;
@@ -241,6 +242,8 @@ bool readPlainElement(const char* p, const char* end, QLatin1String name, PlainE
             element.unit = text;
         else if (attributeName == names::ifcType)
             element.ifcType = text;
+        else if (attributeName == names::ifcSet)
+            element.ifcSet = text;
     }
     const char* const text = p;
     for (; p != end && *p != '<'; ++p) {
@@ -490,13 +493,14 @@ bool ZriPropertySectionReader::readPlainProperty(FastXmlReader& reader)
         ? m_owner
         : ownerOf(QString(element.refId));
     DescribedTexts* texts
-        = findTexts(element.name, element.dataType, element.unit, element.ifcType);
+        = findTexts(element.name, element.dataType, element.unit, element.ifcType, element.ifcSet);
     if (!texts) {
         auto made = std::make_unique<DescribedTexts>();
         made->name = element.name;
         made->dataType = element.dataType;
         made->unit = element.unit;
         made->ifcType = element.ifcType;
+        made->ifcSet = element.ifcSet;
         texts = addTexts(std::move(made));
     }
     clearValueText();
@@ -523,7 +527,9 @@ ZriPropertySectionReader::DescribedTexts* ZriPropertySectionReader::addTexts(
     texts->described.record = model::propertyRecord(QString(), texts->name, texts->dataType,
         texts->unit, texts->ifcType, QString(), m_context->idMapping());
     texts->described.record.value = QVariant();
-    texts->bytes = asciiBytes({&texts->name, &texts->dataType, &texts->unit, &texts->ifcType});
+    texts->described.record.ifcSet = texts->ifcSet;
+    texts->bytes = asciiBytes(
+        {&texts->name, &texts->dataType, &texts->unit, &texts->ifcType, &texts->ifcSet});
     m_textsByName.insert(nameHash(texts->name), int(m_texts.size()));
     m_texts.push_back(std::move(texts));
     return m_texts.back().get();
@@ -564,7 +570,8 @@ bool ZriPropertySectionReader::readElement(
     const QStringView dataType = attributes.value(dataTypeAttribute);
     const QStringView unit = attributes.value(names::unit);
     const QStringView ifcType = attributes.value(names::ifcType);
-    DescribedTexts* texts = findTexts(name, dataType, unit, ifcType);
+    const QStringView ifcSet = attributes.value(names::ifcSet);
+    DescribedTexts* texts = findTexts(name, dataType, unit, ifcType, ifcSet);
     std::unique_ptr<DescribedTexts> made;
     if (!texts) {
         made = std::make_unique<DescribedTexts>();
@@ -572,6 +579,7 @@ bool ZriPropertySectionReader::readElement(
         made->dataType = dataType.toString();
         made->unit = unit.toString();
         made->ifcType = ifcType.toString();
+        made->ifcSet = ifcSet.toString();
     }
     const int type
         = texts ? texts->described.record.dataType : model::stringToDataType(made->dataType);
@@ -611,15 +619,15 @@ bool ZriPropertySectionReader::readElement(
 
 template <typename Text>
 ZriPropertySectionReader::DescribedTexts* ZriPropertySectionReader::findTexts(
-    Text name, Text dataType, Text unit, Text ifcType)
+    Text name, Text dataType, Text unit, Text ifcType, Text ifcSet)
 {
     const auto matches = [&](const DescribedTexts& texts) {
         // The texts of the document's bytes are ASCII: they compare as bytes.
         if constexpr (std::is_same_v<Text, QLatin1String>)
-            return holdsTexts(texts.bytes, {name, dataType, unit, ifcType});
+            return holdsTexts(texts.bytes, {name, dataType, unit, ifcType, ifcSet});
         else
             return texts.name == name && texts.dataType == dataType && texts.unit == unit
-                && texts.ifcType == ifcType;
+                && texts.ifcType == ifcType && texts.ifcSet == ifcSet;
     };
     if (m_nextTexts < m_texts.size() && matches(*m_texts[m_nextTexts])) {
         DescribedTexts* found = m_texts[m_nextTexts].get();
@@ -711,6 +719,8 @@ void ZriPropertySectionReader::store(
                 record.dataType == model::DataTypeBoolean ? plainFlag(value) : value);
             if (registering && !record.ifcType.isEmpty())
                 kind.type->setIfcType(record.ifcType);
+            if (registering && !record.ifcSet.isEmpty())
+                kind.type->setIfcSet(record.ifcSet);
             return;
         }
     }
@@ -720,6 +730,8 @@ void ZriPropertySectionReader::store(
     model::IProperty* property = factory->createProperty(full);
     if (property && !full.ifcType.isEmpty())
         property->getPropertyType()->setIfcType(full.ifcType);
+    if (property && !full.ifcSet.isEmpty())
+        property->getPropertyType()->setIfcSet(full.ifcSet);
     // The factory may have registered any type anew.
     m_registeredBy.clear();
 }
@@ -734,6 +746,8 @@ ZriPropertySectionReader::Kind& ZriPropertySectionReader::kindOf(
     key += record.unit;
     key += QChar(0);
     key += record.ifcType;
+    key += QChar(0);
+    key += record.ifcSet;
     auto kind = m_kinds.find(key);
     if (kind == m_kinds.end())
         kind = m_kinds.insert(key, std::make_shared<Kind>());

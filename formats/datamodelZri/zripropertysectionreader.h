@@ -40,9 +40,9 @@ public:
     void readPropertySection(DataZri& context, QXmlStreamReader& reader, const QString& version);
 
 private:
-    // The values of one name, datatype, unit and IFC type: their registered type, registered
-    // again only when values of another kind of that type came between, and the type's place
-    // among the repository's types (-1 before its first plain value).
+    // The values of one name, datatype, unit, IFC type and IFC set: their registered type,
+    // registered again only when values of another kind of that type came between, and the type's
+    // place among the repository's types (-1 before its first plain value).
     struct Kind
     {
         model::PropertyType* type = nullptr;
@@ -62,7 +62,8 @@ private:
         QString dataType;
         QString unit;
         QString ifcType;
-        // The four texts as ASCII bytes, each ended by a zero byte; empty when one of them is
+        QString ifcSet;
+        // The five texts as ASCII bytes, each ended by a zero byte; empty when one of them is
         // not ASCII.
         QByteArray bytes;
         Described described;
@@ -95,7 +96,7 @@ private:
     // The entry of the attribute texts, given as views of the tag or of its bytes; null when
     // none was made for them yet.
     template <typename Text>
-    DescribedTexts* findTexts(Text name, Text dataType, Text unit, Text ifcType);
+    DescribedTexts* findTexts(Text name, Text dataType, Text unit, Text ifcType, Text ifcSet);
     // Makes the entry of the attribute texts once their element was read whole, as
     // model::readPropertyElement makes its record.
     DescribedTexts* addTexts(std::unique_ptr<DescribedTexts> texts);

@@ -399,6 +399,8 @@ void ZriPropertySectionWriter::writeInstances(
             m_writer.writeAttribute(names::unit, basic::xmlSafeText(type->getUnit()));
         if (type && !type->getIfcType().isEmpty())
             m_writer.writeAttribute(names::ifcType, basic::xmlSafeText(type->getIfcType()));
+        if (type && !type->getIfcSet().isEmpty())
+            m_writer.writeAttribute(names::ifcSet, basic::xmlSafeText(type->getIfcSet()));
         m_writer.writeCharacters(basic::xmlSafeText(instance.second));
         m_writer.writeEndElement();
     }

@@ -249,7 +249,7 @@ bool ZriWriterBinary::writeModel(Model* model, QDataStream& stream, basic::IProg
     written = written && writeObjectData(model, stream) && writePropertySection(model, stream);
     if (written) {
         stream << qint32(ZrbSets);
-        writeIfcTypeSection(stream, ZrbIfcTypes, m_typePositions);
+        writeIfcSections(stream, {ZrbIfcTypes, ZrbIfcSets}, m_typePositions);
     }
     written = written && !progressCanceled();
     popProgress();

@@ -20,6 +20,8 @@ struct zriPropertyData
     QString dataTypeName;
     // The IFC type of the value's type as the source gives it; empty when unknown.
     QString ifcType;
+    // The IFC set the value's type came from as the source gives it; empty when unknown.
+    QString ifcSet;
 };
 
 } // namespace model

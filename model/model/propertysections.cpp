@@ -32,6 +32,8 @@ const QLatin1String dataTypeAttribute("datatype");
 const QLatin1String unitAttribute("unit");
 // Optional: the IFC type the values of the type were imported with.
 const QLatin1String ifcTypeAttribute("ifcType");
+// Optional: the IFC set the values of the type were imported from.
+const QLatin1String ifcSetAttribute("ifcSet");
 const QLatin1String inheritableAttribute("inh");
 const QLatin1String refIdAttribute("refID");
 const QLatin1String refTypeAttribute("refType");
@@ -51,6 +53,7 @@ struct TypeEntry
     QString dataType;
     QString unit;
     QString inheritable;
+    QString ifcSet;
 };
 
 // One "property" as read. The object identifier and the parts of identifier values are already
@@ -64,6 +67,7 @@ struct PropertyEntry
     QString dataType;
     QString unit;
     QString ifcType;
+    QString ifcSet;
     QString text;
 };
 
@@ -175,7 +179,8 @@ bool collectTypeSection(QXmlStreamReader& reader, QVector<TypeEntry>& entries)
             {attributes.value(keyAttribute).toString(), attributes.value(nameAttribute).toString(),
                 attributes.value(dataTypeAttribute).toString(),
                 attributes.value(unitAttribute).toString(),
-                attributes.value(inheritableAttribute).toString()});
+                attributes.value(inheritableAttribute).toString(),
+                attributes.value(ifcSetAttribute).toString()});
     }
     return false;
 }
@@ -198,6 +203,7 @@ bool collectProperty(QXmlStreamReader& reader, const IdMapping& mapping, Propert
     entry.dataType = attributes.value(dataTypeAttribute).toString();
     entry.unit = attributes.value(unitAttribute).toString();
     entry.ifcType = attributes.value(ifcTypeAttribute).toString();
+    entry.ifcSet = attributes.value(ifcSetAttribute).toString();
     const bool identifiers = isIdentifierType(stringToDataType(entry.dataType));
     QString joined;
     while (!reader.atEnd()) {
@@ -246,6 +252,9 @@ void storeType(
     // Creating the type registers it, or updates the registered type of its key.
     const PropertyType type(stringToDataType(entry.dataType), entry.name, domainMask,
         canonicalUnit(entry.unit), basic::toBool(entry.inheritable), true);
+    PropertyType* registered = PropertyType::lookupByKey(type.getKey());
+    if (registered && !entry.ifcSet.isEmpty())
+        registered->setIfcSet(entry.ifcSet);
     repository.addPropertyType(type.getKey());
     types.insert(entry.key, type.getKey());
 }
@@ -277,8 +286,10 @@ void storeReferenced(const PropertyEntry& entry, const IdMapping& mapping, Repos
 
 zriPropertyData toRecord(const PropertyEntry& entry, const IdMapping& mapping)
 {
-    return propertyRecord(
+    zriPropertyData record = propertyRecord(
         entry.objectId, entry.name, entry.dataType, entry.unit, entry.ifcType, entry.text, mapping);
+    record.ifcSet = entry.ifcSet;
+    return record;
 }
 
 void storeSelfDescribing(
@@ -295,6 +306,8 @@ void storeSelfDescribing(
             record.name, record.dataType, domainMask, record.unit, true, record.value);
     if (value && !record.ifcType.isEmpty())
         value->getPropertyType()->setIfcType(record.ifcType);
+    if (value && !record.ifcSet.isEmpty())
+        value->getPropertyType()->setIfcSet(record.ifcSet);
     repository.setProperty(record.objectId, value);
 }
 
@@ -387,6 +400,8 @@ void writePropertyTypeSection(QXmlStreamWriter& writer, const IdIndexMapper& typ
         writer.writeAttribute(dataTypeAttribute, dataTypeToString(type->getDataType()));
         writer.writeAttribute(unitAttribute, basic::xmlSafeText(type->getUnit()));
         writer.writeAttribute(inheritableAttribute, basic::boolToString(type->isInheritable()));
+        if (!type->getIfcSet().isEmpty())
+            writer.writeAttribute(ifcSetAttribute, basic::xmlSafeText(type->getIfcSet()));
     }
     writer.writeEndElement();
     status = writerStatus(writer);
@@ -456,6 +471,8 @@ void writeProperty(QXmlStreamWriter& writer, const IdIndexMapper& objectMapper,
     const PropertyType* type = value->getPropertyType();
     if (type && !type->getIfcType().isEmpty())
         writer.writeAttribute(ifcTypeAttribute, basic::xmlSafeText(type->getIfcType()));
+    if (type && !type->getIfcSet().isEmpty())
+        writer.writeAttribute(ifcSetAttribute, basic::xmlSafeText(type->getIfcSet()));
 
     const QString text = valueText(value);
     const bool identifiers = isIdentifierType(dataType);

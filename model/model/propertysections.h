@@ -24,11 +24,13 @@ class Repository;
 
 // The property values of a repository in model files, in two forms:
 // - the repository form: a "repository" element whose "propertyTypeSection" declares each
-//   property type once under a number ("ptype") and whose "propertySection" lists the values,
-//   each pointing to its object and its type by number ("refID", "refType");
+//   property type once under a number ("ptype", with the IFC set of the type when it is known,
+//   "ifcSet") and whose "propertySection" lists the values, each pointing to its object and its
+//   type by number ("refID", "refType");
 // - the self-describing form: a "propertySection" with "version" "1.3" whose "property"
-//   elements carry their name, datatype and unit, and the IFC type of their type when it is
-//   known ("ifcType"; readers that do not know the attribute pass over it).
+//   elements carry their name, datatype and unit, and the IFC type and the IFC set of their
+//   type when they are known ("ifcType", "ifcSet").
+// Readers that do not know the optional attributes pass over them.
 // Object identifiers become numbers through the writer's index mapper and are restored through
 // the reader's identifier table. Hash orders never reach a file: types and objects are written
 // in the text order of their keys and identifiers.

@@ -432,6 +432,14 @@ void PropertyType::setIfcType(const QString& ifcType)
         registered->m_ifcType = ifcType;
 }
 
+void PropertyType::setIfcSet(const QString& ifcSet)
+{
+    m_ifcSet = ifcSet;
+    PropertyType* registered = registeredInstance();
+    if (registered && registered != this)
+        registered->m_ifcSet = ifcSet;
+}
+
 void PropertyType::addDomains(int domainMask)
 {
     m_domainMask |= domainMask;

@@ -122,6 +122,11 @@ public:
     // single value ("IfcThermodynamicTemperatureMeasure") or the entity of a quantity
     // ("IfcQuantityArea"); empty when unknown.
     const QString& getIfcType() const { return m_ifcType; }
+    // The IFC property set or element quantity that imported values of the type came from, as
+    // the file names it ("Set:With:Colons" for the type "Set:With:Colons:Width"); empty when
+    // unknown. The name alone cannot tell a colon of the set from one of the property's own
+    // name.
+    const QString& getIfcSet() const { return m_ifcSet; }
     // The domain bits of the projects that use the type.
     int getDomainMask() const { return m_domainMask; }
     // Whether objects inherit values of the type from their parents.
@@ -147,6 +152,7 @@ public:
     void setInheritable(bool inheritable);
     // Here and on the registered instance, without marking anything modified.
     void setIfcType(const QString& ifcType);
+    void setIfcSet(const QString& ifcSet);
     void addDomains(int domainMask);
     void removeDomains(int domainMask);
 
@@ -208,6 +214,7 @@ private:
     QString m_unit;
     QString m_dataTypeText;
     QString m_ifcType;
+    QString m_ifcSet;
     int m_domainMask = 0;
     bool m_inheritable = true;
     bool m_registrationFlag = false;

@@ -126,9 +126,17 @@ private slots:
         {
             model::Repository repository;
             fill(repository);
+            // The IFC set an import took the values from is declared with their type.
+            put(repository, QStringLiteral("o2"), QStringLiteral("Set:With:Colons:Width"),
+                model::DataTypeDouble, 0.3);
+            model::PropertyType::lookup(QStringLiteral("Set:With:Colons:Width##xs:double"))
+                ->setIfcSet(QStringLiteral("Set:With:Colons"));
             xml = writtenRepository(repository);
             expected = describe(repository);
         }
+        QVERIFY(
+            xml.contains(QStringLiteral("name=\"Set:With:Colons:Width\" datatype=\"xs:double\" "
+                                        "unit=\"\" inh=\"true\" ifcSet=\"Set:With:Colons\"/>")));
         QVERIFY(xml.startsWith(QStringLiteral("<repository><IDMapping><ID k=\"1\" v=\"o1\"/>"
                                               "<ID k=\"2\" v=\"o2\"/></IDMapping>"
                                               "<propertyTypeSection><ptype key=\"1\" name=\"Area\" "
@@ -158,6 +166,10 @@ private slots:
         QCOMPARE(length->getUnit(), QStringLiteral("m"));
         QCOMPARE(length->getDomainMask(), int(model::DomainActivities));
         QVERIFY(read.hasPropertyType(QStringLiteral("Length##xs:double")));
+        QVERIFY(length->getIfcSet().isEmpty());
+        QCOMPARE(model::PropertyType::lookup(QStringLiteral("Set:With:Colons:Width##xs:double"))
+                     ->getIfcSet(),
+            QStringLiteral("Set:With:Colons"));
         // A unit the catalogue does not list joins it under its own text.
         QCOMPARE(
             basic::UnitCatalog::findUnit(QStringLiteral("furlong")), QStringLiteral("furlong"));
@@ -388,6 +400,11 @@ private slots:
             // The IFC type an import read the values with travels with them.
             model::PropertyType::lookup(QStringLiteral("Length##xs:double"))
                 ->setIfcType(QStringLiteral("IfcQuantityLength"));
+            // So does the IFC set they came from.
+            put(repository, QStringLiteral("o2"), QStringLiteral("Set:With:Colons:Width"),
+                model::DataTypeDouble, 0.3);
+            model::PropertyType::lookup(QStringLiteral("Set:With:Colons:Width##xs:double"))
+                ->setIfcSet(QStringLiteral("Set:With:Colons"));
             mapper.getIndex(QStringLiteral("o2"));
             mapper.getIndex(QStringLiteral("o1"));
             Progress progress;
@@ -426,6 +443,10 @@ private slots:
         QCOMPARE(model::PropertyType::lookup(QStringLiteral("Length##xs:double"))->getIfcType(),
             QStringLiteral("IfcQuantityLength"));
         QVERIFY(label->getIfcType().isEmpty());
+        QCOMPARE(model::PropertyType::lookup(QStringLiteral("Set:With:Colons:Width##xs:double"))
+                     ->getIfcSet(),
+            QStringLiteral("Set:With:Colons"));
+        QVERIFY(label->getIfcSet().isEmpty());
     }
 
     void damagedInputChangesNothing()

@@ -425,7 +425,8 @@ public:
     // Every simple value of an IfcPropertySet through importPropertyValue, named "Set:Name"
     // ("Set:Complex:Member" inside complex properties, nested ones by their members) or without
     // the set's name unless withSetName; the set "Pset_Velmar" gives bare names. A value that
-    // cannot be converted or whose text is empty is left out.
+    // cannot be converted or whose text is empty is left out. The types of the values keep the
+    // set's Factory::recordedSetName.
     void importPropertiesFromPropertySet(
         const QString& objectId, const IfcParse::IfcEntity* propertySet, bool withSetName);
     // One value onto the object of that identifier in the project's geometry domain through the

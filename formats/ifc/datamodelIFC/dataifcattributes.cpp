@@ -419,23 +419,28 @@ void DataIFC::importPropertiesFromPropertySet(
 {
     if (!factory || !propertySet || !propertySet->is(Type::IfcPropertySet))
         return;
-    const auto import = [&](const IfcEntity* property, const QString& prefix) {
+    QString setName;
+    if (withSetName) {
+        setName = nameOf(propertySet);
+        if (setName == QLatin1String("Pset_Velmar"))
+            setName.clear();
+    }
+    const QString prefix = setName.isEmpty() ? QString() : setName + QLatin1Char(':');
+    const QString recordedSet = Factory::recordedSetName(setName);
+    const auto import = [&](const IfcEntity* property, const QString& namePrefix) {
         model::eDataType dataType = model::DataTypeUnknown;
         QString name;
         QVariant value;
         basic::Unit unit;
-        if (factory->convertIfcSimpleProperty(property, dataType, name, value, unit)
-            && !value.toString().isEmpty())
-            importPropertyValue(objectId, prefix + name, dataType, value, unit);
+        if (!factory->convertIfcSimpleProperty(property, dataType, name, value, unit)
+            || value.toString().isEmpty()
+            || !importPropertyValue(objectId, namePrefix + name, dataType, value, unit)
+            || recordedSet.isEmpty())
+            return;
+        if (model::PropertyType* type
+            = model::PropertyType::lookupByName(namePrefix + name, dataType))
+            type->setIfcSet(recordedSet);
     };
-    QString prefix;
-    if (withSetName) {
-        prefix = nameOf(propertySet);
-        if (!prefix.isEmpty())
-            prefix += QLatin1Char(':');
-        if (prefix == QLatin1String("Pset_Velmar:"))
-            prefix.clear();
-    }
     std::vector<IfcEntity*> properties;
     try {
         properties = propertySet->getEntities("HasProperties");

@@ -186,25 +186,32 @@ public:
     // any text type) gives an empty text, so that the property is kept; null when the value
     // cannot be read. A date or date-time text that reads as none becomes an xs:string.
     // Kinds without a value of their own give a property of no datatype and no value. The IFC
-    // type of a single value, and that of a quantity, is set on the property type.
-    model::IProperty* createPropertyFromIfcSimpleProperty(
-        const IfcParse::IfcEntity* property, const QString& prefix);
+    // type of a single value, and that of a quantity, is set on the property type, and so is
+    // setName, the set to record (recordedSetName), when given.
+    model::IProperty* createPropertyFromIfcSimpleProperty(const IfcParse::IfcEntity* property,
+        const QString& prefix, const QString& setName = QString());
     // Lengths, areas, volumes, weights and times as xs:double in the factory's unit of their
     // kind, a count truncated to xs:long in "Stk"; the quantity's Unit when set. Another kind
     // gives a property of no datatype and no value; null when the quantity cannot be read or
     // the entity is no simple quantity.
-    model::IProperty* convertFromIfcPhysicalSimpleQuantity(
-        const IfcParse::IfcEntity* quantity, const QString& prefix);
+    model::IProperty* convertFromIfcPhysicalSimpleQuantity(const IfcParse::IfcEntity* quantity,
+        const QString& prefix, const QString& setName = QString());
     // The members of a set to read: a set holds each name once, so of simple members that
     // share a name only the last stands, whatever its datatype, as a later value of the same
     // datatype replaces an earlier one. Complex members are kept as they stand, nulls left out.
     static std::vector<IfcParse::IfcEntity*> lastOfEachName(
         const std::vector<IfcParse::IfcEntity*>& members);
-    // The quantities of the set, the simple quantities inside complex ones depth first.
+    // The name of a set that the types of its values keep (model::PropertyType::getIfcSet): the
+    // name when it holds a colon, as the values' names alone cannot tell its colons from their
+    // own; else empty, the first colon of their names giving the set back.
+    static QString recordedSetName(const QString& setName);
+    // The quantities of the set, the simple quantities inside complex ones depth first, their
+    // types keeping the set's recordedSetName.
     void createPropertiesFromIfcElementQuantity(
         const IfcParse::IfcEntity* set, QVector<model::IProperty*>& properties, bool flag);
     // The properties of the set, the simple properties inside complex ones depth first. The
-    // set's name is the prefix only with withSetName, and never for "Pset_Velmar".
+    // set's name is the prefix only with withSetName, and never for "Pset_Velmar"; the types of
+    // the properties it prefixes keep its recordedSetName.
     void createPropertiesFromIfcPropertySet(
         const IfcParse::IfcEntity* set, QVector<model::IProperty*>& properties, bool withSetName);
 
@@ -347,7 +354,8 @@ private:
     // The factory's unit of an IFC measure type name; empty for any other type.
     QString measureUnit(const std::string& typeName) const;
     void appendComplexMembers(const IfcParse::IfcEntity* complex, const char* members,
-        const QString& prefix, QVector<model::IProperty*>& properties, bool quantities);
+        const QString& prefix, const QString& setName, QVector<model::IProperty*>& properties,
+        bool quantities);
     // The cached material of the key, or a new one of that identifier and name, coloured,
     // cached and added to the model.
     domainGeometry3D::Material* cachedOrNewMaterial(

@@ -104,14 +104,17 @@ QString propertyName(const QString& prefix, const QString& name)
     return prefix + name;
 }
 
-// The property, with the IFC type its value was read with set on its type when known.
+// The property, with the IFC type its value was read with and the set to record set on its type
+// when known.
 model::IProperty* newProperty(const QString& name, int dataType, const QString& unit,
-    const QVariant& value, const QByteArray& ifcType)
+    const QVariant& value, const QByteArray& ifcType, const QString& setName)
 {
     model::IProperty* property = model::PropertyType::createTypedProperty(
         name, dataType, model::DomainGeometry, unit, true, value);
     if (property && !ifcType.isEmpty())
         property->getPropertyType()->setIfcType(QString::fromLatin1(ifcType));
+    if (property && !setName.isEmpty())
+        property->getPropertyType()->setIfcSet(setName);
     return property;
 }
 
@@ -345,7 +348,7 @@ std::vector<IfcEntity*> Factory::lastOfEachName(const std::vector<IfcEntity*>& m
 }
 
 model::IProperty* Factory::createPropertyFromIfcSimpleProperty(
-    const IfcEntity* property, const QString& prefix)
+    const IfcEntity* property, const QString& prefix, const QString& setName)
 {
     model::eDataType dataType = model::DataTypeUnknown;
     QString name;
@@ -370,11 +373,11 @@ model::IProperty* Factory::createPropertyFromIfcSimpleProperty(
         && value.type() == QVariant::String)
         dataType = model::DataTypeString;
     return newProperty(
-        propertyName(prefix, name), dataType, unit, m_valueTexts.shared(value), ifcType);
+        propertyName(prefix, name), dataType, unit, m_valueTexts.shared(value), ifcType, setName);
 }
 
 model::IProperty* Factory::convertFromIfcPhysicalSimpleQuantity(
-    const IfcEntity* quantity, const QString& prefix)
+    const IfcEntity* quantity, const QString& prefix, const QString& setName)
 {
     if (!quantity || !quantity->is(Type::IfcPhysicalSimpleQuantity))
         return nullptr;
@@ -413,7 +416,7 @@ model::IProperty* Factory::convertFromIfcPhysicalSimpleQuantity(
         if (quantity->isSet("Unit"))
             unit = convertIfcUnit(quantity->getEntity("Unit"));
         return newProperty(propertyName(prefix, name), dataType, unit, value,
-            QByteArray::fromStdString(quantity->typeName()));
+            QByteArray::fromStdString(quantity->typeName()), setName);
     } catch (const IfcParse::IfcException& e) {
         qDebug("<%s> ERROR, CANNOT READ QUANTITY #%u: %s", Q_FUNC_INFO, quantity->id(), e.what());
         return nullptr;
@@ -421,7 +424,8 @@ model::IProperty* Factory::convertFromIfcPhysicalSimpleQuantity(
 }
 
 void Factory::appendComplexMembers(const IfcEntity* complex, const char* members,
-    const QString& prefix, QVector<model::IProperty*>& properties, bool quantities)
+    const QString& prefix, const QString& setName, QVector<model::IProperty*>& properties,
+    bool quantities)
 {
     const int simpleType = quantities ? Type::IfcPhysicalSimpleQuantity : Type::IfcSimpleProperty;
     const int complexType
@@ -436,11 +440,16 @@ void Factory::appendComplexMembers(const IfcEntity* complex, const char* members
     }
     for (const IfcEntity* member : found) {
         model::IProperty* property = quantities
-            ? convertFromIfcPhysicalSimpleQuantity(member, prefix)
-            : createPropertyFromIfcSimpleProperty(member, prefix);
+            ? convertFromIfcPhysicalSimpleQuantity(member, prefix, setName)
+            : createPropertyFromIfcSimpleProperty(member, prefix, setName);
         if (property)
             properties.append(property);
     }
+}
+
+QString Factory::recordedSetName(const QString& setName)
+{
+    return setName.contains(QLatin1Char(':')) ? setName : QString();
 }
 
 void Factory::createPropertiesFromIfcElementQuantity(
@@ -449,12 +458,14 @@ void Factory::createPropertiesFromIfcElementQuantity(
     if (!set)
         return;
     std::vector<IfcEntity*> quantities;
+    QString setName;
     QString prefix;
     try {
         if (!set->isSet("Quantities"))
             return;
         quantities = set->getEntities("Quantities");
         const QString name = optionalName(set, "Name");
+        setName = recordedSetName(name);
         if (!name.isEmpty())
             prefix = name + QLatin1Char(':');
     } catch (const IfcParse::IfcException& e) {
@@ -466,7 +477,8 @@ void Factory::createPropertiesFromIfcElementQuantity(
         if (!quantity)
             continue;
         if (quantity->is(Type::IfcPhysicalSimpleQuantity)) {
-            if (model::IProperty* property = convertFromIfcPhysicalSimpleQuantity(quantity, prefix))
+            if (model::IProperty* property
+                = convertFromIfcPhysicalSimpleQuantity(quantity, prefix, setName))
                 properties.append(property);
         } else if (quantity->is(Type::IfcPhysicalComplexQuantity)) {
             QString extended = prefix;
@@ -477,7 +489,7 @@ void Factory::createPropertiesFromIfcElementQuantity(
             } catch (const IfcParse::IfcException& e) {
                 qDebug("<%s> %s", Q_FUNC_INFO, e.what());
             }
-            appendComplexMembers(quantity, "HasQuantities", extended, properties, true);
+            appendComplexMembers(quantity, "HasQuantities", extended, setName, properties, true);
         }
     }
 }
@@ -502,11 +514,13 @@ void Factory::createPropertiesFromIfcPropertySet(
     }
     if (prefix == QLatin1String(velmarSetPrefix))
         prefix.clear();
+    const QString setName = prefix.isEmpty() ? QString() : recordedSetName(prefix.chopped(1));
     for (const IfcEntity* member : lastOfEachName(members)) {
         if (!member)
             continue;
         if (member->is(Type::IfcSimpleProperty)) {
-            if (model::IProperty* property = createPropertyFromIfcSimpleProperty(member, prefix))
+            if (model::IProperty* property
+                = createPropertyFromIfcSimpleProperty(member, prefix, setName))
                 properties.append(property);
         } else if (member->is(Type::IfcComplexProperty)) {
             QString extended = prefix;
@@ -518,7 +532,7 @@ void Factory::createPropertiesFromIfcPropertySet(
                 qDebug("<%s> CAUGHT EXECPTION, FAILED TO GET NAME FORM COMPLEX PROPERTY #%u.",
                     Q_FUNC_INFO, member->id());
             }
-            appendComplexMembers(member, "HasProperties", extended, properties, false);
+            appendComplexMembers(member, "HasProperties", extended, setName, properties, false);
         }
     }
 }

@@ -318,7 +318,7 @@ bool IfcWriter::exportProperties(const QMap<int, QSet<model::Element*>>& objects
             }
             QSet<QString> setNames;
             for (const model::zriPropertyData& record : records)
-                setNames.insert(setNameOf(record.name));
+                setNames.insert(setNameOf(record));
             progressMessage(tr("Writing %1 properties (in %2 sets) for object '%3' ...")
                                 .arg(records.size())
                                 .arg(setNames.size())

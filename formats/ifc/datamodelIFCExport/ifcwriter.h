@@ -130,6 +130,10 @@ public:
     // The set name of a property name: the part before the first ":" when that colon is neither
     // the first character nor the last; else empty.
     static QString setNameOf(const QString& propertyName);
+    // The set name of a collected property: the IFC set its type was imported from when the
+    // name begins with it, a colon and at least one character, so that a set name with colons
+    // stays whole; else the set name of the property name.
+    static QString setNameOf(const model::zriPropertyData& record);
 
     // --- IFC types
     bool readTypeMappingFile(const QString& fileName);
@@ -157,6 +161,8 @@ private:
         QString dataTypeName;
         // The IFC type the values were imported with (the property type's), else empty.
         QByteArray valueType;
+        // The IFC set the values were imported from (the property type's), else empty.
+        QString ifcSet;
     };
 
     // collectSelectedPropertiesBySet as one list in key order, with the IFC type of each record

@@ -31,6 +31,15 @@ QString IfcWriter::setNameOf(const QString& propertyName)
     return QString();
 }
 
+QString IfcWriter::setNameOf(const model::zriPropertyData& record)
+{
+    const QString& set = record.ifcSet;
+    if (!set.isEmpty() && record.name.size() > set.size() + 1 && record.name.startsWith(set)
+        && record.name.at(set.size()) == QLatin1Char(':'))
+        return set;
+    return setNameOf(record.name);
+}
+
 namespace {
 
 // Leaves out the members whose name in the set an earlier member already has: a set holds
@@ -91,6 +100,7 @@ void IfcWriter::appendRecord(IfcFileBuilder::PropertyRecords& records,
             registered.unit = type->getUnit();
             registered.dataTypeName = key.toString().section(QStringLiteral("##"), 1);
             registered.valueType = type->getIfcType().toLatin1();
+            registered.ifcSet = type->getIfcSet();
         }
         details = m_registeredTypes.insert(keyText, registered);
     }
@@ -105,6 +115,7 @@ void IfcWriter::appendRecord(IfcFileBuilder::PropertyRecords& records,
     record.dataType = key.getDataType();
     record.unit = details->unit;
     record.dataTypeName = details->dataTypeName;
+    record.ifcSet = details->ifcSet;
 }
 
 bool IfcWriter::prepareProviders()
@@ -256,7 +267,7 @@ void IfcWriter::collectPropertiesBySet(
     collectProperties(element, records);
     // Inserted in reverse so that the multi-map yields each set's records in collection order.
     for (auto record = records.crbegin(); record != records.crend(); ++record)
-        sets.insert(setNameOf(record->name), *record);
+        sets.insert(setNameOf(*record), *record);
 }
 
 void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
@@ -267,7 +278,7 @@ void IfcWriter::collectSelectedPropertiesBySet(model::Element* element,
     IfcFileBuilder::PropertyRecords records;
     collectSelectedProperties(element, selectedKeys, propertiesOptions, records, nullptr);
     for (auto record = records.crbegin(); record != records.crend(); ++record)
-        sets.insert(setNameOf(record->name), *record);
+        sets.insert(setNameOf(*record), *record);
 }
 
 void IfcWriter::collectSelectedProperties(model::Element* element,
@@ -306,7 +317,7 @@ void IfcWriter::writePropertySets(IfcFileBuilder::PropertyRecords records,
     // of the set's name.
     std::vector<IfcFileBuilder::PropertyDefinition> definitions;
     for (int i = 0; i < int(records.size()); ++i) {
-        const QString setName = setNameOf(records[size_t(i)].name);
+        const QString setName = setNameOf(records[size_t(i)]);
         const bool quantity = IfcFileBuilder::isQuantityType(valueTypes.value(i));
         auto definition = std::find_if(definitions.begin(), definitions.end(),
             [&](const IfcFileBuilder::PropertyDefinition& d) {

@@ -1,4 +1,5 @@
 #include "ifcexportfixture.h"
+#include "webifcsets.h"
 
 #include <basic/identifiers.h>
 #include <basic/unitcatalog.h>
@@ -19,9 +20,6 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -30,7 +28,10 @@
 
 using domainGeometry3D::Surface;
 using ifcExportTestSupport::ExportProject;
+using ifcExportTestSupport::namesInSet;
 using ifcExportTestSupport::ReadBack;
+using ifcExportTestSupport::setsByWebIfc;
+using ifcExportTestSupport::webIfcModules;
 
 namespace {
 
@@ -52,20 +53,6 @@ QString referenceScript()
             return script;
     }
     return QString();
-}
-
-// Where npm installed web-ifc for the reference tool: VELMAR_WEBIFC_MODULES, else the cache of
-// the user's real home (the tests run with a home of their own).
-QString webIfcModules()
-{
-    QString folder = qEnvironmentVariable("VELMAR_WEBIFC_MODULES");
-    if (folder.isEmpty()) {
-        const passwd* user = getpwuid(geteuid());
-        if (user && user->pw_dir)
-            folder = QString::fromLocal8Bit(user->pw_dir)
-                + QStringLiteral("/.cache/ifc-reference/node_modules");
-    }
-    return QFileInfo::exists(folder + QStringLiteral("/web-ifc")) ? folder : QString();
 }
 
 // What web-ifc prints for every product with a mesh (boxes.js).
@@ -105,27 +92,6 @@ QJsonObject countsByWebIfc(const QString& file, QString& error)
     return QJsonDocument::fromJson(output.mid(output.lastIndexOf("\n{") + 1)).object();
 }
 
-// The property sets web-ifc reads of a file (webifcsets.js): each with its name, objects and
-// the names of its properties.
-QJsonArray setsByWebIfc(const QString& file, QString& error)
-{
-    QProcess node;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("NODE_PATH"), webIfcModules());
-    node.setProcessEnvironment(environment);
-    node.start(QStringLiteral("node"),
-        {QStringLiteral(VELMAR_SOURCE_DIR "/tests/formats/ifc/webifcsets.js"), file});
-    if (!node.waitForFinished(120000) || node.exitCode() != 0) {
-        error = QString::fromLocal8Bit(node.readAllStandardError());
-        return QJsonArray();
-    }
-    const QByteArray output = node.readAllStandardOutput();
-    return QJsonDocument::fromJson(output.mid(output.lastIndexOf("\n{") + 1))
-        .object()
-        .value(QStringLiteral("sets"))
-        .toArray();
-}
-
 // The value web-ifc read of a property of a set of one name that relates an object, as text;
 // empty when there is none.
 QString valueInSet(const QJsonArray& sets, const QString& setName, const QString& globalId,
@@ -143,21 +109,6 @@ QString valueInSet(const QJsonArray& sets, const QString& setName, const QString
         }
     }
     return QString();
-}
-
-// The names of the properties of the sets of one name that relate an object, joined.
-QStringList namesInSet(const QJsonArray& sets, const QString& setName, const QString& globalId)
-{
-    QStringList names;
-    for (const QJsonValue& value : sets) {
-        const QJsonObject set = value.toObject();
-        if (set.value(QStringLiteral("name")).toString() != setName
-            || !set.value(QStringLiteral("objects")).toArray().contains(globalId))
-            continue;
-        for (const QJsonValue& name : set.value(QStringLiteral("names")).toArray())
-            names << name.toString();
-    }
-    return names;
 }
 
 QString stepText(const QString& path)
@@ -541,10 +492,11 @@ private slots:
     }
 
     // Exported, imported and exported again, a file whose sets hold one-letter names, an
-    // earlier export's own set, a set of the project, a set that holds names twice and names
-    // that hold their set's name or a colon: web-ifc finds each set's names once, the one-letter
-    // names in their set, the project's set on the project, the later of each repeated name with
-    // its value and every name with its colons as the file first wrote it.
+    // earlier export's own set, a set of the project, a set that holds names twice, names that
+    // hold their set's name or a colon and set names with colons: web-ifc finds each set's
+    // names once, the one-letter names in their set, the project's set on the project, the later
+    // of each repeated name with its value and every set and property name with its colons as
+    // the file first wrote it.
     void webIfcPropertySets()
     {
         if (webIfcModules().isEmpty())
@@ -605,6 +557,13 @@ private slots:
             dim.sort();
             QCOMPARE(dim, QStringList({"Dim:Width", "Height"}));
             QCOMPARE(namesInSet(sets, QStringLiteral("A"), wall), QStringList({"B A:C"}));
+            QCOMPARE(
+                namesInSet(sets, QStringLiteral("Set:With:Colons"), wall), QStringList({"Width"}));
+            QVERIFY(namesInSet(sets, QStringLiteral("Set"), wall).isEmpty());
+            const QJsonArray quantities = setsByWebIfc(project.folder.filePath(name), error, true);
+            QCOMPARE(
+                namesInSet(quantities, QStringLiteral("Qto:Base"), wall), QStringList({"Length"}));
+            QVERIFY(namesInSet(quantities, QStringLiteral("Qto"), wall).isEmpty());
         }
     }
 

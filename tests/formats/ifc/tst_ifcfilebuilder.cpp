@@ -178,6 +178,43 @@ private slots:
         QCOMPARE(IfcFileBuilder::memberName(setName, recordName), member);
     }
 
+    // The set an import recorded on the type names the set where it begins the name with a
+    // colon and a property name after it; elsewhere the name's first colon decides.
+    void setOfImportedRecord_data()
+    {
+        QTest::addColumn<QString>("ifcSet");
+        QTest::addColumn<QString>("recordName");
+        QTest::addColumn<QString>("setName");
+        QTest::newRow("a set with colons") << "Set:With:Colons"
+                                           << "Set:With:Colons:Width"
+                                           << "Set:With:Colons";
+        QTest::newRow("a property with a colon") << "Dim"
+                                                 << "Dim:Dim:Width"
+                                                 << "Dim";
+        QTest::newRow("no recorded set") << ""
+                                         << "Set:With:Colons:Width"
+                                         << "Set";
+        QTest::newRow("a set the name no longer begins with") << "Old"
+                                                              << "New:Width"
+                                                              << "New";
+        QTest::newRow("a set without a property name") << "Set:With"
+                                                       << "Set:With:"
+                                                       << "Set";
+        QTest::newRow("a set without its colon") << "Set"
+                                                 << "SetWidth"
+                                                 << "";
+    }
+    void setOfImportedRecord()
+    {
+        QFETCH(QString, ifcSet);
+        QFETCH(QString, recordName);
+        QFETCH(QString, setName);
+        model::zriPropertyData record;
+        record.name = recordName;
+        record.ifcSet = ifcSet;
+        QCOMPARE(datamodelIFC::IfcWriter::setNameOf(record), setName);
+    }
+
     // The IFC4 header writes a point list without the tags later schemas added; IFC4X1 with.
     void measuredValues_data()
     {

@@ -1,4 +1,5 @@
 #include "ifcexportfixture.h"
+#include "webifcsets.h"
 
 #include <datamodelZr2/datazr2.h>
 #include <datamodelZr2/factory.h>
@@ -111,11 +112,30 @@ QStringList exportedValueTypes(ExportProject& project, domainGeometry3D::Model* 
     return types;
 }
 
+// Each property and quantity of the wall as "set/name", as our reader reads the export back.
+QStringList exportedSetNames(const QString& path)
+{
+    ReadBack back(path);
+    QStringList names;
+    for (IfcParse::IfcEntity* set : back.of(Type::IfcPropertySet)) {
+        for (IfcParse::IfcEntity* single : set->getEntities("HasProperties"))
+            names << QString::fromStdString(
+                set->getString("Name") + "/" + single->getString("Name"));
+    }
+    for (IfcParse::IfcEntity* set : back.of(Type::IfcElementQuantity)) {
+        for (IfcParse::IfcEntity* quantity : set->getEntities("Quantities"))
+            names << QString::fromStdString(
+                set->getString("Name") + "/" + quantity->getString("Name"));
+    }
+    names.sort();
+    return names;
+}
+
 } // namespace
 
-// The IFC types that imported values were read with live on in the native files: an export
-// after saving and reopening (in a process that has forgotten the import) writes the same
-// element quantities and measure types as one before.
+// The IFC types that imported values were read with, and the sets they came from, live on in
+// the native files: an export after saving and reopening (in a process that has forgotten the
+// import) writes the same element quantities, measure types and set names as one before.
 class TestIfcTypesInNativeFiles : public QObject
 {
     Q_OBJECT
@@ -161,20 +181,86 @@ private slots:
         QCOMPARE(exportedValueTypes(reopened, model), before);
     }
 
+    void reopenedSetNames_data() { reopenedExport_data(); }
+
+    // A set whose name holds colons and a property whose name holds one come back from the
+    // native file in their sets, as our reader and web-ifc read the export.
+    void reopenedSetNames()
+    {
+        QFETCH(QString, format);
+        const testSupport::TempFolder folder;
+        const QString path = folder.filePath(fileNameOf(format));
+        {
+            ExportProject project;
+            domainGeometry3D::Model* model = project.import(
+                testSupport::dataPath(QStringLiteral("formats/ifc/property_names_ifc4.ifc")), true);
+            QVERIFY(model);
+            // Only the sets whose names hold colons are recorded: the names give back the others.
+            QStringList recorded;
+            for (const model::PropertyType* type : model::PropertyType::getRegistry()) {
+                if (!type->getIfcSet().isEmpty())
+                    recorded << type->getName() + QLatin1Char(' ') + type->getIfcSet();
+            }
+            recorded.sort();
+            QCOMPARE(recorded,
+                QStringList({"Qto:Base:Length Qto:Base", "Set:With:Colons:Width Set:With:Colons"}));
+            QVERIFY(save(project, model, format, path));
+        }
+        testSupport::resetSingletons();
+
+        ExportProject reopened;
+        domainGeometry3D::Model* model = open(reopened, path);
+        QVERIFY(model);
+        datamodelIFC::ExportOptions options = reopened.options();
+        options.propertyProviders = {model};
+        QCOMPARE(reopened.exportModel(model, QStringLiteral("export.ifc"), options).code, 1);
+        const QString exported = reopened.folder.filePath(QStringLiteral("export.ifc"));
+        const QStringList names = exportedSetNames(exported);
+        for (const char* expected :
+            {"Set:With:Colons/Width", "Dim/Dim:Width", "Dim/Height", "Qto:Base/Length"})
+            QVERIFY2(
+                names.contains(QLatin1String(expected)), qPrintable(names.join(QLatin1Char(' '))));
+        QVERIFY2(!names.contains(QStringLiteral("Set/With:Colons:Width")),
+            qPrintable(names.join(QLatin1Char(' '))));
+
+        if (ifcExportTestSupport::webIfcModules().isEmpty())
+            QSKIP("web-ifc is not installed (see ../shared/tools/ifc-reference)");
+        QString error;
+        const QJsonArray sets = ifcExportTestSupport::setsByWebIfc(exported, error);
+        QVERIFY2(!sets.isEmpty(), qPrintable(error));
+        const QString wall = QStringLiteral("0Qw00000000000000000W1");
+        QCOMPARE(ifcExportTestSupport::namesInSet(sets, QStringLiteral("Set:With:Colons"), wall),
+            QStringList({"Width"}));
+        QStringList dim = ifcExportTestSupport::namesInSet(sets, QStringLiteral("Dim"), wall);
+        dim.sort();
+        QCOMPARE(dim, QStringList({"Dim:Width", "Height"}));
+        QVERIFY(ifcExportTestSupport::namesInSet(sets, QStringLiteral("Set"), wall).isEmpty());
+        const QJsonArray quantities = ifcExportTestSupport::setsByWebIfc(exported, error, true);
+        QCOMPARE(ifcExportTestSupport::namesInSet(quantities, QStringLiteral("Qto:Base"), wall),
+            QStringList({"Length"}));
+    }
+
     void truncatedIfcTypes_data()
     {
         QTest::addColumn<QString>("format");
-        QTest::newRow("zrb") << "zrb";
-        QTest::newRow("zr2") << "zr2";
+        QTest::addColumn<QString>("fixture");
+        const QString types = QStringLiteral("formats/ifc/quantities_ifc4.ifc");
+        // Its sets whose names hold colons are written last.
+        const QString sets = QStringLiteral("formats/ifc/property_names_ifc4.ifc");
+        QTest::newRow("zrb types") << "zrb" << types;
+        QTest::newRow("zr2 types") << "zr2" << types;
+        QTest::newRow("zrb sets") << "zrb" << sets;
+        QTest::newRow("zr2 sets") << "zr2" << sets;
     }
 
-    // A binary file that breaks off inside its IFC types is refused, not read without them.
+    // A binary file that breaks off inside its IFC types or sets is refused, not read without
+    // them.
     void truncatedIfcTypes()
     {
         QFETCH(QString, format);
+        QFETCH(QString, fixture);
         ExportProject project;
-        domainGeometry3D::Model* model = project.import(
-            testSupport::dataPath(QStringLiteral("formats/ifc/quantities_ifc4.ifc")), true);
+        domainGeometry3D::Model* model = project.import(testSupport::dataPath(fixture), true);
         QVERIFY(model);
         const QString path = project.folder.filePath(fileNameOf(format));
         QVERIFY(save(project, model, format, path));
@@ -206,8 +292,10 @@ private slots:
         QVERIFY(model);
         QVERIFY(model::PropertyType::lookupByName(
             QStringLiteral("Qto_WallBaseQuantities:NetVolume"), model::DataTypeDouble));
-        for (const model::PropertyType* type : model::PropertyType::getRegistry())
+        for (const model::PropertyType* type : model::PropertyType::getRegistry()) {
             QVERIFY2(type->getIfcType().isEmpty(), qPrintable(type->getKeyString()));
+            QVERIFY2(type->getIfcSet().isEmpty(), qPrintable(type->getKeyString()));
+        }
         const QStringList types = exportedValueTypes(project, model);
         QVERIFY(types.contains(QStringLiteral("element quantities: 0")));
         QVERIFY(
