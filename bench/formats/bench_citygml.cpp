@@ -9,7 +9,8 @@
 // "ogr2ogr -f Memory" runs) and as the ogr2ogr program, so that both meet the same machine
 // state; the medians of the rounds are reported, with the ratio to GDAL in this process. Set
 // CITYGML_BENCH_DIGEST to print, per file, a digest of every object, property and triangle the
-// import gives, to hold a change of the reader against the result before it.
+// import gives, to hold a change of the reader against the result before it; CITYGML_BENCH_FILES
+// names further files whose digests are printed.
 
 #include "../benchsamples.h"
 #include "benchapplication.h"
@@ -38,6 +39,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -355,6 +357,41 @@ void importBesideGdal(benchmark::State& state)
     state.counters["objects"] = objects;
     state.counters["triangles"] = triangles;
 }
+
+// One import of a city model the caller names, for its digest alone.
+void digestOfFile(benchmark::State& state, const QString& path)
+{
+    formatsBench::application();
+    std::unique_ptr<domainGeometry3D::Model> model;
+    for (auto _ : state) {
+        double elapsed = 0.0;
+        if (!importOnce(path, elapsed, model) || !model) {
+            std::fprintf(stderr, "%s: the import failed\n", qPrintable(path));
+            state.SkipWithError("the import failed");
+            return;
+        }
+        state.SetIterationTime(elapsed);
+    }
+    int triangles = 0;
+    int properties = 0;
+    const QByteArray digest = modelDigest(*model, triangles, properties, QString());
+    std::fprintf(stderr, "%s: %d objects, %d properties, %d triangles, digest %s\n",
+        qPrintable(path), model->getRepository()->getObjects().size(), properties, triangles,
+        digest.constData());
+}
+
+// CITYGML_BENCH_FILES, city model files apart by ':', adds one digest run for each.
+const bool givenFilesRegistered = [] {
+    const QStringList paths
+        = qEnvironmentVariable("CITYGML_BENCH_FILES").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& path : paths)
+        benchmark::RegisterBenchmark(("digest/" + path.toStdString()).c_str(),
+            [path](benchmark::State& state) { digestOfFile(state, path); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace
 
