@@ -1,11 +1,15 @@
 #include "cityxmlreader.h"
 
+#include <basic/serializable.h>
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace datamodelCityGML {
 
@@ -126,6 +130,18 @@ bool CityXmlContent::open(const QString& fileName)
     return true;
 }
 
+bool CityXmlContent::isNestingWithinLimit() const
+{
+    if (size() > std::numeric_limits<int>::max()) {
+        QFile file(m_file.fileName());
+        return file.open(QIODevice::ReadOnly) && basic::isXmlNestingWithinLimit(file);
+    }
+    QByteArray bytes = QByteArray::fromRawData(m_begin, int(size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return basic::isXmlNestingWithinLimit(buffer);
+}
+
 void CityXmlContent::writeAnew(QIODevice& device)
 {
     QByteArray written;
@@ -166,6 +182,14 @@ CityXmlReader::CityXmlReader(const CityXmlContent& content)
 }
 
 void CityXmlReader::readNext()
+{
+    // The readers take no text but an element's own: the blanks between elements are passed
+    // over without a token.
+    m_xml.skipBlanks();
+    readToken();
+}
+
+void CityXmlReader::readToken()
 {
     m_xml.readNext();
     if (m_xml.isStartElement())
@@ -264,7 +288,7 @@ QString CityXmlReader::readElementText()
         return QString(plain);
     QString text;
     while (!m_xml.atEnd()) {
-        readNext();
+        readToken();
         if (m_xml.isCharacters())
             text += m_xml.text();
         else if (m_xml.isStartElement())

@@ -31,6 +31,8 @@ public:
     // The general reader's text of the fault the content was read up to; empty for a whole
     // document.
     const QString& fault() const { return m_fault; }
+    // Whether the elements are nested no deeper than the system's readers follow.
+    bool isNestingWithinLimit() const;
 
 private:
     void writeAnew(QIODevice& device);
@@ -95,6 +97,8 @@ private:
         int depth;
     };
 
+    // The next token, blanks between elements included.
+    void readToken();
     // On a start tag: takes the prefixes it declares and stops the reader on a second root or
     // an element of a prefix not declared, as the general reader does.
     void checkStartTag();

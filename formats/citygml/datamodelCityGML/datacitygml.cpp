@@ -17,7 +17,6 @@
 #include <basic/serializable.h>
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
@@ -116,21 +115,19 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
         popProgress();
         return;
     }
-    QFile file(fileName);
     CityXmlContent content;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || !content.open(fileName)) {
+    if (!content.open(fileName)) {
         progressError(tr("Could not open file [%1] for reading.").arg(fileName));
         status = basic::ErrorCode(-1, tr("Could not open file for reading."));
         popProgress();
         return;
     }
-    if (!basic::isXmlNestingWithinLimit(file)) {
+    if (!content.isNestingWithinLimit()) {
         progressError(basic::xmlDepthError());
         status = basic::ErrorCode(-3, basic::xmlDepthError());
         popProgress();
         return;
     }
-    file.close();
     CityXmlReader xml(content);
     while (!xml.atEnd() && !xml.isStartElement())
         xml.readNext();
