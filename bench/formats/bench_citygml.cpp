@@ -1,9 +1,16 @@
 // The whole CityGML import a user waits for (the city model with its surfaces meshed), on the
 // shared sample city models tiled: the LOD3 building to about 28 MB, the Zurich LOD2 district
 // 200 times (23 MB), the Berlin building with its appearances 400 times (7 MB), and the Zurich
-// district in geographic coordinates 200 times, and the LOD3 building 8 and the Berlin building
-// 20 times; against GDAL's GML driver reading every feature with its geometry into its memory
-// driver (ogr2ogr -f Memory) on the same file in the same run.
+// district in geographic coordinates 200 times; and as an outside reviewer tiles them, with few
+// copies, where the fixed costs of a file weigh more: the LOD3 building 8 times, the Berlin
+// building 20 times and the district in degrees (the kind a geographic city model of a
+// surveying authority gives) 14 times. Each round imports the file and then reads it with
+// GDAL's GML driver into its memory driver, in this process (GDALVectorTranslate, what
+// "ogr2ogr -f Memory" runs) and as the ogr2ogr program, so that both meet the same machine
+// state; the medians of the rounds are reported, with the ratio to GDAL in this process. Set
+// CITYGML_BENCH_DIGEST to print, per file, a digest of every object, property and triangle the
+// import gives, to hold a change of the reader against the result before it; CITYGML_BENCH_FILES
+// names further files whose digests are printed.
 
 #include "../benchsamples.h"
 #include "benchapplication.h"
@@ -12,22 +19,38 @@
 #include <datamodelCityGML/factory.h>
 
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/property.h>
+#include <model/repository.h>
 
 #include <basic/errorcode.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <gdal_utils.h>
+
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -117,9 +140,9 @@ const CityFile cityFiles[] = {
     {"zurich", "zurich-lod2-citygml1.xml", 200, false},
     {"berlin", "Berlin_Moabit_1Bldg_v2.gml", 400, false},
     {"zurich-degrees", "zurich-lod2-citygml1.xml", 200, true},
-    // Few copies, as an outside reviewer tiles them: the fixed costs of a file weigh more.
     {"lod3-x8", "SIG3D_Building_LOD3-EPSG25832.gml", 8, false},
     {"berlin-x20", "Berlin_Moabit_1Bldg_v2.gml", 20, false},
+    {"degrees-x14", "zurich-lod2-citygml1.xml", 14, true},
 };
 
 const QString& cityFile(int index)
@@ -142,57 +165,238 @@ const QString& cityFile(int index)
     return files.emplace(index, path).first->second;
 }
 
-void importCityModel(benchmark::State& state)
+// The identifier with every generated part (a GUID) as "*".
+QString withoutGuids(QString id)
+{
+    static const QRegularExpression guid(QStringLiteral(
+        "[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"));
+    return id.replace(guid, QStringLiteral("*"));
+}
+
+// What the import gave, object by object: its class, identifier (its generated parts left out,
+// as they differ from run to run), name, parent, properties, vertices and triangles, faces and
+// edges; the lines sorted, so that only the result counts, not the order of the repository.
+QByteArray modelDigest(const domainGeometry3D::Model& model, int& triangles, int& properties,
+    const QString& listing)
+{
+    const model::Repository& repository = *model.getRepository();
+    QList<QByteArray> lines;
+    triangles = 0;
+    properties = 0;
+    const auto idText = [](const QString& id) { return withoutGuids(id); };
+    for (model::Element* object : repository.getObjects()) {
+        QByteArray line = typeid(*object).name();
+        line += '|' + idText(object->getID()).toUtf8() + '|' + object->getName().toUtf8();
+        if (const auto* parent = dynamic_cast<const model::Element*>(object->getParent()))
+            line += '|' + idText(parent->getID()).toUtf8();
+        QVector<model::IProperty*> values;
+        repository.getProperties(object->getID(), values);
+        QStringList texts;
+        for (const model::IProperty* value : qAsConst(values))
+            texts << value->getKeyString() + QLatin1Char('=') + value->getValue().toString();
+        texts.sort();
+        properties += texts.size();
+        line += '|' + texts.join(QLatin1Char(';')).toUtf8();
+        if (const auto* surface = dynamic_cast<const domainGeometry3D::Surface*>(object)) {
+            QCryptographicHash mesh(QCryptographicHash::Md5);
+            for (int i = 0; i < surface->getVertexCount(); ++i) {
+                const geometry3D::Point* point = surface->getVertex(i);
+                char text[96];
+                const int size
+                    = std::snprintf(text, sizeof text, "%.17g %.17g %.17g;", point->x, point->y,
+                        point->z);
+                mesh.addData(text, size);
+            }
+            for (const domainGeometry3D::Surface::Triangle& triangle : surface->getTriangles()) {
+                const quint32 corners[3] = {triangle.a, triangle.b, triangle.c};
+                mesh.addData(reinterpret_cast<const char*>(corners), sizeof corners);
+            }
+            triangles += surface->getTriangleCount();
+            line += QByteArray("|") + QByteArray::number(surface->getTriangleCount()) + ' '
+                + QByteArray::number(surface->getFaceCount()) + ' '
+                + QByteArray::number(surface->getEdgeCount()) + ' ' + mesh.result().toHex();
+        }
+        lines << line;
+    }
+    std::sort(lines.begin(), lines.end());
+    QFile list(listing);
+    if (!listing.isEmpty() && list.open(QIODevice::WriteOnly))
+        list.write(lines.join('\n'));
+    QCryptographicHash all(QCryptographicHash::Md5);
+    for (const QByteArray& line : qAsConst(lines)) {
+        all.addData(line);
+        all.addData("\n", 1);
+    }
+    return all.result().toHex();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+double seconds(const std::chrono::steady_clock::time_point& since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// One whole import; false when it failed. The model is deleted outside the timing.
+bool importOnce(const QString& path, double& elapsed, std::unique_ptr<domainGeometry3D::Model>& model)
+{
+    const auto start = std::chrono::steady_clock::now();
+    datamodelCityGML::Factory factory;
+    datamodelCityGML::DataCityGML reader(nullptr);
+    basic::ErrorCode status;
+    reader.importFile(&factory, path, status, nullptr);
+    elapsed = seconds(start);
+    model.reset(factory.model);
+    factory.model = nullptr;
+    return status.code == 1;
+}
+
+// GDAL's GML driver reading every feature with its geometry into its memory driver, as
+// ogr2ogr -f Memory does, without writing a schema file beside the input.
+bool readWithGdal(const QString& path, double& elapsed)
+{
+    static const bool registered = [] {
+        GDALAllRegister();
+        CPLSetConfigOption("GML_SAVE_RESOLVED_TO", "NONE");
+        return true;
+    }();
+    (void)registered;
+    const QByteArray name = QFile::encodeName(path);
+    const char* openOptions[] = {"WRITE_GFS=NO", nullptr};
+    const char* translateArguments[] = {"-f", "Memory", nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    GDALDatasetH source = GDALOpenEx(name.constData(), GDAL_OF_VECTOR, nullptr, openOptions, nullptr);
+    if (!source)
+        return false;
+    GDALVectorTranslateOptions* options
+        = GDALVectorTranslateOptionsNew(const_cast<char**>(translateArguments), nullptr);
+    int failed = 0;
+    GDALDatasetH target = GDALVectorTranslate("m", nullptr, 1, &source, options, &failed);
+    GDALVectorTranslateOptionsFree(options);
+    if (target)
+        GDALClose(target);
+    GDALClose(source);
+    elapsed = seconds(start);
+    return target && !failed;
+}
+
+// The ogr2ogr program on the same file, its start included.
+bool runOgr2ogr(const QString& path, const QTemporaryDir& output, double& elapsed)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QProcess process;
+    process.start(QStringLiteral("ogr2ogr"),
+        {QStringLiteral("-f"), QStringLiteral("Memory"), output.filePath(QStringLiteral("m")),
+            path, QStringLiteral("--config"), QStringLiteral("GML_SAVE_RESOLVED_TO"),
+            QStringLiteral("NONE"), QStringLiteral("-oo"), QStringLiteral("WRITE_GFS=NO")});
+    const bool done = process.waitForFinished(-1) && process.exitCode() == 0;
+    elapsed = seconds(start);
+    return done;
+}
+
+void importBesideGdal(benchmark::State& state)
 {
     formatsBench::application();
-    const QString& path = cityFile(int(state.range(0)));
-    state.SetLabel(cityFiles[state.range(0)].name);
-    int surfaces = 0;
+    const int index = int(state.range(0));
+    const QString& path = cityFile(index);
+    state.SetLabel(cityFiles[index].name);
+    const double bytes = double(QFile(path).size());
+    // Five rounds of each file, three of the large tiles.
+    const int rounds = bytes > 1e7 ? 3 : 5;
+    const QTemporaryDir output;
+    std::unique_ptr<domainGeometry3D::Model> model;
     for (auto _ : state) {
-        datamodelCityGML::Factory factory;
-        datamodelCityGML::DataCityGML reader(nullptr);
-        basic::ErrorCode status;
-        reader.importFile(&factory, path, status, nullptr);
-        state.PauseTiming();
-        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
-        factory.model = nullptr;
-        if (status.code != 1) {
+        std::vector<double> own;
+        std::vector<double> gdal;
+        std::vector<double> program;
+        for (int round = 0; round < rounds; ++round) {
+            double elapsed = 0.0;
+            if (!importOnce(path, elapsed, model)) {
+                state.SkipWithError("the import failed");
+                return;
+            }
+            own.push_back(elapsed);
+            if (round + 1 < rounds)
+                model.reset();
+            if (!readWithGdal(path, elapsed)) {
+                state.SkipWithError("GDAL could not read the file");
+                return;
+            }
+            gdal.push_back(elapsed);
+            if (!runOgr2ogr(path, output, elapsed)) {
+                state.SkipWithError("ogr2ogr failed");
+                return;
+            }
+            program.push_back(elapsed);
+        }
+        state.SetIterationTime(median(own));
+        state.counters["ms"] = median(own) * 1e3;
+        state.counters["gdal ms"] = median(gdal) * 1e3;
+        state.counters["ogr2ogr ms"] = median(program) * 1e3;
+        state.counters["x gdal"] = median(own) / median(gdal);
+    }
+    int triangles = 0;
+    int properties = 0;
+    // A folder in CITYGML_BENCH_DIGEST takes the digest's lines, a file per city model.
+    const QString folder = qEnvironmentVariable("CITYGML_BENCH_DIGEST");
+    const QString listing = folder.isEmpty()
+        ? QString()
+        : QDir(folder).filePath(QString::fromLatin1(cityFiles[index].name) + QStringLiteral(".txt"));
+    const QByteArray digest = modelDigest(*model, triangles, properties, listing);
+    const int objects = model->getRepository()->getObjects().size();
+    model.reset();
+    if (qEnvironmentVariableIsSet("CITYGML_BENCH_DIGEST"))
+        std::fprintf(stderr, "%s: %d objects, %d properties, %d triangles, digest %s\n",
+            cityFiles[index].name, objects, properties, triangles, digest.constData());
+    state.counters["MB"] = bytes / 1e6;
+    state.counters["objects"] = objects;
+    state.counters["triangles"] = triangles;
+}
+
+// One import of a city model the caller names, for its digest alone.
+void digestOfFile(benchmark::State& state, const QString& path)
+{
+    formatsBench::application();
+    std::unique_ptr<domainGeometry3D::Model> model;
+    for (auto _ : state) {
+        double elapsed = 0.0;
+        if (!importOnce(path, elapsed, model) || !model) {
+            std::fprintf(stderr, "%s: the import failed\n", qPrintable(path));
             state.SkipWithError("the import failed");
             return;
         }
-        surfaces = model ? model->getRepository()->getObjects().size() : 0;
-        model.reset();
-        state.ResumeTiming();
+        state.SetIterationTime(elapsed);
     }
-    const double bytes = double(QFile(path).size());
-    state.counters["MB"] = bytes / 1e6;
-    state.counters["objects"] = surfaces;
-    state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
+    int triangles = 0;
+    int properties = 0;
+    const QByteArray digest = modelDigest(*model, triangles, properties, QString());
+    std::fprintf(stderr, "%s: %d objects, %d properties, %d triangles, digest %s\n",
+        qPrintable(path), model->getRepository()->getObjects().size(), properties, triangles,
+        digest.constData());
 }
 
-// GDAL reads every feature and its geometry into a data source in memory; its schema file is
-// written into the run's folder, never beside the input.
-void readWithGdal(benchmark::State& state)
-{
-    const QString& path = cityFile(int(state.range(0)));
-    state.SetLabel(cityFiles[state.range(0)].name);
-    const QTemporaryDir output;
-    for (auto _ : state) {
-        QProcess process;
-        process.start(QStringLiteral("ogr2ogr"),
-            {QStringLiteral("-f"), QStringLiteral("Memory"), output.filePath(QStringLiteral("m")),
-                path, QStringLiteral("--config"), QStringLiteral("GML_SAVE_RESOLVED_TO"),
-                QStringLiteral("NONE"), QStringLiteral("-oo"), QStringLiteral("WRITE_GFS=NO")});
-        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-            state.SkipWithError(qPrintable(QStringLiteral("ogr2ogr failed: ")
-                + QString::fromLocal8Bit(process.readAllStandardError())));
-            return;
-        }
-    }
-    state.counters["MB"] = double(QFile(path).size()) / 1e6;
-}
+// CITYGML_BENCH_FILES, city model files apart by ':', adds one digest run for each.
+const bool givenFilesRegistered = [] {
+    const QStringList paths
+        = qEnvironmentVariable("CITYGML_BENCH_FILES").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& path : paths)
+        benchmark::RegisterBenchmark(("digest/" + path.toStdString()).c_str(),
+            [path](benchmark::State& state) { digestOfFile(state, path); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace
 
-BENCHMARK(importCityModel)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(readWithGdal)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(importBesideGdal)
+    ->DenseRange(0, int(std::size(cityFiles)) - 1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

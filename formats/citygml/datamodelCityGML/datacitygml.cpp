@@ -1,5 +1,6 @@
 #include "datacitygml.h"
 
+#include "cityxmlreader.h"
 #include "factory.h"
 #include "readbounds.h"
 
@@ -16,11 +17,9 @@
 #include <basic/serializable.h>
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 
-#include <algorithm>
+#include <cstring>
 
 namespace datamodelCityGML {
 
@@ -28,13 +27,13 @@ namespace {
 
 const QString abortedText = QStringLiteral("Aborted");
 
-bool isGmlElement(const QXmlStreamReader& xml, const char* localName)
+bool isGmlElement(const CityXmlReader& xml, const char* localName)
 {
     return xml.name() == QLatin1String(localName) && xml.prefix() == QLatin1String("gml");
 }
 
 // The CityGML version of the root's schema location: the last path segment of its first part.
-QString schemaVersion(const QXmlStreamReader& xml)
+QString schemaVersion(const CityXmlReader& xml)
 {
     const QString location
         = xml.attributes().value(QLatin1String("xsi:schemaLocation")).toString().simplified();
@@ -45,24 +44,19 @@ QString schemaVersion(const QXmlStreamReader& xml)
     return first.mid(first.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// Whether the file may hold an appearance: its bytes name one, or they are not in an encoding
-// that writes names in ASCII (NUL bytes among the first), or a document type declaration may
-// make one of its entities. Most city models have none, and are then not read twice.
-bool mayHoldAppearances(QIODevice& file)
+// Whether the content may hold an appearance: its bytes name one. Most city models have none,
+// and are then not read twice.
+bool mayHoldAppearances(const CityXmlContent& content)
 {
-    const QByteArray name = "appearance";
-    const QByteArray declaration = "<!DOCTYPE";
-    QByteArray carried;
-    bool first = true;
-    QByteArray chunk;
-    while (!(chunk = file.read(1 << 16)).isEmpty()) {
-        if (first && chunk.left(4).contains('\0'))
+    const char name[] = "appearance";
+    const size_t length = sizeof name - 1;
+    const char* const end = content.end();
+    for (const char* at = content.begin(); size_t(end - at) >= length; ++at) {
+        at = static_cast<const char*>(std::memchr(at, 'a', size_t(end - at)));
+        if (!at || size_t(end - at) < length)
+            return false;
+        if (std::memcmp(at, name, length) == 0)
             return true;
-        first = false;
-        const QByteArray window = carried + chunk;
-        if (window.contains(name) || window.contains(declaration))
-            return true;
-        carried = window.right(std::max(name.size(), declaration.size()) - 1);
     }
     return false;
 }
@@ -82,7 +76,7 @@ DataCityGML::~DataCityGML()
     }
 }
 
-bool DataCityGML::checkCanceled(QXmlStreamReader& xml) const
+bool DataCityGML::checkCanceled(CityXmlReader& xml) const
 {
     if (!progressCanceled())
         return false;
@@ -121,20 +115,20 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
         popProgress();
         return;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    CityXmlContent content;
+    if (!content.open(fileName)) {
         progressError(tr("Could not open file [%1] for reading.").arg(fileName));
         status = basic::ErrorCode(-1, tr("Could not open file for reading."));
         popProgress();
         return;
     }
-    if (!basic::isXmlNestingWithinLimit(file)) {
+    if (!content.isNestingWithinLimit()) {
         progressError(basic::xmlDepthError());
         status = basic::ErrorCode(-3, basic::xmlDepthError());
         popProgress();
         return;
     }
-    QXmlStreamReader xml(&file);
+    CityXmlReader xml(content);
     while (!xml.atEnd() && !xml.isStartElement())
         xml.readNext();
     if (!xml.isStartElement() || xml.name() != QLatin1String("CityModel")) {
@@ -163,7 +157,7 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
     reportGeographicCoordinates();
     // Appearances apply to the surfaces they target wherever they stand in the file; a global
     // appearance usually follows all city objects, so they are read before the walk.
-    readAppearancesAhead(fileName);
+    readAppearancesAhead(content);
     if (m_textures > 0)
         progressError(tr("Warning: %n parameterized texture(s) of the file are not applied: "
                          "surfaces take the colours of their X3D materials or of their CityGML "
@@ -178,22 +172,21 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
         if (!xml.isStartElement())
             continue;
         if (isGmlElement(xml, "name")) {
-            const QString name = xml.readElementText(QXmlStreamReader::SkipChildElements);
+            const QString name = xml.readElementText();
             if (!name.isEmpty())
                 factory->rootContainer()->setName(name);
         } else if (xml.name() == QLatin1String("appearanceMember")) {
             xml.skipCurrentElement();
         } else if (xml.name() == QLatin1String("cityObjectMember")) {
-            progressValue(file.size() > 0 ? double(file.pos()) / double(file.size()) : 0.0);
+            progressValue(xml.progress());
             readCityObjectMember(xml);
         } else if (xml.name() == QLatin1String("boundedBy")) {
             skipBoundedBy(xml);
         }
     }
-    file.close();
     progressValue(1.0);
     if (xml.hasError()) {
-        if (xml.error() == QXmlStreamReader::CustomError && xml.errorString() == abortedText) {
+        if (xml.stoppedByCaller() && xml.errorString() == abortedText) {
             progressMessage(tr("Import aborted!"));
             status = basic::ErrorCode(0, abortedText);
         } else {
@@ -225,7 +218,7 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
     popProgress();
 }
 
-void DataCityGML::skipBoundedBy(QXmlStreamReader& xml)
+void DataCityGML::skipBoundedBy(CityXmlReader& xml)
 {
     while (!xml.atEnd()) {
         xml.readNext();
@@ -269,15 +262,11 @@ void DataCityGML::reportGeographicCoordinates()
                       .arg(basis));
 }
 
-void DataCityGML::readAppearancesAhead(const QString& fileName)
+void DataCityGML::readAppearancesAhead(const CityXmlContent& content)
 {
-    QFile scanned(fileName);
-    if (scanned.open(QIODevice::ReadOnly) && !mayHoldAppearances(scanned))
+    if (!mayHoldAppearances(content))
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QXmlStreamReader xml(&file);
+    CityXmlReader xml(content);
     while (!xml.atEnd()) {
         if (checkCanceled(xml))
             return;

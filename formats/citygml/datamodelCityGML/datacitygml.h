@@ -16,8 +16,6 @@
 
 #include <array>
 
-class QXmlStreamReader;
-
 namespace domainGeometry3D {
 class GeometricContainer;
 class GeometryBoundedElement;
@@ -28,6 +26,8 @@ class Surface;
 
 namespace datamodelCityGML {
 
+class CityXmlContent;
+class CityXmlReader;
 class Factory;
 struct FeatureStyle;
 
@@ -70,8 +70,8 @@ private:
     };
 
     // Driver.
-    void skipBoundedBy(QXmlStreamReader& xml);
-    void readAppearancesAhead(const QString& fileName);
+    void skipBoundedBy(CityXmlReader& xml);
+    void readAppearancesAhead(const CityXmlContent& content);
     // The reference system of the coordinates: the first "srsName" ahead of the first
     // coordinates, else the range of the envelope; still unknown without either, when the
     // first geometry decides. The carrier opens from that system, or from the options' file
@@ -79,61 +79,60 @@ private:
     void readReferenceSystem(const QString& fileName);
     // Tells that the coordinates are geographic, once they are known to be.
     void reportGeographicCoordinates();
-    bool checkCanceled(QXmlStreamReader& xml) const;
+    bool checkCanceled(CityXmlReader& xml) const;
 
     // Feature dispatch and the feature readers.
-    void readCityObjectMember(QXmlStreamReader& xml);
+    void readCityObjectMember(CityXmlReader& xml);
     // The readers of the feature classes, the reader on the feature's start element; each
     // reads the feature in the shared pattern of its style.
-    void readBuilding(QXmlStreamReader& xml);
-    void readBridge(QXmlStreamReader& xml);
-    void readTunnel(QXmlStreamReader& xml);
+    void readBuilding(CityXmlReader& xml);
+    void readBridge(CityXmlReader& xml);
+    void readTunnel(CityXmlReader& xml);
     // "Road", "Railway", "Track" and "Square".
-    void readTransportation(QXmlStreamReader& xml);
-    void readLandUse(QXmlStreamReader& xml);
-    void readWaterBody(QXmlStreamReader& xml);
-    void readPlantCover(QXmlStreamReader& xml);
-    void readSolitaryVegetationObject(QXmlStreamReader& xml);
-    void readCityFurniture(QXmlStreamReader& xml);
-    void readFeature(QXmlStreamReader& xml, const FeatureStyle& style);
-    void readReliefFeature(QXmlStreamReader& xml);
-    void readReliefComponent(QXmlStreamReader& xml, const QString& geometryElement);
-    void readGeometryMember(QXmlStreamReader& xml);
-    bool isGeometryMember(const QStringRef& name) const;
+    void readTransportation(CityXmlReader& xml);
+    void readLandUse(CityXmlReader& xml);
+    void readWaterBody(CityXmlReader& xml);
+    void readPlantCover(CityXmlReader& xml);
+    void readSolitaryVegetationObject(CityXmlReader& xml);
+    void readCityFurniture(CityXmlReader& xml);
+    void readFeature(CityXmlReader& xml, const FeatureStyle& style);
+    void readReliefFeature(CityXmlReader& xml);
+    void readReliefComponent(CityXmlReader& xml, const QString& geometryElement);
+    void readGeometryMember(CityXmlReader& xml);
+    bool isGeometryMember(const QStringView& name) const;
 
     // Attributes.
-    bool readGenericAttribute(
-        QXmlStreamReader& xml, domainGeometry3D::GeometryBoundedElement* owner);
-    bool readCoreAttribute(QXmlStreamReader& xml, domainGeometry3D::GeometryBoundedElement* owner);
+    bool readGenericAttribute(CityXmlReader& xml, domainGeometry3D::GeometryBoundedElement* owner);
+    bool readCoreAttribute(CityXmlReader& xml, domainGeometry3D::GeometryBoundedElement* owner);
     bool readClassificationAttribute(
-        QXmlStreamReader& xml, domainGeometry3D::GeometryBoundedElement* owner);
-    bool readAttributes(QXmlStreamReader& xml);
-    void readAddress(QXmlStreamReader& xml);
-    void readDescription(QXmlStreamReader& xml, domainGeometry3D::GeometryBoundedElement* owner);
+        CityXmlReader& xml, domainGeometry3D::GeometryBoundedElement* owner);
+    bool readAttributes(CityXmlReader& xml);
+    void readAddress(CityXmlReader& xml);
+    void readDescription(CityXmlReader& xml, domainGeometry3D::GeometryBoundedElement* owner);
     void createOwnProperty(
         const QString& name, int dataType, const QVariant& value, const QString& unit = QString());
 
     // Appearances.
-    void readAppearance(QXmlStreamReader& xml);
-    void readAppearanceObject(QXmlStreamReader& xml);
-    void readSurfaceDataMember(QXmlStreamReader& xml);
-    void readX3DMaterial(QXmlStreamReader& xml);
-    void readParameterizedTexture(QXmlStreamReader& xml);
-    void readTextureTarget(QXmlStreamReader& xml);
-    void readTexCoordList(QXmlStreamReader& xml);
-    void readTextureCoordinates(QXmlStreamReader& xml);
+    void readAppearance(CityXmlReader& xml);
+    void readAppearanceObject(CityXmlReader& xml);
+    void readSurfaceDataMember(CityXmlReader& xml);
+    void readX3DMaterial(CityXmlReader& xml);
+    void readParameterizedTexture(CityXmlReader& xml);
+    void readTextureTarget(CityXmlReader& xml);
+    void readTexCoordList(CityXmlReader& xml);
+    void readTextureCoordinates(CityXmlReader& xml);
 
     // GML geometry.
-    void readCompositeSurface(QXmlStreamReader& xml, GmlMultiGeometry& geometry);
-    void readMultiSurface(QXmlStreamReader& xml, GmlMultiGeometry& geometry);
-    void readMultiGeometry(QXmlStreamReader& xml, GmlMultiGeometry& geometry);
-    void readSurfaceAggregate(QXmlStreamReader& xml, GmlMultiGeometry& geometry);
-    void readPolygon(QXmlStreamReader& xml, GmlMultiGeometry& geometry);
-    QVector<geometry3D::Point> readPositions(QXmlStreamReader& xml);
-    void readMultiCurve(QXmlStreamReader& xml);
-    void readMultiPoint(QXmlStreamReader& xml);
-    void readTriangulatedSurface(QXmlStreamReader& xml);
-    void readImplicitGeometry(QXmlStreamReader& xml);
+    void readCompositeSurface(CityXmlReader& xml, GmlMultiGeometry& geometry);
+    void readMultiSurface(CityXmlReader& xml, GmlMultiGeometry& geometry);
+    void readMultiGeometry(CityXmlReader& xml, GmlMultiGeometry& geometry);
+    void readSurfaceAggregate(CityXmlReader& xml, GmlMultiGeometry& geometry);
+    void readPolygon(CityXmlReader& xml, GmlMultiGeometry& geometry);
+    QVector<geometry3D::Point> readPositions(CityXmlReader& xml);
+    void readMultiCurve(CityXmlReader& xml);
+    void readMultiPoint(CityXmlReader& xml);
+    void readTriangulatedSurface(CityXmlReader& xml);
+    void readImplicitGeometry(CityXmlReader& xml);
 
     // Surfaces.
     QList<domainGeometry3D::Surface*> tessellateGeometry(const GmlMultiGeometry& geometry);

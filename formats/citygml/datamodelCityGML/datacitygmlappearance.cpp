@@ -1,5 +1,6 @@
 #include "datacitygml.h"
 
+#include "cityxmlreader.h"
 #include "factory.h"
 
 #include <domainGeometry3D/material.h>
@@ -9,25 +10,22 @@
 #include <basic/color.h>
 #include <basic/identifiers.h>
 
-#include <QXmlStreamReader>
-
 #include <memory>
 
 namespace datamodelCityGML {
 
 namespace {
 
-bool atEnd(const QXmlStreamReader& xml, const char* localName)
+bool atEnd(const CityXmlReader& xml, const char* localName)
 {
     return xml.isEndElement() && xml.name() == QLatin1String(localName);
 }
 
 // Red, green and blue of a colour text; a missing component is 1.
-basic::Color4 readColour(QXmlStreamReader& xml)
+basic::Color4 readColour(CityXmlReader& xml)
 {
-    const QStringList parts = xml.readElementText(QXmlStreamReader::SkipChildElements)
-                                  .simplified()
-                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList parts
+        = xml.readElementText().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     float rgb[3] = {1.0f, 1.0f, 1.0f};
     for (int i = 0; i < 3 && i < parts.size(); ++i)
         rgb[i] = parts.at(i).toFloat();
@@ -44,7 +42,7 @@ QString withoutHash(QString text)
 
 } // namespace
 
-void DataCityGML::readAppearance(QXmlStreamReader& xml)
+void DataCityGML::readAppearance(CityXmlReader& xml)
 {
     while (!xml.atEnd()) {
         xml.readNext();
@@ -55,7 +53,7 @@ void DataCityGML::readAppearance(QXmlStreamReader& xml)
     }
 }
 
-void DataCityGML::readAppearanceObject(QXmlStreamReader& xml)
+void DataCityGML::readAppearanceObject(CityXmlReader& xml)
 {
     while (!xml.atEnd()) {
         xml.readNext();
@@ -70,7 +68,7 @@ void DataCityGML::readAppearanceObject(QXmlStreamReader& xml)
     }
 }
 
-void DataCityGML::readSurfaceDataMember(QXmlStreamReader& xml)
+void DataCityGML::readSurfaceDataMember(CityXmlReader& xml)
 {
     while (!xml.atEnd()) {
         xml.readNext();
@@ -85,7 +83,7 @@ void DataCityGML::readSurfaceDataMember(QXmlStreamReader& xml)
     }
 }
 
-void DataCityGML::readX3DMaterial(QXmlStreamReader& xml)
+void DataCityGML::readX3DMaterial(CityXmlReader& xml)
 {
     auto material
         = std::make_unique<domainGeometry3D::Material>(nullptr, basic::createGuid(), QString());
@@ -98,7 +96,7 @@ void DataCityGML::readX3DMaterial(QXmlStreamReader& xml)
             break;
         if (!xml.isStartElement())
             continue;
-        const QStringRef name = xml.name();
+        const QStringView name = xml.name();
         if (name == QLatin1String("diffuseColor")) {
             material->setDiffuse(readColour(xml));
         } else if (name == QLatin1String("emissiveColor")) {
@@ -106,15 +104,12 @@ void DataCityGML::readX3DMaterial(QXmlStreamReader& xml)
         } else if (name == QLatin1String("specularColor")) {
             material->setSpecular(readColour(xml));
         } else if (name == QLatin1String("shininess")) {
-            material->setShininess(
-                xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed().toFloat());
+            material->setShininess(xml.readElementText().trimmed().toFloat());
         } else if (name == QLatin1String("transparency")) {
             hasTransparency = true;
-            transparency
-                = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed().toFloat();
+            transparency = xml.readElementText().trimmed().toFloat();
         } else if (name == QLatin1String("target")) {
-            const QString target
-                = withoutHash(xml.readElementText(QXmlStreamReader::SkipChildElements));
+            const QString target = withoutHash(xml.readElementText());
             if (!target.isEmpty())
                 targets.append(target);
         }
@@ -137,7 +132,7 @@ void DataCityGML::readX3DMaterial(QXmlStreamReader& xml)
         materialTargets.insert(target, used);
 }
 
-void DataCityGML::readParameterizedTexture(QXmlStreamReader& xml)
+void DataCityGML::readParameterizedTexture(CityXmlReader& xml)
 {
     ++m_textures;
     while (!xml.atEnd()) {
@@ -147,13 +142,13 @@ void DataCityGML::readParameterizedTexture(QXmlStreamReader& xml)
         if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("imageURI") || xml.name() == QLatin1String("wrapMode"))
-            xml.readElementText(QXmlStreamReader::SkipChildElements);
+            xml.readElementText();
         else if (xml.name() == QLatin1String("target"))
             readTextureTarget(xml);
     }
 }
 
-void DataCityGML::readTextureTarget(QXmlStreamReader& xml)
+void DataCityGML::readTextureTarget(CityXmlReader& xml)
 {
     while (!xml.atEnd()) {
         xml.readNext();
@@ -166,7 +161,7 @@ void DataCityGML::readTextureTarget(QXmlStreamReader& xml)
     }
 }
 
-void DataCityGML::readTexCoordList(QXmlStreamReader& xml)
+void DataCityGML::readTexCoordList(CityXmlReader& xml)
 {
     while (!xml.atEnd()) {
         xml.readNext();
@@ -177,12 +172,11 @@ void DataCityGML::readTexCoordList(QXmlStreamReader& xml)
     }
 }
 
-void DataCityGML::readTextureCoordinates(QXmlStreamReader& xml)
+void DataCityGML::readTextureCoordinates(CityXmlReader& xml)
 {
     const qint64 line = xml.lineNumber();
-    const QStringList values = xml.readElementText(QXmlStreamReader::SkipChildElements)
-                                   .simplified()
-                                   .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList values
+        = xml.readElementText().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (values.size() % 2 != 0) {
         qDebug("<%s> wrong number of coordinates in line %lld!", Q_FUNC_INFO, line);
         return;

@@ -1,5 +1,6 @@
 #include "datacitygml.h"
 
+#include "cityxmlreader.h"
 #include "factory.h"
 
 #include <domainGeometry3D/geometriccontainer.h>
@@ -11,23 +12,22 @@
 #include <basic/unitcatalog.h>
 
 #include <QDate>
-#include <QXmlStreamReader>
 
 namespace datamodelCityGML {
 
 namespace {
 
-bool atEnd(const QXmlStreamReader& xml, const QStringRef& localName)
+bool atEnd(const CityXmlReader& xml, const QStringView& localName)
 {
     return xml.isEndElement() && xml.name() == localName;
 }
 
-QString simplifiedText(QXmlStreamReader& xml)
+QString simplifiedText(CityXmlReader& xml)
 {
-    return xml.readElementText(QXmlStreamReader::SkipChildElements).simplified();
+    return xml.readElementText().simplified();
 }
 
-QString unitOf(const QXmlStreamReader& xml)
+QString unitOf(const CityXmlReader& xml)
 {
     QString unit = xml.attributes().value(QLatin1String("uom")).toString();
     if (unit.startsWith(QLatin1Char('#')))
@@ -37,7 +37,7 @@ QString unitOf(const QXmlStreamReader& xml)
 
 } // namespace
 
-bool DataCityGML::readAttributes(QXmlStreamReader& xml)
+bool DataCityGML::readAttributes(CityXmlReader& xml)
 {
     return readCoreAttribute(xml, attributeContainer)
         || readClassificationAttribute(xml, attributeContainer)
@@ -45,7 +45,7 @@ bool DataCityGML::readAttributes(QXmlStreamReader& xml)
 }
 
 bool DataCityGML::readGenericAttribute(
-    QXmlStreamReader& xml, domainGeometry3D::GeometryBoundedElement* owner)
+    CityXmlReader& xml, domainGeometry3D::GeometryBoundedElement* owner)
 {
     if (!xml.isStartElement() || !owner)
         return false;
@@ -61,19 +61,19 @@ bool DataCityGML::readGenericAttribute(
     // The first child must be the value; anything else leaves the attribute without a value.
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() || atEnd(xml, QStringRef(&kind)))
+        if (xml.isStartElement() || atEnd(xml, QStringView(kind)))
             break;
     }
     if (!xml.isStartElement())
         return true;
     if (xml.name() != QLatin1String("value")) {
         xml.skipCurrentElement();
-        while (!xml.atEnd() && !atEnd(xml, QStringRef(&kind)))
+        while (!xml.atEnd() && !atEnd(xml, QStringView(kind)))
             xml.readNext();
         return true;
     }
     const QString unit = unitOf(xml);
-    const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+    const QString text = xml.readElementText();
     bool ok = false;
     if (kind == QLatin1String("stringAttribute")) {
         if (!text.isEmpty())
@@ -98,17 +98,17 @@ bool DataCityGML::readGenericAttribute(
         factory->createProperty(
             ownerId, name, model::DataTypeDouble, text.trimmed().toDouble(), unit);
     }
-    while (!xml.atEnd() && !atEnd(xml, QStringRef(&kind)))
+    while (!xml.atEnd() && !atEnd(xml, QStringView(kind)))
         xml.readNext();
     return true;
 }
 
 bool DataCityGML::readCoreAttribute(
-    QXmlStreamReader& xml, domainGeometry3D::GeometryBoundedElement* owner)
+    CityXmlReader& xml, domainGeometry3D::GeometryBoundedElement* owner)
 {
     if (!xml.isStartElement() || !owner || !currentContainer)
         return false;
-    const QStringRef name = xml.name();
+    const QStringView name = xml.name();
     const QString ownerId = currentContainer->getID();
     if (name == QLatin1String("creationDate") || name == QLatin1String("terminationDate")) {
         const QString key = name.toString();
@@ -162,22 +162,22 @@ bool DataCityGML::readCoreAttribute(
 }
 
 bool DataCityGML::readClassificationAttribute(
-    QXmlStreamReader& xml, domainGeometry3D::GeometryBoundedElement* owner)
+    CityXmlReader& xml, domainGeometry3D::GeometryBoundedElement* owner)
 {
     if (!xml.isStartElement() || !owner || !currentContainer)
         return false;
-    const QStringRef name = xml.name();
+    const QStringView name = xml.name();
     if (name != QLatin1String("class") && name != QLatin1String("function")
         && name != QLatin1String("usage"))
         return false;
     const QString key = name.toString();
-    const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+    const QString text = xml.readElementText();
     if (!text.isEmpty())
         factory->createProperty(currentContainer->getID(), key, model::DataTypeString, text);
     return true;
 }
 
-void DataCityGML::readAddress(QXmlStreamReader& xml)
+void DataCityGML::readAddress(CityXmlReader& xml)
 {
     QString locality;
     QString street;
@@ -189,15 +189,15 @@ void DataCityGML::readAddress(QXmlStreamReader& xml)
             break;
         if (!xml.isStartElement())
             continue;
-        const QStringRef name = xml.name();
+        const QStringView name = xml.name();
         if (name == QLatin1String("LocalityName"))
-            locality = xml.readElementText(QXmlStreamReader::SkipChildElements);
+            locality = xml.readElementText();
         else if (name == QLatin1String("ThoroughfareName"))
-            street = xml.readElementText(QXmlStreamReader::SkipChildElements);
+            street = xml.readElementText();
         else if (name == QLatin1String("ThoroughfareNumber"))
-            number = xml.readElementText(QXmlStreamReader::SkipChildElements);
+            number = xml.readElementText();
         else if (name == QLatin1String("PostalCodeNumber"))
-            postalCode = xml.readElementText(QXmlStreamReader::SkipChildElements);
+            postalCode = xml.readElementText();
     }
     if (locality.isEmpty() && street.isEmpty() && number.isEmpty() && postalCode.isEmpty())
         return;
@@ -209,7 +209,7 @@ void DataCityGML::readAddress(QXmlStreamReader& xml)
 }
 
 void DataCityGML::readDescription(
-    QXmlStreamReader& xml, domainGeometry3D::GeometryBoundedElement* owner)
+    CityXmlReader& xml, domainGeometry3D::GeometryBoundedElement* owner)
 {
     const QString text = simplifiedText(xml);
     if (text.isEmpty() || !owner)

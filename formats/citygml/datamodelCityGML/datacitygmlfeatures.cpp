@@ -1,5 +1,6 @@
 #include "datacitygml.h"
 
+#include "cityxmlreader.h"
 #include "factory.h"
 
 #include <domainGeometry3D/geometriccontainer.h>
@@ -12,7 +13,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QXmlStreamReader>
 
 #include <vector>
 
@@ -115,7 +115,7 @@ FeatureStyle transportationStyle(const char* element, const char* label)
         {}, {{"surfaceMaterial", OwnKind::Text}}};
 }
 
-const FeatureStyle* styleFor(const QStringRef& name)
+const FeatureStyle* styleFor(const QStringView& name)
 {
     static const FeatureStyle road
         = transportationStyle("Road", QT_TRANSLATE_NOOP("DataCityGML", "Road"));
@@ -148,12 +148,12 @@ const FeatureStyle* styleFor(const QStringRef& name)
     return nullptr;
 }
 
-bool isGml(const QXmlStreamReader& xml, const char* localName)
+bool isGml(const CityXmlReader& xml, const char* localName)
 {
     return xml.name() == QLatin1String(localName) && xml.prefix() == QLatin1String("gml");
 }
 
-QString unitOf(const QXmlStreamReader& xml)
+QString unitOf(const CityXmlReader& xml)
 {
     QString unit = xml.attributes().value(QLatin1String("uom")).toString();
     if (unit.startsWith(QLatin1Char('#')))
@@ -162,7 +162,7 @@ QString unitOf(const QXmlStreamReader& xml)
 }
 
 // The level of a "lod..." name: its fourth character as a digit, 0 for another character.
-int lodOf(const QStringRef& name)
+int lodOf(const QStringView& name)
 {
     if (name.size() < 4 || !name.at(3).isDigit())
         return 0;
@@ -171,16 +171,16 @@ int lodOf(const QStringRef& name)
 
 } // namespace
 
-bool DataCityGML::isGeometryMember(const QStringRef& name) const
+bool DataCityGML::isGeometryMember(const QStringView& name) const
 {
     return name == QLatin1String("ImplicitGeometry") || name == QLatin1String("CompositeSurface")
         || name == QLatin1String("MultiSurface") || name == QLatin1String("MultiGeometry")
         || (name == QLatin1String("MultiCurve") && factory->options.import2DGeometry);
 }
 
-void DataCityGML::readGeometryMember(QXmlStreamReader& xml)
+void DataCityGML::readGeometryMember(CityXmlReader& xml)
 {
-    const QStringRef name = xml.name();
+    const QStringView name = xml.name();
     if (name == QLatin1String("ImplicitGeometry")) {
         readImplicitGeometry(xml);
         return;
@@ -199,7 +199,7 @@ void DataCityGML::readGeometryMember(QXmlStreamReader& xml)
     createSurfaces(currentContainer, geometry);
 }
 
-void DataCityGML::readCityObjectMember(QXmlStreamReader& xml)
+void DataCityGML::readCityObjectMember(CityXmlReader& xml)
 {
     while (!xml.atEnd()) {
         if (xml.isEndElement() && xml.name() == QLatin1String("cityObjectMember"))
@@ -207,7 +207,7 @@ void DataCityGML::readCityObjectMember(QXmlStreamReader& xml)
         xml.readNext();
         if (!xml.isStartElement())
             continue;
-        using Reader = void (DataCityGML::*)(QXmlStreamReader&);
+        using Reader = void (DataCityGML::*)(CityXmlReader&);
         static const QHash<QString, Reader> readers {
             {QStringLiteral("ReliefFeature"), &DataCityGML::readReliefFeature},
             {QStringLiteral("Building"), &DataCityGML::readBuilding},
@@ -234,58 +234,58 @@ void DataCityGML::readCityObjectMember(QXmlStreamReader& xml)
     }
 }
 
-void DataCityGML::readBuilding(QXmlStreamReader& xml)
+void DataCityGML::readBuilding(CityXmlReader& xml)
 {
     readFeature(xml, buildingStyle());
 }
 
-void DataCityGML::readBridge(QXmlStreamReader& xml)
+void DataCityGML::readBridge(CityXmlReader& xml)
 {
     readFeature(xml, bridgeStyle());
 }
 
-void DataCityGML::readTunnel(QXmlStreamReader& xml)
+void DataCityGML::readTunnel(CityXmlReader& xml)
 {
     readFeature(xml, tunnelStyle());
 }
 
-void DataCityGML::readTransportation(QXmlStreamReader& xml)
+void DataCityGML::readTransportation(CityXmlReader& xml)
 {
     if (const FeatureStyle* style = styleFor(xml.name()))
         readFeature(xml, *style);
 }
 
-void DataCityGML::readLandUse(QXmlStreamReader& xml)
+void DataCityGML::readLandUse(CityXmlReader& xml)
 {
     if (const FeatureStyle* style = styleFor(xml.name()))
         readFeature(xml, *style);
 }
 
-void DataCityGML::readWaterBody(QXmlStreamReader& xml)
+void DataCityGML::readWaterBody(CityXmlReader& xml)
 {
     if (const FeatureStyle* style = styleFor(xml.name()))
         readFeature(xml, *style);
 }
 
-void DataCityGML::readPlantCover(QXmlStreamReader& xml)
+void DataCityGML::readPlantCover(CityXmlReader& xml)
 {
     if (const FeatureStyle* style = styleFor(xml.name()))
         readFeature(xml, *style);
 }
 
-void DataCityGML::readSolitaryVegetationObject(QXmlStreamReader& xml)
+void DataCityGML::readSolitaryVegetationObject(CityXmlReader& xml)
 {
     if (const FeatureStyle* style = styleFor(xml.name()))
         readFeature(xml, *style);
 }
 
-void DataCityGML::readCityFurniture(QXmlStreamReader& xml)
+void DataCityGML::readCityFurniture(CityXmlReader& xml)
 {
     if (const FeatureStyle* style = styleFor(xml.name()))
         readFeature(xml, *style);
 }
 
-void DataCityGML::readFeature(QXmlStreamReader& xml, const FeatureStyle& style)
+void DataCityGML::readFeature(CityXmlReader& xml, const FeatureStyle& style)
 {
     const QString element = xml.name().toString();
     const domainBim::ImportOptions& options = factory->options;
@@ -319,9 +319,9 @@ void DataCityGML::readFeature(QXmlStreamReader& xml, const FeatureStyle& style)
         }
         if (!xml.isStartElement())
             continue;
-        const QStringRef name = xml.name();
+        const QStringView name = xml.name();
         if (isGml(xml, "name")) {
-            const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+            const QString text = xml.readElementText();
             if (!text.isEmpty() && !(style.firstName && named)) {
                 currentContainer->setName(text);
                 named = true;
@@ -344,7 +344,7 @@ void DataCityGML::readFeature(QXmlStreamReader& xml, const FeatureStyle& style)
                 own = true;
                 const QString key = name.toString();
                 const QString unit = unitOf(xml);
-                const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+                const QString text = xml.readElementText();
                 bool ok = false;
                 switch (property.kind) {
                 case OwnKind::Date: {
@@ -494,7 +494,7 @@ void DataCityGML::readFeature(QXmlStreamReader& xml, const FeatureStyle& style)
     currentContainer = parent;
 }
 
-void DataCityGML::readReliefFeature(QXmlStreamReader& xml)
+void DataCityGML::readReliefFeature(CityXmlReader& xml)
 {
     currentId = xml.attributes().value(QLatin1String("gml:id")).toString();
     currentType = xml.name().toString();
@@ -514,7 +514,7 @@ void DataCityGML::readReliefFeature(QXmlStreamReader& xml)
         if (!xml.isStartElement())
             continue;
         if (isGml(xml, "name")) {
-            const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+            const QString text = xml.readElementText();
             if (!text.isEmpty())
                 container->setName(text);
             currentName = text;
@@ -538,7 +538,7 @@ void DataCityGML::readReliefFeature(QXmlStreamReader& xml)
             if (first)
                 currentType = xml.name().toString();
             first = false;
-            const QStringRef name = xml.name();
+            const QStringView name = xml.name();
             if (name == QLatin1String("TINRelief"))
                 readReliefComponent(xml, QStringLiteral("TriangulatedSurface"));
             else if (name == QLatin1String("MassPointRelief"))
@@ -554,7 +554,7 @@ void DataCityGML::readReliefFeature(QXmlStreamReader& xml)
     currentContainer = parent;
 }
 
-void DataCityGML::readReliefComponent(QXmlStreamReader& xml, const QString& geometryElement)
+void DataCityGML::readReliefComponent(CityXmlReader& xml, const QString& geometryElement)
 {
     const QString component = xml.name().toString();
     const bool tin = component == QLatin1String("TINRelief");
@@ -577,11 +577,10 @@ void DataCityGML::readReliefComponent(QXmlStreamReader& xml, const QString& geom
             --depth;
             continue;
         }
-        const QStringRef name = xml.name();
+        const QStringView name = xml.name();
         if (name == QLatin1String("lod")) {
             bool ok = false;
-            const int lod
-                = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed().toInt(&ok, 10);
+            const int lod = xml.readElementText().trimmed().toInt(&ok, 10);
             --depth;
             skip = skip || factory->options.levelOfDetail < lod;
             continue;

@@ -1,5 +1,6 @@
 #include "datacitygml.h"
 
+#include "cityxmlreader.h"
 #include "factory.h"
 
 #include <domainGeometry3D/geometriccontainer.h>
@@ -12,8 +13,6 @@
 #include <basic/identifiers.h>
 #include <basic/textutils.h>
 
-#include <QXmlStreamReader>
-
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -25,7 +24,7 @@ using geometry3D::Point;
 
 namespace {
 
-bool atEnd(const QXmlStreamReader& xml, const QString& localName)
+bool atEnd(const CityXmlReader& xml, const QString& localName)
 {
     return xml.isEndElement() && xml.name() == localName;
 }
@@ -78,7 +77,7 @@ void appendPoints(const QVector<double>& values, int dimension, QVector<Point>& 
 }
 
 // The points of GML 2 "coordinates": tuples apart by blanks, coordinates by "cs" (",").
-void appendCoordinates(const QXmlStreamReader& xml, const QString& text, QVector<Point>& points)
+void appendCoordinates(const CityXmlReader& xml, const QString& text, QVector<Point>& points)
 {
     QString separator = xml.attributes().value(QLatin1String("cs")).toString();
     if (separator.isEmpty())
@@ -107,16 +106,17 @@ geometry3D::Polygon ringOf(QVector<Point> points)
     return ring;
 }
 
-int dimensionOf(const QXmlStreamReader& xml, int fallback)
+int dimensionOf(const CityXmlReader& xml, int fallback)
 {
     bool ok = false;
-    const int dimension = xml.attributes().value(QLatin1String("srsDimension")).toInt(&ok);
+    const int dimension
+        = xml.attributes().value(QLatin1String("srsDimension")).toString().toInt(&ok);
     return ok && dimension > 0 ? dimension : fallback;
 }
 
 } // namespace
 
-QVector<Point> DataCityGML::readPositions(QXmlStreamReader& xml)
+QVector<Point> DataCityGML::readPositions(CityXmlReader& xml)
 {
     // Reads the positions up to the end of the element the reader stands on.
     const QString element = xml.name().toString();
@@ -138,17 +138,15 @@ QVector<Point> DataCityGML::readPositions(QXmlStreamReader& xml)
         }
         if (!xml.isStartElement())
             continue;
-        const QStringRef name = xml.name();
+        const QStringView name = xml.name();
         if (name == QLatin1String("posList") || name == QLatin1String("pos")) {
             const int dimension = dimensionOf(xml, m_dimension);
-            appendPoints(numbers(xml.readElementText(QXmlStreamReader::SkipChildElements)),
-                dimension, points);
+            appendPoints(numbers(xml.readElementText()), dimension, points);
         } else if (name == QLatin1String("coordinates")) {
-            appendCoordinates(
-                xml, xml.readElementText(QXmlStreamReader::SkipChildElements), points);
+            appendCoordinates(xml, xml.readElementText(), points);
         } else if (name == QLatin1String("X") || name == QLatin1String("Y")
             || name == QLatin1String("Z")) {
-            coord.append(xml.readElementText(QXmlStreamReader::SkipChildElements).toDouble());
+            coord.append(xml.readElementText().toDouble());
         }
     }
     m_dimension = outerDimension;
@@ -159,7 +157,7 @@ QVector<Point> DataCityGML::readPositions(QXmlStreamReader& xml)
     return points;
 }
 
-void DataCityGML::readPolygon(QXmlStreamReader& xml, GmlMultiGeometry& geometry)
+void DataCityGML::readPolygon(CityXmlReader& xml, GmlMultiGeometry& geometry)
 {
     // gml:Polygon, gml:Triangle and gml:Rectangle: the exterior ring and the interior rings
     // (GML 2: outerBoundaryIs and innerBoundaryIs).
@@ -178,7 +176,7 @@ void DataCityGML::readPolygon(QXmlStreamReader& xml, GmlMultiGeometry& geometry)
             break;
         if (!xml.isStartElement())
             continue;
-        const QStringRef name = xml.name();
+        const QStringView name = xml.name();
         const bool exterior
             = name == QLatin1String("exterior") || name == QLatin1String("outerBoundaryIs");
         const bool interior
@@ -197,7 +195,7 @@ void DataCityGML::readPolygon(QXmlStreamReader& xml, GmlMultiGeometry& geometry)
     geometry.polygons.append(polygon);
 }
 
-void DataCityGML::readSurfaceAggregate(QXmlStreamReader& xml, GmlMultiGeometry& geometry)
+void DataCityGML::readSurfaceAggregate(CityXmlReader& xml, GmlMultiGeometry& geometry)
 {
     const QString element = xml.name().toString();
     geometry.id = xml.attributes().value(QLatin1String("gml:id")).toString();
@@ -212,32 +210,32 @@ void DataCityGML::readSurfaceAggregate(QXmlStreamReader& xml, GmlMultiGeometry& 
             break;
         if (!xml.isStartElement())
             continue;
-        const QStringRef name = xml.name();
+        const QStringView name = xml.name();
         if (name == QLatin1String("Polygon") || name == QLatin1String("Triangle")
             || name == QLatin1String("Rectangle"))
             readPolygon(xml, geometry);
         else if (name == QLatin1String("name") && xml.prefix() == QLatin1String("gml"))
-            geometry.name = xml.readElementText(QXmlStreamReader::SkipChildElements);
+            geometry.name = xml.readElementText();
     }
     m_dimension = outerDimension;
 }
 
-void DataCityGML::readCompositeSurface(QXmlStreamReader& xml, GmlMultiGeometry& geometry)
+void DataCityGML::readCompositeSurface(CityXmlReader& xml, GmlMultiGeometry& geometry)
 {
     readSurfaceAggregate(xml, geometry);
 }
 
-void DataCityGML::readMultiSurface(QXmlStreamReader& xml, GmlMultiGeometry& geometry)
+void DataCityGML::readMultiSurface(CityXmlReader& xml, GmlMultiGeometry& geometry)
 {
     readSurfaceAggregate(xml, geometry);
 }
 
-void DataCityGML::readMultiGeometry(QXmlStreamReader& xml, GmlMultiGeometry& geometry)
+void DataCityGML::readMultiGeometry(CityXmlReader& xml, GmlMultiGeometry& geometry)
 {
     readSurfaceAggregate(xml, geometry);
 }
 
-void DataCityGML::readMultiCurve(QXmlStreamReader& xml)
+void DataCityGML::readMultiCurve(CityXmlReader& xml)
 {
     QVector<Point> points;
     QVector<quint32> indices;
@@ -270,7 +268,7 @@ void DataCityGML::readMultiCurve(QXmlStreamReader& xml)
                                                             : QStringLiteral("Lines"));
 }
 
-void DataCityGML::readMultiPoint(QXmlStreamReader& xml)
+void DataCityGML::readMultiPoint(CityXmlReader& xml)
 {
     QVector<Point> points;
     while (!xml.atEnd()) {
@@ -296,7 +294,7 @@ void DataCityGML::readMultiPoint(QXmlStreamReader& xml)
     }
 }
 
-void DataCityGML::readTriangulatedSurface(QXmlStreamReader& xml)
+void DataCityGML::readTriangulatedSurface(CityXmlReader& xml)
 {
     GmlMultiGeometry geometry;
     readSurfaceAggregate(xml, geometry);
@@ -324,7 +322,7 @@ void DataCityGML::readTriangulatedSurface(QXmlStreamReader& xml)
         surface->getID(), QStringLiteral("citygml:Type"), model::DataTypeString, currentType);
 }
 
-void DataCityGML::readImplicitGeometry(QXmlStreamReader& xml)
+void DataCityGML::readImplicitGeometry(CityXmlReader& xml)
 {
     auto reference = std::make_unique<ImplicitReference>();
     reference->container = currentContainer;
@@ -338,10 +336,9 @@ void DataCityGML::readImplicitGeometry(QXmlStreamReader& xml)
             break;
         if (!xml.isStartElement())
             continue;
-        const QStringRef name = xml.name();
+        const QStringView name = xml.name();
         if (name == QLatin1String("transformationMatrix")) {
-            const QVector<double> values
-                = numbers(xml.readElementText(QXmlStreamReader::SkipChildElements));
+            const QVector<double> values = numbers(xml.readElementText());
             for (int i = 0; i < 16 && i < values.size(); ++i)
                 reference->matrix[size_t(i)] = values.at(i);
         } else if (name == QLatin1String("referencePoint")) {

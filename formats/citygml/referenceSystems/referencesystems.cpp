@@ -3,6 +3,9 @@
 #include <proj.h>
 
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -96,12 +99,21 @@ PJ* inFileOrder(PJ_CONTEXT* context, const char* name)
 
 } // namespace
 
-// 0 for a name PROJ does not know, 1 for a linear system, 2 for a geographic one.
+// 0 for a name PROJ does not know, 1 for a linear system, 2 for a geographic one. PROJ's
+// database is opened once for each name the process asks about, not at every import.
 extern "C" int velmarReferenceSystemKind(const char* name)
 {
+    static std::mutex mutex;
+    static std::map<std::string, int> kinds;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto known = kinds.find(name);
+    if (known != kinds.end())
+        return known->second;
     const ProjContext context;
     const ProjObject crs(proj_create(context.get(), name));
-    return kindOf(context.get(), crs.get());
+    const int kind = kindOf(context.get(), crs.get());
+    kinds.emplace(name, kind);
+    return kind;
 }
 
 // A point of the system (in the order of axes of a file) as WGS 84 latitude and longitude in

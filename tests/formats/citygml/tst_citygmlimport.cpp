@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -69,6 +70,14 @@ QByteArray x3dMaterial(const char* diffuse, const char* shininess, const char* t
     return QByteArray("<app:surfaceDataMember><app:X3DMaterial><app:shininess>") + shininess
         + "</app:shininess><app:diffuseColor>" + diffuse + "</app:diffuseColor><app:target>#"
         + target + "</app:target></app:X3DMaterial></app:surfaceDataMember>";
+}
+
+// The text in UTF-16, little end first, behind its byte order mark.
+QByteArray utf16(const QString& text)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return "\xFF\xFE"
+        + QTextCodec::codecForName("UTF-16LE")->fromUnicode(text.constData(), text.size(), &state);
 }
 
 QByteArray appearance(const QByteArray& members)
@@ -652,6 +661,64 @@ private slots:
         QCOMPARE(roof->getShininess(), 0.9f);
     }
 
+    // One model, whatever the encoding, line ends, references and declarations of the file
+    // that writes it.
+    void oneModelWhateverTheFileSpelling_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QString name = QStringLiteral("M\u00fcller &amp; S\u00f6hne");
+        const QString body = QStringLiteral(
+            "<core:cityObjectMember><bldg:Building gml:id=\"B1\"><gml:name>%1</gml:name>"
+            "<bldg:measuredHeight uom=\"#m\">12.5</bldg:measuredHeight>"
+            "<bldg:boundedBy><bldg:WallSurface gml:id=\"W1\"><bldg:lod2MultiSurface>"
+            "<gml:MultiSurface><gml:surfaceMember><gml:Polygon gml:id=\"P1\"><gml:exterior>"
+            "<gml:LinearRing><gml:posList srsDimension=\"3\">0 0 0\n1 0 0\n1 0 1\n0 0 1\n0 0 0"
+            "</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon></gml:surfaceMember>"
+            "</gml:MultiSurface></bldg:lod2MultiSurface></bldg:WallSurface></bldg:boundedBy>"
+            "</bldg:Building></core:cityObjectMember>\n")
+            + QString::fromUtf8(appearance(x3dMaterial("1 0 0", "0.2", "P1")))
+            + QStringLiteral("\n</core:CityModel>\n");
+        const QString rest = QString::fromUtf8(header.mid(header.indexOf('\n') + 1));
+        const auto declared = [&](const char* encoding, const QString& text) {
+            return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n")
+                       .arg(QLatin1String(encoding))
+                + text;
+        };
+        const QString plain = declared("UTF-8", rest + body.arg(name));
+        QTest::newRow("as written") << plain.toUtf8();
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + plain.toUtf8();
+        QTest::newRow("carriage returns")
+            << QString(plain).replace(QLatin1Char('\n'), QLatin1String("\r\n")).toUtf8();
+        QTest::newRow("no declaration") << (rest + body.arg(name)).toUtf8();
+        QTest::newRow("UTF-16") << utf16(declared("UTF-16", rest + body.arg(name)));
+        QTest::newRow("Latin-1")
+            << QTextCodec::codecForName("ISO-8859-1")->fromUnicode(
+                   declared("ISO-8859-1", rest + body.arg(name)));
+        QTest::newRow("entity of its own")
+            << declared("UTF-8",
+                   QStringLiteral("<!DOCTYPE core:CityModel [<!ENTITY owner \"M\u00fcller\">]>\n")
+                       + rest + body.arg(QStringLiteral("&owner; &amp; S\u00f6hne")))
+                   .toUtf8();
+        QTest::newRow("references and CDATA")
+            << declared("UTF-8", rest + body.arg(QStringLiteral("M&#252;ller <![CDATA[&]]> S&#xF6;hne")))
+                   .toUtf8();
+    }
+    void oneModelWhateverTheFileSpelling()
+    {
+        QFETCH(QByteArray, content);
+        testSupport::TempFolder folder;
+        Import run;
+        run.factory.options.mergeFacesMode = 0;
+        run.run(folder.writeFile("spelled.gml", content));
+        QCOMPARE(run.status.code, 1);
+        QCOMPARE(run.container("B1")->getName(), QStringLiteral("M\u00fcller & S\u00f6hne"));
+        QCOMPARE(run.property("B1", "measuredHeight", model::DataTypeDouble).toDouble(), 12.5);
+        QCOMPARE(run.surface("W1")->getTriangleCount(), 2);
+        QCOMPARE(boxOf(run.container("B1")).maxZ, 1.0);
+        QVERIFY(run.surface("W1")->getMaterial()->getName().startsWith(
+            QLatin1String("mat-citygml-#ff0000")));
+    }
+
     // Two buildings of one file under one gml:id, and their walls under one gml:id, are all
     // kept: the later ones under numbered identifiers, each with its own attributes and below
     // its own building.
@@ -769,6 +836,27 @@ private slots:
         QTest::newRow("cut off") << QByteArray(header + "<core:cityObjectMember><bldg:Building>")
                                  << -3;
         QTest::newRow("empty model") << QByteArray(header + "</core:CityModel>") << 1;
+        QTest::newRow("tags that do not match")
+            << QByteArray(header + "<core:cityObjectMember></bldg:Building></core:CityModel>")
+            << -3;
+        QTest::newRow("a second root")
+            << QByteArray(header + "</core:CityModel><core:CityModel></core:CityModel>") << -3;
+        QTest::newRow("an entity never declared")
+            << QByteArray(header + "<gml:name>&owner;</gml:name></core:CityModel>") << -3;
+        QTest::newRow("a prefix never declared")
+            << QByteArray(header + "<foo:cityObjectMember/></core:CityModel>") << -3;
+        QTest::newRow("a prefix declared where it is used")
+            << QByteArray(header + "<foo:x xmlns:foo=\"urn:f\"><foo:y/></foo:x></core:CityModel>")
+            << 1;
+        QTest::newRow("a prefix declared on a sibling only")
+            << QByteArray(header
+                   + "<foo:x xmlns:foo=\"urn:f\"><foo:y/></foo:x><bar:x xmlns:bar=\"urn:b\">"
+                     "<foo:y/></bar:x></core:CityModel>")
+            << -3;
+        QTest::newRow("UTF-16 cut off")
+            << utf16(QString::fromUtf8(QByteArray(header).replace("UTF-8", "UTF-16")
+                   + "<core:cityObjectMember><bldg:Building>"))
+            << -3;
     }
     void outcomeCodes()
     {
