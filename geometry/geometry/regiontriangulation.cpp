@@ -575,11 +575,17 @@ void RegionTriangulation::legalizePoint()
 int RegionTriangulation::addTriangle(int a, int b, int c, int ab, int bc, int ca)
 {
     const int t = int(m_corners.size());
-    m_corners.insert(m_corners.end(), {a, b, c});
-    m_halfEdges.insert(m_halfEdges.end(), {-1, -1, -1});
-    link(t, ab);
-    link(t + 1, bc);
-    link(t + 2, ca);
+    m_corners.push_back(a);
+    m_corners.push_back(b);
+    m_corners.push_back(c);
+    m_halfEdges.push_back(ab);
+    m_halfEdges.push_back(bc);
+    m_halfEdges.push_back(ca);
+    for (int k = 0; k < 3; ++k) {
+        const int twin = m_halfEdges[size_t(t + k)];
+        if (twin >= 0)
+            m_halfEdges[size_t(twin)] = t + k;
+    }
     return t;
 }
 
@@ -1109,8 +1115,8 @@ bool RegionTriangulation::classify(const std::vector<std::pair<int, int>>& edges
             return false;
         if (label[t] == inside) {
             placed[t] = count++;
-            m_result.insert(m_result.end(), m_corners.begin() + long(t * 3),
-                m_corners.begin() + long(t * 3 + 3));
+            for (size_t k = 0; k < 3; ++k)
+                m_result.push_back(m_corners[t * 3 + k]);
         }
     }
     m_neighbours.assign(m_result.size(), -1);
