@@ -527,12 +527,13 @@ public:
     bool visit(const TriangleBucket& left, const TriangleBucket& right)
     {
         m_right.clear();
+        m_rightTaken = false;
         for (int i : left.triangles) {
             const BoundingBox aBox = m_a.triangleBox(i);
             if (boxesBeyond(aBox, right.box, m_planOnly, m_limit))
                 continue;
-            if (m_right.empty())
-                takeRight(right);
+            if (!m_rightTaken)
+                takeRight(left, right);
             const Corners a = flatCorners(m_a, i, m_planOnly);
             Point aNormal;
             const bool aHasNormal = !m_planOnly && unitNormalOf(a, aNormal);
@@ -542,7 +543,7 @@ public:
                 if (boxesBeyond(aBox, b.box, m_planOnly, m_limit))
                     continue;
                 if (!b.cornersKnown) {
-                    b.corners = flatCorners(m_b, right.triangles.at(int(k)), m_planOnly);
+                    b.corners = flatCorners(m_b, b.index, m_planOnly);
                     b.cornersKnown = true;
                 }
                 if (separatedBeyondLimit(a, aHasNormal ? &aNormal : nullptr, b,
@@ -571,6 +572,7 @@ private:
     // left triangles: its box at once, its corners and unit normal when first asked for.
     struct RightTriangle
     {
+        int index = 0;
         BoundingBox box;
         double magnitude = 0.0;
         Corners corners;
@@ -580,12 +582,20 @@ private:
         char normalState = 0;
     };
 
-    void takeRight(const TriangleBucket& right)
+    // The right triangles whose boxes lie within the limit of the left bucket's box: the box of
+    // every left triangle lies inside it, so the others lie beyond the limit of each, as they
+    // do of a lower limit later.
+    void takeRight(const TriangleBucket& left, const TriangleBucket& right)
     {
-        m_right.resize(size_t(right.triangles.size()));
-        for (size_t k = 0; k < m_right.size(); ++k) {
-            m_right[k].box = m_b.triangleBox(right.triangles.at(int(k)));
-            m_right[k].magnitude = largestMagnitude(m_right[k].box);
+        m_rightTaken = true;
+        for (int j : right.triangles) {
+            const BoundingBox box = m_b.triangleBox(j);
+            if (boxesBeyond(left.box, box, m_planOnly, m_limit))
+                continue;
+            m_right.emplace_back();
+            m_right.back().index = j;
+            m_right.back().box = box;
+            m_right.back().magnitude = largestMagnitude(box);
         }
     }
 
@@ -615,6 +625,7 @@ private:
     Point m_apart;
     bool m_hasApart = false;
     std::vector<RightTriangle> m_right;
+    bool m_rightTaken = false;
 };
 
 bool hasTriangles(const PreparedGeometry& geometry, int part)
