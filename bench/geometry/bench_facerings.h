@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 // The faces that the face mesher and its anchor are measured on: a wavy, roughly circular
 // outer ring of radius about 1000 with square openings of 20 on a grid 120 apart, laid into a
@@ -205,6 +207,30 @@ inline geometry3D::Polygon tiltedRing(const QVector<geometry2D::Point>& plane)
     for (const geometry2D::Point& p : plane)
         ring.points.append(tilted(p));
     return ring;
+}
+
+// A ring laid flat at a floor's height, as the top face of a slab comes from an IFC file: its
+// plane coordinates are the points' own x and y.
+inline geometry3D::Polygon flatRing(const QVector<geometry2D::Point>& plane)
+{
+    geometry3D::Polygon ring;
+    ring.points.reserve(plane.size());
+    for (const geometry2D::Point& p : plane)
+        ring.points.append(geometry3D::Point(p.x, p.y, 3000.0));
+    return ring;
+}
+
+// The flat faces of long straight runs, the slab outline and the comb: shape and boundary
+// points, and after them the arguments given.
+template <typename Benchmark>
+void flatSizes(Benchmark* benchmark, std::initializer_list<long> more = {})
+{
+    for (const std::pair<long, long>& size :
+        {std::pair<long, long>(Runs, 68), {Runs, 200}, {Runs, 1000}, {Comb, 200}, {Comb, 1000}}) {
+        std::vector<int64_t> args {size.first, size.second};
+        args.insert(args.end(), more.begin(), more.end());
+        benchmark->Args(args);
+    }
 }
 
 // The sizes of the shape benchmarks: every generated shape from 8 to 32,000 points, the real

@@ -33,15 +33,15 @@ void triangulateFaceWithHoles(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// A face of one of the measured shapes, laid into the tilted plane.
-void triangulateShape(benchmark::State& state)
+// A face of one of the measured shapes, laid into the tilted plane or flat.
+void triangulateShapeLaid(benchmark::State& state, Polygon (*laid)(const QVector<geometry2D::Point>&))
 {
     const QVector<QVector<geometry2D::Point>> rings
         = benchFaces::shapeRings(state.range(0), int(state.range(1)));
-    const Polygon outer = benchFaces::tiltedRing(rings.first());
+    const Polygon outer = laid(rings.first());
     QVector<Polygon> holes;
     for (int i = 1; i < rings.size(); ++i)
-        holes.append(benchFaces::tiltedRing(rings.at(i)));
+        holes.append(laid(rings.at(i)));
     QVector<IndexTriangle> triangles;
     QVector<Point> points;
     bool ok = false;
@@ -55,6 +55,16 @@ void triangulateShape(benchmark::State& state)
     state.counters["ok"] = ok ? 1 : 0;
     state.counters["triangles"] = triangles.size();
     state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+
+void triangulateShape(benchmark::State& state)
+{
+    triangulateShapeLaid(state, benchFaces::tiltedRing);
+}
+
+void triangulateFlatShape(benchmark::State& state)
+{
+    triangulateShapeLaid(state, benchFaces::flatRing);
 }
 
 // A round face of an IFC file, as its import hands it to the face mesher.
@@ -80,6 +90,10 @@ void triangulateIfcCircle(benchmark::State& state)
 BENCHMARK(triangulateIfcCircle)->Apply(benchIfcCircles::sizes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(triangulateShape)->Apply(benchFaces::shapeSizes)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(triangulateFlatShape)
+    ->Apply([](benchmark::internal::Benchmark* benchmark) { benchFaces::flatSizes(benchmark); })
+    ->Unit(benchmark::kMillisecond);
 
 // The sizes the anchor runs as well: boundary points with openings.
 BENCHMARK(triangulateFaceWithHoles)

@@ -92,6 +92,25 @@ int triangulateInside(const std::vector<Kernel::Point_2>& points,
     return inside;
 }
 
+// Each ring put in on its own as a closed polygon, in the ring's order, as a caller holding the
+// rings one by one does.
+int triangulateInsideByRings(const QVector<QVector<geometry2D::Point>>& rings)
+{
+    Cdt cdt;
+    std::vector<Kernel::Point_2> ring;
+    for (const QVector<geometry2D::Point>& plane : rings) {
+        ring.clear();
+        for (const geometry2D::Point& p : plane)
+            ring.emplace_back(p.x, p.y);
+        cdt.insert_constraint(ring.begin(), ring.end(), true);
+    }
+    markDomains(cdt);
+    int inside = 0;
+    for (Cdt::Face_handle f : cdt.finite_face_handles())
+        inside += f->info().inDomain() ? 1 : 0;
+    return inside;
+}
+
 void cgalShape(benchmark::State& state)
 {
     std::vector<Kernel::Point_2> points;
@@ -145,6 +164,11 @@ public:
         : m_outer(outer)
     {
     }
+    OwnFace(const geometry3D::Polygon& outer, const QVector<geometry3D::Polygon>& holes)
+        : m_outer(outer)
+        , m_holes(holes)
+    {
+    }
 
     int run()
     {
@@ -164,8 +188,9 @@ private:
 // Both meshers on the same rings, one after the other in every iteration (which goes first
 // alternates); own_ms and cgal_ms are the mean times of one run. The face mesher takes the
 // rings laid into space as given, CGAL their plane coordinates.
-void compareWithCgal(
-    benchmark::State& state, const QVector<QVector<geometry2D::Point>>& rings, OwnFace own)
+// With byRings CGAL takes the rings one by one (triangulateInsideByRings).
+void compareWithCgal(benchmark::State& state, const QVector<QVector<geometry2D::Point>>& rings,
+    OwnFace own, bool byRings = false)
 {
     std::vector<Kernel::Point_2> points;
     std::vector<std::pair<std::size_t, std::size_t>> sides;
@@ -184,7 +209,7 @@ void compareWithCgal(
     };
     const auto timeCgal = [&]() {
         const Clock::time_point start = Clock::now();
-        cgalTriangles = triangulateInside(points, sides);
+        cgalTriangles = byRings ? triangulateInsideByRings(rings) : triangulateInside(points, sides);
         cgalTime += Clock::now() - start;
     };
     for (auto _ : state) {
@@ -220,6 +245,20 @@ void ratioShape(benchmark::State& state)
     state.SetLabel(benchFaces::shapeName(state.range(0)));
 }
 
+// A flat face of long straight runs against CGAL taking all points at once (argument 2 is 0) or
+// the rings one by one (1).
+void ratioFlatShape(benchmark::State& state)
+{
+    const QVector<QVector<geometry2D::Point>> rings
+        = benchFaces::shapeRings(state.range(0), int(state.range(1)));
+    QVector<geometry3D::Polygon> holes;
+    for (int i = 1; i < rings.size(); ++i)
+        holes.append(benchFaces::flatRing(rings.at(i)));
+    compareWithCgal(state, rings, OwnFace(benchFaces::flatRing(rings.first()), holes),
+        state.range(2) != 0);
+    state.SetLabel(benchFaces::shapeName(state.range(0)));
+}
+
 void ratioFaceWithHoles(benchmark::State& state)
 {
     const int n = int(state.range(0));
@@ -246,6 +285,13 @@ void ratioIfcCircle(benchmark::State& state)
 BENCHMARK(ratioIfcCircle)->Apply(benchIfcCircles::sizes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ratioShape)->Apply(benchFaces::shapeSizes)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ratioFlatShape)
+    ->Apply([](benchmark::internal::Benchmark* benchmark) {
+        benchFaces::flatSizes(benchmark, {0});
+        benchFaces::flatSizes(benchmark, {1});
+    })
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ratioFaceWithHoles)
     ->Apply(benchFaces::holeSizes)

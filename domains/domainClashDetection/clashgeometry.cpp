@@ -209,9 +209,19 @@ bool ClashMesh::isValidTriangle(int index) const
 
 BoundingBox ClashMesh::triangleBox(int index) const
 {
-    const std::array<quint32, 3>& t = triangles.at(index);
-    return BoundingBox::fromTriangle(
-        points.at(int(t[0])), points.at(int(t[1])), points.at(int(t[2])));
+    // The empty box extended by each corner, as BoundingBox::fromTriangle makes it, here where
+    // the pair tests ask for it of every triangle they look at.
+    BoundingBox box;
+    for (quint32 corner : triangles.at(index)) {
+        const Point& p = points.at(int(corner));
+        box.minX = std::min(box.minX, p.x);
+        box.minY = std::min(box.minY, p.y);
+        box.minZ = std::min(box.minZ, p.z);
+        box.maxX = std::max(box.maxX, p.x);
+        box.maxY = std::max(box.maxY, p.y);
+        box.maxZ = std::max(box.maxZ, p.z);
+    }
+    return box;
 }
 
 void splitTrianglesAlongAxis(
@@ -465,6 +475,36 @@ double boxDistance(const BoundingBox& a, const BoundingBox& b, bool planOnly)
     return planOnly ? a.distance2D(b) : a.distance(b);
 }
 
+// The gap between the intervals [aMin, aMax] and [bMin, bMax], 0 when they overlap, as the
+// box distance takes it.
+double intervalGap(double aMin, double aMax, double bMin, double bMax)
+{
+    if (aMax < bMin)
+        return bMin - aMax;
+    if (aMin > bMax)
+        return aMin - bMax;
+    return 0.0;
+}
+
+// Whether boxDistance(a, b, planOnly) > limit, told by the squared gaps where they lie clearly
+// beyond or within the squared limit (by far more than the rounding of either), by the
+// distance itself otherwise.
+bool boxesBeyond(const BoundingBox& a, const BoundingBox& b, bool planOnly, double limit)
+{
+    const double dx = intervalGap(a.minX, a.maxX, b.minX, b.maxX);
+    const double dy = intervalGap(a.minY, a.maxY, b.minY, b.maxY);
+    const double dz = planOnly ? 0.0 : intervalGap(a.minZ, a.maxZ, b.minZ, b.maxZ);
+    const double squared = dx * dx + dy * dy + dz * dz;
+    const double squaredLimit = limit * limit;
+    if (limit > 0.0 && squaredLimit >= std::numeric_limits<double>::min()) {
+        if (squared > squaredLimit * (1.0 + 1e-9))
+            return true;
+        if (squared < squaredLimit * (1.0 - 1e-9))
+            return false;
+    }
+    return boxDistance(a, b, planOnly) > limit;
+}
+
 // The search for the shortest distance between two parts: the best distance so far and the
 // limit beyond which boxes are left out. The limit lies a trillionth below the best distance:
 // boxes as far away as the best triangles, as the many faces of parallel walls are, are left
@@ -486,25 +526,32 @@ public:
     // Answers whether the best distance is now below `enough`.
     bool visit(const TriangleBucket& left, const TriangleBucket& right)
     {
+        m_right.clear();
+        m_rightTaken = false;
         for (int i : left.triangles) {
             const BoundingBox aBox = m_a.triangleBox(i);
-            if (boxDistance(aBox, right.box, m_planOnly) > m_limit)
+            if (boxesBeyond(aBox, right.box, m_planOnly, m_limit))
                 continue;
+            if (!m_rightTaken)
+                takeRight(left, right);
             const Corners a = flatCorners(m_a, i, m_planOnly);
             Point aNormal;
             const bool aHasNormal = !m_planOnly && unitNormalOf(a, aNormal);
             const double aMagnitude = largestMagnitude(aBox);
-            for (int j : right.triangles) {
-                const BoundingBox bBox = m_b.triangleBox(j);
-                if (boxDistance(aBox, bBox, m_planOnly) > m_limit)
+            for (size_t k = 0; k < m_right.size(); ++k) {
+                RightTriangle& b = m_right[k];
+                if (boxesBeyond(aBox, b.box, m_planOnly, m_limit))
                     continue;
-                const Corners b = flatCorners(m_b, j, m_planOnly);
+                if (!b.cornersKnown) {
+                    b.corners = flatCorners(m_b, b.index, m_planOnly);
+                    b.cornersKnown = true;
+                }
                 if (separatedBeyondLimit(a, aHasNormal ? &aNormal : nullptr, b,
-                        std::max(aMagnitude, largestMagnitude(bBox))))
+                        std::max(aMagnitude, b.magnitude)))
                     continue;
                 Point onA;
                 Point onB;
-                const double d = triangleDistance(a, b, onA, onB);
+                const double d = triangleDistance(a, b.corners, onA, onB);
                 if (d < m_best) {
                     m_best = d;
                     m_limit = d * (1.0 - 1e-12);
@@ -521,20 +568,52 @@ public:
     const double& limit() const { return m_limit; }
 
 private:
+    // A triangle of the right bucket of a visit, with what is found of it once for all the
+    // left triangles: its box at once, its corners and unit normal when first asked for.
+    struct RightTriangle
+    {
+        int index = 0;
+        BoundingBox box;
+        double magnitude = 0.0;
+        Corners corners;
+        Point normal;
+        bool cornersKnown = false;
+        // 0 while not looked for, 1 with a normal, 2 for a triangle without area.
+        char normalState = 0;
+    };
+
+    // The right triangles whose boxes lie within the limit of the left bucket's box: the box of
+    // every left triangle lies inside it, so the others lie beyond the limit of each, as they
+    // do of a lower limit later.
+    void takeRight(const TriangleBucket& left, const TriangleBucket& right)
+    {
+        m_rightTaken = true;
+        for (int j : right.triangles) {
+            const BoundingBox box = m_b.triangleBox(j);
+            if (boxesBeyond(left.box, box, m_planOnly, m_limit))
+                continue;
+            m_right.emplace_back();
+            m_right.back().index = j;
+            m_right.back().box = box;
+            m_right.back().magnitude = largestMagnitude(box);
+        }
+    }
+
     // Whether the two triangles lie further apart than the limit, by more than the rounding
     // errors of coordinates of that magnitude, along the direction between the nearest points
     // so far or along the normal of either triangle.
     bool separatedBeyondLimit(
-        const Corners& a, const Point* aNormal, const Corners& b, double magnitude) const
+        const Corners& a, const Point* aNormal, RightTriangle& b, double magnitude) const
     {
         const double limit = m_limit + roundingMargin(magnitude);
-        if (m_hasApart && gapAlong(m_apart, a, b) > limit)
+        if (m_hasApart && gapAlong(m_apart, a, b.corners) > limit)
             return true;
         if (m_planOnly)
             return false;
-        Point bNormal;
-        const bool bHasNormal = unitNormalOf(b, bNormal);
-        return apartAlongNormals(a, aNormal, b, bHasNormal ? &bNormal : nullptr, limit);
+        if (b.normalState == 0)
+            b.normalState = unitNormalOf(b.corners, b.normal) ? 1 : 2;
+        return apartAlongNormals(
+            a, aNormal, b.corners, b.normalState == 1 ? &b.normal : nullptr, limit);
     }
 
     const ClashMesh& m_a;
@@ -545,6 +624,8 @@ private:
     double m_limit;
     Point m_apart;
     bool m_hasApart = false;
+    std::vector<RightTriangle> m_right;
+    bool m_rightTaken = false;
 };
 
 bool hasTriangles(const PreparedGeometry& geometry, int part)

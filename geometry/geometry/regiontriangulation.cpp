@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace geometry2D {
@@ -110,6 +111,19 @@ int exactOrientation(const Point& a, const Point& b, const Point& c)
     return signOfSum(terms, count);
 }
 
+// The sign of x1 y1 - x2 y2 from the rounded products p1 and p2: rounding keeps the order of
+// values and maps equal values alike, so unequal products give the sign; equal ones leave the
+// sign of their rounding errors' difference (each error exact by the fused multiply-add), which
+// its own rounding keeps.
+inline int signOfProductDifference(
+    double x1, double y1, double p1, double x2, double y2, double p2)
+{
+    if (p1 != p2)
+        return p1 > p2 ? 1 : -1;
+    const double e = std::fma(x1, y1, -p1) - std::fma(x2, y2, -p2);
+    return (e > 0.0) - (e < 0.0);
+}
+
 // Whether a - b is exactly the rounded difference; true for coordinates within a factor of two
 // of each other, as the points of one face far from the origin are.
 inline bool exactDifference(double a, double b, double difference)
@@ -138,12 +152,55 @@ inline int orient(const Point& a, const Point& b, const Point& c)
     if (-det > bound)
         return -1;
     if (exactDifference(a.x, c.x, acx) && exactDifference(b.y, c.y, bcy)
-        && exactDifference(a.y, c.y, acy) && exactDifference(b.x, c.x, bcx)) {
-        const double terms[4]
-            = {left, std::fma(acx, bcy, -left), -right, -std::fma(acy, bcx, -right)};
-        return signOfSum(terms, 4);
-    }
+        && exactDifference(a.y, c.y, acy) && exactDifference(b.x, c.x, bcx))
+        return signOfProductDifference(acx, bcy, left, acy, bcx, right);
     return exactOrientation(a, b, c);
+}
+
+// The lowest power of two that a finite double is a multiple of, as its exponent; a large
+// number for zero, which is a multiple of any.
+int lowestBit(double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int exponent = int((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+    if (exponent == 0 && mantissa == 0)
+        return std::numeric_limits<int>::max();
+    if (exponent != 0)
+        mantissa |= std::uint64_t(1) << 52;
+    return std::max(exponent, 1) - 1075 + __builtin_ctzll(mantissa);
+}
+
+// Whether the plain orientation determinant of any three of the points is exact: every
+// coordinate is a multiple of one power of two 2^k and the points span less than 2^25 of those
+// units along each axis, so that the differences take 25 bits, their products 50 and the
+// determinant 51 (integers, millimetres and binary fractions far from the origin alike).
+bool determinantsExact(const std::vector<Point>& points)
+{
+    if (points.empty())
+        return false;
+    int lowest = std::numeric_limits<int>::max();
+    double minX = points.front().x;
+    double maxX = minX;
+    double minY = points.front().y;
+    double maxY = minY;
+    for (const Point& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+        lowest = std::min({lowest, lowestBit(p.x), lowestBit(p.y)});
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    // Far from the limits of the exponent, where the products could underflow or overflow.
+    if (lowest == std::numeric_limits<int>::max())
+        lowest = 0;
+    if (lowest < -480 || lowest > 480)
+        return false;
+    const double units = std::ldexp(1.0, 25 + lowest);
+    return maxX - minX < units && maxY - minY < units;
 }
 
 } // namespace
@@ -151,6 +208,14 @@ inline int orient(const Point& a, const Point& b, const Point& c)
 int orientation(const Point& a, const Point& b, const Point& c)
 {
     return orient(a, b, c);
+}
+
+inline int RegionTriangulation::turn(const Point& a, const Point& b, const Point& c) const
+{
+    if (!m_exactDeterminants)
+        return orient(a, b, c);
+    const double det = (a.x - c.x) * (b.y - c.y) - (a.y - c.y) * (b.x - c.x);
+    return (det > 0.0) - (det < 0.0);
 }
 
 bool RegionTriangulation::run(
@@ -162,6 +227,7 @@ bool RegionTriangulation::run(
     const int n = int(points.size());
     if (n < 3)
         return false;
+    m_exactDeterminants = determinantsExact(points);
     // Two points at one place need no test of their own: the second is found at a corner of
     // the triangles, which the insertion refuses.
     std::vector<long long>& directed = m_directed;
@@ -295,7 +361,7 @@ bool RegionTriangulation::triangulatePoints()
         if (i1 < 0) {
             if (!(p == points[size_t(i0)]))
                 i1 = entry.second;
-        } else if (orient(points[size_t(i0)], points[size_t(i1)], p) != 0) {
+        } else if (turn(points[size_t(i0)], points[size_t(i1)], p) != 0) {
             i2 = entry.second;
             break;
         }
@@ -307,7 +373,7 @@ bool RegionTriangulation::triangulatePoints()
     m_halfEdges.clear();
     m_corners.reserve(maxTriangles * 3);
     m_halfEdges.reserve(maxTriangles * 3);
-    if (orient(points[size_t(i0)], points[size_t(i1)], points[size_t(i2)]) > 0)
+    if (turn(points[size_t(i0)], points[size_t(i1)], points[size_t(i2)]) > 0)
         addTriangle(i0, i1, i2, -1, -1, -1);
     else
         addTriangle(i0, i2, i1, -1, -1, -1);
@@ -356,13 +422,13 @@ int RegionTriangulation::insertPoint(int i, int start)
             const int h = t * 3 + (k + step) % 3;
             if (h == entered)
                 continue;
-            const int turn = orient(points[size_t(m_corners[size_t(h)])],
+            const int side = turn(points[size_t(m_corners[size_t(h)])],
                 points[size_t(m_corners[size_t(nextHalfEdge(h))])], p);
-            if (turn < 0) {
+            if (side < 0) {
                 next = h;
                 break;
             }
-            if (turn == 0) {
+            if (side == 0) {
                 if (on >= 0)
                     return -1; // p is a corner: two points at one place
                 on = h;
@@ -389,7 +455,7 @@ int RegionTriangulation::insertPoint(int i, int start)
             while (m_halfEdges[size_t(g)] >= 0)
                 g = previousHalfEdge(m_halfEdges[size_t(g)]);
             if (g == last
-                || orient(points[size_t(m_corners[size_t(g)])],
+                || turn(points[size_t(m_corners[size_t(g)])],
                        points[size_t(m_corners[size_t(nextHalfEdge(g))])], p)
                     >= 0)
                 break;
@@ -400,7 +466,7 @@ int RegionTriangulation::insertPoint(int i, int start)
             while (m_halfEdges[size_t(g)] >= 0)
                 g = nextHalfEdge(m_halfEdges[size_t(g)]);
             if (g == first
-                || orient(points[size_t(m_corners[size_t(g)])],
+                || turn(points[size_t(m_corners[size_t(g)])],
                        points[size_t(m_corners[size_t(nextHalfEdge(g))])], p)
                     >= 0)
                 break;
@@ -493,8 +559,8 @@ void RegionTriangulation::legalizePoint()
         const Point& P0 = points[size_t(p0)];
         const Point& P1 = points[size_t(p1)];
         if (!(inCircle(P0, points[size_t(pr)], points[size_t(pl)], P1) > 0.0)
-            || orient(P0, points[size_t(pr)], P1) <= 0
-            || orient(P0, P1, points[size_t(pl)]) <= 0)
+            || turn(P0, points[size_t(pr)], P1) <= 0
+            || turn(P0, P1, points[size_t(pl)]) <= 0)
             continue;
         m_corners[size_t(a)] = p1;
         m_corners[size_t(b)] = p0;
@@ -509,11 +575,17 @@ void RegionTriangulation::legalizePoint()
 int RegionTriangulation::addTriangle(int a, int b, int c, int ab, int bc, int ca)
 {
     const int t = int(m_corners.size());
-    m_corners.insert(m_corners.end(), {a, b, c});
-    m_halfEdges.insert(m_halfEdges.end(), {-1, -1, -1});
-    link(t, ab);
-    link(t + 1, bc);
-    link(t + 2, ca);
+    m_corners.push_back(a);
+    m_corners.push_back(b);
+    m_corners.push_back(c);
+    m_halfEdges.push_back(ab);
+    m_halfEdges.push_back(bc);
+    m_halfEdges.push_back(ca);
+    for (int k = 0; k < 3; ++k) {
+        const int twin = m_halfEdges[size_t(t + k)];
+        if (twin >= 0)
+            m_halfEdges[size_t(twin)] = t + k;
+    }
     return t;
 }
 
@@ -607,8 +679,8 @@ bool RegionTriangulation::replaceCrossed(int a, int b)
     anyOutgoing(a, [&](int h) {
         const Point& U = points[size_t(m_corners[size_t(nextHalfEdge(h))])];
         const Point& W = points[size_t(m_corners[size_t(previousHalfEdge(h))])];
-        const int ou = orient(A, U, B);
-        const int ow = orient(A, W, B);
+        const int ou = turn(A, U, B);
+        const int ow = turn(A, W, B);
         if ((ou == 0 && ahead(U)) || (ow == 0 && ahead(W))) {
             blocked = true;
             return true;
@@ -640,7 +712,7 @@ bool RegionTriangulation::replaceCrossed(int a, int b)
         const int v = m_corners[size_t(previousHalfEdge(t))];
         if (v == b)
             break;
-        const int side = orient(A, B, points[size_t(v)]);
+        const int side = turn(A, B, points[size_t(v)]);
         if (side == 0)
             return false;
         if (side > 0) {
@@ -742,7 +814,7 @@ bool RegionTriangulation::replaceCrossed(int a, int b)
                 best = k;
         }
         const int c = m_fillChain[size_t(best)];
-        if (freeSlot >= m_cavity.size() || orient(U, V, points[size_t(c)]) <= 0)
+        if (freeSlot >= m_cavity.size() || turn(U, V, points[size_t(c)]) <= 0)
             return restoreCavity();
         const int t = m_cavity[freeSlot++] * 3;
         m_corners[size_t(t)] = task.u;
@@ -808,8 +880,8 @@ bool RegionTriangulation::isConvex(int h) const
         return false;
     const Point& p0 = points[size_t(m_corners[size_t(previousHalfEdge(h))])];
     const Point& p1 = points[size_t(m_corners[size_t(previousHalfEdge(twin))])];
-    return orient(p0, points[size_t(m_corners[size_t(h)])], p1) > 0
-        && orient(p0, p1, points[size_t(m_corners[size_t(twin)])]) > 0;
+    return turn(p0, points[size_t(m_corners[size_t(h)])], p1) > 0
+        && turn(p0, p1, points[size_t(m_corners[size_t(twin)])]) > 0;
 }
 
 void RegionTriangulation::flip(int a)
@@ -863,8 +935,8 @@ bool RegionTriangulation::flipCrossed(int a, int b)
     anyOutgoing(a, [&](int h) {
         const Point& U = points[size_t(m_corners[size_t(nextHalfEdge(h))])];
         const Point& W = points[size_t(m_corners[size_t(previousHalfEdge(h))])];
-        const int ou = orient(A, U, B);
-        const int ow = orient(A, W, B);
+        const int ou = turn(A, U, B);
+        const int ow = turn(A, W, B);
         if ((ou == 0 && ahead(U)) || (ow == 0 && ahead(W))) {
             blocked = true;
             return true;
@@ -891,7 +963,7 @@ bool RegionTriangulation::flipCrossed(int a, int b)
         const int v = m_corners[size_t(previousHalfEdge(t))];
         if (v == b)
             break;
-        const int side = orient(A, B, points[size_t(v)]);
+        const int side = turn(A, B, points[size_t(v)]);
         if (side == 0)
             return false;
         crossed = side > 0 ? nextHalfEdge(t) : previousHalfEdge(t);
@@ -902,8 +974,8 @@ bool RegionTriangulation::flipCrossed(int a, int b)
             return false;
         const Point& U = points[size_t(u)];
         const Point& V = points[size_t(v)];
-        return orient(A, B, U) * orient(A, B, V) < 0
-            && orient(U, V, A) * orient(U, V, B) < 0;
+        return turn(A, B, U) * turn(A, B, V) < 0
+            && turn(U, V, A) * turn(U, V, B) < 0;
     };
     m_made.clear();
     size_t head = 0;
@@ -973,7 +1045,7 @@ bool RegionTriangulation::isValid() const
             return false;
     }
     for (size_t t = 0; t < m_corners.size(); t += 3) {
-        if (orient(points[size_t(m_corners[t])], points[size_t(m_corners[t + 1])],
+        if (turn(points[size_t(m_corners[t])], points[size_t(m_corners[t + 1])],
                 points[size_t(m_corners[t + 2])])
             <= 0)
             return false;
@@ -1043,8 +1115,8 @@ bool RegionTriangulation::classify(const std::vector<std::pair<int, int>>& edges
             return false;
         if (label[t] == inside) {
             placed[t] = count++;
-            m_result.insert(m_result.end(), m_corners.begin() + long(t * 3),
-                m_corners.begin() + long(t * 3 + 3));
+            for (size_t k = 0; k < 3; ++k)
+                m_result.push_back(m_corners[t * 3 + k]);
         }
     }
     m_neighbours.assign(m_result.size(), -1);

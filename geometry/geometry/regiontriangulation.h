@@ -59,8 +59,12 @@ private:
     bool flipCrossed(int a, int b);
     bool classify(const std::vector<std::pair<int, int>>& edges);
     bool isValid() const;
+    // The exact sign of the orientation of a, b, c: above 0 counter-clockwise.
+    int turn(const Point& a, const Point& b, const Point& c) const;
 
     const std::vector<Point>* m_points = nullptr;
+    // Whether the points' plain orientation determinants are all exact.
+    bool m_exactDeterminants = false;
     // Three corners per triangle, counter-clockwise; half-edge h runs from corner h to corner
     // next(h) of its triangle, its twin in m_halfEdges (-1 on the hull).
     std::vector<int> m_corners;

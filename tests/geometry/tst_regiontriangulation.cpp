@@ -275,6 +275,25 @@ private slots:
         QVERIFY(triangulation.triangles().empty());
     }
 
+    // A triangle of area 1/2 with three long sides, from the origin to (n + 1, n) and
+    // (2n + 3, 2n + 1): up to a span of 2^25 the plain determinant is exact; beyond it, for this
+    // n, it rounds to 0 from every corner, and only the exact sign keeps the triangle.
+    void meshesASliverOfLongSides_data()
+    {
+        QTest::addColumn<double>("n");
+        QTest::newRow("inside the exact span") << 16777210.0;
+        QTest::newRow("beyond the exact span") << 108466239.0;
+    }
+
+    void meshesASliverOfLongSides()
+    {
+        QFETCH(double, n);
+        const Region r = region({{Point(0, 0), Point(n + 1, n), Point(2 * n + 3, 2 * n + 1)}});
+        geometry2D::RegionTriangulation triangulation;
+        QVERIFY(triangulation.run(r.points, r.edges));
+        QCOMPARE(triangulation.triangles(), std::vector<int>({0, 1, 2}));
+    }
+
     // Points on and a unit beside long lines, far from the origin as a face's points are: the
     // sign matches the determinant in integers.
     void orientationIsExactNearALine_data()
