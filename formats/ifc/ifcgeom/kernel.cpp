@@ -349,6 +349,10 @@ void Kernel::items(const IfcEntity* item, ShapeItems& result)
                 result.push_back({TopoDS_Shape(), gp_GTrsf(), style, std::move(mesh)});
                 return;
             }
+            if (std::shared_ptr<const ItemMesh> mesh = sharedFacetedMesh(item)) {
+                result.push_back({TopoDS_Shape(), gp_GTrsf(), style, std::move(mesh)});
+                return;
+            }
             ShapeItem shared;
             if (meshCache_ && sharedExtrusion(item, shared)) {
                 shared.style = style;

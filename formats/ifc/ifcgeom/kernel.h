@@ -189,6 +189,10 @@ private:
     // where it faces inwards, in the item's coordinates; null for every other item, for an open
     // set and for a set with a triangle of no area.
     std::shared_ptr<const ItemMesh> faceSetMesh(const IfcParse::IfcEntity* item);
+    // The mesh of an IfcFacetedBrep (without voids) whose faces already meet exactly, as sewing
+    // and meshing its shape would make it (polyhedronMesh), in the item's coordinates; null for
+    // every other item and for a brep that needs sewing or healing.
+    std::shared_ptr<const ItemMesh> facetedBrepMesh(const IfcParse::IfcEntity* item);
     // The deflection of the kernel's own curves, in the file's length unit: half that of the
     // meshes of shapes, whose refinement brings their areas and volumes as close to the curved
     // surfaces' as this does.
@@ -287,6 +291,10 @@ private:
     // clippedMesh of an item, made once for all the mapped items that map it (in the mesh cache,
     // where there is one).
     std::shared_ptr<const ItemMesh> sharedMesh(const IfcParse::IfcEntity* item);
+    // facetedBrepMesh of an item, made once for all the mapped items that map it, as sharedMesh.
+    // Only the items of products without openings take it: the openings' cuts stay those of the
+    // brep's shape.
+    std::shared_ptr<const ItemMesh> sharedFacetedMesh(const IfcParse::IfcEntity* item);
     // Sets meshItems_ for the life of the scope, restoring it after.
     class MeshItems
     {

@@ -7,8 +7,10 @@
 #include <ifcparse/logger.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -70,6 +72,16 @@ bool cut(const TopoDS_Shape& shape, const TopoDS_Shape& tool, double fuzzy, cons
     return cut(shape, tools, fuzzy, product, result, clean);
 }
 
+// The box of a shape from its geometry, grown by the gap: a cut by a tool whose box does not
+// meet the shape's leaves the shape as it stands.
+Bnd_Box grownBox(const TopoDS_Shape& shape, double gap)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, false);
+    box.Enlarge(gap);
+    return box;
+}
+
 } // namespace
 
 ShapeItems Kernel::openingShapes(const std::vector<IfcEntity*>& openings, const gp_Trsf& productPlacement)
@@ -112,12 +124,23 @@ bool Kernel::convert_openings(const IfcEntity* product, const std::vector<IfcEnt
     const ShapeItems tools = openingShapes(openings, productPlacement);
     if (tools.empty())
         return false;
+    const double gap = 10.0 * precision();
+    std::vector<TopoDS_Shape> placedTools;
+    std::vector<Bnd_Box> toolBoxes;
+    for (const ShapeItem& tool : tools) {
+        const ShapeItem opening{solidFromLooseFaces(tool.shape), tool.placement, nullptr};
+        placedTools.push_back(placedItem(opening, "Applying non uniform transformation to opening of:", product));
+        toolBoxes.push_back(grownBox(placedTools.back(), gap));
+    }
     for (const ShapeItem& item : items) {
         ShapeItem placed{solidFromLooseFaces(item.shape), item.placement, item.style};
         TopoDS_Shape shape = placedItem(placed, "Applying non uniform transformation to:", product);
-        for (const ShapeItem& tool : tools) {
-            const ShapeItem opening{solidFromLooseFaces(tool.shape), tool.placement, nullptr};
-            const TopoDS_Shape o = placedItem(opening, "Applying non uniform transformation to opening of:", product);
+        // The cuts only take away: the box of the item as it came bounds every result.
+        const Bnd_Box itemBox = grownBox(shape, gap);
+        for (size_t t = 0; t < placedTools.size(); ++t) {
+            if (itemBox.IsOut(toolBoxes[t]))
+                continue;
+            const TopoDS_Shape& o = placedTools[t];
             if (shape.ShapeType() == TopAbs_COMPSOLID) {
                 TopoDS_CompSolid remaining;
                 BRep_Builder builder;
@@ -172,14 +195,28 @@ bool Kernel::convert_openings(const IfcEntity* product, const std::vector<IfcEnt
 bool Kernel::convert_openings_fast(const IfcEntity* product, const std::vector<IfcEntity*>& openings,
                                    const ShapeItems& items, const gp_Trsf& productPlacement, ShapeItems& result)
 {
-    TopTools_ListOfShape tools;
+    std::vector<TopoDS_Shape> placedTools;
     for (const ShapeItem& tool : openingShapes(openings, productPlacement))
-        tools.Append(transformed(tool.shape, tool.placement));
-    if (tools.IsEmpty())
+        placedTools.push_back(transformed(tool.shape, tool.placement));
+    if (placedTools.empty())
         return false;
+    const double gap = 10.0 * precision();
+    std::vector<Bnd_Box> toolBoxes;
+    for (const TopoDS_Shape& tool : placedTools)
+        toolBoxes.push_back(grownBox(tool, gap));
     for (const ShapeItem& item : items) {
         const ShapeItem placed{solidFromLooseFaces(item.shape), item.placement, item.style};
         const TopoDS_Shape shape = placedItem(placed, "Applying non uniform transformation to:", product);
+        const Bnd_Box itemBox = grownBox(shape, gap);
+        TopTools_ListOfShape tools;
+        for (size_t t = 0; t < placedTools.size(); ++t) {
+            if (!itemBox.IsOut(toolBoxes[t]))
+                tools.Append(placedTools[t]);
+        }
+        if (tools.IsEmpty()) {
+            result.push_back({shape, gp_GTrsf(), item.style});
+            continue;
+        }
         TopoDS_Shape cutShape;
         bool clean = false;
         if (!cut(shape, tools, precision(), product, cutShape, clean) || !(clean || valid(cutShape))) {
@@ -496,6 +533,19 @@ std::shared_ptr<const ItemMesh> Kernel::sharedMesh(const IfcEntity* item)
     if (std::shared_ptr<const ItemMesh> found = meshCache_->find(key))
         return found;
     std::shared_ptr<const ItemMesh> made = clippedMesh(item);
+    if (made)
+        meshCache_->insert(key, made);
+    return made;
+}
+
+std::shared_ptr<const ItemMesh> Kernel::sharedFacetedMesh(const IfcEntity* item)
+{
+    if (!meshCache_ || mappedDepth_ == 0)
+        return facetedBrepMesh(item);
+    const std::string key = "brep#" + std::to_string(item->id());
+    if (std::shared_ptr<const ItemMesh> found = meshCache_->find(key))
+        return found;
+    std::shared_ptr<const ItemMesh> made = facetedBrepMesh(item);
     if (made)
         meshCache_->insert(key, made);
     return made;

@@ -1,6 +1,7 @@
 #include "kernel.h"
 
 #include "faces.h"
+#include "polyhedronmesh.h"
 #include "prismmesh.h"
 #include "readers.h"
 #include "settings.h"
@@ -119,6 +120,28 @@ std::vector<TopoDS_Face> polygonFaces(const std::vector<std::vector<gp_Pnt>>& lo
     if (face.IsNull())
         return {};
     return {face};
+}
+
+// The loops of an IfcFace of polygon loops as polygonFaces takes them: the outer bound first, each
+// loop running as its bound's orientation says.
+std::vector<std::vector<gp_Pnt>> faceLoops(const IfcEntity* face)
+{
+    std::vector<std::vector<gp_Pnt>> loops;
+    for (const IfcEntity* bound : face->getEntities("Bounds")) {
+        const IfcEntity* loop = bound->getEntity("Bound");
+        if (!loop->is(Type::IfcPolyLoop))
+            fail(loop, "Only polygon loops bound faces");
+        std::vector<gp_Pnt> points;
+        for (const IfcEntity* p : loop->getEntities("Polygon"))
+            points.push_back(point(p));
+        if (!bound->getBool("Orientation"))
+            std::reverse(points.begin(), points.end());
+        if (bound->is(Type::IfcFaceOuterBound))
+            loops.insert(loops.begin(), std::move(points));
+        else
+            loops.push_back(std::move(points));
+    }
+    return loops;
 }
 
 double positive(const IfcEntity* item, const char* name)
@@ -856,28 +879,35 @@ TopoDS_Shape Kernel::faces(const std::vector<IfcEntity*>& faces, bool makeSolids
 {
     std::vector<TopoDS_Shape> built;
     for (const IfcEntity* face : faces) {
-        std::vector<std::vector<gp_Pnt>> loops;
-        const std::vector<IfcEntity*> bounds = face->getEntities("Bounds");
-        for (const IfcEntity* bound : bounds) {
-            const IfcEntity* loop = bound->getEntity("Bound");
-            if (!loop->is(Type::IfcPolyLoop))
-                fail(loop, "Only polygon loops bound faces");
-            std::vector<gp_Pnt> points;
-            for (const IfcEntity* p : loop->getEntities("Polygon"))
-                points.push_back(point(p));
-            if (!bound->getBool("Orientation"))
-                std::reverse(points.begin(), points.end());
-            if (bound->is(Type::IfcFaceOuterBound))
-                loops.insert(loops.begin(), std::move(points));
-            else
-                loops.push_back(std::move(points));
-        }
-        const std::vector<TopoDS_Face> made = polygonFaces(loops, tolerance_);
+        const std::vector<TopoDS_Face> made = polygonFaces(faceLoops(face), tolerance_);
         if (made.empty())
             Logger::message(Logger::Warning, "Degenerate face left out", face);
         built.insert(built.end(), made.begin(), made.end());
     }
     return sewn(built, makeSolids);
+}
+
+std::shared_ptr<const ItemMesh> Kernel::facetedBrepMesh(const IfcEntity* item)
+{
+    if (!item->is(Type::IfcFacetedBrep) || item->is(Type::IfcFacetedBrepWithVoids))
+        return nullptr;
+    // Anything this does not take, or cannot read, the shape's conversion takes and reports.
+    try {
+        std::vector<PolyhedronFace> polyhedron;
+        for (const IfcEntity* face : item->getEntity("Outer")->getEntities("CfsFaces"))
+            polyhedron.push_back(faceLoops(face));
+        auto mesh = std::make_shared<ItemMesh>();
+        size_t parts = 0;
+        if (polyhedronMesh(polyhedron, tolerance_, *mesh, parts)) {
+            // As the sewn shape's solids say it.
+            if (parts > 1)
+                Logger::message(Logger::Warning, "Multiple components in IfcConnectedFaceSet");
+            return mesh;
+        }
+    } catch (const IfcParse::IfcException&) {
+    } catch (const Standard_Failure&) {
+    }
+    return nullptr;
 }
 
 std::shared_ptr<const ItemMesh> Kernel::faceSetMesh(const IfcEntity* item)

@@ -618,6 +618,92 @@ double polygonArea(
 // OpenCascade's: a relative 0.5 % of area and volume, and of the box's diagonal.
 const double curvedDifference = 0.005;
 
+// A polyhedron's faces, each its outline and holes of corners.
+using Corner = std::array<double, 3>;
+using Face = std::vector<std::vector<Corner>>;
+
+// The faces of the box between the corners, facing outwards, or inwards where turned.
+std::vector<Face> boxFaces(const Corner& low, const Corner& high, bool turned = false)
+{
+    const auto at = [&](int x, int y, int z) {
+        return Corner {{x ? high[0] : low[0], y ? high[1] : low[1], z ? high[2] : low[2]}};
+    };
+    std::vector<Face> faces {{{at(0, 0, 0), at(0, 1, 0), at(1, 1, 0), at(1, 0, 0)}},
+        {{at(0, 0, 1), at(1, 0, 1), at(1, 1, 1), at(0, 1, 1)}},
+        {{at(0, 0, 0), at(1, 0, 0), at(1, 0, 1), at(0, 0, 1)}},
+        {{at(1, 0, 0), at(1, 1, 0), at(1, 1, 1), at(1, 0, 1)}},
+        {{at(1, 1, 0), at(0, 1, 0), at(0, 1, 1), at(1, 1, 1)}},
+        {{at(0, 1, 0), at(0, 0, 0), at(0, 0, 1), at(0, 1, 1)}}};
+    if (turned) {
+        for (Face& face : faces)
+            std::reverse(face.front().begin(), face.front().end());
+    }
+    return faces;
+}
+
+// A square ring of side 2 with a square hole of side 1, 0.5 high: its top and bottom faces with
+// holes.
+std::vector<Face> ringFaces()
+{
+    const std::vector<std::pair<double, double>> outer {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    const std::vector<std::pair<double, double>> inner {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.5}, {0.5, 1.5}};
+    const auto ring = [](const std::vector<std::pair<double, double>>& loop, double z, bool reversed) {
+        std::vector<Corner> corners;
+        for (const auto& c : loop)
+            corners.push_back({{c.first, c.second, z}});
+        if (reversed)
+            std::reverse(corners.begin(), corners.end());
+        return corners;
+    };
+    std::vector<Face> faces {{ring(outer, 0.5, false), ring(inner, 0.5, true)},
+        {ring(outer, 0.0, true), ring(inner, 0.0, false)}};
+    // The sides, outwards around the outline and into the hole around the inner loop.
+    for (size_t i = 0; i < 4; ++i) {
+        const auto& a = outer[i];
+        const auto& b = outer[(i + 1) % 4];
+        faces.push_back({{{{a.first, a.second, 0}}, {{b.first, b.second, 0}}, {{b.first, b.second, 0.5}},
+            {{a.first, a.second, 0.5}}}});
+        const auto& c = inner[i];
+        const auto& d = inner[(i + 1) % 4];
+        faces.push_back({{{{d.first, d.second, 0}}, {{c.first, c.second, 0}}, {{c.first, c.second, 0.5}},
+            {{d.first, d.second, 0.5}}}});
+    }
+    return faces;
+}
+
+// A product of a faceted brep of the faces beside a small extrusion (so that its representation
+// is not meshed by the importer alone), its corners one instance each where shared.
+QByteArray facetedProduct(const std::vector<Face>& faces)
+{
+    Fixture f;
+    std::map<Corner, QByteArray> points;
+    QByteArray faceList;
+    for (const Face& face : faces) {
+        QByteArray bounds;
+        for (size_t l = 0; l < face.size(); ++l) {
+            QByteArray loop;
+            for (const Corner& c : face[l]) {
+                auto found = points.find(c);
+                if (found == points.end()) {
+                    found = points.emplace(c, f.add("IFCCARTESIANPOINT((" + Fixture::n(c[0]) + ","
+                        + Fixture::n(c[1]) + "," + Fixture::n(c[2]) + "))")).first;
+                }
+                loop += (loop.isEmpty() ? "" : ",") + found->second;
+            }
+            const QByteArray polyLoop = f.add("IFCPOLYLOOP((" + loop + "))");
+            bounds += (bounds.isEmpty() ? "" : ",")
+                + f.add((l == 0 ? "IFCFACEOUTERBOUND(" : "IFCFACEBOUND(") + polyLoop + ",.T.)");
+        }
+        faceList += (faceList.isEmpty() ? "" : ",") + f.add("IFCFACE((" + bounds + "))");
+    }
+    const QByteArray brep = f.add("IFCFACETEDBREP(" + f.add("IFCCLOSEDSHELL((" + faceList + "))") + ")");
+    const QByteArray post = f.add("IFCEXTRUDEDAREASOLID(" + f.rectangle(0.1, 0.1) + ",$,#2,0.1)");
+    f.product("IFCBUILDINGELEMENTPROXY", "faceted", f.placement("#9", 3.0, 1.0, 0.0, 30.0),
+        f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + f.add("IFCSHAPEREPRESENTATION(#5,'Body','Brep',(" + brep + "," + post + "))") + "))"));
+    return f.text();
+}
+
 std::vector<IfcGeom::AlignedBox> windows(int count)
 {
     std::vector<IfcGeom::AlignedBox> holes;
@@ -660,6 +746,8 @@ private slots:
     void convexCuts_data();
     void convexCuts();
     void mappedItemsMeshedOnce();
+    void facetedBrepsMatchShapes_data();
+    void facetedBrepsMatchShapes();
     void randomOpeningsMatchShapes();
 };
 
@@ -1249,6 +1337,80 @@ void TestIfcPrismMesh::mappedItemsMeshedOnce()
     QVERIFY(elements["wall2"]->items.front().mesh.get() != elements["wall0"]->items.front().mesh.get());
     QCOMPARE(elements["wall2"]->items.front().mesh->triangles.size(),
         elements["wall3"]->items.front().mesh->triangles.size());
+}
+
+void TestIfcPrismMesh::facetedBrepsMatchShapes_data()
+{
+    QTest::addColumn<QByteArray>("fixture");
+    QTest::addColumn<bool>("own"); // whether the brep comes as the kernel's own mesh
+
+    QTest::newRow("box") << facetedProduct(boxFaces({{0, 0, 0}}, {{1, 2, 3}})) << true;
+    QTest::newRow("box facing inwards") << facetedProduct(boxFaces({{0, 0, 0}}, {{1, 2, 3}}, true)) << true;
+    QTest::newRow("faces with holes") << facetedProduct(ringFaces()) << true;
+    std::vector<Face> twoBoxes = boxFaces({{0, 0, 0}}, {{1, 1, 1}});
+    const std::vector<Face> turned = boxFaces({{2, 0, 0}}, {{3, 1, 2}}, true);
+    twoBoxes.insert(twoBoxes.end(), turned.begin(), turned.end());
+    QTest::newRow("two parts, one facing inwards") << facetedProduct(twoBoxes) << true;
+    // What sewing has to mend stays with the shapes.
+    std::vector<Face> open = boxFaces({{0, 0, 0}}, {{1, 2, 3}});
+    open.pop_back();
+    QTest::newRow("a face missing") << facetedProduct(open) << false;
+    std::vector<Face> flipped = boxFaces({{0, 0, 0}}, {{1, 2, 3}});
+    std::reverse(flipped.front().front().begin(), flipped.front().front().end());
+    QTest::newRow("one face turned") << facetedProduct(flipped) << false;
+    std::vector<Face> split = boxFaces({{0, 0, 0}}, {{1, 2, 3}});
+    split.front().front().insert(split.front().front().begin() + 1, Corner {{0, 1, 0}});
+    QTest::newRow("a side split on one face only") << facetedProduct(split) << false;
+    std::vector<Face> bent = boxFaces({{0, 0, 0}}, {{1, 2, 3}});
+    bent[1].front()[0][2] = 3.01;
+    bent[2].front()[3][2] = 3.01;
+    bent[5].front()[2][2] = 3.01;
+    QTest::newRow("a face not planar") << facetedProduct(bent) << false;
+    // Off its plane by less than the tolerance, but more than OpenCascade's planar faces take.
+    bent[1].front()[0][2] = 3.000001;
+    bent[2].front()[3][2] = 3.000001;
+    bent[5].front()[2][2] = 3.000001;
+    QTest::newRow("a corner slightly off its face's plane") << facetedProduct(bent) << false;
+}
+
+// A faceted brep that needs no sewing comes as the kernel's own mesh, with the triangles, volume,
+// area and box that OpenCascade's sewn and meshed shape gives it; one that needs sewing stays a
+// shape.
+void TestIfcPrismMesh::facetedBrepsMatchShapes()
+{
+    QFETCH(QByteArray, fixture);
+    QFETCH(bool, own);
+    testSupport::TempFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("faceted.ifc"), fixture);
+    IfcParse::IfcFile file;
+    QVERIFY(file.init(QFile::encodeName(path).toStdString()));
+    std::vector<IfcGeom::Triangulation<double>> geometries;
+    for (const bool ownMeshes : {false, true}) {
+        IfcGeom::Iterator<double> iterator(IteratorSettings(IteratorSettings::NoNormals), &file, 1);
+        iterator.kernel().setPrismMeshes(ownMeshes);
+        QVERIFY(iterator.initialize());
+        geometries.push_back(iterator.get()->geometry());
+        QVERIFY(!iterator.next());
+    }
+    const Measure shapes = measure(geometries[0].verts, geometries[0].faces);
+    const Measure meshes = measure(geometries[1].verts, geometries[1].faces);
+    QCOMPARE(geometries[1].faces.size(), geometries[0].faces.size());
+    QVERIFY(shapes.volume > 0.0);
+    QVERIFY2(std::abs(meshes.volume - shapes.volume) <= 1e-9 * shapes.volume,
+        qPrintable(QStringLiteral("%1 against %2").arg(meshes.volume).arg(shapes.volume)));
+    QVERIFY(std::abs(meshes.area - shapes.area) <= 1e-9 * shapes.area);
+    for (int a = 0; a < 6; ++a)
+        QVERIFY(std::abs(meshes.box[a] - shapes.box[a]) < 1e-9);
+    QCOMPARE(meshes.closed, shapes.closed);
+
+    IfcGeom::Kernel kernel;
+    kernel.setPrismMeshes(true);
+    IfcParse::IfcEntity* product = file.instancesByTypeName("IfcBuildingElementProxy").front();
+    const std::unique_ptr<IfcGeom::BRepElement> element = kernel.create_brep_for_representation_and_product(
+        IteratorSettings(IteratorSettings::NoNormals), IfcGeom::Kernel::bodyRepresentation(product), product);
+    QVERIFY(element);
+    QCOMPARE(element->items.size(), size_t(2));
+    QCOMPARE(bool(element->items.front().mesh), own);
 }
 
 // Walls of random four-cornered outlines with random openings through them or niches in them,
