@@ -769,10 +769,11 @@ void anchorWriteBenchmark(benchmark::State& state, Shape shape)
     state.SetBytesProcessed(state.iterations() * QFileInfo(QFile::decodeName(target)).size());
 }
 
-// The environment variable that makes the program write the zrixml file of every input into
-// the folder it names, and end: two builds of the writer compare so. A second one lists IFC
-// files (separated by commas) whose tiled copies are written too, and zrixml files, which are
-// read and written again (the same model for both builds: an import makes new identifiers).
+// The environment variable that makes the program write the zrixml, zrb and zr2 files of every
+// input into the folder it names, and end: two builds of the writer compare so. A second one
+// lists IFC files (separated by commas) whose tiled copies are written too, and zrixml, zrb and
+// zr2 files, which are read and written again as zrixml (the same model for both builds: an
+// import makes new identifiers), so that two builds of a reader compare too.
 const char writeFilesVariable[] = "FORMATS_BENCH_WRITE_FILES";
 const char writeIfcVariable[] = "FORMATS_BENCH_WRITE_IFC";
 
@@ -786,20 +787,28 @@ void writeFilesBenchmark(benchmark::State& state)
     for (auto _ : state) {
         for (const auto& [name, shape] : inputs) {
             BenchFiles& files = benchFiles(shape);
-            const QString path = folder + QLatin1Char('/') + QLatin1String(name) + ".zrixml";
-            if (writeZrixml(files.model.get(), path).code != 1)
+            const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+            if (writeZrixml(files.model.get(), path + ".zrixml").code != 1
+                || writeZrb(files.model.get(), path + ".zrb").code != 1
+                || writeZr2(files.model.get(), path + ".zr2").code != 1) {
                 state.SkipWithError("a model file was not written");
+            }
         }
         const QStringList ifcFiles = QString::fromLocal8Bit(qgetenv(writeIfcVariable))
                                          .split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString& file : ifcFiles) {
             basic::ErrorCode result;
-            std::unique_ptr<Model> model(file.endsWith(QLatin1String(".zrixml"))
+            const QFileInfo info(file);
+            const QString suffix = info.suffix();
+            std::unique_ptr<Model> model(suffix == QLatin1String("zr2")
+                    ? readZr2(file, result)
+                    : suffix == QLatin1String("zrixml") || suffix == QLatin1String("zrb")
                     ? readNative(file, result)
                     : benchFiles::importTiledCopies(file, 20).release());
             // Not an input of the benchmarks: the shape is only a name here.
             BenchFiles files(Shape::TiledHouses, std::move(model));
-            const QString path = folder + QLatin1Char('/') + QFileInfo(file).completeBaseName()
+            const QString path = folder + QLatin1Char('/') + info.completeBaseName()
+                + (suffix == QLatin1String("zrixml") ? QString() : QLatin1Char('.') + suffix)
                 + QStringLiteral(".again.zrixml");
             if (!files.model || writeZrixml(files.model.get(), path).code != 1)
                 state.SkipWithError("a file given was not written");

@@ -513,8 +513,8 @@ private:
 
     // A block read in full before it replaces the mesh.
     struct StreamBlock;
-    // Without boxes, they stay in the block.
-    void applyStreamBlock(StreamBlock& block, bool withBoxes = true);
+    // Replaces the mesh and the boxes by the block's.
+    void applyStreamBlock(StreamBlock& block);
     template <typename Reader> static bool readStreamBlock(Reader& reader, StreamBlock& block);
 
     // setTriangles, the points collected at every use or (in point order) once each.

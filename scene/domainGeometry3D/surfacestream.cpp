@@ -7,9 +7,10 @@
 #include <QDataStream>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
-#include <type_traits>
+#include <vector>
 
 namespace domainGeometry3D {
 
@@ -47,6 +48,18 @@ private:
 constexpr qint64 obbBytes = 15 * 8;
 constexpr qint64 planObbBytes = 7 * 8;
 
+// What a block in memory holds besides its vertices, as walking it finds it: enough to make
+// the surface's arrays at their size before the block is decoded.
+struct BlockTotals
+{
+    // The triangle records of all sections, valid or not.
+    qint64 triangleRecords = 0;
+    qint32 faces = 0;
+    qint32 polygons = 0;
+    // Whether any section carries texture entries.
+    bool textured = false;
+};
+
 // Walks a block in memory as BlockReader reads it from a stream whose rest is the given bytes,
 // without decoding more than its tags, counts and flags: each step fails where the reader
 // would fail.
@@ -60,6 +73,7 @@ public:
     }
 
     qint64 position() const { return m_position; }
+    const BlockTotals& totals() const { return m_totals; }
 
     bool tag(qint32 expected)
     {
@@ -74,17 +88,28 @@ public:
     }
 
     // A count and its items.
-    bool items(qint64 itemBytes)
+    bool items(qint64 itemBytes, qint32* number = nullptr)
     {
-        qint32 number = 0;
-        if (!count(number, itemBytes))
+        qint32 read = 0;
+        if (!count(read, itemBytes))
             return false;
-        m_position += number * itemBytes;
+        m_position += read * itemBytes;
+        if (number)
+            *number = read;
         return true;
     }
 
     // The triangles of a section and their texture entries.
-    bool section() { return items(tripleBytes) && items(textureEntryBytes); }
+    bool section()
+    {
+        qint32 triangles = 0;
+        qint32 entries = 0;
+        if (!items(tripleBytes, &triangles) || !items(textureEntryBytes, &entries))
+            return false;
+        m_totals.triangleRecords += triangles;
+        m_totals.textured = m_totals.textured || entries > 0;
+        return true;
+    }
 
     // A flag, and the box of boxBytes that follows it when it is set.
     bool box(qint64 boxBytes)
@@ -101,6 +126,28 @@ public:
         return true;
     }
 
+    // The whole block: its bytes, or -1 where a reader would fail.
+    qint64 walk()
+    {
+        if (!tag(VertexSection) || !items(pointBytes) || !tag(FreeTriangleSection) || !section())
+            return -1;
+        if (!tag(FaceSection) || !count(m_totals.faces, 2 * indexBytes))
+            return -1;
+        for (qint32 i = 0; i < m_totals.faces; ++i) {
+            if (!section())
+                return -1;
+        }
+        if (!tag(PolygonSection) || !count(m_totals.polygons, 3 * indexBytes))
+            return -1;
+        for (qint32 i = 0; i < m_totals.polygons; ++i) {
+            if (!items(indexBytes) || !section())
+                return -1;
+        }
+        if (!tag(EdgeSection) || !items(edgeBytes) || !box(obbBytes) || !box(planObbBytes))
+            return -1;
+        return m_position;
+    }
+
 private:
     bool integer(qint32& value)
     {
@@ -114,7 +161,54 @@ private:
     const uchar* m_data;
     qint64 m_size;
     qint64 m_position = 0;
+    BlockTotals m_totals;
 };
+
+// The values of a block in memory that BlockExtent has walked whole: each read takes the
+// next value, with no end to check.
+class BlockBytes
+{
+public:
+    explicit BlockBytes(const char* data)
+        : m_at(reinterpret_cast<const uchar*>(data))
+    {
+    }
+
+    const char* here() const { return reinterpret_cast<const char*>(m_at); }
+    void skip(qint64 bytes) { m_at += bytes; }
+
+    qint32 integer()
+    {
+        const qint32 value = qFromBigEndian<qint32>(m_at);
+        m_at += 4;
+        return value;
+    }
+    double real()
+    {
+        const quint64 bits = qFromBigEndian<quint64>(m_at);
+        m_at += 8;
+        double value = 0.0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    bool flag() { return *m_at++ != 0; }
+
+private:
+    const uchar* m_at;
+};
+
+// A box of a block in memory, as its readFromStream takes it from the block's stream.
+template <typename Box> Box decodedBox(const char* bytes, qint64 size)
+{
+    const QByteArray data = QByteArray::fromRawData(bytes, int(size));
+    QDataStream stream(data);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream.setByteOrder(QDataStream::BigEndian);
+    stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    Box box;
+    box.readFromStream(stream);
+    return box;
+}
 
 // The triangles of one section as they are kept, each with its position in the section, and
 // the section's texture records by position.
@@ -159,9 +253,6 @@ public:
     {
     }
 
-    // A sequential device vouches for no count: storage grows with what is read.
-    static constexpr bool countsFit = false;
-
     bool ok() const { return m_stream.status() == QDataStream::Ok; }
     bool canHold(qint64 count, qint64 itemBytes) const
     {
@@ -173,80 +264,6 @@ public:
 
 private:
     QDataStream& m_stream;
-};
-
-// The same values from bytes in memory, without a device between: a read past the end gives
-// zero and leaves the values failed, as a stream's status does.
-class ByteValues
-{
-public:
-    ByteValues(const char* data, qint64 size)
-        : m_data(reinterpret_cast<const uchar*>(data))
-        , m_size(size)
-    {
-    }
-
-    // A count that canHold accepts fits into the bytes: storage for it can be made at once.
-    static constexpr bool countsFit = true;
-
-    bool ok() const { return m_ok; }
-    bool canHold(qint64 count, qint64 itemBytes) const
-    {
-        return count >= 0 && count <= (m_size - m_position) / itemBytes;
-    }
-    void read(qint32& value) { value = qint32(take<quint32>()); }
-    void read(bool& value) { value = take<quint8>() != 0; }
-    void read(double& value)
-    {
-        const quint64 bits = take<quint64>();
-        std::memcpy(&value, &bits, sizeof value);
-    }
-    void read(float& value)
-    {
-        double wide = 0.0;
-        read(wide);
-        value = float(wide);
-    }
-    void read(geometry3D::Point& point)
-    {
-        read(point.x);
-        read(point.y);
-        read(point.z);
-    }
-    template <typename Box> bool readOBB(Box& box)
-    {
-        constexpr qint64 bytes = std::is_same<Box, geometry3D::OBB>::value ? obbBytes : planObbBytes;
-        if (!m_ok || m_size - m_position < bytes) {
-            m_ok = false;
-            return false;
-        }
-        QByteArray data = QByteArray::fromRawData(
-            reinterpret_cast<const char*>(m_data + m_position), int(bytes));
-        QDataStream stream(data);
-        stream.setVersion(QDataStream::Qt_4_8);
-        stream.setByteOrder(QDataStream::BigEndian);
-        stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
-        m_position += bytes;
-        m_ok = box.readFromStream(stream) && stream.status() == QDataStream::Ok;
-        return m_ok;
-    }
-
-private:
-    template <typename T> T take()
-    {
-        if (!m_ok || m_size - m_position < qint64(sizeof(T))) {
-            m_ok = false;
-            return T(0);
-        }
-        const T value = qFromBigEndian<T>(m_data + m_position);
-        m_position += qint64(sizeof(T));
-        return value;
-    }
-
-    const uchar* m_data;
-    qint64 m_size;
-    qint64 m_position = 0;
-    bool m_ok = true;
 };
 
 // Reads one block section by section; every count is checked against what the stream can
@@ -280,8 +297,6 @@ public:
         qint32 count = 0;
         if (!readCount(count, pointBytes))
             return false;
-        if (Values::countsFit)
-            vertices.reserve(count);
         for (qint32 i = 0; i < count; ++i) {
             geometry3D::Point p;
             m_values.read(p);
@@ -299,10 +314,6 @@ public:
         qint32 count = 0;
         if (!readCount(count, tripleBytes))
             return false;
-        if (Values::countsFit) {
-            section.triangles.reserve(count);
-            section.positions.reserve(count);
-        }
         for (qint32 i = 0; i < count; ++i) {
             qint32 a = 0, b = 0, c = 0;
             m_values.read(a);
@@ -445,14 +456,144 @@ bool Surface::readBinary(QDataStream& stream)
 
 bool Surface::readBinaryMesh(const char* data, qint64 size, StreamBoxes& boxes)
 {
-    ByteValues values(data, size);
-    BlockReader<ByteValues> reader(values);
-    StreamBlock block;
-    if (!readStreamBlock(reader, block))
+    // The walk finds every failure first: what follows decodes a block known to be whole, into
+    // the surface's own arrays made at their size, in the order readBinary adds the records.
+    BlockExtent extent(data, size);
+    if (extent.walk() < 0)
         return false;
-    applyStreamBlock(block, false);
-    boxes.obb = block.obb;
-    boxes.obb2D = block.obb2D;
+    const BlockTotals& totals = extent.totals();
+    BlockBytes in(data);
+
+    in.skip(4);
+    const qint32 vertexCount = in.integer();
+    std::unique_ptr<geometry3D::Point[]> vertices(
+        vertexCount > 0 ? new geometry3D::Point[size_t(vertexCount)] : nullptr);
+    for (qint32 i = 0; i < vertexCount; ++i) {
+        geometry3D::Point& p = vertices[size_t(i)];
+        p.x = in.real();
+        p.y = in.real();
+        p.z = in.real();
+    }
+    const geometry3D::Point* points = vertices.get();
+    setVertices(std::move(vertices), vertexCount);
+    clearTriangles();
+    m_triangles.reserve(int(totals.triangleRecords));
+    m_triangleNormals.reserve(int(totals.triangleRecords));
+    if (totals.textured)
+        m_triangleUVs.reserve(int(totals.triangleRecords));
+
+    // The texture records of the section being read, by position (the last for a position
+    // counts); zero where the section has none.
+    std::vector<basic::TriangleUV> sectionUVs;
+    // Adds the section's triangles that are three different vertices, their texture records
+    // with them; lists their indices in added when given.
+    const auto readSection = [&](QVector<geometry3D::TriangleIndex>* added) {
+        const qint32 count = in.integer();
+        BlockBytes records(in.here());
+        in.skip(count * tripleBytes);
+        const qint32 entries = in.integer();
+        if (totals.textured) {
+            sectionUVs.assign(size_t(count), basic::TriangleUV());
+            for (qint32 i = 0; i < entries; ++i) {
+                const qint32 position = in.integer();
+                basic::TriangleUV uv;
+                for (basic::TriangleUV::Corner& corner : uv.corners) {
+                    corner.u = float(in.real());
+                    corner.v = float(in.real());
+                }
+                if (position >= 0 && position < count)
+                    sectionUVs[size_t(position)] = uv;
+            }
+        } else {
+            in.skip(entries * textureEntryBytes);
+        }
+        if (added)
+            added->reserve(count);
+        for (qint32 i = 0; i < count; ++i) {
+            const qint32 a = records.integer();
+            const qint32 b = records.integer();
+            const qint32 c = records.integer();
+            if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount
+                || c >= vertexCount || a == b || b == c || a == c) {
+                continue;
+            }
+            if (added)
+                added->append(geometry3D::TriangleIndex(m_triangles.size()));
+            m_triangles.append(Triangle {quint32(a), quint32(b), quint32(c)});
+            m_triangleNormals.append(geometry3D::triangleNormal(points[a], points[b], points[c]));
+            if (totals.textured)
+                m_triangleUVs.append(sectionUVs[size_t(i)]);
+        }
+    };
+
+    in.skip(4);
+    readSection(nullptr);
+
+    in.skip(8);
+    m_faces.reserve(totals.faces);
+    for (qint32 f = 0; f < totals.faces; ++f) {
+        QVector<geometry3D::TriangleIndex> added;
+        readSection(&added);
+        if (!added.isEmpty())
+            m_faces.append(Face {added, 0});
+    }
+
+    in.skip(8);
+    m_polygons.reserve(totals.polygons);
+    for (qint32 p = 0; p < totals.polygons; ++p) {
+        Polygon polygon;
+        const qint32 count = in.integer();
+        polygon.outline.reserve(count);
+        for (qint32 i = 0; i < count; ++i) {
+            const qint32 index = in.integer();
+            if (index >= 0 && index < vertexCount)
+                polygon.outline.append(quint32(index));
+        }
+        readSection(&polygon.triangles);
+        m_polygons.append(polygon);
+    }
+
+    in.skip(4);
+    const qint32 edgeCount = in.integer();
+    m_edges = QVector<Edge>();
+    m_edges.reserve(edgeCount);
+    for (qint32 i = 0; i < edgeCount; ++i) {
+        const qint32 first = in.integer();
+        const qint32 second = in.integer();
+        if (first >= 0 && second >= 0 && first < vertexCount && second < vertexCount)
+            m_edges.append(Edge {quint32(first), quint32(second)});
+    }
+
+    // The information words, once any triangle is in a face or polygon.
+    const bool anyPart = !m_faces.isEmpty()
+        || std::any_of(m_polygons.cbegin(), m_polygons.cend(),
+            [](const Polygon& polygon) { return !polygon.triangles.isEmpty(); });
+    if (anyPart) {
+        m_triangleInfo = QVector<quint32>(m_triangles.size(), 0);
+        for (int f = 0; f < m_faces.size(); ++f) {
+            for (const geometry3D::TriangleIndex t : qAsConst(m_faces[f].triangles))
+                m_triangleInfo[int(t)] = quint32(f) | InFace;
+        }
+        for (int p = 0; p < m_polygons.size(); ++p) {
+            for (const geometry3D::TriangleIndex t : qAsConst(m_polygons[p].triangles))
+                m_triangleInfo[int(t)] = quint32(p) | InPolygon;
+        }
+    }
+
+    boxes = StreamBoxes();
+    if (in.flag()) {
+        boxes.obb = decodedBox<geometry3D::OBB>(in.here(), obbBytes);
+        in.skip(obbBytes);
+    }
+    if (in.flag())
+        boxes.obb2D = decodedBox<geometry2D::OBB>(in.here(), planObbBytes);
+
+    updateFreeTriangles();
+    computeBoundingBox();
+    buildTriangleRenderData();
+    buildWireframeRenderData();
+    buildNormalRenderData();
+    buildEdgeRenderData();
     return true;
 }
 
@@ -466,29 +607,7 @@ void Surface::setStreamBoxes(const StreamBoxes& boxes)
 
 qint64 Surface::binaryBlockBytes(const char* data, qint64 size)
 {
-    BlockExtent extent(data, size);
-    if (!extent.tag(VertexSection) || !extent.items(pointBytes)
-        || !extent.tag(FreeTriangleSection) || !extent.section()) {
-        return -1;
-    }
-    qint32 count = 0;
-    if (!extent.tag(FaceSection) || !extent.count(count, 2 * indexBytes))
-        return -1;
-    for (qint32 i = 0; i < count; ++i) {
-        if (!extent.section())
-            return -1;
-    }
-    if (!extent.tag(PolygonSection) || !extent.count(count, 3 * indexBytes))
-        return -1;
-    for (qint32 i = 0; i < count; ++i) {
-        if (!extent.items(indexBytes) || !extent.section())
-            return -1;
-    }
-    if (!extent.tag(EdgeSection) || !extent.items(edgeBytes) || !extent.box(obbBytes)
-        || !extent.box(planObbBytes)) {
-        return -1;
-    }
-    return extent.position();
+    return BlockExtent(data, size).walk();
 }
 
 template <typename Reader> bool Surface::readStreamBlock(Reader& reader, StreamBlock& block)
@@ -545,7 +664,7 @@ template <typename Reader> bool Surface::readStreamBlock(Reader& reader, StreamB
     return true;
 }
 
-void Surface::applyStreamBlock(StreamBlock& block, bool withBoxes)
+void Surface::applyStreamBlock(StreamBlock& block)
 {
     const int vertexCount = block.vertices.size();
     std::unique_ptr<geometry3D::Point[]> vertices(
@@ -600,9 +719,9 @@ void Surface::applyStreamBlock(StreamBlock& block, bool withBoxes)
             setTriangleInfo(int(t), quint32(p) | InPolygon);
     }
 
-    if (withBoxes && block.obb)
+    if (block.obb)
         setOBB(*block.obb);
-    if (withBoxes && block.obb2D)
+    if (block.obb2D)
         setOBB2D(*block.obb2D);
 
     updateFreeTriangles();

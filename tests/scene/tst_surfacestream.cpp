@@ -45,6 +45,20 @@ bool read(Surface& surface, const QByteArray& bytes)
     return surface.readBinary(stream);
 }
 
+// The same read in the two halves that readers of whole files in memory take.
+bool readInMemory(Surface& surface, const QByteArray& bytes)
+{
+    Surface::StreamBoxes boxes;
+    if (!surface.readBinaryMesh(bytes.constData(), bytes.size(), boxes))
+        return false;
+    surface.setStreamBoxes(boxes);
+    return true;
+}
+
+using Read = bool (*)(Surface&, const QByteArray&);
+const std::pair<const char*, Read> reads[]
+    = {{"stream", read}, {"in memory", readInMemory}};
+
 // A block made by hand, in the block's stream settings.
 QByteArray handMade(const std::function<void(QDataStream&)>& fill)
 {
@@ -152,6 +166,83 @@ QString fingerprint(Surface& surface)
     return QString::fromLatin1(QByteArray(write(surface).toHex()));
 }
 
+// All that a read gives the surface, with what its block does not carry: the normals,
+// information words, free triangles, planarities, outlines and the box of the vertices.
+QByteArray meshState(Surface& surface)
+{
+    QByteArray state = write(surface);
+    QDataStream out(&state, QIODevice::WriteOnly | QIODevice::Append);
+    for (const geometry3D::Normal& normal : surface.triangleNormals())
+        out << normal.x << normal.y << normal.z;
+    out << surface.triangleInfo() << surface.getFreeTriangles();
+    for (const Surface::Face& face : surface.getFaces())
+        out << qint32(face.planarity);
+    for (const Surface::Polygon& polygon : surface.getPolygons())
+        out << polygon.outline;
+    const geometry3D::BoundingBox& box = surface.getBoundingBox();
+    out << box.minX << box.minY << box.minZ << box.maxX << box.maxY << box.maxZ;
+    return state;
+}
+
+// Blocks of every kind of record: a box with its oriented box, the mixed surface, records that
+// name no vertex, texture records in one section of two, and a block without anything.
+QByteArray boxBlock()
+{
+    Surface cube(nullptr, QStringLiteral("c"), QString());
+    cube.setBox(unitCubeCorners);
+    cube.computeEdges();
+    cube.updateOBB(0.01);
+    return write(cube, Point(10, 0, 0));
+}
+
+QByteArray mixedBlock()
+{
+    Surface surface(nullptr, QStringLiteral("s"), QString());
+    makeMixedSurface(surface);
+    return write(surface);
+}
+
+QByteArray invalidRecordsBlock()
+{
+    return handMade([](QDataStream& s) {
+        writePoints(s, {Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0), Point(0, 1, 0)});
+        // (0, 5, 1) names no vertex, (0, 1, 1) repeats one; their texture entries go too.
+        s << qint32(502) << qint32(3) << 0 << 5 << 1 << 0 << 1 << 1 << 0 << 1 << 2;
+        s << qint32(3);
+        for (qint32 position : {2, 0, 7}) {
+            s << position;
+            for (int k = 0; k < 6; ++k)
+                s << float(position);
+        }
+        s << qint32(503) << qint32(1) << qint32(1) << 3 << 2 << 9 << qint32(0);
+        s << qint32(504) << qint32(1) << qint32(4) << 0 << 1 << 2 << -1 << qint32(0)
+          << qint32(0);
+        s << qint32(505) << qint32(2) << 0 << 1 << 2 << 4;
+        s << false << false;
+    });
+}
+
+QByteArray partlyTexturedBlock()
+{
+    return handMade([](QDataStream& s) {
+        writePoints(s, {Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0), Point(0, 1, 0)});
+        s << qint32(502) << qint32(1) << 0 << 1 << 2 << qint32(0);
+        s << qint32(503) << qint32(1) << qint32(1) << 0 << 2 << 3 << qint32(1) << qint32(0);
+        for (int k = 0; k < 6; ++k)
+            s << float(5);
+        s << qint32(504) << qint32(0) << qint32(505) << qint32(0) << false << false;
+    });
+}
+
+QByteArray emptyBlock()
+{
+    return handMade([](QDataStream& s) {
+        writePoints(s, {});
+        s << qint32(502) << qint32(0) << qint32(0) << qint32(503) << qint32(0) << qint32(504)
+          << qint32(0) << qint32(505) << qint32(0) << false << false;
+    });
+}
+
 } // namespace
 
 class TestSurfaceStream : public QObject
@@ -249,22 +340,7 @@ private slots:
 
     void invalidRecordsAreSkipped()
     {
-        const QByteArray bytes = handMade([](QDataStream& s) {
-            writePoints(s, {Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0), Point(0, 1, 0)});
-            // (0, 5, 1) names no vertex, (0, 1, 1) repeats one; their texture entries go too.
-            s << qint32(502) << qint32(3) << 0 << 5 << 1 << 0 << 1 << 1 << 0 << 1 << 2;
-            s << qint32(3);
-            for (qint32 position : {2, 0, 7}) {
-                s << position;
-                for (int k = 0; k < 6; ++k)
-                    s << float(position);
-            }
-            s << qint32(503) << qint32(1) << qint32(1) << 3 << 2 << 9 << qint32(0);
-            s << qint32(504) << qint32(1) << qint32(4) << 0 << 1 << 2 << -1 << qint32(0)
-              << qint32(0);
-            s << qint32(505) << qint32(2) << 0 << 1 << 2 << 4;
-            s << false << false;
-        });
+        const QByteArray bytes = invalidRecordsBlock();
         Surface surface(nullptr, QStringLiteral("s"), QString());
         QVERIFY(read(surface, bytes));
         QCOMPARE(surface.getTriangleCount(), 1);
@@ -278,20 +354,42 @@ private slots:
     // Once any section carries texture coordinates, every triangle has one record.
     void textureCoordinatesStayOnePerTriangle()
     {
-        const QByteArray bytes = handMade([](QDataStream& s) {
-            writePoints(s, {Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0), Point(0, 1, 0)});
-            s << qint32(502) << qint32(1) << 0 << 1 << 2 << qint32(0);
-            s << qint32(503) << qint32(1) << qint32(1) << 0 << 2 << 3 << qint32(1) << qint32(0);
-            for (int k = 0; k < 6; ++k)
-                s << float(5);
-            s << qint32(504) << qint32(0) << qint32(505) << qint32(0) << false << false;
-        });
+        const QByteArray bytes = partlyTexturedBlock();
         Surface surface(nullptr, QStringLiteral("s"), QString());
         QVERIFY(read(surface, bytes));
         QCOMPARE(surface.getTriangleCount(), 2);
         QCOMPARE(surface.triangleUVs().size(), 2);
         QCOMPARE(surface.triangleUVs().at(0).corners[1].v, 0.0f);
         QCOMPARE(surface.triangleUVs().at(1).corners[1].v, 5.0f);
+    }
+
+    // Both reads give the same surface, to its last record.
+    void inMemoryReadMatchesStreamRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("box") << boxBlock();
+        QTest::newRow("mixed") << mixedBlock();
+        QTest::newRow("invalid records") << invalidRecordsBlock();
+        QTest::newRow("partly textured") << partlyTexturedBlock();
+        QTest::newRow("empty") << emptyBlock();
+    }
+    void inMemoryReadMatchesStreamRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(Surface::binaryBlockBytes(bytes.constData(), bytes.size()), qint64(bytes.size()));
+        const QByteArray longer = bytes + QByteArray(7, 'x');
+        QCOMPARE(Surface::binaryBlockBytes(longer.constData(), longer.size()), qint64(bytes.size()));
+
+        // Each over a mesh of its own, which the read replaces.
+        Surface streamed(nullptr, QStringLiteral("s"), QString());
+        makeMixedSurface(streamed);
+        QVERIFY(read(streamed, bytes));
+        Surface inMemory(nullptr, QStringLiteral("m"), QString());
+        makeMixedSurface(inMemory);
+        QVERIFY(readInMemory(inMemory, longer));
+        QCOMPARE(meshState(inMemory).toHex(), meshState(streamed).toHex());
+        QCOMPARE(inMemory.hasOBB(), streamed.hasOBB());
+        QCOMPARE(inMemory.hasOBB2D(), streamed.hasOBB2D());
     }
 
     void wrongTagLeavesTheSurfaceUnchanged()
@@ -303,9 +401,10 @@ private slots:
             writePoints(s, {Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0)});
             s << qint32(502) << qint32(1) << 0 << 1 << 2 << qint32(0) << qint32(999);
         });
-        QVERIFY(!read(surface, bytes));
-        QCOMPARE(fingerprint(surface), before);
-        QVERIFY(!read(surface, QByteArray()));
+        for (const auto& [name, readBlock] : reads) {
+            QVERIFY2(!readBlock(surface, bytes), name);
+            QVERIFY2(!readBlock(surface, QByteArray()), name);
+        }
         QCOMPARE(fingerprint(surface), before);
     }
 
@@ -318,8 +417,14 @@ private slots:
         surface.setBox(unitCubeCorners);
         const QString before = fingerprint(surface);
         for (int cut = 0; cut < bytes.size(); ++cut) {
-            if (read(surface, bytes.left(cut)))
-                QFAIL(qPrintable(QStringLiteral("read past the cut at %1").arg(cut)));
+            const QByteArray truncated = bytes.left(cut);
+            QCOMPARE(Surface::binaryBlockBytes(truncated.constData(), cut), qint64(-1));
+            for (const auto& [name, readBlock] : reads) {
+                if (readBlock(surface, truncated)) {
+                    QFAIL(qPrintable(
+                        QStringLiteral("%1 read past the cut at %2").arg(name).arg(cut)));
+                }
+            }
         }
         QCOMPARE(fingerprint(surface), before);
         QVERIFY(read(surface, bytes));
@@ -346,7 +451,11 @@ private slots:
         const QString before = fingerprint(surface);
         for (const int offset : offsets) {
             const QByteArray forged = withCount(bytes, offset, value);
-            QVERIFY2(!read(surface, forged), qPrintable(QString::number(offset)));
+            for (const auto& [name, readBlock] : reads) {
+                QVERIFY2(!readBlock(surface, forged),
+                    qPrintable(QStringLiteral("%1 at %2").arg(name).arg(offset)));
+            }
+            QCOMPARE(Surface::binaryBlockBytes(forged.constData(), forged.size()), qint64(-1));
             SequentialDevice device(forged);
             QDataStream stream(&device);
             QVERIFY(!surface.readBinary(stream));
