@@ -40,8 +40,6 @@ EntityBlockRef* DataDWG::processGeometryBlockReference(const drawing::Entity& re
             qDebug("<%s> type %s not handled!", signature, qPrintable(attribute->className));
             continue;
         }
-        qDebug("blockref tag=[%s] value=[%s]", attribute->tag.toUtf8().constData(),
-            attribute->text.toUtf8().constData());
         if (attribute->text.isEmpty())
             continue;
         if (factory->options.importBlockAttributes)
@@ -73,14 +71,9 @@ EntityBlockRef* DataDWG::processGeometryBlockReference(const drawing::Entity& re
     const drawing::BlockRecord* block
         = m_database ? m_database->findBlockByName(reference.blockName) : nullptr;
     record->referencedBlock = block ? block->handle : QString();
-    qDebug("BlockRef: references block [%s]", qPrintable(record->referencedBlock));
     record->position = position;
-    qDebug("BlockRef: position (%.4f/%.4f/%.4f)", position.x, position.y, position.z);
     record->rotation = reference.rotation;
-    qDebug("BlockRef: rotation %f\xb0", reference.rotation * 180.0 / M_PI);
     record->scaleFactors = reference.scale;
-    qDebug("BlockRef: scale (%.4f/%.4f/%.4f)", reference.scale.x, reference.scale.y,
-        reference.scale.z);
     record->normal = reference.normal;
     // An array whose spacing is zero (or no number) in a direction places that direction's
     // cells on one another: one of them is drawn.

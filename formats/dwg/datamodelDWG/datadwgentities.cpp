@@ -261,10 +261,9 @@ void DataDWG::takeEntity(const drawing::Entity& entity, Block* block)
         qDebug("ERROR : Layer %s not found.", qPrintable(entity.layerHandle));
     else if (!factory->options.importHiddenLayers && (layer->off || layer->frozen))
         return;
-    Entity* result = processEntity(entity, block);
-    if (result && !block->addEntity(result))
-        qDebug("Entity [%s] already set to block %s!", qPrintable(result->handle),
-            qPrintable(block->name));
+    // A record that merges the entities of its group is added with the first of them.
+    if (Entity* result = processEntity(entity, block))
+        block->addEntity(result);
 }
 
 bool DataDWG::beginModelSpace(drawing::Database& database)

@@ -4,6 +4,7 @@
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/surface.h>
 
 #include <model/repository.h>
 
@@ -11,6 +12,9 @@
 #include <testSupport/testsupport.h>
 
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 using dxfTest::ReaderFixture;
 using geometry3D::Point;
@@ -37,6 +41,14 @@ domainGeometry3D::ObjectText* addText(ReaderFixture& fixture, double height)
     text->addTextItem(item);
     fixture.factory.model->getRepository()->addObject(text);
     return text;
+}
+
+// A tilted triangle with its edges, whose corners start at x = shift.
+void setTriangle(domainGeometry3D::Surface& surface, double shift)
+{
+    surface.setTriangles({Point(shift, 0, 0), Point(shift + 1, 0, 0), Point(shift, 1, 0.5)},
+        {0, 1, 2}, {}, 1e-5);
+    surface.computeEdges();
 }
 
 } // namespace
@@ -100,6 +112,46 @@ private slots:
         fixture.reader.applyUserTransformation();
         QVERIFY((*centre->getPoint() - Point(10, 0, 0)).length() < 1e-12);
         QVERIFY((*other->getPoint() - Point(10, 1, 0)).length() < 1e-12);
+    }
+
+    // Surfaces, more than are moved at once, end where each moved by itself would: the same
+    // vertices, box and normals, with their meshes made and their render data no longer held.
+    void surfacesMoveAsEachByItself()
+    {
+        ReaderFixture fixture;
+        fixture.factory.options.offset = Point(100, -20, 3);
+        fixture.factory.options.scale = 0.001;
+        fixture.factory.options.rotationPoint = Point(5, 7, 0);
+        fixture.factory.options.setRotationAngle(30.0);
+        const int count = 1030;
+        std::vector<domainGeometry3D::Surface*> surfaces;
+        std::vector<std::unique_ptr<domainGeometry3D::Surface>> twins;
+        for (int i = 0; i < count; ++i) {
+            auto* surface = new domainGeometry3D::Surface(
+                fixture.parent(), QStringLiteral("S%1").arg(i), QString());
+            setTriangle(*surface, i);
+            fixture.factory.model->getRepository()->addObject(surface);
+            surfaces.push_back(surface);
+            twins.push_back(std::make_unique<domainGeometry3D::Surface>(
+                nullptr, QStringLiteral("T%1").arg(i), QString()));
+            setTriangle(*twins.back(), i);
+        }
+        fixture.reader.applyUserTransformation();
+        const geometry3D::STR transformation = fixture.factory.options.getTransformation();
+        for (int i = 0; i < count; ++i) {
+            domainGeometry3D::Surface* surface = surfaces[size_t(i)];
+            domainGeometry3D::Surface& twin = *twins[size_t(i)];
+            twin.transform(transformation);
+            QCOMPARE(surface->getVertexCount(), 3);
+            for (int k = 0; k < 3; ++k)
+                QCOMPARE(*surface->getVertex(k), *twin.getVertex(k));
+            QCOMPARE(surface->getBoundingBox().minX, twin.getBoundingBox().minX);
+            QCOMPARE(surface->getBoundingBox().maxZ, twin.getBoundingBox().maxZ);
+            QCOMPARE(surface->triangleNormals().first().z, twin.triangleNormals().first().z);
+            QVERIFY(!surface->renderDataHeld());
+            QVERIFY(surface->triangleMesh() != 0);
+            QVERIFY(surface->edgeMesh() != 0);
+        }
     }
 };
 
