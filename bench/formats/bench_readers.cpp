@@ -4,16 +4,19 @@
 // reader has it read them, PLY (5 million points), PTS and
 // XYZ (1 million points each) against open3d, each cloud once with few colours and once with
 // a colour of its own nearly every point. Every read runs in a child process of its own, so
-// that its peak memory is the child's maximum resident set (getrusage); the time is the
+// that its peak memory is the child's own: the high-water mark of its resident set since it
+// started (VmHWM), or that of a worker process it ran when larger (getrusage of its children);
+// the kernel's figure of the spawned child would count this program's own peak, which the
+// child inherits until it starts, as the child's. The time is the
 // reader's own, measured in the child around the read, without the start of the process or
 // of the Python interpreter; the CPU seconds are the whole child's, over all its threads and
 // with its start. The peak of a child that starts and reads nothing is printed too,
 // and the peaks less that start.
 //
-// The "tobj" row reads a real textured model of the shared samples (the spider: groups,
-// materials, texture coordinates and normals on every face) tiled to 5.2 million triangles, the
-// "tdae" row the Collada duck of the samples tiled 250 times (1 million triangles) against
-// assimp.
+// The "tobj" rows read real models of the shared samples tiled: the textured spider (groups,
+// materials, texture coordinates and normals on every face) to 5.2 million triangles, and the
+// house of 57 groups with colour materials 150 times (8,550 surfaces); the "tdae" row the
+// Collada duck of the samples tiled 250 times (1 million triangles) against assimp.
 //
 // The "names" rows read 20,000 objects of one name (OBJ objects, Collada nodes of one mesh,
 // VRML uses of one shape in a named group) against the same files with a name each.
@@ -113,7 +116,7 @@ int writeScene(const std::string& objPath, const std::string& path, const std::s
     const aiScene* scene = importer.ReadFile(objPath, 0);
     if (!scene || Assimp::Exporter().Export(scene, format, path) != AI_SUCCESS)
         return 1;
-    std::printf("0 0\n");
+    std::printf("0 0 0\n");
     return 0;
 }
 
@@ -131,12 +134,14 @@ QString sampleWithCompanions(const QString& sample, const QString& folder)
     return info.absoluteFilePath();
 }
 
-constexpr int TiledCopies = 3800;
+constexpr int TiledSpiders = 3800;
+constexpr int TiledHouses = 150;
 
 // The OBJ sample (a path in the shared samples) tiled: the copies side by side along x, each with its groups, materials and
 // smoothing groups as the file has them and its references moved past the copies before it;
 // the material file and textures copied beside it. False when the sample is not found.
-bool writeTiledObj(const QString& sample, const QString& folder, const std::string& path)
+bool writeTiledObj(
+    const QString& sample, const QString& folder, const std::string& path, int copies)
 {
     QFile source(sampleWithCompanions(sample, folder));
     if (source.fileName().isEmpty() || !source.open(QIODevice::ReadOnly))
@@ -148,7 +153,7 @@ bool writeTiledObj(const QString& sample, const QString& folder, const std::stri
     for (const QByteArray& line : lines) {
         if (line.startsWith("v ")) {
             ++counts[0];
-            const double x = line.split(' ').value(1).toDouble();
+            const double x = line.simplified().split(' ').value(1).toDouble();
             width = std::max(width, x);
             low = std::min(low, x);
         } else if (line.startsWith("vt ")) {
@@ -163,7 +168,7 @@ bool writeTiledObj(const QString& sample, const QString& folder, const std::stri
         if (line.startsWith("mtllib"))
             std::fprintf(file, "%s\n", line.trimmed().constData());
     }
-    for (int copy = 0; copy < TiledCopies; ++copy) {
+    for (int copy = 0; copy < copies; ++copy) {
         for (const QByteArray& raw : lines) {
             const QByteArray line = raw.trimmed();
             if (line.startsWith("mtllib") || line.startsWith('#') || line.isEmpty())
@@ -360,7 +365,31 @@ void writeText(const std::string& path, bool pts, bool manyColours)
     std::fclose(file);
 }
 
-// The reads of a child: prints the seconds of the read and what it read.
+// The peak resident memory of this process since it started, in kilobytes: its own high-water
+// mark, or that of a child it ran and waited for (a worker process) when larger.
+long long peakKilobytes()
+{
+    long long own = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "VmHWM: %lld", &own) == 1)
+                break;
+        }
+        std::fclose(status);
+    }
+    rusage children {};
+    getrusage(RUSAGE_CHILDREN, &children);
+    return std::max(own, (long long)children.ru_maxrss);
+}
+
+// What a child prints: the seconds of the read, what it read and its peak.
+void printChildRead(double seconds, long long count)
+{
+    std::printf("%.4f %lld %lld\n", seconds, count, peakKilobytes());
+}
+
+// The reads of a child: prints the seconds of the read, what it read and its peak.
 int childRead(const std::string& reader, const std::string& path)
 {
     if (reader == "tinyobjloader") {
@@ -374,7 +403,7 @@ int childRead(const std::string& reader, const std::string& path)
         size_t triangles = 0;
         for (const tinyobj::shape_t& shape : objReader.GetShapes())
             triangles += shape.mesh.num_face_vertices.size();
-        std::printf("%.4f %zu\n", double(timer.nsecsElapsed()) * 1e-9, triangles);
+        printChildRead(double(timer.nsecsElapsed()) * 1e-9, (long long)triangles);
         return 0;
     }
     if (reader == "assimp") {
@@ -387,12 +416,17 @@ int childRead(const std::string& reader, const std::string& path)
         size_t triangles = 0;
         for (unsigned i = 0; i < scene->mNumMeshes; ++i)
             triangles += scene->mMeshes[i]->mNumFaces;
-        std::printf("%.4f %zu\n", double(timer.nsecsElapsed()) * 1e-9, triangles);
+        printChildRead(double(timer.nsecsElapsed()) * 1e-9, (long long)triangles);
+        return 0;
+    }
+    // The start of the program alone, as the anchors' reads have it.
+    if (reader == "bare") {
+        printChildRead(0.0, 0);
         return 0;
     }
     formatsBench::application();
     if (reader == "idle") {
-        std::printf("0 0\n");
+        printChildRead(0.0, 0);
         return 0;
     }
     const QString file = QString::fromStdString(path);
@@ -402,21 +436,21 @@ int childRead(const std::string& reader, const std::string& path)
         datamodelOBJ::Factory factory;
         if (datamodelOBJ::DataOBJ().importFile(&factory, file, nullptr) != 1)
             return 1;
-        std::printf("%.4f 0\n", double(timer.nsecsElapsed()) * 1e-9);
+        printChildRead(double(timer.nsecsElapsed()) * 1e-9, 0);
         return 0;
     }
     if (file.endsWith(QLatin1String(".wrl"))) {
         datamodelVRML::Factory factory;
         if (datamodelVRML::DataVRML().importFile(&factory, file, nullptr) != 1)
             return 1;
-        std::printf("%.4f 0\n", double(timer.nsecsElapsed()) * 1e-9);
+        printChildRead(double(timer.nsecsElapsed()) * 1e-9, 0);
         return 0;
     }
     if (file.endsWith(QLatin1String(".fbx")) || file.endsWith(QLatin1String(".dae"))) {
         datamodelFBX::Factory factory;
         if (datamodelFBX::DataFBX().importFile(&factory, file, nullptr) != 1)
             return 1;
-        std::printf("%.4f 0\n", double(timer.nsecsElapsed()) * 1e-9);
+        printChildRead(double(timer.nsecsElapsed()) * 1e-9, 0);
         return 0;
     }
     int status = 0;
@@ -424,8 +458,7 @@ int childRead(const std::string& reader, const std::string& path)
         datamodelLaserScan::importFile(file, domainBim::ImportOptions(), status, nullptr));
     if (!model || status != 1)
         return 1;
-    std::printf("%.4f %d\n", double(timer.nsecsElapsed()) * 1e-9,
-        model->getPointCloud()->getPointCount());
+    printChildRead(double(timer.nsecsElapsed()) * 1e-9, model->getPointCloud()->getPointCount());
     return 0;
 }
 
@@ -438,7 +471,7 @@ struct Run
     long long count = 0;
 };
 
-// Runs the command as a child and reads its one line of output; the peak is its ru_maxrss.
+// Runs the command as a child and reads its last line of output: seconds, count and peak.
 Run runChild(const std::vector<std::string>& command)
 {
     Run run;
@@ -476,19 +509,25 @@ Run runChild(const std::vector<std::string>& command)
         output.pop_back();
     const size_t lastLine = output.rfind('\n');
     const std::string figures = lastLine == std::string::npos ? output : output.substr(lastLine + 1);
-    run.ok = std::sscanf(figures.c_str(), "%lf %lld", &run.seconds, &run.count) == 2;
-    run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    long long peakKb = 0;
+    run.ok = std::sscanf(figures.c_str(), "%lf %lld %lld", &run.seconds, &run.count, &peakKb) == 3;
+    run.peakMb = double(peakKb) / 1024.0;
     run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     return run;
 }
 
-const char* open3dScript = "import sys, time, open3d as o3d\n"
-                           "if sys.argv[1] == '-':\n"
-                           "    print(0, 0); sys.exit(0)\n"
-                           "t = time.perf_counter()\n"
-                           "p = o3d.io.read_point_cloud(sys.argv[1], format=sys.argv[2])\n"
-                           "print(time.perf_counter() - t, len(p.points))\n";
+const char* open3dScript
+    = "import sys, time, open3d as o3d\n"
+      "def peak():\n"
+      "    for line in open('/proc/self/status'):\n"
+      "        if line.startswith('VmHWM:'): return int(line.split()[1])\n"
+      "    return 0\n"
+      "if sys.argv[1] == '-':\n"
+      "    print(0, 0, peak()); sys.exit(0)\n"
+      "t = time.perf_counter()\n"
+      "p = o3d.io.read_point_cloud(sys.argv[1], format=sys.argv[2])\n"
+      "print(time.perf_counter() - t, len(p.points), peak())\n";
 
 void printRow(const char* input, const char* anchorName, const Run& ours, const Run& anchor,
     const Run& oursIdle, const Run& anchorIdle)
@@ -545,7 +584,11 @@ int main(int argc, char** argv)
         writeObj(at("mesh.obj"));
     const bool tiledObj = wanted("tobj")
         && writeTiledObj(QStringLiteral("obj/spider/spider.obj"), folder.path(),
-            at("spider-tiled.obj"));
+            at("spider-tiled.obj"), TiledSpiders);
+    // The house of many groups and colour materials (8,550 surfaces in 150 copies).
+    const bool tiledHouse = wanted("tobj")
+        && writeTiledObj(QStringLiteral("obj/regr01_house/regr01.obj"), folder.path(),
+            at("house-tiled.obj"), TiledHouses);
     const bool tiledDae = wanted("tdae")
         && writeTiledDae(QStringLiteral("dae/duck/duck.dae"), folder.path(),
             at("duck-tiled.dae"));
@@ -572,10 +615,12 @@ int main(int argc, char** argv)
     }
 
     const Run oursIdle = runChild({program, "--child", "idle", "-"});
-    const Run tinyIdle {true, 0.0, 0.0, 0};
+    const Run tinyIdle = runChild({program, "--child", "bare", "-"});
     const Run open3dIdle = runChild({python, "-c", open3dScript, "-", "-"});
-    std::printf("peak of a child that reads nothing: ours %.0f MB, python3 with open3d %.0f MB%s\n",
-        oursIdle.peakMb, open3dIdle.peakMb, open3dIdle.ok ? "" : " (python3-open3d missing)");
+    std::printf("peak of a child that reads nothing: ours %.0f MB, the anchors' %.0f MB, python3 "
+                "with open3d %.0f MB%s\n",
+        oursIdle.peakMb, tinyIdle.peakMb, open3dIdle.peakMb,
+        open3dIdle.ok ? "" : " (python3-open3d missing)");
     std::printf("%-26s %8s %8s %7s %8s %8s %9s %9s %7s %9s %9s %7s  %s\n", "input", "ours s",
         "peer s", "ratio", "ours cpu", "peer cpu", "ours MB", "peer MB", "ratio", "ours +MB",
         "peer +MB", "ratio", "peer");
@@ -592,6 +637,11 @@ int main(int argc, char** argv)
         const Run ours = runChild({program, "--child", "ours", at("spider-tiled.obj")});
         const Run tiny = runChild({program, "--child", "tinyobjloader", at("spider-tiled.obj")});
         printRow("OBJ spider tiled 3800", "tinyobjloader", ours, tiny, oursIdle, tinyIdle);
+    }
+    if (tiledHouse) {
+        const Run ours = runChild({program, "--child", "ours", at("house-tiled.obj")});
+        const Run tiny = runChild({program, "--child", "tinyobjloader", at("house-tiled.obj")});
+        printRow("OBJ house tiled 150", "tinyobjloader", ours, tiny, oursIdle, tinyIdle);
     }
     if (tiledDae) {
         const Run ours = runChild({program, "--child", "ours", at("duck-tiled.dae")});

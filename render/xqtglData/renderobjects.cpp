@@ -312,25 +312,39 @@ Vec3f transformPoint(const float* m, const float* p)
 void flatMeshCorners(const RenderMesh& mesh, std::vector<float>& vertices,
     std::vector<float>& normals, std::vector<quint32>& indices)
 {
+    std::vector<float> texCoords;
+    flatMeshCorners(mesh, vertices, normals, texCoords, indices);
+}
+
+void flatMeshCorners(const RenderMesh& mesh, std::vector<float>& vertices,
+    std::vector<float>& normals, std::vector<float>& texCoords, std::vector<quint32>& indices)
+{
     vertices.clear();
     normals.clear();
+    texCoords.clear();
     indices.clear();
     if (!mesh.faceNormals)
         return;
+    const float* cornerTexCoords = mesh.texCoords;
     const size_t cornerCount = size_t(mesh.indexCount);
     indices.reserve(cornerCount);
     // The output vertices made for each mesh vertex, chained from the newest: corners of one
-    // vertex whose triangles have equal normals share an output vertex.
+    // vertex whose triangles have equal normals (and texture coordinates) share an output
+    // vertex.
     std::vector<qint64> newestOfVertex(size_t(mesh.vertexCount), -1);
     std::vector<qint64> previousOfOutput;
     std::vector<quint32> vertexOfOutput;
     for (size_t corner = 0; corner < cornerCount; ++corner) {
         const quint32 vertex = mesh.indices[corner];
         const float* normal = mesh.faceNormals + corner / 3 * 3;
+        const float* uv = cornerTexCoords ? cornerTexCoords + corner * 2 : nullptr;
         qint64 found = newestOfVertex[vertex];
         while (found >= 0) {
             const float* made = &normals[size_t(found) * 3];
-            if (made[0] == normal[0] && made[1] == normal[1] && made[2] == normal[2])
+            if (made[0] == normal[0] && made[1] == normal[1] && made[2] == normal[2]
+                && (!uv
+                    || (texCoords[size_t(found) * 2] == uv[0]
+                        && texCoords[size_t(found) * 2 + 1] == uv[1])))
                 break;
             found = previousOfOutput[size_t(found)];
         }
@@ -342,6 +356,8 @@ void flatMeshCorners(const RenderMesh& mesh, std::vector<float>& vertices,
             vertices.insert(vertices.end(), mesh.vertices + size_t(vertex) * 3,
                 mesh.vertices + size_t(vertex) * 3 + 3);
             normals.insert(normals.end(), normal, normal + 3);
+            if (uv)
+                texCoords.insert(texCoords.end(), uv, uv + 2);
         }
         indices.push_back(quint32(found));
     }
@@ -800,6 +816,7 @@ PreparedFlatMesh& PreparedFlatMesh::operator=(PreparedFlatMesh&& other) noexcept
     m_indices = other.m_indices;
     m_indexCount = other.m_indexCount;
     m_faceNormals = other.m_faceNormals;
+    m_cornerTexCoords = other.m_cornerTexCoords;
     m_owner = std::move(other.m_owner);
     std::copy(other.m_centre, other.m_centre + 3, m_centre);
     std::copy(other.m_halfSize, other.m_halfSize + 3, m_halfSize);
@@ -815,11 +832,20 @@ PreparedFlatMesh RenderObjects::prepareFlatMesh(const float* vertices, quint32 v
     const quint32* indices, quint32 indexCount, const float* faceNormals,
     std::shared_ptr<const void> owner)
 {
+    return prepareFlatMesh(
+        vertices, vertexCount, indices, indexCount, faceNormals, nullptr, std::move(owner));
+}
+
+PreparedFlatMesh RenderObjects::prepareFlatMesh(const float* vertices, quint32 vertexCount,
+    const quint32* indices, quint32 indexCount, const float* faceNormals,
+    const float* cornerTexCoords, std::shared_ptr<const void> owner)
+{
     if (!faceNormals || indexCount % 3 != 0)
         return PreparedFlatMesh();
     PreparedFlatMesh prepared
         = prepareMeshOnIndices(vertices, vertexCount, indices, indexCount, std::move(owner));
     prepared.m_faceNormals = faceNormals;
+    prepared.m_cornerTexCoords = cornerTexCoords;
     return prepared;
 }
 
@@ -894,6 +920,7 @@ quint32 RenderObjects::createPreparedMesh(quint32 objectId, int primitive,
     mesh.vertices = std::exchange(taken.m_vertices, nullptr);
     mesh.indices = taken.m_indices;
     mesh.faceNormals = taken.m_faceNormals;
+    mesh.texCoords = taken.m_cornerTexCoords;
     appendToObject(objectId, meshId);
     madeInSlot(reservation, slot);
     return meshId;
@@ -1376,15 +1403,19 @@ RenderMemoryUse RenderObjects::memoryUse() const
         } else if (!mesh.vertices && isTextWithoutArrays(quint32(meshId))) {
             ++use.textMeshesWithoutArrays;
         } else {
-            use.arrayBytes += arrayBytes(
-                mesh.vertexCount, mesh.indexCount, mesh.normals, mesh.texCoords, mesh.colours);
+            // A flat mesh's texture coordinates are its corners', counted below.
+            use.arrayBytes += arrayBytes(mesh.vertexCount, mesh.indexCount, mesh.normals,
+                mesh.texCoords && !mesh.faceNormals, mesh.colours);
             // A deferred mesh holds its arrays once realised.
             if (!mesh.vertices) {
                 use.arrayBytes -= quint64(mesh.vertexCount) * 3 * sizeof(float)
                     + quint64(mesh.indexCount) * sizeof(quint32);
             }
-            if (mesh.faceNormals)
+            if (mesh.faceNormals) {
                 use.arrayBytes += quint64(mesh.indexCount) * sizeof(float);
+                if (mesh.texCoords)
+                    use.arrayBytes += quint64(mesh.indexCount) * 2 * sizeof(float);
+            }
         }
     }
     for (const RenderGeometry& geometry : m_geometries) {

@@ -79,7 +79,9 @@ struct RenderMesh
     quint32 object; // the owning object
     float* vertices; // x, y, z per vertex; the start of the allocation of the mesh's own arrays
     float* normals; // x, y, z per vertex, or null
-    float* texCoords; // u, v per vertex, or null
+    // u, v per vertex, or null; of a flat mesh u, v per corner (six per triangle), the
+    // mesh's corners being its triangles' corners.
+    const float* texCoords;
     const quint32* indices;
     // r, g, b per vertex, drawn in place of the base material's colour; or null.
     quint8* colours;
@@ -107,7 +109,7 @@ struct RenderMesh
 // without the registry so that any thread may make it (RenderObjects::prepareFlatMesh): the
 // copy of the vertices and their box, with the arrays that stay; invalid under the conditions
 // on the arrays. A mesh on indices (createMeshOnIndices) is made the same way, without face
-// normals.
+// normals and corner texture coordinates.
 class PreparedFlatMesh
 {
 public:
@@ -126,6 +128,7 @@ private:
     const quint32* m_indices = nullptr;
     quint32 m_indexCount = 0;
     const float* m_faceNormals = nullptr;
+    const float* m_cornerTexCoords = nullptr;
     std::shared_ptr<const void> m_owner;
     float m_centre[3] = {0.0f, 0.0f, 0.0f};
     float m_halfSize[3] = {0.0f, 0.0f, 0.0f};
@@ -135,7 +138,11 @@ private:
 // normal (the normals compared as floats), numbered in the order of their first corner, with
 // the position and normal, and three indices per triangle into them. The same arrays
 // createMesh is given for a flat-shaded mesh with a vertex per corner whose equal corners are
-// welded.
+// welded. Of a mesh with corner texture coordinates, the vertices are those of distinct
+// triples of mesh vertex, normal and texture coordinates (compared as floats), each with its
+// u and v in texCoords; texCoords is left empty for any other mesh.
+void flatMeshCorners(const RenderMesh& mesh, std::vector<float>& vertices,
+    std::vector<float>& normals, std::vector<float>& texCoords, std::vector<quint32>& indices);
 void flatMeshCorners(const RenderMesh& mesh, std::vector<float>& vertices,
     std::vector<float>& normals, std::vector<quint32>& indices);
 
@@ -359,6 +366,12 @@ public:
     static PreparedFlatMesh prepareFlatMesh(const float* vertices, quint32 vertexCount,
         const quint32* indices, quint32 indexCount, const float* faceNormals,
         std::shared_ptr<const void> owner);
+    // The same for a textured flat mesh: u, v per corner (six per triangle, in the order of
+    // the indices) stay where they are too, held by the owner, and become the mesh's texture
+    // coordinates (RenderMesh::texCoords); null for none.
+    static PreparedFlatMesh prepareFlatMesh(const float* vertices, quint32 vertexCount,
+        const quint32* indices, quint32 indexCount, const float* faceNormals,
+        const float* cornerTexCoords, std::shared_ptr<const void> owner);
     // createFlatMesh of the prepared arrays, which it takes; 0, and the arrays dropped, when
     // they are invalid, the object is not in use or the mesh ids are exhausted.
     quint32 createFlatMesh(quint32 objectId, PreparedFlatMesh&& prepared, int baseMaterial,

@@ -475,16 +475,23 @@ private:
     bool holding(HeldMesh mesh);
 
     // What a flat triangle mesh of the render registry draws besides its vertices: shallow
-    // copies of the triangles and their normals, which the mesh holds instead of copies of
-    // its own (a later change of the surface's triangles copies them first).
+    // copies of the triangles, their normals and their texture coordinates (empty for none),
+    // which the mesh holds instead of copies of its own (a later change of the surface's
+    // triangles copies them first).
     struct FlatMeshArrays
     {
         QVector<Triangle> triangles;
         QVector<geometry3D::Normal> normals;
+        QVector<basic::TriangleUV> uvs;
+        // The texture coordinates as the mesh reads them, u and v per corner; null for none.
+        const float* cornerTexCoords() const
+        {
+            return uvs.isEmpty() ? nullptr : reinterpret_cast<const float*>(uvs.constData());
+        }
     };
     // The arrays of one mesh for the render registry; not valid when there is nothing to draw.
-    // The triangle mesh of a surface without texture coordinates and shared shape whose
-    // vertices are all used is a flat mesh: positions of the vertices, and the flat arrays.
+    // The triangle mesh of a surface without shared shape whose vertices are all used is a flat
+    // mesh: positions of the vertices, and the flat arrays.
     struct MeshArrays
     {
         std::vector<float> positions;

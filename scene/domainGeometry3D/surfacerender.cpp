@@ -129,7 +129,8 @@ void Surface::prepareHeldRenderData()
                 = xqtgl::RenderObjects::prepareFlatMesh(arrays.positions.data(), arrays.vertexCount,
                     reinterpret_cast<const quint32*>(flat.triangles.constData()),
                     quint32(flat.triangles.size()) * 3,
-                    reinterpret_cast<const float*>(flat.normals.constData()), arrays.flat);
+                    reinterpret_cast<const float*>(flat.normals.constData()),
+                    flat.cornerTexCoords(), arrays.flat);
             // The registry's copy is all that is drawn.
             std::vector<float>().swap(arrays.positions);
         }
@@ -215,24 +216,26 @@ bool Surface::everyVertexUsed() const
 
 Surface::MeshArrays Surface::triangleMeshArrays() const
 {
-    static_assert(
-        sizeof(Triangle) == 3 * sizeof(quint32) && sizeof(geometry3D::Normal) == 3 * sizeof(float),
-        "a flat render mesh reads triangles and normals as arrays of numbers");
+    static_assert(sizeof(Triangle) == 3 * sizeof(quint32)
+            && sizeof(geometry3D::Normal) == 3 * sizeof(float)
+            && sizeof(basic::TriangleUV) == 6 * sizeof(float),
+        "a flat render mesh reads triangles, normals and texture coordinates as arrays of "
+        "numbers");
     MeshArrays arrays;
     if (m_triangles.isEmpty())
         return arrays;
     const bool textured = hasTextureCoordinates();
     // The flat mesh draws the same corners as the welded arrays below, from far less memory:
-    // positions of its own, the triangles and normals not copied. A vertex that no triangle
-    // uses would count in the mesh's box and in region selection.
-    if (!textured && !m_sharedPlacement && m_triangleNormals.size() == m_triangles.size()
-        && everyVertexUsed()) {
+    // positions of its own, the triangles, normals and texture coordinates not copied. A vertex
+    // that no triangle uses would count in the mesh's box and in region selection.
+    if (!m_sharedPlacement && m_triangleNormals.size() == m_triangles.size()
+        && (!textured || m_triangleUVs.size() == m_triangles.size()) && everyVertexUsed()) {
         const int vertexCount = getVertexCount();
         arrays.positions.reserve(size_t(vertexCount) * 3);
         for (int v = 0; v < vertexCount; ++v)
             appendPosition(arrays.positions, *getVertex(v));
         arrays.flat = std::make_shared<const FlatMeshArrays>(
-            FlatMeshArrays {m_triangles, m_triangleNormals});
+            FlatMeshArrays {m_triangles, m_triangleNormals, m_triangleUVs});
         arrays.vertexCount = quint32(vertexCount);
         arrays.valid = true;
         return arrays;
@@ -340,11 +343,12 @@ void Surface::buildTriangleRenderData()
     if (arrays.valid && arrays.flat) {
         const FlatMeshArrays& flat = *arrays.flat;
         m_triangleMesh = xqtgl::RenderObjects::instance().createFlatMesh(getRenderObjectId(),
-            arrays.positions.data(), arrays.vertexCount,
-            reinterpret_cast<const quint32*>(flat.triangles.constData()),
-            quint32(flat.triangles.size()) * 3,
-            reinterpret_cast<const float*>(flat.normals.constData()), arrays.flat, renderMaterial,
-            TriangleMeshKind, 0);
+            xqtgl::RenderObjects::prepareFlatMesh(arrays.positions.data(), arrays.vertexCount,
+                reinterpret_cast<const quint32*>(flat.triangles.constData()),
+                quint32(flat.triangles.size()) * 3,
+                reinterpret_cast<const float*>(flat.normals.constData()),
+                flat.cornerTexCoords(), arrays.flat),
+            renderMaterial, TriangleMeshKind, 0);
     } else if (arrays.valid && !m_triangleMesh) {
         m_triangleMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(),
             xqtgl::Triangles, arrays.positions.data(), arrays.normals.data(),

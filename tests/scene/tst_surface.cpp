@@ -441,17 +441,36 @@ private slots:
         QCOMPARE(normals.size(), size_t(4 * 3));
         QCOMPARE(indices.size(), size_t(6));
 
+        // Textured, the mesh is flat too and reads the surface's own texture coordinates, two
+        // per corner. Corner 0 carries (1, 0) in the first triangle and (2, 0) in the second.
         Surface textured(nullptr, QStringLiteral("t"), QString());
-        // Corner 0 carries (1, 0) in the first triangle and (2, 0) in the second.
         textured.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {uvOf(1), uvOf(2)}, 1e-5);
         const xqtgl::RenderMesh& mesh = meshOf(textured.triangleMesh());
-        QCOMPARE(mesh.vertexCount, 6u);
-        QVERIFY(mesh.texCoords);
-        QCOMPARE(mesh.texCoords[2 * 3], 2.0f);
+        QVERIFY(mesh.faceNormals);
+        QCOMPARE(mesh.vertexCount, 4u);
+        QCOMPARE(mesh.texCoords,
+            reinterpret_cast<const float*>(textured.triangleUVs().constData()));
+        std::vector<float> texCoords;
+        xqtgl::flatMeshCorners(mesh, vertices, normals, texCoords, indices);
+        QCOMPARE(indices, (std::vector<quint32> {0, 1, 2, 3, 4, 5}));
+        QCOMPARE(texCoords.size(), size_t(6 * 2));
+        QCOMPARE(texCoords[2 * 3], 2.0f);
+        // Corner 0 carries (1, 0) in both triangles and is shared; corner 2 carries (1, 2) and
+        // (1, 1) and is not.
+        Surface sameStart(nullptr, QStringLiteral("s"), QString());
+        sameStart.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {uvOf(1), uvOf(1)}, 1e-5);
+        xqtgl::flatMeshCorners(meshOf(sameStart.triangleMesh()), vertices, normals, texCoords,
+            indices);
+        QCOMPARE(indices, (std::vector<quint32> {0, 1, 2, 0, 3, 4}));
+        QCOMPARE(texCoords, (std::vector<float> {1, 0, 1, 1, 1, 2, 1, 1, 1, 2}));
+        QCOMPARE(vertices.size(), size_t(5 * 3));
+        // Without texture coordinates none are made.
+        xqtgl::flatMeshCorners(meshOf(flat.triangleMesh()), vertices, normals, texCoords, indices);
+        QVERIFY(texCoords.empty());
     }
 
-    // Without texture coordinates the triangle mesh is flat and holds the surface's own
-    // triangles and normals: nothing is copied, normals computed again alike stay shared, and
+    // The triangle mesh is flat and holds the surface's own triangles and normals (and texture
+    // coordinates, when it has them): nothing is copied, normals computed again alike stay shared, and
     // a change copies them first, so the mesh draws what it was given until it is rebuilt. A
     // vertex that no triangle uses would widen the mesh's box: that surface keeps a mesh of
     // its welded corners.

@@ -137,16 +137,18 @@ bool MeshBuffers::store(const RenderMesh& mesh, Entry& entry)
     // A flat mesh is stored as the mesh of a vertex per corner that it stands for.
     const float* positions = mesh.vertices;
     const float* normals = mesh.normals;
+    const float* meshTexCoords = mesh.texCoords;
     const quint32* meshIndices = mesh.indices;
     quint32 vertexCount = mesh.vertexCount;
     if (mesh.faceNormals) {
-        flatMeshCorners(mesh, m_flatVertices, m_flatNormals, m_flatIndices);
+        flatMeshCorners(mesh, m_flatVertices, m_flatNormals, m_flatTexCoords, m_flatIndices);
         positions = m_flatVertices.data();
         normals = m_flatNormals.data();
+        meshTexCoords = mesh.texCoords ? m_flatTexCoords.data() : nullptr;
         meshIndices = m_flatIndices.data();
         vertexCount = quint32(m_flatVertices.size() / 3);
     }
-    const bool texCoords = mesh.texCoords;
+    const bool texCoords = meshTexCoords;
     quint32 arenaIndex = 0;
     if (!arenaFor(vertexCount, mesh.indexCount, texCoords, arenaIndex))
         return false;
@@ -166,7 +168,7 @@ bool MeshBuffers::store(const RenderMesh& mesh, Entry& entry)
         else
             std::fill_n(vertex + 3, 3, 0.0f);
         if (texCoords)
-            std::copy_n(mesh.texCoords + size_t(v) * 2, 2, vertex + 6);
+            std::copy_n(meshTexCoords + size_t(v) * 2, 2, vertex + 6);
     }
     m_gl->glBindBuffer(GL_ARRAY_BUFFER, arena.arrayBuffer);
     m_gl->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(size_t(firstVertex) * vertexBytes),
@@ -182,6 +184,7 @@ bool MeshBuffers::store(const RenderMesh& mesh, Entry& entry)
         // The corners are not kept: a large mesh's would stay as long as the context.
         std::vector<float>().swap(m_flatVertices);
         std::vector<float>().swap(m_flatNormals);
+        std::vector<float>().swap(m_flatTexCoords);
         std::vector<quint32>().swap(m_flatIndices);
     }
 

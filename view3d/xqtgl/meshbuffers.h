@@ -111,6 +111,7 @@ private:
     // The corners of the flat mesh being stored.
     std::vector<float> m_flatVertices;
     std::vector<float> m_flatNormals;
+    std::vector<float> m_flatTexCoords;
     std::vector<quint32> m_flatIndices;
 };
 

@@ -492,11 +492,13 @@ void RenderBackendGLCompatibility::drawCommand(
         applyMaterial(int(payload.material));
         if (mesh && mesh->faceNormals) {
             // A flat mesh draws the vertex per corner it stands for.
-            flatMeshCorners(*mesh, m_flatVertices, m_flatNormals, m_flatIndices);
+            flatMeshCorners(*mesh, m_flatVertices, m_flatNormals, m_flatTexCoords, m_flatIndices);
             setVertexPointer(0, m_flatVertices.data());
             setNormalArray(true);
             setNormalPointer(0, m_flatNormals.data());
-            setTexCoordArray(false);
+            setTexCoordArray(!m_flatTexCoords.empty());
+            if (!m_flatTexCoords.empty())
+                setTexCoordPointer(0, m_flatTexCoords.data());
             indices = m_flatIndices.data();
             break;
         }

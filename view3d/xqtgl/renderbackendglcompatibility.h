@@ -218,6 +218,7 @@ private:
     // The corners of the flat mesh drawn from its arrays.
     std::vector<float> m_flatVertices;
     std::vector<float> m_flatNormals;
+    std::vector<float> m_flatTexCoords;
     std::vector<quint32> m_flatIndices;
 };
 

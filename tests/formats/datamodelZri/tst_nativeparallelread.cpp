@@ -197,7 +197,10 @@ void describeRenderData(
                      .arg(renderMaterial(mesh->baseMaterial, material))
               << QStringLiteral("   v ") + numbers(mesh->vertices, mesh->vertexCount * 3)
               << QStringLiteral("   n ") + numbers(mesh->normals, mesh->vertexCount * 3)
-              << QStringLiteral("   t ") + numbers(mesh->texCoords, mesh->vertexCount * 2)
+              << QStringLiteral("   f ") + numbers(mesh->faceNormals, mesh->indexCount)
+              << QStringLiteral("   t ")
+                + numbers(mesh->texCoords,
+                    (mesh->faceNormals ? mesh->indexCount : mesh->vertexCount) * 2)
               << QStringLiteral("   i ") + indices.join(QLatin1Char(' '))
               << QStringLiteral("   box ") + numbers(mesh->centre, 3) + QLatin1Char(' ')
                 + numbers(mesh->halfSize, 3);

@@ -164,9 +164,10 @@ private slots:
         QVERIFY(std::equal(made->indices, made->indices + made->indexCount, own->indices));
         QCOMPARE(!made->texCoords, !textured);
         QCOMPARE(!own->texCoords, !textured);
+        // Two per vertex, or of a flat mesh two per corner.
+        const quint32 texCoordCount = 2 * (made->faceNormals ? made->indexCount : made->vertexCount);
         if (textured) {
-            QVERIFY(std::equal(
-                made->texCoords, made->texCoords + 2 * made->vertexCount, own->texCoords));
+            QVERIFY(std::equal(made->texCoords, made->texCoords + texCoordCount, own->texCoords));
         }
         QVERIFY(second.triangleMesh() > queued.triangleMesh());
         QCOMPARE(queued.getVertexCount(), expected.getVertexCount());

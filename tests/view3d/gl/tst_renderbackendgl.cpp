@@ -1067,8 +1067,17 @@ private slots:
     // A flat mesh (a normal per triangle, the triangles and normals not copied) draws every
     // pixel and identifier as the mesh of a vertex per corner that it stands for, from client
     // arrays and from mesh buffers, lit by a light close enough to shade each corner apart.
+    // Textured, its texture coordinates are its corners' (not copied either), those of one
+    // vertex apart in every other triangle.
+    void flatMeshDrawsAndPicksAsTheMeshOfItsCorners_data()
+    {
+        QTest::addColumn<bool>("textured");
+        QTest::newRow("untextured") << false;
+        QTest::newRow("textured") << true;
+    }
     void flatMeshDrawsAndPicksAsTheMeshOfItsCorners()
     {
+        QFETCH(bool, textured);
         // A 6 x 6 grid over most of the frame, its heights bent so that no two triangles face
         // alike and corners of one vertex carry several normals.
         constexpr int cells = 6;
@@ -1092,6 +1101,7 @@ private slots:
         std::vector<float> faceNormals;
         std::vector<float> cornerVertices;
         std::vector<float> cornerNormals;
+        std::vector<float> cornerTexCoords;
         std::vector<quint32> cornerIndices;
         for (size_t t = 0; t < indices.size(); t += 3) {
             const float* p[3];
@@ -1108,25 +1118,39 @@ private slots:
             for (int k = 0; k < 3; ++k) {
                 cornerVertices.insert(cornerVertices.end(), p[k], p[k] + 3);
                 cornerNormals.insert(cornerNormals.end(), n, n + 3);
+                cornerTexCoords.insert(cornerTexCoords.end(),
+                    {p[k][0] + 0.9f + float(t / 3 % 2) * 0.5f, p[k][1] + 0.9f});
                 cornerIndices.push_back(quint32(cornerIndices.size()));
             }
         }
         xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
-        auto owner = std::make_shared<std::vector<float>>(faceNormals);
-        const quint32 flat = objects.createFlatMesh(objects.createObject(), vertices.data(),
-            quint32(vertices.size() / 3), indices.data(), quint32(indices.size()), owner->data(),
-            owner, 0, 0, 0);
+        auto owner = std::make_shared<std::pair<std::vector<float>, std::vector<float>>>(
+            faceNormals, cornerTexCoords);
+        const float* flatTexCoords = textured ? owner->second.data() : nullptr;
+        const quint32 flat = objects.createFlatMesh(objects.createObject(),
+            xqtgl::RenderObjects::prepareFlatMesh(vertices.data(), quint32(vertices.size() / 3),
+                indices.data(), quint32(indices.size()), owner->first.data(), flatTexCoords,
+                owner),
+            0, 0, 0);
         const quint32 corners = objects.createMesh(objects.createObject(), xqtgl::Triangles,
-            cornerVertices.data(), cornerNormals.data(), nullptr, quint32(cornerIndices.size()),
+            cornerVertices.data(), cornerNormals.data(),
+            textured ? cornerTexCoords.data() : nullptr, quint32(cornerIndices.size()),
             cornerIndices.data(), quint32(cornerIndices.size()), 0, 0, 0);
         QVERIFY(flat && corners);
         owner.reset();
         QCOMPARE(objects.mesh(flat)->vertexCount, quint32(vertices.size() / 3));
         QCOMPARE(objects.mesh(flat)->indices, indices.data());
+        QCOMPARE(objects.mesh(flat)->texCoords, flatTexCoords);
         QVERIFY(!objects.mesh(flat)->normals);
+        // Four texels of their own colours, each over a quarter of the texture's square.
+        const std::array<uchar, 16> texels
+            = {255, 255, 255, 255, 40, 90, 255, 255, 255, 60, 30, 255, 90, 255, 90, 255};
+        const quint32 texture
+            = textured ? m_backend->createTexture(2, 2, 0, false, texels.data()) : 0;
+        m_backend->setTextures(textured);
         const basic::Color4 grey(0.6f, 0.6f, 0.6f, 1.0f);
         const int lit = xqtgl::RenderMaterials::instance().createLitMaterial(
-            basic::Color4(0.1f, 0.1f, 0.1f, 1.0f), grey, white, 20.0f, 0);
+            basic::Color4(0.1f, 0.1f, 0.1f, 1.0f), grey, white, 20.0f, texture);
         objects.setCurrentMaterial(flat, lit);
         objects.setCurrentMaterial(corners, lit);
 
@@ -1154,6 +1178,8 @@ private slots:
             colours.insert(
                 quint32(shaded[i]) | quint32(shaded[i + 1]) << 8 | quint32(shaded[i + 2]) << 16);
         QVERIFY(colours.size() > 20);
+        if (texture)
+            m_backend->deleteTexture(texture);
     }
 
     // Points with colours of their own draw in them while the mesh shows its base material,
