@@ -136,9 +136,9 @@ bool Kernel::convert_openings(const IfcEntity* product, const std::vector<IfcEnt
         ShapeItem placed{solidFromLooseFaces(item.shape), item.placement, item.style};
         TopoDS_Shape shape = placedItem(placed, "Applying non uniform transformation to:", product);
         // The cuts only take away: the box of the item as it came bounds every result.
-        const Bnd_Box itemBox = grownBox(shape, gap);
+        const Bnd_Box bounds = grownBox(shape, gap);
         for (size_t t = 0; t < placedTools.size(); ++t) {
-            if (itemBox.IsOut(toolBoxes[t]))
+            if (bounds.IsOut(toolBoxes[t]))
                 continue;
             const TopoDS_Shape& o = placedTools[t];
             if (shape.ShapeType() == TopAbs_COMPSOLID) {
@@ -207,10 +207,10 @@ bool Kernel::convert_openings_fast(const IfcEntity* product, const std::vector<I
     for (const ShapeItem& item : items) {
         const ShapeItem placed{solidFromLooseFaces(item.shape), item.placement, item.style};
         const TopoDS_Shape shape = placedItem(placed, "Applying non uniform transformation to:", product);
-        const Bnd_Box itemBox = grownBox(shape, gap);
+        const Bnd_Box bounds = grownBox(shape, gap);
         TopTools_ListOfShape tools;
         for (size_t t = 0; t < placedTools.size(); ++t) {
-            if (!itemBox.IsOut(toolBoxes[t]))
+            if (!bounds.IsOut(toolBoxes[t]))
                 tools.Append(placedTools[t]);
         }
         if (tools.IsEmpty()) {
