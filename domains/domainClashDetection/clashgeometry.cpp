@@ -475,25 +475,14 @@ double boxDistance(const BoundingBox& a, const BoundingBox& b, bool planOnly)
     return planOnly ? a.distance2D(b) : a.distance(b);
 }
 
-// The gap between the intervals [aMin, aMax] and [bMin, bMax], 0 when they overlap, as the
-// box distance takes it.
-double intervalGap(double aMin, double aMax, double bMin, double bMax)
-{
-    if (aMax < bMin)
-        return bMin - aMax;
-    if (aMin > bMax)
-        return aMin - bMax;
-    return 0.0;
-}
-
 // Whether boxDistance(a, b, planOnly) > limit, told by the squared gaps where they lie clearly
 // beyond or within the squared limit (by far more than the rounding of either), by the
 // distance itself otherwise.
 bool boxesBeyond(const BoundingBox& a, const BoundingBox& b, bool planOnly, double limit)
 {
-    const double dx = intervalGap(a.minX, a.maxX, b.minX, b.maxX);
-    const double dy = intervalGap(a.minY, a.maxY, b.minY, b.maxY);
-    const double dz = planOnly ? 0.0 : intervalGap(a.minZ, a.maxZ, b.minZ, b.maxZ);
+    const double dx = BoundingBox::intervalGap(a.minX, a.maxX, b.minX, b.maxX);
+    const double dy = BoundingBox::intervalGap(a.minY, a.maxY, b.minY, b.maxY);
+    const double dz = planOnly ? 0.0 : BoundingBox::intervalGap(a.minZ, a.maxZ, b.minZ, b.maxZ);
     const double squared = dx * dx + dy * dy + dz * dz;
     const double squaredLimit = limit * limit;
     if (limit > 0.0 && squaredLimit >= std::numeric_limits<double>::min()) {

@@ -30,16 +30,6 @@ const BoundRef bounds[6] = {
     {"maxZ", &BoundingBox::maxZ},
 };
 
-// The gap between the intervals [aMin, aMax] and [bMin, bMax], 0 when they overlap.
-double gap(double aMin, double aMax, double bMin, double bMax)
-{
-    if (aMax < bMin)
-        return bMin - aMax;
-    if (aMin > bMax)
-        return aMin - bMax;
-    return 0.0;
-}
-
 } // namespace
 
 BoundingBox::BoundingBox(
@@ -260,18 +250,27 @@ BoundingBox BoundingBox::intersection(const BoundingBox& a, const BoundingBox& b
         std::min(a.maxY, b.maxY), std::max(a.minZ, b.minZ), std::min(a.maxZ, b.maxZ));
 }
 
+double BoundingBox::intervalGap(double aMin, double aMax, double bMin, double bMax)
+{
+    if (aMax < bMin)
+        return bMin - aMax;
+    if (aMin > bMax)
+        return aMin - bMax;
+    return 0.0;
+}
+
 double BoundingBox::distance(const BoundingBox& other) const
 {
-    const double dx = gap(minX, maxX, other.minX, other.maxX);
-    const double dy = gap(minY, maxY, other.minY, other.maxY);
-    const double dz = gap(minZ, maxZ, other.minZ, other.maxZ);
+    const double dx = intervalGap(minX, maxX, other.minX, other.maxX);
+    const double dy = intervalGap(minY, maxY, other.minY, other.maxY);
+    const double dz = intervalGap(minZ, maxZ, other.minZ, other.maxZ);
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 double BoundingBox::distance2D(const BoundingBox& other) const
 {
-    const double dx = gap(minX, maxX, other.minX, other.maxX);
-    const double dy = gap(minY, maxY, other.minY, other.maxY);
+    const double dx = intervalGap(minX, maxX, other.minX, other.maxX);
+    const double dy = intervalGap(minY, maxY, other.minY, other.maxY);
     return std::sqrt(dx * dx + dy * dy);
 }
 

@@ -89,6 +89,9 @@ public:
     double distance(const BoundingBox& other) const;
     // The same over x and y only.
     double distance2D(const BoundingBox& other) const;
+    // The gap between the intervals [aMin, aMax] and [bMin, bMax], 0 when they overlap: one axis of
+    // the box distance.
+    static double intervalGap(double aMin, double aMax, double bMin, double bMax);
 
     // One empty element "geo3dBBox" with the six bounds as attributes, six significant digits.
     void writeXml(QXmlStreamWriter& writer) const;

@@ -452,6 +452,11 @@ void Surface::transformBoxes(const geometry3D::STR& str)
 void Surface::rebuildRenderData()
 {
     computeTriangleNormals();
+    buildRenderData();
+}
+
+void Surface::buildRenderData()
+{
     buildTriangleRenderData();
     buildWireframeRenderData();
     buildNormalRenderData();

@@ -470,6 +470,8 @@ public:
     }
 
 private:
+    // The triangle, wireframe, normal and edge meshes made again from the surface's arrays.
+    void buildRenderData();
     enum HeldMesh : quint8 { HeldTriangles = 1, HeldEdges = 2, HeldWireframe = 4, HeldNormals = 8 };
     // True, noting the mesh, while the render data is held.
     bool holding(HeldMesh mesh);

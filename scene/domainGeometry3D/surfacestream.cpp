@@ -590,10 +590,7 @@ bool Surface::readBinaryMesh(const char* data, qint64 size, StreamBoxes& boxes)
 
     updateFreeTriangles();
     computeBoundingBox();
-    buildTriangleRenderData();
-    buildWireframeRenderData();
-    buildNormalRenderData();
-    buildEdgeRenderData();
+    buildRenderData();
     return true;
 }
 
@@ -726,10 +723,7 @@ void Surface::applyStreamBlock(StreamBlock& block)
 
     updateFreeTriangles();
     computeBoundingBox();
-    buildTriangleRenderData();
-    buildWireframeRenderData();
-    buildNormalRenderData();
-    buildEdgeRenderData();
+    buildRenderData();
 }
 
 } // namespace domainGeometry3D
