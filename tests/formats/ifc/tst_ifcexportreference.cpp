@@ -31,6 +31,7 @@ using ifcExportTestSupport::ExportProject;
 using ifcExportTestSupport::namesInSet;
 using ifcExportTestSupport::ReadBack;
 using ifcExportTestSupport::setsByWebIfc;
+using ifcExportTestSupport::webIfcOutput;
 using ifcExportTestSupport::webIfcModules;
 
 namespace {
@@ -58,38 +59,20 @@ QString referenceScript()
 // What web-ifc prints for every product with a mesh (boxes.js).
 QJsonArray productsByWebIfc(const QString& file, QString& error)
 {
-    QProcess node;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("NODE_PATH"), webIfcModules());
-    node.setProcessEnvironment(environment);
-    node.start(QStringLiteral("node"), {referenceScript(), file});
-    if (!node.waitForFinished(120000) || node.exitCode() != 0) {
-        error = QString::fromLocal8Bit(node.readAllStandardError());
+    const QByteArray output = webIfcOutput(referenceScript(), file, error, true);
+    if (output.isEmpty())
         return QJsonArray();
-    }
-    // web-ifc writes its own complaints to the standard output ahead of the figures.
-    const QByteArray output = node.readAllStandardOutput();
-    return QJsonDocument::fromJson(output.mid(output.indexOf("\n{") + 1))
-        .object()
-        .value(QStringLiteral("products"))
-        .toArray();
+    return QJsonDocument::fromJson(output).object().value(QStringLiteral("products")).toArray();
 }
 
 // What web-ifc reads of a file's quantities, values and containment (webifccounts.js).
 QJsonObject countsByWebIfc(const QString& file, QString& error)
 {
-    QProcess node;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("NODE_PATH"), webIfcModules());
-    node.setProcessEnvironment(environment);
-    node.start(QStringLiteral("node"),
-        {QStringLiteral(VELMAR_SOURCE_DIR "/tests/formats/ifc/webifccounts.js"), file});
-    if (!node.waitForFinished(120000) || node.exitCode() != 0) {
-        error = QString::fromLocal8Bit(node.readAllStandardError());
+    const QByteArray output = webIfcOutput(
+        QStringLiteral(VELMAR_SOURCE_DIR "/tests/formats/ifc/webifccounts.js"), file, error);
+    if (output.isEmpty())
         return QJsonObject();
-    }
-    const QByteArray output = node.readAllStandardOutput();
-    return QJsonDocument::fromJson(output.mid(output.lastIndexOf("\n{") + 1)).object();
+    return QJsonDocument::fromJson(output).object();
 }
 
 // The value web-ifc read of a property of a set of one name that relates an object, as text;

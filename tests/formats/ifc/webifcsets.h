@@ -27,23 +27,35 @@ inline QString webIfcModules()
     return QFileInfo::exists(folder + QStringLiteral("/web-ifc")) ? folder : QString();
 }
 
-// The property sets web-ifc reads of a file (webifcsets.js): each with its name, objects and
-// the names of its properties; with quantities, the element quantities, each with its name,
-// objects and the names of its quantities.
-inline QJsonArray setsByWebIfc(const QString& file, QString& error, bool quantities = false)
+// What a web-ifc script prints about a file: the text from its last line that opens a JSON
+// object on (web-ifc writes its own complaints ahead of it), or from its first such line with
+// firstObject; empty with the script's error output in error when it fails.
+inline QByteArray webIfcOutput(
+    const QString& script, const QString& file, QString& error, bool firstObject = false)
 {
     QProcess node;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("NODE_PATH"), webIfcModules());
     node.setProcessEnvironment(environment);
-    node.start(QStringLiteral("node"),
-        {QStringLiteral(VELMAR_SOURCE_DIR "/tests/formats/ifc/webifcsets.js"), file});
+    node.start(QStringLiteral("node"), {script, file});
     if (!node.waitForFinished(120000) || node.exitCode() != 0) {
         error = QString::fromLocal8Bit(node.readAllStandardError());
-        return QJsonArray();
+        return QByteArray();
     }
     const QByteArray output = node.readAllStandardOutput();
-    return QJsonDocument::fromJson(output.mid(output.lastIndexOf("\n{") + 1))
+    return output.mid((firstObject ? output.indexOf("\n{") : output.lastIndexOf("\n{")) + 1);
+}
+
+// The property sets web-ifc reads of a file (webifcsets.js): each with its name, objects and
+// the names of its properties; with quantities, the element quantities, each with its name,
+// objects and the names of its quantities.
+inline QJsonArray setsByWebIfc(const QString& file, QString& error, bool quantities = false)
+{
+    const QByteArray output = webIfcOutput(
+        QStringLiteral(VELMAR_SOURCE_DIR "/tests/formats/ifc/webifcsets.js"), file, error);
+    if (output.isEmpty())
+        return QJsonArray();
+    return QJsonDocument::fromJson(output)
         .object()
         .value(quantities ? QStringLiteral("quantities") : QStringLiteral("sets"))
         .toArray();
