@@ -279,9 +279,16 @@ private:
         std::vector<ScheduleNetwork::TaskStamp> stamps;
         std::vector<int> linkFirst;
         std::vector<const TaskLink*> links;
+        // The working arrays of one task's links, used up before the walk goes down to its
+        // child tasks: a calculation allocates them once rather than for every task.
+        std::vector<const TaskLink*> taskLinks;
+        std::vector<std::pair<Task*, int>> targets;
+        std::vector<ScheduleEdge> inherited;
 
     private:
         void walkTree(Task* task, bool visibleOnly, const ScheduleNetwork::Visibility& visible);
+        // The child tasks of the tasks on the walk's way down, each task's after its parent's.
+        std::vector<Task*> m_children;
     };
     // One end of a summary's span: the instant and the task's date it came from, which the
     // summaries that take the span copy; none where no child has a valid date.

@@ -433,14 +433,17 @@ void ActivityProject::ScheduleNodes::walkTree(
     stamps.push_back({task, task->changeStamp(), visibleOnly && visible(task)});
     const int count = task->childCount();
     // The child tasks asked for together before the walk goes down into the first of them.
+    const size_t first = m_children.size();
     for (int i = 0; i < count; ++i) {
-        if (const Task* child = task->childTaskAt(i))
+        if (Task* child = task->childTaskAt(i)) {
             prefetchTask(child);
+            m_children.push_back(child);
+        }
     }
-    for (int i = 0; i < count; ++i) {
-        if (Task* child = task->childTaskAt(i))
-            walkTree(child, visibleOnly, visible);
-    }
+    const size_t last = m_children.size();
+    for (size_t c = first; c < last; ++c)
+        walkTree(m_children[c], visibleOnly, visible);
+    m_children.resize(first);
     ends[own] = int(tasks.size());
 }
 
@@ -460,15 +463,17 @@ void ActivityProject::collectScheduleEdges(int own, bool visibleOnly, ScheduleNo
     // The first edge of a pair of tasks binds them, so the edges go in an order of their own and
     // not of the link table: links in the order of their successors' identifiers, and a link
     // made to a task itself before one it takes over from a summary above it.
-    std::vector<const TaskLink*> links(nodes.links.cbegin() + nodes.linkFirst[size_t(own)],
+    std::vector<const TaskLink*>& links = nodes.taskLinks;
+    links.assign(nodes.links.cbegin() + nodes.linkFirst[size_t(own)],
         nodes.links.cbegin() + nodes.linkFirst[size_t(own) + 1]);
     if (links.size() > 1) {
         std::sort(links.begin(), links.end(), [](const TaskLink* left, const TaskLink* right) {
             return left->getData().successor->getID() < right->getData().successor->getID();
         });
     }
-    std::vector<ScheduleEdge> inherited;
-    std::vector<std::pair<Task*, int>> ordered;
+    std::vector<ScheduleEdge>& inherited = nodes.inherited;
+    inherited.clear();
+    std::vector<std::pair<Task*, int>>& ordered = nodes.targets;
     for (const TaskLink* link : links) {
         Task* successor = link->getData().successor;
         // A task of the tree is placed by its number; one outside it can only stand above.
