@@ -257,29 +257,38 @@ private:
     struct ScheduleNodes
     {
         int add(Task* task);
-        // Numbers the tree below the task first, in tree order, each task before its child tasks.
-        void numberTree(Task* task);
+        // Numbers the tree below the task first, in tree order, each task before its child tasks,
+        // and stamps its tasks as the network keeps them.
+        void numberTree(Task* task, bool visibleOnly, const ScheduleNetwork::Visibility& visible);
         // Whether the task of the tree number `ancestor` is a parent (grandparent and so on) of
         // the task of the tree number `task`.
         bool isAbove(int ancestor, int task) const
         {
             return ancestor < task && task < ends[size_t(ancestor)];
         }
-        // The link tables of the tree's tasks by their numbers, null for a task without links
-        // leaving it.
-        void findSuccessors(const TaskRelation& relation);
-        // The links leaving the tree's tasks, read out of their tables in one run: those of the
-        // task numbered k are links[linkFirst[k]] up to links[linkFirst[k + 1]], in table order.
-        void readLinks();
+        // The links leaving the tree's tasks, grouped by task: those of the task numbered k are
+        // links[linkFirst[k]] up to links[linkFirst[k + 1]].
+        void readLinks(const TaskRelation& relation);
         std::vector<Task*> tasks;
         TaskNumbers numbers;
         // The numbers of the tree: the task numbered k and its descendants are those from k up
         // to ends[k]; its child tasks are k + 1, ends[k + 1] and so on.
         int treeSize = 0;
         std::vector<int> ends;
-        std::vector<const QHash<Task*, TaskLink*>*> successors;
+        // The tree's tasks as the network keeps them, in tree order.
+        std::vector<ScheduleNetwork::TaskStamp> stamps;
         std::vector<int> linkFirst;
         std::vector<const TaskLink*> links;
+        // The working arrays of one task's links, used up before the walk goes down to its
+        // child tasks: a calculation allocates them once rather than for every task.
+        std::vector<const TaskLink*> taskLinks;
+        std::vector<std::pair<Task*, int>> targets;
+        std::vector<ScheduleEdge> inherited;
+
+    private:
+        void walkTree(Task* task, bool visibleOnly, const ScheduleNetwork::Visibility& visible);
+        // The child tasks of the tasks on the walk's way down, each task's after its parent's.
+        std::vector<Task*> m_children;
     };
     // One end of a summary's span: the instant and the task's date it came from, which the
     // summaries that take the span copy; none where no child has a valid date.

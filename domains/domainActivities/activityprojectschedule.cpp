@@ -345,45 +345,38 @@ int ActivityProject::ScheduleNodes::add(Task* task)
     return number;
 }
 
-void ActivityProject::ScheduleNodes::findSuccessors(const TaskRelation& relation)
+void ActivityProject::ScheduleNodes::readLinks(const TaskRelation& relation)
 {
-    const QHash<Task*, QHash<Task*, TaskLink*>>& tables = relation.successorTables();
-    successors.assign(size_t(treeSize), nullptr);
-    // The tables read in their own order when the tree holds about as many tasks as have links,
-    // else looked up task by task.
-    if (tables.size() <= 2 * treeSize) {
-        for (auto table = tables.cbegin(); table != tables.cend(); ++table) {
-            const int number = numbers.value(table.key());
-            if (number >= 0 && number < treeSize)
-                successors[size_t(number)] = &table.value();
+    // The task of each link that leaves the tree, by its number: the store's array read in its
+    // own order when the tree holds about as many tasks as there are links, else the tables of
+    // the tree's tasks looked up task by task.
+    const std::vector<TaskRelation::LinkEntry>& all = relation.links();
+    linkFirst.assign(size_t(treeSize) + 1, 0);
+    links.clear();
+    if (all.size() <= 2 * size_t(treeSize)) {
+        std::vector<int> owners(all.size());
+        for (size_t l = 0; l < all.size(); ++l) {
+            const int number = numbers.value(all[l].predecessor);
+            owners[l] = number < treeSize ? number : -1;
+            if (owners[l] >= 0)
+                ++linkFirst[size_t(owners[l]) + 1];
+        }
+        for (int k = 0; k < treeSize; ++k)
+            linkFirst[size_t(k) + 1] += linkFirst[size_t(k)];
+        links.resize(size_t(linkFirst[size_t(treeSize)]));
+        std::vector<int> next(linkFirst.cbegin(), linkFirst.cend() - 1);
+        for (size_t l = 0; l < all.size(); ++l) {
+            if (owners[l] >= 0)
+                links[size_t(next[size_t(owners[l])]++)] = all[l].link;
         }
         return;
     }
-    for (int k = 0; k < treeSize; ++k) {
-        const auto table = tables.constFind(tasks[size_t(k)]);
-        if (table != tables.cend())
-            successors[size_t(k)] = &table.value();
-    }
-}
-
-void ActivityProject::ScheduleNodes::readLinks()
-{
-    // The sizes first: a short loop whose reads of the tables run side by side, after which
-    // each table's walk finds its head in the caches.
-    size_t count = 0;
-    for (const QHash<Task*, TaskLink*>* table : successors)
-        count += table ? size_t(table->size()) : 0;
-    links.clear();
-    links.reserve(count);
-    linkFirst.assign(size_t(treeSize) + 1, 0);
+    const QHash<Task*, QHash<Task*, TaskLink*>>& tables = relation.successorTables();
     for (int k = 0; k < treeSize; ++k) {
         linkFirst[size_t(k)] = int(links.size());
-        if (const QHash<Task*, TaskLink*>* table = successors[size_t(k)]) {
-            for (const TaskLink* link : *table) {
-                __builtin_prefetch(link);
-                links.push_back(link);
-            }
-        }
+        const auto table = tables.constFind(tasks[size_t(k)]);
+        if (table != tables.cend())
+            links.insert(links.end(), table->cbegin(), table->cend());
     }
     linkFirst[size_t(treeSize)] = int(links.size());
 }
@@ -409,41 +402,57 @@ ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
     ScheduleNodes nodes;
     // About the size of the last network.
     const size_t lastSize = m_scheduleNetwork.tasks.size();
-    nodes.numbers.reserve(int(lastSize));
     m_scheduleNetwork.clear();
     std::vector<ScheduleEdge> edges;
     edges.reserve(lastSize + size_t(m_taskRelation.linkCount()));
     collectScheduleEdges(root, visibleOnly, nodes, edges, m_scheduleNetwork.invalidLinks);
-    m_scheduleNetwork.index(nodes.tasks, edges);
+    m_scheduleNetwork.index(nodes.tasks, std::move(nodes.numbers), edges);
     m_scheduleNetwork.keep(
-        tops, root, visibleOnly, m_taskRelation.revision(), treeRevision, visible);
+        tops, root, visibleOnly, m_taskRelation.revision(), treeRevision, visible, nodes.stamps);
     return m_scheduleNetwork;
 }
 
-void ActivityProject::ScheduleNodes::numberTree(Task* task)
+void ActivityProject::ScheduleNodes::numberTree(
+    Task* task, bool visibleOnly, const ScheduleNetwork::Visibility& visible)
 {
-    const int own = add(task);
+    walkTree(task, visibleOnly, visible);
+    treeSize = int(tasks.size());
+    // The table made once at its size: the tasks are only known to differ, as a tree holds each
+    // task once.
+    numbers.reserve(treeSize + treeSize / 4);
+    for (int k = 0; k < treeSize; ++k)
+        numbers.insert(tasks[size_t(k)], k);
+}
+
+void ActivityProject::ScheduleNodes::walkTree(
+    Task* task, bool visibleOnly, const ScheduleNetwork::Visibility& visible)
+{
+    const size_t own = tasks.size();
+    tasks.push_back(task);
     ends.push_back(0);
+    stamps.push_back({task, task->changeStamp(), visibleOnly && visible(task)});
     const int count = task->childCount();
     // The child tasks asked for together before the walk goes down into the first of them.
+    const size_t first = m_children.size();
     for (int i = 0; i < count; ++i) {
-        if (const Task* child = task->childTaskAt(i))
+        if (Task* child = task->childTaskAt(i)) {
             prefetchTask(child);
+            m_children.push_back(child);
+        }
     }
-    for (int i = 0; i < count; ++i) {
-        if (Task* child = task->childTaskAt(i))
-            numberTree(child);
-    }
-    ends[size_t(own)] = int(tasks.size());
-    treeSize = int(tasks.size());
+    const size_t last = m_children.size();
+    for (size_t c = first; c < last; ++c)
+        walkTree(m_children[c], visibleOnly, visible);
+    m_children.resize(first);
+    ends[own] = int(tasks.size());
 }
 
 void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, ScheduleNodes& nodes,
     std::vector<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks)
 {
-    nodes.numberTree(task);
-    nodes.findSuccessors(m_taskRelation);
-    nodes.readLinks();
+    nodes.numberTree(
+        task, visibleOnly, [this](const Task* candidate) { return isVisible(candidate) > 0; });
+    nodes.readLinks(m_taskRelation);
     collectScheduleEdges(nodes.numbers.value(task), visibleOnly, nodes, edges, invalidLinks);
 }
 
@@ -454,15 +463,17 @@ void ActivityProject::collectScheduleEdges(int own, bool visibleOnly, ScheduleNo
     // The first edge of a pair of tasks binds them, so the edges go in an order of their own and
     // not of the link table: links in the order of their successors' identifiers, and a link
     // made to a task itself before one it takes over from a summary above it.
-    std::vector<const TaskLink*> links(nodes.links.cbegin() + nodes.linkFirst[size_t(own)],
+    std::vector<const TaskLink*>& links = nodes.taskLinks;
+    links.assign(nodes.links.cbegin() + nodes.linkFirst[size_t(own)],
         nodes.links.cbegin() + nodes.linkFirst[size_t(own) + 1]);
     if (links.size() > 1) {
         std::sort(links.begin(), links.end(), [](const TaskLink* left, const TaskLink* right) {
             return left->getData().successor->getID() < right->getData().successor->getID();
         });
     }
-    std::vector<ScheduleEdge> inherited;
-    std::vector<std::pair<Task*, int>> ordered;
+    std::vector<ScheduleEdge>& inherited = nodes.inherited;
+    inherited.clear();
+    std::vector<std::pair<Task*, int>>& ordered = nodes.targets;
     for (const TaskLink* link : links) {
         Task* successor = link->getData().successor;
         // A task of the tree is placed by its number; one outside it can only stand above.
@@ -993,7 +1004,7 @@ void ActivityProject::rollUpSummaryTasks(bool visibleOnly, const NetworkDates& d
 void ActivityProject::computeSummarySpan(
     Task* task, LocalClock& clock, SummarySpan& span, const NetworkDates& dates)
 {
-    const int position = dates.network ? dates.network->positions.value(task, -1) : -1;
+    const int position = dates.network ? dates.network->positionOf(task) : -1;
     if (position >= 0) {
         computeSummarySpan(dates, position, clock, span);
         return;

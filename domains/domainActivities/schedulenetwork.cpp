@@ -92,9 +92,14 @@ void TaskNumbers::clear()
     m_shift = 64;
 }
 
-void ScheduleNetwork::stampTree(
-    const Task* task, bool visibleOnly, const Visibility& visible, std::vector<TaskStamp>& stamps)
+void ScheduleNetwork::stampTree(const Task* task, bool visibleOnly, const Visibility& visible,
+    const std::vector<TaskStamp>& rootStamps, std::vector<TaskStamp>& stamps)
 {
+    // The root's tree was stamped as the network was built: its stamps are taken over.
+    if (!rootStamps.empty() && rootStamps.front().task == task) {
+        stamps.insert(stamps.end(), rootStamps.cbegin(), rootStamps.cend());
+        return;
+    }
     stamps.push_back({task, task->changeStamp(), visibleOnly && visible(task)});
     const int count = task->childCount();
     for (int i = 0; i < count; ++i) {
@@ -103,7 +108,7 @@ void ScheduleNetwork::stampTree(
     }
     for (int i = 0; i < count; ++i) {
         if (const Task* child = task->childTaskAt(i))
-            stampTree(child, visibleOnly, visible, stamps);
+            stampTree(child, visibleOnly, visible, rootStamps, stamps);
     }
 }
 
@@ -143,13 +148,14 @@ bool ScheduleNetwork::matches(const QList<Task*>& tops, Task* root, bool visible
 }
 
 void ScheduleNetwork::keep(const QList<Task*>& tops, Task* root, bool visibleOnly,
-    quint64 linkRevision, quint64 treeRevision, const Visibility& visible)
+    quint64 linkRevision, quint64 treeRevision, const Visibility& visible,
+    const std::vector<TaskStamp>& rootStamps)
 {
     m_tops = tops;
     m_treeRevision = treeRevision;
     m_stamps.clear();
     for (const Task* top : tops)
-        stampTree(top, visibleOnly, visible, m_stamps);
+        stampTree(top, visibleOnly, visible, rootStamps, m_stamps);
     m_root = root;
     m_visibleOnly = visibleOnly;
     m_linkRevision = linkRevision;
@@ -223,7 +229,16 @@ bool ScheduleLink::percentOf(qint64 spanSeconds, qint64& result) const
     return true;
 }
 
-void ScheduleNetwork::index(const std::vector<Task*>& nodes, const std::vector<Edge>& edges)
+int ScheduleNetwork::positionOf(const Task* task) const
+{
+    const int number = m_numbers.value(task, -1);
+    return number >= 0 && size_t(number) < m_positionOfNumber.size()
+        ? m_positionOfNumber[size_t(number)]
+        : -1;
+}
+
+void ScheduleNetwork::index(
+    const std::vector<Task*>& nodes, TaskNumbers&& numbers, const std::vector<Edge>& edges)
 {
     const int n = int(nodes.size());
     // The edges grouped by the tasks they leave, in the order found; of a pair of tasks the
@@ -307,14 +322,13 @@ void ScheduleNetwork::index(const std::vector<Task*>& nodes, const std::vector<E
         }
     }
     orderStatus = int(order.size()) < n ? -1 : 1;
-    std::vector<int> position(static_cast<size_t>(n), -1);
+    m_numbers = std::move(numbers);
+    std::vector<int>& position = m_positionOfNumber;
+    position.assign(static_cast<size_t>(n), -1);
     tasks.resize(order.size());
-    positions.clear();
-    positions.reserve(int(order.size()));
     for (size_t k = 0; k < order.size(); ++k) {
         position[size_t(order[k])] = int(k);
         tasks[k] = nodes[size_t(order[k])];
-        positions.insert(tasks[k], int(k));
     }
     inFirst.assign(1, 0);
     outFirst.assign(1, 0);
@@ -369,7 +383,8 @@ void ScheduleNetwork::clear()
     children.clear();
     parents.clear();
     byAddress.clear();
-    positions.clear();
+    m_numbers.clear();
+    m_positionOfNumber.clear();
     orderStatus = 0;
     invalidLinks.clear();
     m_stamps.clear();

@@ -85,13 +85,22 @@ class ScheduleNetwork
 {
 public:
     using Visibility = std::function<bool(const Task*)>;
+    // A task as the network found it: the task's change stamp stands for its identifier, mode
+    // and children list.
+    struct TaskStamp
+    {
+        const Task* task;
+        quint64 change;
+        bool visible;
+    };
 
     // Whether the kept network is the one of the trees and the links as they are now.
     bool matches(const QList<Task*>& tops, Task* root, bool visibleOnly, quint64 linkRevision,
         quint64 treeRevision, const Visibility& visible) const;
-    // Keeps the network built for the trees, root and links as they are now.
+    // Keeps the network built for the trees, root and links as they are now; `rootStamps` are
+    // the stamps of the root's tree, in tree order, taken as the network was built.
     void keep(const QList<Task*>& tops, Task* root, bool visibleOnly, quint64 linkRevision,
-        quint64 treeRevision, const Visibility& visible);
+        quint64 treeRevision, const Visibility& visible, const std::vector<TaskStamp>& rootStamps);
     // The link store moved on without changing the network (its invalid links went).
     void setLinkRevision(quint64 revision) { m_linkRevision = revision; }
     // The trees were found as they were although their revision moved on.
@@ -108,10 +117,13 @@ public:
         // parent's edges hold in child order.
         const TaskLink* link;
     };
-    // Fills the arrays below from the tasks and the edges between them (the first edge of a
-    // pair of tasks binds them): the tasks in a topological order, or with orderStatus -1 when
-    // a cycle leaves tasks out.
-    void index(const std::vector<Task*>& nodes, const std::vector<Edge>& edges);
+    // Fills the arrays below from the tasks, numbered by `numbers`, and the edges between them
+    // (the first edge of a pair of tasks binds them): the tasks in a topological order, or with
+    // orderStatus -1 when a cycle leaves tasks out.
+    void index(
+        const std::vector<Task*>& nodes, TaskNumbers&& numbers, const std::vector<Edge>& edges);
+    // The position of the task in the order; -1 for a task outside it.
+    int positionOf(const Task* task) const;
 
     int orderStatus = 0;
     QList<TaskLinkData> invalidLinks;
@@ -129,20 +141,11 @@ public:
     std::vector<int> parents;
     // The positions in the order of the tasks in memory, for walks that read every task.
     std::vector<int> byAddress;
-    // The position of each task in the order.
-    TaskNumbers positions;
 
 private:
-    // A task as the network found it: the task's change stamp stands for its identifier, mode
-    // and children list.
-    struct TaskStamp
-    {
-        const Task* task;
-        quint64 change;
-        bool visible;
-    };
+    // The stamps of the task's tree in tree order; those of the root's tree are `rootStamps`.
     static void stampTree(const Task* task, bool visibleOnly, const Visibility& visible,
-        std::vector<TaskStamp>& stamps);
+        const std::vector<TaskStamp>& rootStamps, std::vector<TaskStamp>& stamps);
     static bool sameTree(const Task* task, bool visibleOnly, const Visibility& visible,
         const std::vector<TaskStamp>& stamps, size_t& next);
 
@@ -153,6 +156,9 @@ private:
     quint64 m_treeRevision = 0;
     QList<Task*> m_tops;
     std::vector<TaskStamp> m_stamps;
+    // The numbers the tasks were found by, and the position of each number in the order.
+    TaskNumbers m_numbers;
+    std::vector<int> m_positionOfNumber;
 };
 
 } // namespace domainActivities

@@ -91,7 +91,8 @@ TaskRelation::TaskRelation(ActivityProject* project)
 
 TaskRelation::~TaskRelation()
 {
-    qDeleteAll(m_allLinks);
+    for (const LinkEntry& entry : m_links)
+        delete entry.link;
 }
 
 void TaskRelation::getSuccessorLinks(Task* task, QSet<TaskLink*>& links) const
@@ -130,7 +131,8 @@ void TaskRelation::addLink(Task* predecessor, Task* successor, const model::LagI
         link = new TaskLink(predecessor, successor, lag);
         m_outgoing[predecessor].insert(successor, link);
         m_incoming[successor].insert(predecessor, link);
-        m_allLinks.insert(link);
+        link->m_slot = int(m_links.size());
+        m_links.push_back({predecessor, link});
     }
     if (!m_stampClock.isValid() || m_stampClock.elapsed() >= 1000) {
         m_stampUser = basic::currentUserName();
@@ -170,9 +172,20 @@ void TaskRelation::removeLink(TaskLink* link, const QString& stamp)
         if (in->isEmpty())
             m_incoming.erase(in);
     }
-    m_allLinks.remove(link);
+    dropFromLinks(link);
     ++m_revision;
     delete link;
+}
+
+void TaskRelation::dropFromLinks(TaskLink* link)
+{
+    const size_t slot = size_t(link->m_slot);
+    if (slot >= m_links.size() || m_links[slot].link != link)
+        return;
+    m_links[slot] = m_links.back();
+    m_links[slot].link->m_slot = int(slot);
+    m_links.pop_back();
+    link->m_slot = -1;
 }
 
 void TaskRelation::removePredecessors(Task* task)
@@ -237,7 +250,7 @@ void TaskRelation::removeLinksOfTasks(const QList<model::IObject*>& objects)
             if (in->isEmpty())
                 m_incoming.erase(in);
         }
-        m_allLinks.remove(link);
+        dropFromLinks(link);
         ++m_revision;
     }
     getLinks()->removeObjects(entries, basic::currentUserName(), QDateTime::currentDateTime());
@@ -395,7 +408,8 @@ void TaskRelation::resolvePendingLinks()
 QList<TaskRelation::LinkRecord> TaskRelation::getTaskLinks() const
 {
     QList<LinkRecord> records;
-    for (const TaskLink* link : m_allLinks) {
+    for (const LinkEntry& entry : m_links) {
+        const TaskLink* link = entry.link;
         records.append(LinkRecord {link->getData().predecessor->getID(),
             link->getData().successor->getID(), link->getData().lag()});
     }
@@ -411,8 +425,9 @@ QList<TaskRelation::LinkRecord> TaskRelation::getTaskLinks() const
 void TaskRelation::clear()
 {
     getLinks()->clear();
-    qDeleteAll(m_allLinks);
-    m_allLinks.clear();
+    for (const LinkEntry& entry : m_links)
+        delete entry.link;
+    m_links.clear();
     ++m_revision;
     m_outgoing.clear();
     m_incoming.clear();

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QString>
 
+#include <vector>
+
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -56,6 +58,8 @@ private:
     void setLag(const model::LagInfo& lag) { m_data.setLag(lag); }
 
     TaskLinkData m_data;
+    // The link's place in the store's array of links.
+    int m_slot = -1;
 };
 
 // A link read before its tasks were loaded, kept by the tasks' identifiers.
@@ -121,24 +125,34 @@ public:
 
     // Every link and pending link in the text order of predecessor and successor identifiers.
     QList<LinkRecord> getTaskLinks() const;
-    int linkCount() const { return m_allLinks.size(); }
+    int linkCount() const { return int(m_links.size()); }
     // Moves on with every change of a link: added, removed or given another lag.
     quint64 revision() const { return m_revision; }
     // The links leaving the task, by their successors: a shared copy of the store's own table.
     QHash<Task*, TaskLink*> successorLinksOf(Task* task) const { return m_outgoing.value(task); }
     // The links of every task with successors, by task and successor.
     const QHash<Task*, QHash<Task*, TaskLink*>>& successorTables() const { return m_outgoing; }
+    // Every link with its predecessor beside it, in one array: a walk over all links reads
+    // them one after another rather than through the tables of each task.
+    struct LinkEntry
+    {
+        Task* predecessor;
+        TaskLink* link;
+    };
+    const std::vector<LinkEntry>& links() const { return m_links; }
     // Destroys every link and forgets the pending ones.
     void clear();
 
 private:
     void addLink(Task* predecessor, Task* successor, const model::LagInfo& lag);
     void removeLink(TaskLink* link, const QString& stamp);
+    // Takes the link out of the array of links; the store still owns it.
+    void dropFromLinks(TaskLink* link);
     void setFromText(basic::ErrorCode& result, Task* task, const QString& text, bool predecessors);
     QString linksText(Task* task, bool predecessors) const;
 
     ActivityProject* m_activityProject;
-    QSet<TaskLink*> m_allLinks;
+    std::vector<LinkEntry> m_links;
     QHash<Task*, QHash<Task*, TaskLink*>> m_outgoing;
     QHash<Task*, QHash<Task*, TaskLink*>> m_incoming;
     QList<PendingTaskLink> m_pending;
