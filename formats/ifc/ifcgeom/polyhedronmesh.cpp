@@ -24,20 +24,6 @@ namespace {
 // cut into them.
 const double planarity = 1e-2 * Precision::Confusion();
 
-// The loop's corners with those closer than the tolerance to the one before merged, and the last
-// one dropped where it meets the first: as the faces of shapes take their polygons.
-std::vector<gp_Pnt> distinctCorners(const std::vector<gp_Pnt>& loop, double tolerance)
-{
-    std::vector<gp_Pnt> corners;
-    for (const gp_Pnt& p : loop) {
-        if (corners.empty() || corners.back().Distance(p) > tolerance)
-            corners.push_back(p);
-    }
-    if (corners.size() > 1 && corners.front().Distance(corners.back()) <= tolerance)
-        corners.pop_back();
-    return corners;
-}
-
 // The parts of a set of faces that share sides.
 class Parts
 {
@@ -64,6 +50,18 @@ private:
 };
 
 } // namespace
+
+std::vector<gp_Pnt> distinctCorners(const std::vector<gp_Pnt>& loop, double tolerance)
+{
+    std::vector<gp_Pnt> corners;
+    for (const gp_Pnt& p : loop) {
+        if (corners.empty() || corners.back().Distance(p) > tolerance)
+            corners.push_back(p);
+    }
+    if (corners.size() > 1 && corners.front().Distance(corners.back()) <= tolerance)
+        corners.pop_back();
+    return corners;
+}
 
 bool polyhedronMesh(
     const std::vector<PolyhedronFace>& faces, double tolerance, ItemMesh& result, size_t& parts)

@@ -12,6 +12,10 @@ namespace IfcGeom {
 // closing corner not repeated).
 using PolyhedronFace = std::vector<std::vector<gp_Pnt>>;
 
+// The loop's corners with those closer than the tolerance to the one before merged, and the last
+// one dropped where it meets the first: as the faces of shapes take their polygons.
+std::vector<gp_Pnt> distinctCorners(const std::vector<gp_Pnt>& loop, double tolerance);
+
 // The mesh of a closed polyhedron of planar faces whose sides already meet exactly, as sewing
 // would make of it before meshing: corners closer than the tolerance along a loop merged, each
 // face triangulated on its own (its own corners, no inner points; triangulateLoops), each closed

@@ -79,13 +79,7 @@ std::vector<TopoDS_Face> polygonFaces(const std::vector<std::vector<gp_Pnt>>& lo
     std::vector<std::vector<gp_Pnt>> distinct;
     std::vector<TopoDS_Wire> wires;
     for (const std::vector<gp_Pnt>& loop : loops) {
-        std::vector<gp_Pnt> points;
-        for (const gp_Pnt& p : loop) {
-            if (points.empty() || points.back().Distance(p) > tolerance)
-                points.push_back(p);
-        }
-        if (points.size() > 1 && points.front().Distance(points.back()) <= tolerance)
-            points.pop_back();
+        std::vector<gp_Pnt> points = distinctCorners(loop, tolerance);
         if (points.size() < 3)
             continue;
         BRepBuilderAPI_MakePolygon polygon;
