@@ -6,6 +6,44 @@
 #include <QDir>
 #include <QtTest>
 
+namespace {
+
+// The header of a 3DS chunk: its id and its length (the six bytes of the header included),
+// little-endian.
+QByteArray chunkHeader3ds(quint16 id, int bodySize)
+{
+    const quint32 length = quint32(bodySize) + 6;
+    QByteArray bytes;
+    bytes.append(char(id & 0xff)).append(char(id >> 8));
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.append(char((length >> shift) & 0xff));
+    return bytes;
+}
+
+QByteArray chunk3ds(quint16 id, const QByteArray& body)
+{
+    return chunkHeader3ds(id, body.size()) + body;
+}
+
+// Chunks of one id, each inside the one before, each body beginning with the given bytes.
+QByteArray nestedChunks3ds(quint16 id, const QByteArray& head, int levels)
+{
+    const int levelSize = head.size() + 6;
+    QByteArray bytes;
+    bytes.reserve(levels * levelSize);
+    for (int level = 0; level < levels; ++level)
+        bytes.append(chunkHeader3ds(id, (levels - level) * levelSize - 6)).append(head);
+    return bytes;
+}
+
+// A 3DS file whose editor chunk holds the given chunks.
+QByteArray file3ds(const QByteArray& editorChunks)
+{
+    return chunk3ds(0x4D4D, chunk3ds(0x3D3D, editorChunks));
+}
+
+} // namespace
+
 // Every input that once made a reader crash or hang, kept below tests/data/fuzz/<target>/,
 // is read again to its end.
 class TestDamagedInputs : public QObject
@@ -106,9 +144,20 @@ private slots:
                 + nested("<consistsOfBuildingPart><BuildingPart>", {},
                     "</BuildingPart></consistsOfBuildingPart>", levels / 2)
                 + "</Building></cityObjectMember></CityModel>";
+        // Face lists holding face lists, and texture maps holding texture maps.
+        QTest::newRow("3ds faces")
+            << "3ds"
+            << file3ds(chunk3ds(0x4000,
+                   QByteArray("m", 2)
+                       + chunk3ds(0x4100, nestedChunks3ds(0x4120, QByteArray(2, 0), levels))));
+        QTest::newRow("3ds texture maps")
+            << "3ds" << file3ds(chunk3ds(0xAFFF, nestedChunks3ds(0xA200, {}, levels)));
         QTest::newRow("wrl") << "wrl"
                              << "#VRML V2.0 utf8\n"
                 + nested("Transform { children [ ", "Shape { geometry Box { } }", " ] }\n", levels);
+        QTest::newRow("wrl declarations")
+            << "wrl"
+            << "#VRML V2.0 utf8\n" + nested("PROTO P [ ] { ", "Shape { }", " }\n", levels);
     }
     void readersRefuseDeepNesting()
     {

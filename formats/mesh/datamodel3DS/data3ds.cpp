@@ -62,6 +62,14 @@ void Data3ds::reportDamage(const QString& text)
     progressError(text);
 }
 
+bool Data3ds::withinNestingLimit(const basic::NestingLevel& level)
+{
+    if (level.withinLimit())
+        return true;
+    reportDamage(basic::nestingDepthError());
+    return false;
+}
+
 void Data3ds::reportProgress(int offset)
 {
     if (!m_bytes.isEmpty())
@@ -207,6 +215,9 @@ void Data3ds::readNamedObject(ChunkReader& reader, const Chunk&)
 
 void Data3ds::readMeshChunks(ChunkReader& reader, Mesh& mesh)
 {
+    const basic::NestingLevel level(m_depth);
+    if (!withinNestingLimit(level))
+        return;
     const domainBim::ImportOptions& options = m_factory->options;
     Chunk chunk;
     while (!reader.atEnd()) {

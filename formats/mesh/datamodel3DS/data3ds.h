@@ -3,6 +3,7 @@
 #include "chunkreader.h"
 
 #include <basic/color.h>
+#include <basic/nesting.h>
 #include <basic/progress.h>
 #include <basic/triangleuv.h>
 
@@ -78,12 +79,17 @@ private:
 
     void readChunks(ChunkReader& reader, int level);
     void readNamedObject(ChunkReader& reader, const Chunk& chunk);
+    // Reads the chunks of a mesh and, for the face list, the chunks inside it.
     void readMeshChunks(ChunkReader& reader, Mesh& mesh);
     void readKeyframer(ChunkReader& reader);
     void readObjectNode(ChunkReader& reader);
     void readMaterial(ChunkReader& reader);
+    // Reads the chunks of a material and, for a texture map, the chunks inside it.
     void readMaterialChunks(
         ChunkReader& reader, domainGeometry3D::Material*& material, float& alpha);
+    // Opens one level of chunks inside a chunk: false (the file damaged) past
+    // basic::maximumNestingDepth.
+    bool withinNestingLimit(const basic::NestingLevel& level);
     basic::Color4 readColour(ChunkReader& reader, float alpha);
     float readPercentage(ChunkReader& reader);
     void readTexture(domainGeometry3D::Material* material, const QString& storedName);
@@ -112,6 +118,8 @@ private:
     bool m_materialsStarted = false;
     bool m_structureStarted = false;
     bool m_damaged = false;
+    // The levels of chunks open in the readers that call themselves for the chunks inside one.
+    int m_depth = 0;
 };
 
 } // namespace datamodel3DS

@@ -79,6 +79,9 @@ void Data3ds::readMaterial(ChunkReader& reader)
 void Data3ds::readMaterialChunks(
     ChunkReader& reader, domainGeometry3D::Material*& material, float& alpha)
 {
+    const basic::NestingLevel level(m_depth);
+    if (!withinNestingLimit(level))
+        return;
     Chunk chunk;
     while (!reader.atEnd()) {
         if (!reader.nextChunk(chunk)) {

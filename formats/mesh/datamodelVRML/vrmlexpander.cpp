@@ -2,6 +2,8 @@
 
 #include "vrmltokens.h"
 
+#include <basic/nesting.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -168,6 +170,8 @@ bool SceneExpander::expandStream(
         const bool block = pos + 1 < end && is(in.tokens.at(pos + 1), "{");
         if (is(token, "PROTO") || is(token, "EXTERNPROTO")) {
             const int next = readProto(in, match, pos, protos);
+            if (!m_error.isEmpty())
+                return false;
             if (next > pos) {
                 pos = next - 1;
                 continue;
@@ -194,6 +198,11 @@ bool SceneExpander::expandStream(
 int SceneExpander::readProto(
     const TokenStream& in, const QVector<int>& match, int pos, ProtoTable& protos)
 {
+    const basic::NestingLevel level(m_protoDepth);
+    if (!level.withinLimit()) {
+        m_error = basic::nestingDepthError();
+        return -1;
+    }
     const int end = in.size();
     const bool external = is(in.tokens.at(pos), "EXTERNPROTO");
     if (pos + 2 >= end || !is(in.tokens.at(pos + 2), "["))

@@ -91,7 +91,9 @@ private:
     using ProtoTable = QHash<QString, Proto>;
 
     bool expandStream(const TokenStream& in, ProtoTable& protos, int depth, TokenStream& out);
-    // Reads the declaration at pos and returns the position after it; -1 when malformed.
+    // Reads the declaration at pos and returns the position after it; -1 when malformed, or
+    // when declarations inside declarations nest deeper than basic::maximumNestingDepth (the
+    // error then set).
     int readProto(const TokenStream& in, const QVector<int>& match, int pos, ProtoTable& protos);
     int readInterface(const TokenStream& in, const QVector<int>& match, int pos, bool external,
         QVector<Field>& fields) const;
@@ -113,6 +115,8 @@ private:
     QMap<QString, int> m_notRead;
     QString m_error;
     int m_limit = 0;
+    // The levels of PROTO declarations being read inside one another.
+    int m_protoDepth = 0;
 };
 
 // For each "{" and "[" the position of its closing "}" or "]" and the other way round; -1 for
