@@ -2,6 +2,8 @@
 
 #include <datamodelLaserScan/readerframe.h>
 
+#include <basic/nesting.h>
+
 #include <QtEndian>
 
 #include <xercesc/dom/DOM.hpp>
@@ -54,8 +56,13 @@ public:
     XercesScope& operator=(const XercesScope&) = delete;
 };
 
-std::unique_ptr<Node> convert(const xercesc::DOMElement& element)
+// The node of the element with the nodes below it; null when they nest deeper than
+// basic::maximumNestingDepth.
+std::unique_ptr<Node> convert(const xercesc::DOMElement& element, int& depth)
 {
+    const basic::NestingLevel level(depth);
+    if (!level.withinLimit())
+        return nullptr;
     auto node = std::make_unique<Node>();
     node->name = fromXerces(element.getTagName());
     const xercesc::DOMNamedNodeMap* attributes = element.getAttributes();
@@ -68,9 +75,14 @@ std::unique_ptr<Node> convert(const xercesc::DOMElement& element)
     for (const xercesc::DOMNode* child = element.getFirstChild(); child;
          child = child->getNextSibling()) {
         switch (child->getNodeType()) {
-        case xercesc::DOMNode::ELEMENT_NODE:
-            node->children.push_back(convert(*static_cast<const xercesc::DOMElement*>(child)));
+        case xercesc::DOMNode::ELEMENT_NODE: {
+            std::unique_ptr<Node> inner
+                = convert(*static_cast<const xercesc::DOMElement*>(child), depth);
+            if (!inner)
+                return nullptr;
+            node->children.push_back(std::move(inner));
             break;
+        }
         case xercesc::DOMNode::TEXT_NODE:
         case xercesc::DOMNode::CDATA_SECTION_NODE:
             node->text += fromXerces(child->getNodeValue());
@@ -112,10 +124,11 @@ std::unique_ptr<Node> parseXml(const QByteArray& xml, QString& error)
         parser.parse(source);
         const xercesc::DOMDocument* document = parser.getDocument();
         const xercesc::DOMElement* element = document ? document->getDocumentElement() : nullptr;
+        int depth = 0;
         if (!element)
             error = trLaserScan("The XML section has no root element.");
-        else
-            root = convert(*element);
+        else if (!(root = convert(*element, depth)))
+            error = basic::nestingDepthError();
     } catch (const xercesc::SAXParseException& e) {
         error = trLaserScan("The XML section is damaged in line %1: %2")
                     .arg(e.getLineNumber())

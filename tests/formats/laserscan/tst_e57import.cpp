@@ -392,6 +392,12 @@ private slots:
         laughs.rootXml = QStringLiteral("<guid type=\"String\">&e9;</guid>");
         QTest::newRow("entity expansion")
             << e57test::write({scan}, laughs) << QStringLiteral("E57 SDK exception:");
+        // Structures nested far deeper than any stack holds.
+        e57test::Options deep;
+        deep.rootXml = QString::fromLatin1(
+            testSupport::nested("<s type=\"Structure\">", {}, "</s>", 100000));
+        QTest::newRow("deep nesting")
+            << e57test::write({scan}, deep) << QStringLiteral("E57 SDK exception:");
     }
     void damagedFilesFail()
     {
