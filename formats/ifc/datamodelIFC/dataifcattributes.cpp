@@ -7,6 +7,8 @@
 #include "factory.h"
 #include <ifcShared/ifchelper.h>
 
+#include <basic/nesting.h>
+
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
 #include <domainGeometry3D/geometricelement.h>
@@ -71,12 +73,21 @@ bool hasProfileType(const IfcEntity* product)
 }
 
 // The inner walks keep the chain of entities they are inside, so that a file whose references
-// lead back to an entity met before ends the walk instead of recursing for ever.
+// lead back to an entity met before ends the walk instead of recursing for ever, and so that a
+// chain longer than basic::maximumNestingDepth ends it too.
 using Chain = std::set<const IfcEntity*>;
+
+// Whether the walk enters the entity: one met before in the chain, or one past the deepest
+// nesting followed, is passed over.
+bool enter(const IfcEntity* entity, Chain& chain)
+{
+    return entity && chain.size() < size_t(basic::maximumNestingDepth)
+        && chain.insert(entity).second;
+}
 
 void appendBasisCurves(const IfcEntity* curve, std::vector<const IfcEntity*>& curves, Chain& chain)
 {
-    if (!curve || !chain.insert(curve).second)
+    if (!enter(curve, chain))
         return;
     if (curve->is(Type::IfcPolyline) || curve->is(Type::IfcConic) || curve->is(Type::IfcLine)) {
         curves.push_back(curve);
@@ -95,7 +106,7 @@ void appendBasisCurves(const IfcEntity* curve, std::vector<const IfcEntity*>& cu
 void appendMappedItems(
     const IfcEntity* mappedItem, std::vector<const IfcEntity*>& items, Chain& chain)
 {
-    if (!chain.insert(mappedItem).second)
+    if (!enter(mappedItem, chain))
         return;
     const IfcEntity* source = mappedItem->getEntity("MappingSource");
     for (const IfcEntity* item : source->getEntity("MappedRepresentation")->getEntities("Items")) {
@@ -112,7 +123,7 @@ void appendMappedItems(
 void appendSimpleMembers(
     const IfcEntity* complex, std::vector<const IfcEntity*>& members, Chain& chain)
 {
-    if (!chain.insert(complex).second)
+    if (!enter(complex, chain))
         return;
     for (const IfcEntity* member : complex->getEntities("HasProperties")) {
         if (member->is(Type::IfcComplexProperty))

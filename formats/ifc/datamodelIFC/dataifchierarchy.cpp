@@ -4,6 +4,7 @@
 #include <ifcShared/ifchelper.h>
 
 #include <basic/identifiers.h>
+#include <basic/nesting.h>
 #include <domainGeometry3D/elementcollection.h>
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometricelement.h>
@@ -320,6 +321,12 @@ void DataIFC::createObjectHierarchyFromEntity(
 {
     if (!parent && level >= 1) {
         qDebug("<%s> No parent for id:%u", Q_FUNC_INFO, id);
+        return;
+    }
+    // Each level of the decomposition calls this walk once more: the parts below the deepest
+    // level followed are left out.
+    if (level > basic::maximumNestingDepth) {
+        progressError(basic::nestingDepthError());
         return;
     }
     IfcEntity* entity = getEntity(id);

@@ -446,6 +446,34 @@ private slots:
         QCOMPARE(import.value(name, dataType), expected);
     }
 
+    // Complex properties inside complex properties: the members of a nesting the importer
+    // follows are read, those below the deepest level it follows are left out, and a nesting
+    // far deeper than any stack holds ends there too.
+    void deeplyNestedComplexProperties_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("followed") << 1000 << QVariant(2.5);
+        QTest::newRow("past the deepest level") << 1025 << QVariant();
+        QTest::newRow("far deeper") << 200000 << QVariant();
+    }
+    void deeplyNestedComplexProperties()
+    {
+        QFETCH(int, levels);
+        QFETCH(QVariant, expected);
+        QByteArray data = common + "#87=IFCPROPERTYSET('ps',$,'S',$,(#1000));\n";
+        for (int level = 0; level < levels; ++level)
+            data += "#" + QByteArray::number(1000 + level) + "=IFCCOMPLEXPROPERTY('c',$,'u',(#"
+                + QByteArray::number(1001 + level) + "));\n";
+        data += "#" + QByteArray::number(1000 + levels)
+            + "=IFCPROPERTYSINGLEVALUE('Width',$,IFCREAL(2.5),$);\n";
+        Import import(data);
+        QVERIFY(import.file.parsed);
+        import.file.importer.importPropertiesFromPropertySet(
+            QStringLiteral("e92"), import.file.importer.getEntity(87), true);
+        QCOMPARE(import.value("S:c:Width", model::DataTypeDouble), expected);
+    }
+
     void valueForAMissingElementIsLogged()
     {
         Import import(common

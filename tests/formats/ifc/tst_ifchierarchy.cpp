@@ -3,6 +3,8 @@
 #include <datamodelIFC/dataifc.h>
 #include <datamodelIFC/factory.h>
 
+#include <basic/nesting.h>
+
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -400,6 +402,42 @@ private slots:
         // The parts of the second proxy of a level stand under the first one.
         QCOMPARE(w.parentId(104), w.id(102));
         QCOMPARE(w.parentId(105), w.id(102));
+    }
+
+    // A chain of wholes, each the only part of the one before: the walk follows it to the
+    // deepest level it follows and leaves the parts below out, however deep the file goes.
+    void deepDecompositionEnds_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::newRow("followed") << 1000;
+        QTest::newRow("far deeper") << 100000;
+    }
+    void deepDecompositionEnds()
+    {
+        QFETCH(int, levels);
+        QByteArray data = "#1=IFCPROJECT('0prj00000000000000000a',$,'Plan',$,$,$,$,$,$);\n"
+                          "#10=IFCSITE('0sit00000000000000000a',$,'Site',$,$,$,$,$,$,$,$,$,$,$);\n"
+                          "#2=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#10));\n"
+                          "#3=IFCRELAGGREGATES('0agg00000000000000000b',$,$,$,#10,(#100));\n";
+        for (int level = 0; level < levels; ++level) {
+            const int number = 100 + level;
+            data += QStringLiteral("#%1=IFCBUILDINGELEMENTPROXY('0prx%2',$,'Part',$,$,$,$,$,$);\n")
+                        .arg(number)
+                        .arg(number, 18, 10, QLatin1Char('0'))
+                        .toLatin1();
+            if (level + 1 < levels)
+                data += QStringLiteral("#%1=IFCRELAGGREGATES('0agg%2',$,$,$,#%3,(#%4));\n")
+                            .arg(1000000 + number)
+                            .arg(number, 18, 10, QLatin1Char('0'))
+                            .arg(number)
+                            .arg(number + 1)
+                            .toLatin1();
+        }
+        Walk w(data, [](domainBim::ImportOptions& o) { o.importGenericObjects = true; });
+        QVERIFY(w.parsed);
+        // The project stands at level 0, the site at 1, the parts from level 2 on.
+        const int followed = std::min(levels, basic::maximumNestingDepth - 1);
+        QCOMPARE(w.importer.importedEntities.size(), 2 + followed);
     }
 
     // A product with the project's GlobalId must not take the project container's place.
