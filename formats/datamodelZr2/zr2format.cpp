@@ -1,5 +1,7 @@
 #include "zr2format.h"
 
+#include <geometry/sitelimits.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -52,7 +54,8 @@ bool parseTranslationText(const QString& text, geometry3D::Point& offset)
     const QJsonObject object = document.object();
     offset = geometry3D::Point(object.value(translationX).toDouble(),
         object.value(translationY).toDouble(), object.value(translationZ).toDouble());
-    return true;
+    // A translation beyond any real site would carry every element of the model there.
+    return geometry3D::withinSite(offset);
 }
 
 QString alignmentNameText(const QString& name, double totalLength, int version, int type)

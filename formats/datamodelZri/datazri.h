@@ -134,6 +134,7 @@ public:
     // An element left out because a coordinate or length of it is no number or lies beyond any
     // real site; the import ends with a warning that counts them.
     void countBeyondSite() { ++m_beyondSite; }
+    int beyondSiteCount() const { return m_beyondSite; }
 
     // The lower and upper building-structure levels of objects, by object identifier.
     QHash<QString, QPair<QString, QString>>& levelLinks() { return m_levelLinks; }

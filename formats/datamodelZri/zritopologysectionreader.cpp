@@ -17,6 +17,7 @@
 #include <domainGeometry3D/geometrymodel.h>
 
 #include <geometry/plane.h>
+#include <geometry/sitelimits.h>
 
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -133,12 +134,6 @@ void ZriTopologySectionReader::readHref(QXmlStreamReader& reader)
     reader.skipCurrentElement();
     const QString key = levelKey(mappedKey(attributes.value(names::id)));
     QString name = attributes.value(names::name).toString();
-    double height = readDouble(attributes.value(names::z)) * m_unitFactor;
-    if (!std::isfinite(height))
-        height = 0.0;
-    qDebug().noquote() << QStringLiteral("<ZriTopologySectionReader::readHref> ID=%1 z=%2")
-                              .arg(key)
-                              .arg(height, 0, 'f', 6);
     // Without a key no relation could ever find the level.
     if (key.isEmpty()) {
         logSkipped(tr("Height reference [%1] without ID skipped.").arg(name));
@@ -146,6 +141,18 @@ void ZriTopologySectionReader::readHref(QXmlStreamReader& reader)
     }
     if (!m_root)
         return;
+    // A height left out or malformed reads as 0; one that is no number or lies beyond any real
+    // site leaves the level out.
+    double height = 0.0;
+    if (!geometry3D::readOptionalSiteNumber(attributes.value(names::z), height)
+        || !geometry3D::withinSite(height * m_unitFactor)) {
+        m_driver.countBeyondSite();
+        return;
+    }
+    height *= m_unitFactor;
+    qDebug().noquote() << QStringLiteral("<ZriTopologySectionReader::readHref> ID=%1 z=%2")
+                              .arg(key)
+                              .arg(height, 0, 'f', 6);
     if (name.isEmpty())
         name = tr("HRef (z = %L1 m)").arg(height, 0, 'g', 3);
     FactoryBase* factory = m_driver.factory();

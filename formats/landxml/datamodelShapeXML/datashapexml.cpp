@@ -10,6 +10,7 @@
 
 #include <geometry/meshgenerator.h>
 #include <geometry/polygon3d.h>
+#include <geometry/sitelimits.h>
 
 #include <model/metadata.h>
 #include <model/propertydata.h>
@@ -28,7 +29,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
-#include <cmath>
 
 namespace datamodelShapeXML {
 
@@ -39,14 +39,14 @@ namespace {
 
 constexpr double mergeTolerance = 1e-5;
 
-// A GeoJSON position: x, y and an optional z, all finite.
+// A GeoJSON position: x, y and an optional z, all within any real site.
 bool readPosition(const QJsonValue& value, Point& point)
 {
     const QJsonArray numbers = value.toArray();
     if (numbers.size() < 2)
         return false;
     for (int i = 0; i < std::min(3, int(numbers.size())); ++i)
-        if (!numbers.at(i).isDouble() || !std::isfinite(numbers.at(i).toDouble()))
+        if (!numbers.at(i).isDouble() || !geometry3D::withinSite(numbers.at(i).toDouble()))
             return false;
     point = Point(numbers.at(0).toDouble(), numbers.at(1).toDouble(),
         numbers.size() > 2 ? numbers.at(2).toDouble() : 0.0);

@@ -265,6 +265,10 @@ private slots:
         QTest::newRow("header tag") << int32(9) + good.mid(4) << "zr2 header";
         QTest::newRow("translation not JSON") << replaced(good, int32(6) + utf16("ifc"),
             int32(14) + utf16("_JSON_x")) << "translation";
+        const QString beyondSite = QStringLiteral("_JSON_{\"TranslationY\":-1e300}");
+        const QByteArray beyondText = int32(2 * beyondSite.size()) + utf16(beyondSite);
+        QTest::newRow("translation beyond any site")
+            << replaced(good, int32(6) + utf16("ifc"), beyondText) << "translation";
         QTest::newRow("short header") << good.left(30) << "header";
         QTest::newRow("identifier count")
             << forgeAfter(good, int32(2), 0x7fffffff) << "identifier table";

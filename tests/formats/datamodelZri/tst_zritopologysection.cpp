@@ -413,30 +413,36 @@ private slots:
         QTest::addColumn<int>("lowerLinks");
         QTest::addColumn<int>("upperLinks");
         QTest::addColumn<int>("errors");
+        QTest::addColumn<int>("beyondSite");
         QTest::newRow("level without identifier")
             << QByteArray("<hRef name=\"A\" z=\"1\"/><hRef ID=\"B\" name=\"B\" z=\"2\"/>")
-            << QStringList({"bs::B B 2"}) << 0 << 0 << 1;
-        QTest::newRow("heights that are no numbers")
+            << QStringList({"bs::B B 2"}) << 0 << 0 << 1 << 0;
+        // A malformed height reads as 0; one that is no number or lies beyond any real site
+        // leaves its level out and is counted.
+        QTest::newRow("heights that are no numbers or beyond any site")
             << QByteArray("<hRef ID=\"A\" name=\"A\" z=\"abc\"/><hRef ID=\"B\" name=\"B\" "
                           "z=\"nan\"/><hRef ID=\"C\" name=\"C\" z=\"1e999\"/>"
-                          "<hRef ID=\"D\" name=\"D\" z=\"-inf\"/>")
-            << QStringList({"bs::A A 0", "bs::B B 0", "bs::C C 0", "bs::D D 0"}) << 0 << 0 << 0;
+                          "<hRef ID=\"D\" name=\"D\" z=\"-inf\"/>"
+                          "<hRef ID=\"E\" name=\"E\" z=\"1e300\"/>"
+                          "<hRef ID=\"F\" name=\"F\" z=\"-1e10\"/>"
+                          "<hRefRel refID=\"obj\" hRefL=\"E\" hRefU=\"F\"/>")
+            << QStringList({"bs::A A 0", "bs::F F -1e+10"}) << 0 << 1 << 0 << 4;
         QTest::newRow("level without height") << QByteArray("<hRef ID=\"A\" name=\"A\"/>")
-                                              << QStringList({"bs::A A 0"}) << 0 << 0 << 0;
+                                              << QStringList({"bs::A A 0"}) << 0 << 0 << 0 << 0;
         QTest::newRow("relation to an unknown level")
             << QByteArray("<hRef ID=\"A\" name=\"A\"/><hRefRel refID=\"obj\" hRefL=\"X\" "
                           "hRefU=\"A\"/>")
-            << QStringList({"bs::A A 0"}) << 0 << 1 << 0;
+            << QStringList({"bs::A A 0"}) << 0 << 1 << 0 << 0;
         QTest::newRow("relation to an unknown object")
             << QByteArray("<hRef ID=\"A\" name=\"A\"/><hRefRel refID=\"ghost\" hRefL=\"A\"/>")
-            << QStringList({"bs::A A 0"}) << 0 << 0 << 0;
+            << QStringList({"bs::A A 0"}) << 0 << 0 << 0 << 0;
         QTest::newRow("relation without object")
             << QByteArray("<hRef ID=\"A\" name=\"A\"/><hRefRel hRefL=\"A\" hRefU=\"A\"/>")
-            << QStringList({"bs::A A 0"}) << 0 << 0 << 0;
+            << QStringList({"bs::A A 0"}) << 0 << 0 << 0 << 0;
         QTest::newRow("unknown elements")
             << QByteArray("<hRef ID=\"A\" name=\"A\"><x><y/></x></hRef><plane/>"
                           "<hRefRel refID=\"obj\" hRefL=\"A\"><z/></hRefRel>")
-            << QStringList({"bs::A A 0"}) << 1 << 0 << 0;
+            << QStringList({"bs::A A 0"}) << 1 << 0 << 0 << 0;
     }
 
     void badInput()
@@ -446,6 +452,7 @@ private slots:
         QFETCH(int, lowerLinks);
         QFETCH(int, upperLinks);
         QFETCH(int, errors);
+        QFETCH(int, beyondSite);
         Context context;
         domainGeometry3D::GeometricContainer* object
             = context.factory.createContainer(nullptr, "obj", "Object", false, {});
@@ -456,6 +463,7 @@ private slots:
         QCOMPARE(structures->getLinkSet()->countLinkingObjects(object), lowerLinks);
         QCOMPARE(structures->getSecondLinkSet()->countLinkingObjects(object), upperLinks);
         QCOMPARE(context.progress.errors.size(), errors);
+        QCOMPARE(context.driver.beyondSiteCount(), beyondSite);
     }
 
     void brokenSectionStopsTheStream()

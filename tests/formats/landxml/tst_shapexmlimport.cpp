@@ -11,6 +11,7 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -214,6 +215,34 @@ private slots:
         QCOMPARE(elementsIn<domainGeometry3D::ObjectPoint>(containers.at(4)).size(), 2);
         QCOMPARE(elementsIn<domainGeometry3D::ObjectPoint>(containers.at(5)).size(), 1);
         QCOMPARE(elementsIn<domainGeometry3D::ObjectLines>(containers.at(5)).size(), 1);
+    }
+
+    // A position beyond any real site leaves its feature out, counted in one warning.
+    void positionsBeyondAnySiteLeaveTheirFeatureOut()
+    {
+        const QByteArray beyond = R"({"type": "FeatureCollection", "features": [
+{"type": "Feature", "properties": {"name": "Kept"},
+ "geometry": {"type": "Point", "coordinates": [-1e10, 1e10, 0]}},
+{"type": "Feature", "properties": {"name": "Far"},
+ "geometry": {"type": "Point", "coordinates": [1e300, 0]}},
+{"type": "Feature", "properties": {"name": "Deep"},
+ "geometry": {"type": "LineString", "coordinates": [[0, 0, 0], [1, 1, -2e10]]}}
+]})";
+        testSupport::TempFolder folder;
+        datamodelShapeXML::Factory factory;
+        testSupport::RecordingProgress progress;
+        int status = 0;
+        datamodelShapeXML::DataShapeXML reader;
+        reader.importFile(
+            &factory, folder.writeFile(QStringLiteral("far.geojson"), beyond), status, &progress);
+        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        QCOMPARE(status, 1);
+        const QList<domainGeometry3D::GeometricContainer*> containers
+            = featureContainers(model.get());
+        QCOMPARE(containers.size(), 1);
+        QCOMPARE(containers.first()->getName(), QStringLiteral("Kept"));
+        QCOMPARE(progress.errors,
+            QStringList({QStringLiteral("2 geometries could not be read and were left out.")}));
     }
 
     void failuresAddNoModel_data()
