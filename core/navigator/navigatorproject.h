@@ -697,11 +697,13 @@ public:
     // The top-view file is written only when this is set.
     bool isTopViewsChanged() const { return m_topViewsChanged; }
     void setTopViewsChanged(bool changed) { m_topViewsChanged = changed; }
-    // The "tv" elements of a top-view file, up to the end of "tvlist" or of the document.
-    void readTopViews(QXmlStreamReader& reader);
+    // The "tv" elements of a top-view file, up to the end of "tvlist" or of the document; the
+    // number of lines left out because a coordinate lies beyond any real site.
+    int readTopViews(QXmlStreamReader& reader);
     // One "tv" element, the reader standing on its start; a top view cut off by the end of
-    // the document is dropped.
-    void readTopView(QXmlStreamReader& reader);
+    // the document is dropped. A line with a coordinate beyond any real site is left out and
+    // counted in beyondSite; a text that is no number gives 0.
+    void readTopView(QXmlStreamReader& reader, int& beyondSite);
     void writeTopViewElements(QXmlStreamWriter& writer) const;
     static void writeTopViewElement(const TopView& topView, QXmlStreamWriter& writer);
     // The top-view file ("tvlist") when the top views changed: 1 written, 2 unchanged, -1

@@ -1,5 +1,6 @@
 #include "navigatorproject.h"
 
+#include <geometry/sitelimits.h>
 #include <persistence/projectsidefiles.h>
 
 #include <domainBim/domaingeometry.h>
@@ -34,18 +35,20 @@ bool readWholeDocument(const QString& path, QByteArray& data, bool& found)
 
 } // namespace
 
-void NavigatorProject::readTopViews(QXmlStreamReader& reader)
+int NavigatorProject::readTopViews(QXmlStreamReader& reader)
 {
+    int beyondSite = 0;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement() && reader.name() == QLatin1String("tvlist"))
-            return;
+            break;
         if (reader.isStartElement() && reader.name() == QLatin1String("tv"))
-            readTopView(reader);
+            readTopView(reader, beyondSite);
     }
+    return beyondSite;
 }
 
-void NavigatorProject::readTopView(QXmlStreamReader& reader)
+void NavigatorProject::readTopView(QXmlStreamReader& reader, int& beyondSite)
 {
     auto topView = std::make_unique<TopView>();
     topView->name = reader.attributes().value(QLatin1String("name")).toString();
@@ -57,12 +60,16 @@ void NavigatorProject::readTopView(QXmlStreamReader& reader)
         }
         if (reader.isStartElement() && reader.name() == QLatin1String("l")) {
             const QXmlStreamAttributes attributes = reader.attributes();
-            // A text that is no number gives 0.
-            const auto coordinate = [&attributes](const char* name) {
-                return attributes.value(QLatin1String(name)).toDouble();
-            };
-            topView->addLine(
-                coordinate("x1"), coordinate("y1"), coordinate("x2"), coordinate("y2"));
+            static const char* const names[4] = {"x1", "y1", "x2", "y2"};
+            double values[4] = {0.0, 0.0, 0.0, 0.0};
+            bool within = true;
+            for (int i = 0; i < 4 && within; ++i)
+                within = geometry3D::readOptionalSiteNumber(
+                    attributes.value(QLatin1String(names[i])), values[i]);
+            if (within)
+                topView->addLine(values[0], values[1], values[2], values[3]);
+            else
+                ++beyondSite;
         }
     }
 }
@@ -76,7 +83,9 @@ void NavigatorProject::readTopViewsFile(const QString& directory, QStringList& w
     bool found = false;
     if (readWholeDocument(path, data, found)) {
         QXmlStreamReader reader(data);
-        readTopViews(reader);
+        if (const int beyondSite = readTopViews(reader))
+            warnings.append(tr("%1: %n line(s) beyond any real site left out", nullptr, beyondSite)
+                                .arg(suffix));
     } else {
         warnings.append((found ? tr("reading error: %1") : tr("not found: %1")).arg(suffix));
         if (found)

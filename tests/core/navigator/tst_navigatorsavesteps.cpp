@@ -383,6 +383,24 @@ private slots:
         QVERIFY(QFile::exists(project.file(QStringLiteral("P.tv.xml"))));
     }
 
+    void topViewLinesBeyondAnySiteAreLeftOut()
+    {
+        SiblingFixture project;
+        const QByteArray text = "<tvlist><tv name=\"Plan\">"
+                                "<l x1=\"1\" y1=\"1\" x2=\"2\" y2=\"2\"/>"
+                                "<l x1=\"1e300\" y1=\"0\" x2=\"1\" y2=\"1\"/>"
+                                "<l x1=\"0\" y1=\"0\" x2=\"1\" y2=\"nan\"/>"
+                                "<l x1=\"0\" y1=\"0\" x2=\"1e400\" y2=\"1\"/>"
+                                "<l x1=\"abc\" y1=\"-1e10\" x2=\"3\" y2=\"4\"/></tv></tvlist>";
+        QXmlStreamReader reader(text);
+        QCOMPARE(project.navigator.readTopViews(reader), 3);
+        const auto& views = project.navigator.getTopViews();
+        QCOMPARE(int(views.size()), 1);
+        QCOMPARE(views.at(0)->getLines().size(), 2);
+        QCOMPARE(views.at(0)->getLines().at(0)->line(), QLineF(1, 1, 2, 2));
+        QCOMPARE(views.at(0)->getLines().at(1)->line(), QLineF(0, -1e10, 3, 4));
+    }
+
     void topViewsRoundTrip()
     {
         SiblingFixture project;
