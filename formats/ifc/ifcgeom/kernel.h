@@ -295,6 +295,10 @@ private:
     // Only the items of products without openings take it: the openings' cuts stay those of the
     // brep's shape.
     std::shared_ptr<const ItemMesh> sharedFacetedMesh(const IfcParse::IfcEntity* item);
+    // The mesh the cache holds for the item under kind, else make's, entered in the cache.
+    template <typename Make>
+    std::shared_ptr<const ItemMesh> cachedMesh(
+        const char* kind, const IfcParse::IfcEntity* item, Make make);
     // Sets meshItems_ for the life of the scope, restoring it after.
     class MeshItems
     {

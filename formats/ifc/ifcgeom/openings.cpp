@@ -525,30 +525,30 @@ bool Kernel::cutBoxes(const IfcEntity* representation, const IfcEntity* product,
     return false;
 }
 
+template <typename Make>
+std::shared_ptr<const ItemMesh> Kernel::cachedMesh(const char* kind, const IfcEntity* item, Make make)
+{
+    const std::string key = kind + std::to_string(item->id());
+    if (std::shared_ptr<const ItemMesh> found = meshCache_->find(key))
+        return found;
+    std::shared_ptr<const ItemMesh> made = make(item);
+    if (made)
+        meshCache_->insert(key, made);
+    return made;
+}
+
 std::shared_ptr<const ItemMesh> Kernel::sharedMesh(const IfcEntity* item)
 {
     if (!meshCache_)
         return clippedMesh(item);
-    const std::string key = "item#" + std::to_string(item->id());
-    if (std::shared_ptr<const ItemMesh> found = meshCache_->find(key))
-        return found;
-    std::shared_ptr<const ItemMesh> made = clippedMesh(item);
-    if (made)
-        meshCache_->insert(key, made);
-    return made;
+    return cachedMesh("item#", item, [this](const IfcEntity* i) { return clippedMesh(i); });
 }
 
 std::shared_ptr<const ItemMesh> Kernel::sharedFacetedMesh(const IfcEntity* item)
 {
     if (!meshCache_ || mappedDepth_ == 0)
         return facetedBrepMesh(item);
-    const std::string key = "brep#" + std::to_string(item->id());
-    if (std::shared_ptr<const ItemMesh> found = meshCache_->find(key))
-        return found;
-    std::shared_ptr<const ItemMesh> made = facetedBrepMesh(item);
-    if (made)
-        meshCache_->insert(key, made);
-    return made;
+    return cachedMesh("brep#", item, [this](const IfcEntity* i) { return facetedBrepMesh(i); });
 }
 
 bool Kernel::meshedItems(const IfcEntity* item, const gp_GTrsf& mapping, ShapeItems& result)
