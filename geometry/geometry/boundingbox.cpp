@@ -2,6 +2,8 @@
 
 #include "line.h"
 
+#include <geometry/sitelimits.h>
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -60,13 +62,16 @@ QVariantMap BoundingBox::toVariantMap(const QStringList& excludeKeys) const
 bool BoundingBox::fromVariantMap(const QVariantMap& map)
 {
     bool found = false;
+    BoundingBox read = *this;
     for (const BoundRef& b : bounds) {
         const auto it = map.constFind(QLatin1String(b.name));
-        if (it != map.constEnd()) {
-            this->*b.bound = it->toDouble();
-            found = true;
-        }
+        if (it == map.constEnd())
+            continue;
+        if (!readSiteValue(*it, read.*b.bound))
+            return false;
+        found = true;
     }
+    *this = read;
     return found;
 }
 
@@ -284,14 +289,20 @@ void BoundingBox::writeXml(QXmlStreamWriter& writer) const
 
 bool BoundingBox::readXml(QXmlStreamReader& reader)
 {
+    bool withinLimit = true;
     // atEnd() also holds after a parse error, so a broken document ends the loop.
     while (!reader.atEnd()) {
         if (reader.isEndElement() && reader.name() == boxElement)
-            return true;
+            return withinLimit;
         if (reader.isStartElement() && reader.name() == boxElement) {
             const QXmlStreamAttributes attributes = reader.attributes();
-            for (const BoundRef& b : bounds)
-                this->*b.bound = attributes.value(QLatin1String(b.name)).toDouble();
+            BoundingBox read = *this;
+            for (const BoundRef& b : bounds) {
+                if (!readOptionalSiteNumber(attributes.value(QLatin1String(b.name)), read.*b.bound))
+                    withinLimit = false;
+            }
+            if (withinLimit)
+                *this = read;
         }
         reader.readNext();
     }

@@ -30,7 +30,8 @@ public:
 
     // Keys "minX", "minY", "minZ", "maxX", "maxY" and "maxZ".
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
-    // Sets each bound whose key is present; true when at least one was.
+    // Sets each bound whose key is present; true when at least one was. A value that is no
+    // number or lies beyond the site limit changes nothing and answers false.
     bool fromVariantMap(const QVariantMap& map) override;
     virtual ~BoundingBox() = default;
 
@@ -96,7 +97,8 @@ public:
     // One empty element "geo3dBBox" with the six bounds as attributes, six significant digits.
     void writeXml(QXmlStreamWriter& writer) const;
     // Reads from the current token to the end of the next "geo3dBBox" element; false when the
-    // input ends first (bounds read until then are kept).
+    // input ends first (bounds read until then are kept), and false with the box left as it was
+    // when a bound lies beyond the site limit.
     bool readXml(QXmlStreamReader& reader);
 
     double minX = std::numeric_limits<double>::max();

@@ -1,6 +1,7 @@
 #include "line.h"
 
 #include <basic/serializable.h>
+#include <geometry/sitelimits.h>
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -42,15 +43,21 @@ void Line::writeXml(QXmlStreamWriter& writer) const
 
 bool Line::readXml(QXmlStreamReader& reader)
 {
+    bool withinLimit = true;
     // atEnd() also holds after a parse error, so a broken document ends the loop.
     while (!reader.atEnd()) {
         if (reader.isEndElement() && reader.name() == lineElement)
-            return true;
+            return withinLimit;
         if (reader.isStartElement() && reader.name() == lineElement) {
             const QXmlStreamAttributes attributes = reader.attributes();
-            for (const CoordinateRef& c : coordinates)
-                this->*c.point.*c.coordinate
-                    = attributes.value(QLatin1String(c.attribute)).toDouble();
+            Line read = *this;
+            for (const CoordinateRef& c : coordinates) {
+                if (!readOptionalSiteNumber(
+                        attributes.value(QLatin1String(c.attribute)), read.*c.point.*c.coordinate))
+                    withinLimit = false;
+            }
+            if (withinLimit)
+                *this = read;
         }
         reader.readNext();
     }
@@ -68,12 +75,13 @@ QVariantMap toVariantMap(const Line& line, const QStringList& excludeKeys)
 
 bool fromVariantMap(const QVariantMap& map, Line& line)
 {
+    Line read = line;
     for (const CoordinateRef& c : coordinates) {
-        if (!map.contains(QLatin1String(c.key)))
+        const auto it = map.constFind(QLatin1String(c.key));
+        if (it == map.constEnd() || !readSiteValue(*it, read.*c.point.*c.coordinate))
             return false;
     }
-    for (const CoordinateRef& c : coordinates)
-        line.*c.point.*c.coordinate = map.value(QLatin1String(c.key)).toDouble();
+    line = read;
     return true;
 }
 

@@ -29,7 +29,8 @@ public:
     // significant digits.
     void writeXml(QXmlStreamWriter& writer) const;
     // Reads from the current token to the end of the next "geo3dLine" element; a missing
-    // attribute gives 0. False when the input ends first.
+    // attribute gives 0. False when the input ends first, and false with the line left as it
+    // was when a coordinate lies beyond the site limit.
     bool readXml(QXmlStreamReader& reader);
 
     Point p1;
@@ -38,7 +39,8 @@ public:
 
 // Keys "x1", "y1", "z1" (p1) and "x2", "y2", "z2" (p2), less the excluded ones.
 QVariantMap toVariantMap(const Line& line, const QStringList& excludeKeys = QStringList());
-// Sets both points only when all six keys are present; otherwise false and line unchanged.
+// Sets both points only when all six keys are present and hold numbers within the site limit;
+// otherwise false and line unchanged.
 bool fromVariantMap(const QVariantMap& map, Line& line);
 
 } // namespace geometry3D

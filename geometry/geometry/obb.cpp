@@ -2,6 +2,7 @@
 
 #include "box2d.h"
 #include "convexhull.h"
+#include "sitelimits.h"
 #include "str.h"
 
 #include <QDataStream>
@@ -61,14 +62,18 @@ QString vectorText(const Point& v)
     return QString::asprintf("%.6f %.6f %.6f", v.x, v.y, v.z);
 }
 
-// Parts split at single spaces, empty ones kept; a missing part gives 0.
-Point vectorFromText(const QString& text)
+// Parts split at single spaces, empty ones kept; a missing or malformed part gives 0. False, and
+// the vector left as it was, for a part beyond the site limit.
+bool vectorFromText(const QString& text, Point& vector)
 {
     const QStringList parts = text.split(QLatin1Char(' '));
     double values[3] = {0.0, 0.0, 0.0};
-    for (int i = 0; i < 3 && i < parts.size(); ++i)
-        values[i] = parts.at(i).toDouble();
-    return Point(values[0], values[1], values[2]);
+    for (int i = 0; i < 3 && i < parts.size(); ++i) {
+        if (!readOptionalSiteNumber(parts.at(i), values[i]))
+            return false;
+    }
+    vector = Point(values[0], values[1], values[2]);
+    return true;
 }
 
 double volumeAt(const QVector<Point>& points, const Point& angles)
@@ -839,15 +844,22 @@ void OBB::writeXml(QXmlStreamWriter& writer) const
 
 bool OBB::readXml(QXmlStreamReader& reader)
 {
+    bool withinLimit = true;
     // atEnd() also holds after a parse error, so a broken document ends the loop.
     while (!reader.atEnd()) {
         if (reader.isEndElement() && reader.name() == obbElement)
-            return true;
+            return withinLimit;
         if (reader.isStartElement() && reader.name() == obbElement) {
             const QXmlStreamAttributes attributes = reader.attributes();
-            origin = vectorFromText(attributes.value(originAttribute).toString());
-            for (int i = 0; i < 3; ++i)
-                setAxis(i, vectorFromText(attributes.value(edgeAttributes[i]).toString()));
+            Point read[4];
+            withinLimit = vectorFromText(attributes.value(originAttribute).toString(), read[0]);
+            for (int i = 0; i < 3 && withinLimit; ++i)
+                withinLimit = vectorFromText(attributes.value(edgeAttributes[i]).toString(), read[i + 1]);
+            if (withinLimit) {
+                origin = read[0];
+                for (int i = 0; i < 3; ++i)
+                    setAxis(i, read[i + 1]);
+            }
         }
         reader.readNext();
     }

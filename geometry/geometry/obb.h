@@ -111,7 +111,8 @@ public:
     // each "x y z" with six decimals.
     void writeXml(QXmlStreamWriter& writer) const;
     // Reads from the current token to the end of the next "geo3dOptBBox" element; missing
-    // components give 0, the angles stay. False when the input ends first.
+    // components give 0, the angles stay. False when the input ends first, and false with the
+    // box left as it was when a component lies beyond the site limit.
     bool readXml(QXmlStreamReader& reader);
 
     double angles[3] = {0.0, 0.0, 0.0};

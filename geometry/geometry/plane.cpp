@@ -1,6 +1,7 @@
 #include "plane.h"
 
 #include <geometry/boundingbox.h>
+#include <geometry/sitelimits.h>
 #include <geometry/triangle.h>
 
 #include <QXmlStreamReader>
@@ -51,20 +52,23 @@ QVariantMap Plane::toVariantMap(const QStringList& excludeKeys) const
 
 bool Plane::fromVariantMap(const QVariantMap& map)
 {
-    bool found = false;
     const auto nx = map.constFind(QStringLiteral("nx"));
     const auto ny = map.constFind(QStringLiteral("ny"));
     const auto nz = map.constFind(QStringLiteral("nz"));
-    if (nx != map.constEnd() && ny != map.constEnd() && nz != map.constEnd()) {
-        setNormal(Point(nx->toDouble(), ny->toDouble(), nz->toDouble()));
-        found = true;
-    }
+    const bool normalFound = nx != map.constEnd() && ny != map.constEnd() && nz != map.constEnd();
+    Point readNormal;
+    if (normalFound
+        && !(readSiteValue(*nx, readNormal.x) && readSiteValue(*ny, readNormal.y)
+            && readSiteValue(*nz, readNormal.z)))
+        return false;
     const auto distance = map.constFind(QStringLiteral("d"));
-    if (distance != map.constEnd()) {
-        d = distance->toDouble();
-        found = true;
-    }
-    return found;
+    double readDistance = d;
+    if (distance != map.constEnd() && !readSiteValue(*distance, readDistance))
+        return false;
+    if (normalFound)
+        setNormal(readNormal);
+    d = readDistance;
+    return normalFound || distance != map.constEnd();
 }
 
 void Plane::setNormal(const Point& n)
@@ -144,16 +148,23 @@ void Plane::writeXml(QXmlStreamWriter& writer) const
 
 bool Plane::readXml(QXmlStreamReader& reader)
 {
+    bool withinLimit = true;
     // atEnd() also holds after a parse error, so a broken document ends the loop.
     while (!reader.atEnd()) {
         if (reader.isEndElement() && reader.name() == planeElement)
-            return true;
+            return withinLimit;
         if (reader.isStartElement() && reader.name() == planeElement) {
             const QXmlStreamAttributes attributes = reader.attributes();
-            normal.x = attributes.value(QStringLiteral("nX")).toDouble();
-            normal.y = attributes.value(QStringLiteral("nY")).toDouble();
-            normal.z = attributes.value(QStringLiteral("nZ")).toDouble();
-            d = attributes.value(QStringLiteral("d")).toDouble();
+            Point readNormal;
+            double readDistance = 0.0;
+            withinLimit = readOptionalSiteNumber(attributes.value(QStringLiteral("nX")), readNormal.x)
+                && readOptionalSiteNumber(attributes.value(QStringLiteral("nY")), readNormal.y)
+                && readOptionalSiteNumber(attributes.value(QStringLiteral("nZ")), readNormal.z)
+                && readOptionalSiteNumber(attributes.value(QStringLiteral("d")), readDistance);
+            if (withinLimit) {
+                normal = readNormal;
+                d = readDistance;
+            }
         }
         reader.readNext();
     }

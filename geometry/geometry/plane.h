@@ -37,7 +37,8 @@ public:
     // Keys "nx", "ny", "nz" and "d"; empty while the normal is (near) zero.
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
     // The normal only when "nx", "ny" and "nz" are all present (normalised), d when "d" is
-    // present; true when either was read.
+    // present; true when either was read. A value that is no number or lies beyond the site
+    // limit changes nothing and answers false.
     bool fromVariantMap(const QVariantMap& map) override;
 
     // d unchanged.
@@ -80,7 +81,8 @@ public:
     // One empty element "geo3dPlane" with "nX", "nY", "nZ" and "d", six significant digits.
     void writeXml(QXmlStreamWriter& writer) const;
     // Reads from the current token to the end of the next "geo3dPlane" element, storing the
-    // numbers as read (not normalised); false when the input ends first.
+    // numbers as read (not normalised); false when the input ends first, and false with the
+    // plane left as it was when a number lies beyond the site limit.
     bool readXml(QXmlStreamReader& reader);
 
     Point normal;

@@ -1,6 +1,7 @@
 #include "point2d.h"
 
 #include <geometry/box2d.h>
+#include <geometry/sitelimits.h>
 
 #include <QDataStream>
 
@@ -19,16 +20,18 @@ QVariantMap Point::toVariantMap() const
 bool Point::fromVariantMap(const QVariantMap& map)
 {
     bool found = false;
-    auto it = map.constFind(QStringLiteral("x"));
-    if (it != map.constEnd()) {
-        x = it->toDouble();
+    Point read = *this;
+    const QString keys[2] = {QStringLiteral("x"), QStringLiteral("y")};
+    double* coordinates[2] = {&read.x, &read.y};
+    for (int i = 0; i < 2; ++i) {
+        const auto it = map.constFind(keys[i]);
+        if (it == map.constEnd())
+            continue;
+        if (!geometry3D::readSiteValue(*it, *coordinates[i]))
+            return false;
         found = true;
     }
-    it = map.constFind(QStringLiteral("y"));
-    if (it != map.constEnd()) {
-        y = it->toDouble();
-        found = true;
-    }
+    *this = read;
     return found;
 }
 

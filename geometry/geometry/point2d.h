@@ -64,7 +64,8 @@ public:
 
     // Keys "x" and "y".
     QVariantMap toVariantMap() const;
-    // Sets each coordinate whose key is present; true when at least one was.
+    // Sets each coordinate whose key is present; true when at least one was. A value that is no
+    // number or lies beyond the site limit changes nothing and answers false.
     bool fromVariantMap(const QVariantMap& map);
 
     double x = 0.0;

@@ -1,6 +1,7 @@
 #include "point3d.h"
 
 #include <geometry/matrix.h>
+#include <geometry/sitelimits.h>
 #include <geometry/vector.h>
 
 #include <QDataStream>
@@ -12,14 +13,15 @@ namespace geometry3D {
 
 namespace {
 
-// Plain conversion first (decimal point), German number text second (decimal comma).
+// Plain conversion first (decimal point), German number text second (decimal comma); a number
+// beyond the site limit is refused like a text that is none.
 bool readCoordinate(const QString& text, double& value)
 {
     bool ok = false;
     value = text.toDouble(&ok);
     if (!ok)
         value = QLocale(QLocale::German).toDouble(text, &ok);
-    return ok;
+    return ok && withinSite(value);
 }
 
 // Row-vector product q M for a 3 x 3 matrix.
@@ -143,14 +145,17 @@ bool Point::fromVariantMap(const QVariantMap& map)
 {
     bool found = false;
     const QString keys[3] = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
-    double* coordinates[3] = {&x, &y, &z};
+    Point read = *this;
+    double* coordinates[3] = {&read.x, &read.y, &read.z};
     for (int i = 0; i < 3; ++i) {
         const auto it = map.constFind(keys[i]);
-        if (it != map.constEnd()) {
-            *coordinates[i] = it->toDouble();
-            found = true;
-        }
+        if (it == map.constEnd())
+            continue;
+        if (!readSiteValue(*it, *coordinates[i]))
+            return false;
+        found = true;
     }
+    *this = read;
     return found;
 }
 
@@ -170,10 +175,11 @@ int Point::readXml(Point& point, int& ok, QXmlStreamReader& reader)
 {
     ok = 0;
     int index = -1;
+    bool withinLimit = true;
     // atEnd() also holds after a parse error, so a broken document ends the loop.
     while (!reader.atEnd()) {
         if (reader.isEndElement() && reader.name() == pointElement) {
-            ok = 1;
+            ok = withinLimit ? 1 : 0;
             return index;
         }
         if (reader.isStartElement() && reader.name() == pointElement) {
@@ -181,9 +187,14 @@ int Point::readXml(Point& point, int& ok, QXmlStreamReader& reader)
             const QStringRef idx = attributes.value(QStringLiteral("idx"));
             if (!idx.isEmpty())
                 index = idx.toInt(nullptr, 10);
-            point.x = attributes.value(QStringLiteral("X")).toDouble();
-            point.y = attributes.value(QStringLiteral("Y")).toDouble();
-            point.z = attributes.value(QStringLiteral("Z")).toDouble();
+            // A coordinate beyond the site or no number leaves the point out: read to its end,
+            // not taken.
+            Point read;
+            withinLimit = readOptionalSiteNumber(attributes.value(QStringLiteral("X")), read.x)
+                && readOptionalSiteNumber(attributes.value(QStringLiteral("Y")), read.y)
+                && readOptionalSiteNumber(attributes.value(QStringLiteral("Z")), read.z);
+            if (withinLimit)
+                point = read;
         }
         reader.readNext();
     }

@@ -154,19 +154,22 @@ public:
     // "x;y;z" with the given separator, each in fixed notation; negative decimals give six.
     QString toString(int decimals, QChar separator) const;
     // Reads the three first non-empty parts, each with a decimal point or else as German
-    // number text. On failure ok is false; coordinates read before the failing part are kept.
+    // number text. On failure (a part that is no number or lies beyond the site limit) ok is
+    // false; coordinates read before the failing part are kept.
     static Point fromString(QString text, QChar separator, bool* ok = nullptr);
 
     // Keys "x", "y" and "z".
     QVariantMap toVariantMap() const;
-    // Sets each coordinate whose key is present; true when at least one was.
+    // Sets each coordinate whose key is present; true when at least one was. A value that is no
+    // number or lies beyond the site limit changes nothing and answers false.
     bool fromVariantMap(const QVariantMap& map);
 
     // One empty element "geo3dPoint" with "idx" (only when index >= 0), "X", "Y" and "Z".
     // ok becomes 1 once written.
     static void writeXml(const Point& point, int& ok, QXmlStreamWriter& writer, int index = -1);
     // Reads from the current token up to the end of the next "geo3dPoint" element and returns
-    // its "idx" (-1 without one) with ok 1; at the end of the document -1 with ok -1.
+    // its "idx" (-1 without one) with ok 1; ok 0, the point left as it was, when a coordinate
+    // lies beyond the site limit; at the end of the document -1 with ok -1.
     static int readXml(Point& point, int& ok, QXmlStreamReader& reader);
 
     double x = 0.0;

@@ -1,6 +1,7 @@
 #include "polygon2d.h"
 
 #include <geometry/planetests.h>
+#include <geometry/sitelimits.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,12 +26,14 @@ bool readTwoPoints(const QVariantMap& map, Point& p1, Point& p2)
 {
     const QString keys[4]
         = {QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"), QStringLiteral("y2")};
-    for (const QString& key : keys) {
-        if (!map.contains(key))
+    double values[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto it = map.constFind(keys[i]);
+        if (it == map.constEnd() || !geometry3D::readSiteValue(*it, values[i]))
             return false;
     }
-    p1 = Point(map.value(keys[0]).toDouble(), map.value(keys[1]).toDouble());
-    p2 = Point(map.value(keys[2]).toDouble(), map.value(keys[3]).toDouble());
+    p1 = Point(values[0], values[1]);
+    p2 = Point(values[2], values[3]);
     return true;
 }
 

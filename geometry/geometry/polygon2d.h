@@ -67,7 +67,8 @@ public:
     virtual ~Line() = default;
 
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
-    // Changes nothing and answers false unless all four keys are present.
+    // Changes nothing and answers false unless all four keys are present and hold numbers
+    // within the site limit.
     bool fromVariantMap(const QVariantMap& map) override;
 
     double length() const { return p1.distance(p2); }
@@ -90,7 +91,8 @@ public:
     virtual ~Rectangle() = default;
 
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
-    // Changes nothing and answers false unless all four keys are present.
+    // Changes nothing and answers false unless all four keys are present and hold numbers
+    // within the site limit.
     bool fromVariantMap(const QVariantMap& map) override;
 
     Point p1;

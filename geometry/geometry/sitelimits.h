@@ -3,6 +3,7 @@
 #include <geometry/point3d.h>
 
 #include <QStringView>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <cmath>
@@ -41,6 +42,19 @@ inline bool readSiteNumber(QStringView text, double& value)
 {
     bool ok = false;
     const double read = text.trimmed().toDouble(&ok);
+    if (!ok || !withinSite(read))
+        return false;
+    value = read;
+    return true;
+}
+
+// A coordinate, length or scale a map or a script holds, as a number or as its text: true and
+// the value when it is a number within the site limit; false, and the value left as it was, for
+// anything else.
+inline bool readSiteValue(const QVariant& variant, double& value)
+{
+    bool ok = false;
+    const double read = variant.toDouble(&ok);
     if (!ok || !withinSite(read))
         return false;
     value = read;

@@ -3,6 +3,7 @@
 #include "xmlvalues.h"
 
 #include <geometry/planetests.h>
+#include <geometry/sitelimits.h>
 
 #include <QDataStream>
 #include <QFontMetrics>
@@ -333,12 +334,13 @@ QVariantMap RedliningText::toVariantMap(const QStringList& excludeKeys) const
 bool RedliningText::fromVariantMap(const QVariantMap& map)
 {
     bool found = RedliningItem::fromVariantMap(map);
+    // A position beyond the site limit or no number is not taken.
     if (map.contains(x1Key)) {
-        position.x = map.value(x1Key).toDouble();
+        geometry3D::readSiteValue(map.value(x1Key), position.x);
         found = true;
     }
     if (map.contains(y1Key)) {
-        position.y = map.value(y1Key).toDouble();
+        geometry3D::readSiteValue(map.value(y1Key), position.y);
         found = true;
     }
     if (map.contains(contentKey)) {
@@ -615,10 +617,11 @@ bool RedliningDraw::fromVariantMap(const QVariantMap& map)
         return penFound;
     points.clear();
     const QVariantList list = it->toList();
+    // A point without coordinates, or with one beyond the site limit, is left out.
     for (const QVariant& value : list) {
         geometry2D::Point p;
-        p.fromVariantMap(value.toMap());
-        points.append(p);
+        if (p.fromVariantMap(value.toMap()))
+            points.append(p);
     }
     return true;
 }

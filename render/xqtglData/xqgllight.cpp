@@ -1,5 +1,7 @@
 #include "xqgllight.h"
 
+#include <geometry/sitelimits.h>
+
 #include <QVariantList>
 
 #include <cmath>
@@ -58,14 +60,14 @@ bool colourFromValue(const QVariant& value, basic::Color3& colour)
 }
 
 // The first three entries of a list as doubles; zeros and false when one does not convert to
-// a finite number.
+// a number within the site limit.
 bool tripleFromValue(const QVariant& value, double (&triple)[3])
 {
     const QVariantList list = value.toList();
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         triple[i] = list.value(i).toDouble(&ok);
-        if (!ok || !std::isfinite(triple[i])) {
+        if (!ok || !geometry3D::withinSite(triple[i])) {
             triple[0] = triple[1] = triple[2] = 0.0;
             return false;
         }

@@ -2,10 +2,11 @@
 
 #include "xqgllight.h"
 
+#include <geometry/sitelimits.h>
+
 #include <QVariantList>
 
 #include <algorithm>
-#include <cmath>
 
 namespace xqtgl {
 
@@ -35,7 +36,7 @@ bool isValidIndex(int index, int count)
 }
 
 // The first three entries of a list as floats; false for a shorter list and for an entry
-// that is not finite.
+// beyond the site limit or no number.
 bool readFloats(const QVariant& value, float (&out)[3])
 {
     const QVariantList list = value.toList();
@@ -43,7 +44,7 @@ bool readFloats(const QVariant& value, float (&out)[3])
         return false;
     for (int i = 0; i < 3; ++i) {
         out[i] = list.at(i).toFloat();
-        if (!std::isfinite(out[i]))
+        if (!geometry3D::withinSite(out[i]))
             return false;
     }
     return true;
@@ -63,15 +64,13 @@ void readInt(const QVariantMap& map, const QString& key, int& field)
         field = found->toInt();
 }
 
-// A value that is not finite is not taken.
+// A value beyond the site limit or no number is not taken.
 void readDouble(const QVariantMap& map, const QString& key, double& field)
 {
     const auto found = map.constFind(key);
     if (found == map.constEnd())
         return;
-    const double value = found->toDouble();
-    if (std::isfinite(value))
-        field = value;
+    geometry3D::readSiteValue(*found, field);
 }
 
 } // namespace

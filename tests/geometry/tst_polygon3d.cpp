@@ -470,7 +470,7 @@ private slots:
     void faceRoundTrip()
     {
         const Ring points {Point(1.23456789, -98765.4321, 3.14159265e-7), Point(100, 0.001, -5),
-            Point(7, 8, 9), Point(-1e12, 2, 0.1)};
+            Point(7, 8, 9), Point(-1e9, 2, 0.1)};
         Mesh mesh;
         mesh.setPointsAndTriangles(points, {{0, 1, 2}, {2, 3, 0}});
 

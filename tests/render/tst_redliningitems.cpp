@@ -316,7 +316,7 @@ private slots:
         QVERIFY(!stroke.fromVariantMap({{"points", QVariantList()}}));
         QVERIFY(stroke.fromVariantMap({{"pointlist",
             QVariantList {QVariantMap {{"x", 4}}, "no map", QVariantMap {{"y", 2}}}}}));
-        QCOMPARE(stroke.points, QList<geometry2D::Point>({{4, 0}, {0, 0}, {0, 2}}));
+        QCOMPARE(stroke.points, QList<geometry2D::Point>({{4, 0}, {0, 2}}));
         QVERIFY(stroke.fromVariantMap({{"pointlist", "no list"}}));
         QVERIFY(stroke.points.isEmpty());
     }
@@ -379,6 +379,33 @@ private slots:
             item->paint(&painter);
             item->contains(1, 1);
         }
+    }
+
+    // Markups come from viewpoint files and scripts: a coordinate beyond any site or no number
+    // is not taken, and a drawn point holding one is left out.
+    void coordinatesBeyondAnySiteAreNotTaken_data()
+    {
+        QTest::addColumn<Item>("item");
+        QTest::addColumn<QVariantMap>("map");
+        QTest::newRow("line") << Item(new RedliningLine(1, 2, 3, 4))
+                              << QVariantMap {{"x1", 5}, {"y1", 6}, {"x2", 1e300}, {"y2", 8}};
+        QTest::newRow("rectangle") << Item(new RedliningRect(1, 2, 3, 4))
+                                   << QVariantMap {{"x1", "nan"}, {"y1", 6}, {"x2", 7}, {"y2", 8}};
+        QTest::newRow("text") << Item(new RedliningText(1, 2, "x"))
+                              << QVariantMap {{"x1", -1e300}, {"y1", "inf"}};
+        QTest::newRow("drawn point")
+            << Item(new RedliningDraw({{1, 2}}))
+            << QVariantMap {{"pointlist",
+                   QVariantList {QVariantMap {{"x", 1}, {"y", 2}}, QVariantMap {{"x", 2e10}, {"y", 0}}}}};
+    }
+
+    void coordinatesBeyondAnySiteAreNotTaken()
+    {
+        QFETCH(Item, item);
+        QFETCH(QVariantMap, map);
+        const QVariantMap before = item->toVariantMap();
+        item->fromVariantMap(map);
+        QCOMPARE(item->toVariantMap(), before);
     }
 
     void writesTheXmlElementsOfTheViewpointList()

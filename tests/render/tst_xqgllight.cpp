@@ -185,6 +185,9 @@ private slots:
         QTest::newRow("position that is not finite resets it")
             << QVariantMap {{"position", QVariantList {1.0, qInf(), 2.0}}} << false
             << QVariantMap {{"position", QVariantList {0.0, 0.0, 0.0}}};
+        QTest::newRow("position beyond any site resets it")
+            << QVariantMap {{"position", QVariantList {1.0, 1e300, 2.0}}} << false
+            << QVariantMap {{"position", QVariantList {0.0, 0.0, 0.0}}};
         QTest::newRow("glID that is no number")
             << QVariantMap {{"glID", "light"}} << false << QVariantMap();
         QTest::newRow("unknown key") << QVariantMap {{"colour", 1}} << false << QVariantMap();

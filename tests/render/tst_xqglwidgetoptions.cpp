@@ -267,13 +267,16 @@ private slots:
     }
 
     // Scripts and stored settings reach the options through the map: a number that is not
-    // finite, or a count of decimals that every label would be formatted with, is not taken.
+    // finite or lies beyond any site, or a count of decimals that every label would be
+    // formatted with, is not taken.
     void readingTheMapRefusesDamagedValues_data()
     {
         QTest::addColumn<QVariantMap>("map");
         QTest::newRow("grid spacing") << QVariantMap {{"gridDistanceFine", qQNaN()}};
         QTest::newRow("bold grid spacing") << QVariantMap {{"gridDistanceBold", -qInf()}};
         QTest::newRow("walk speed") << QVariantMap {{"walkSpeed", qInf()}};
+        QTest::newRow("grid spacing beyond any site") << QVariantMap {{"gridDistanceFine", 1e300}};
+        QTest::newRow("grid spacing as text") << QVariantMap {{"gridDistanceBold", "wide"}};
         QTest::newRow("background") << QVariantMap {{"bgColor", QVariantList {0.5, qQNaN(), 0.5}}};
         QTest::newRow("north arrow")
             << QVariantMap {{"northArrowPos", QVariantList {1e39, 0.0, 0.0}}};

@@ -544,6 +544,14 @@ private slots:
             {"up", nanPoint}}
                                 << QVariantMap {{"eye", QVariantList {1.0, notANumber, 0.0}},
                                        {"poi", QVariantList {qInf(), 0.0, 0.0}}};
+        const QVariantMap farPoint {{"x", 1.0}, {"y", 1e300}, {"z", 0.0}};
+        QTest::newRow("numbers beyond any site")
+            << QVariantMap {{"far", 1e300}, {"orthoH", -2e10}}
+            << QVariantMap {{"far", 1e300}, {"orthoHeight", 1e11}};
+        QTest::newRow("points beyond any site")
+            << QVariantMap {{"eye", farPoint}, {"poi", farPoint}, {"up", farPoint}}
+            << QVariantMap {{"eye", QVariantList {1.0, -1e300, 0.0}},
+                   {"poi", QVariantList {2e10, 0.0, 0.0}}};
     }
 
     void valuesThatAreNotFiniteAreRefused()
@@ -566,6 +574,8 @@ private slots:
         camera.setEye(Point(notANumber, 0.0, 0.0));
         camera.setPointOfInterest(Point(0.0, qInf(), 0.0));
         camera.setPointOfInterestKeepDirection(Point(0.0, 0.0, notANumber));
+        camera.setEye(Point(1e300, 0.0, 0.0));
+        camera.setPointOfInterest(Point(0.0, -2e10, 0.0));
         for (double step : {notANumber, qInf()}) {
             camera.orbitHorizontal(step);
             camera.orbitVertical(step);

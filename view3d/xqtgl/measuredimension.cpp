@@ -31,21 +31,23 @@ std::unique_ptr<Point> copyOf(const Point* point)
 }
 
 // Reads the point map under key into point. Absent is false; a coordinate that is not finite
-// makes the whole map damaged.
+// or lies beyond the site limit, which the point refuses, makes the whole map damaged.
 bool readPoint(const QVariantMap& map, const QString& key, Point& point, bool& damaged)
 {
     const auto found = map.constFind(key);
     if (found == map.constEnd())
         return false;
+    const QVariantMap pointMap = found->toMap();
     Point read = point;
-    if (!read.fromVariantMap(found->toMap()))
-        return false;
-    if (!read.isFinite()) {
-        damaged = true;
-        return false;
+    if (read.fromVariantMap(pointMap)) {
+        point = read;
+        return true;
     }
-    point = read;
-    return true;
+    for (const char* coordinate : {"x", "y", "z"}) {
+        if (pointMap.contains(QLatin1String(coordinate)))
+            damaged = true;
+    }
+    return false;
 }
 
 } // namespace

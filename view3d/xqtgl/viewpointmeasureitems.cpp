@@ -68,6 +68,17 @@ int cornerIndex(const QVariantMap& triangle, const QString& key)
     return index > uint(std::numeric_limits<int>::max()) ? -1 : int(index);
 }
 
+// How many of the keys the map holds.
+int keysHeld(const QVariantMap& map, std::initializer_list<const char*> keys)
+{
+    int held = 0;
+    for (const char* key : keys) {
+        if (map.contains(QLatin1String(key)))
+            ++held;
+    }
+    return held;
+}
+
 // Reads the items of one map into lists of its own, so that a damaged map changes nothing.
 class ItemsReader
 {
@@ -97,11 +108,13 @@ public:
     bool damaged = false;
 
 private:
+    // A map holding a coordinate the point refuses (not finite, or beyond the site limit) is
+    // damaged.
     Point readPoint(const QVariant& entry)
     {
+        const QVariantMap map = entry.toMap();
         Point point;
-        point.fromVariantMap(entry.toMap());
-        if (!point.isFinite())
+        if (!point.fromVariantMap(map) && keysHeld(map, {"x", "y", "z"}) > 0)
             damaged = true;
         return point;
     }
@@ -115,11 +128,13 @@ private:
         return points;
     }
 
+    // A line is read only from all six coordinates; a map holding them all that the line
+    // refuses is damaged.
     void readLine(const QVariantMap& map)
     {
         geometry3D::Line line;
-        geometry3D::fromVariantMap(map, line);
-        if (!line.p1.isFinite() || !line.p2.isFinite())
+        if (!geometry3D::fromVariantMap(map, line)
+            && keysHeld(map, {"x1", "y1", "z1", "x2", "y2", "z2"}) == 6)
             damaged = true;
         items.appendLine(line);
     }

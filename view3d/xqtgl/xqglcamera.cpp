@@ -2,6 +2,7 @@
 
 #include <basic/identifiers.h>
 #include <geometry/boundingbox.h>
+#include <geometry/sitelimits.h>
 
 #include <QVariantList>
 
@@ -63,14 +64,14 @@ QVariantList pointToList(const Point& p)
     return {p.x, p.y, p.z};
 }
 
-// A list of at least three finite numbers; other lists leave the point alone.
+// A list of at least three numbers within the site limit; other lists leave the point alone.
 bool pointFromList(const QVariant& value, Point& p)
 {
     const QVariantList list = value.toList();
     if (list.size() < 3)
         return false;
     const Point read(list.at(0).toDouble(), list.at(1).toDouble(), list.at(2).toDouble());
-    if (!read.isFinite())
+    if (!geometry3D::withinSite(read))
         return false;
     p = read;
     return true;
@@ -85,13 +86,14 @@ template <class T> bool readValue(const QVariantMap& map, const QString& key, T&
     return true;
 }
 
-// Whether the key is present; a number that is not finite is left out of target.
+// Whether the key is present; a number beyond the site limit or not finite is left out of
+// target.
 bool readNumber(const QVariantMap& map, const QString& key, double& target)
 {
     double value = 0.0;
     if (!readValue(map, key, value))
         return false;
-    if (std::isfinite(value))
+    if (geometry3D::withinSite(value))
         target = value;
     return true;
 }
@@ -275,7 +277,7 @@ void xQGLCamera::setOrthoHeight(double value)
 
 void xQGLCamera::setEye(const Point& eye)
 {
-    if (!eye.isFinite() || eye == m_eye || eye.distance(m_poi) < minimumEyeDistance)
+    if (!geometry3D::withinSite(eye) || eye == m_eye || eye.distance(m_poi) < minimumEyeDistance)
         return;
     m_eye = eye;
     if (onOneVerticalLine(m_eye, m_poi))
@@ -285,7 +287,7 @@ void xQGLCamera::setEye(const Point& eye)
 
 bool xQGLCamera::acceptsPointOfInterest(const Point& poi) const
 {
-    return poi.isFinite() && poi != m_poi && !(poi.distance(m_eye) < minimumEyeDistance);
+    return geometry3D::withinSite(poi) && poi != m_poi && !(poi.distance(m_eye) < minimumEyeDistance);
 }
 
 void xQGLCamera::placePointOfInterest(const Point& poi)
@@ -305,7 +307,7 @@ void xQGLCamera::setPointOfInterest(const Point& poi)
 
 void xQGLCamera::setEyeAndPointOfInterest(const Point* eye, const Point* poi)
 {
-    const bool wholePair = eye && poi && eye->isFinite() && poi->isFinite()
+    const bool wholePair = eye && poi && geometry3D::withinSite(*eye) && geometry3D::withinSite(*poi)
         && !(eye->distance(*poi) < minimumEyeDistance);
     if (!wholePair) {
         if (eye)
