@@ -37,14 +37,17 @@ const QString rootElement = QStringLiteral("documents");
 const QString elementSectionElement = QStringLiteral("elementSection");
 const QString containerElement = QStringLiteral("container");
 
-// The model of the root "container" the reader stands on, with the tree below it.
+// The model of the root "container" the reader stands on, with the tree below it; the elements
+// kept without their location beyond any real site are added to beyondSite.
 model::IModel* readDocumentsTree(QXmlStreamReader& reader, DocumentProject* project,
-    const QString& modelId, const QString& modelName, const model::IdMapping& mapping)
+    const QString& modelId, const QString& modelName, const model::IdMapping& mapping,
+    int& beyondSite)
 {
     auto* model = new DocumentsModel(
         modelId, modelName, model::mappedAttribute(reader, QStringLiteral("ID"), mapping));
     model->getRoot()->setComment(model::attributeText(reader, QStringLiteral("cmt")));
-    domainDocuments::readDocumentsXml(reader, model->getRoot(), model, project, mapping);
+    beyondSite
+        += domainDocuments::readDocumentsXml(reader, model->getRoot(), model, project, mapping);
     return model;
 }
 
@@ -116,19 +119,30 @@ int PersistenceDocuments::writeModel(DocumentsModel* model, const QString& folde
         });
 }
 
+void PersistenceDocuments::warnBeyondSite(const QString& path, int beyondSite) const
+{
+    if (beyondSite > 0)
+        m_project->progressError(
+            tr("%1: %n location(s) beyond any real site left out", nullptr, beyondSite).arg(path));
+}
+
 DocumentsModel* PersistenceDocuments::readModelFile(
     const QString& path, DocumentProject* project, int& status)
 {
-    return static_cast<DocumentsModel*>(readXmlModelFile(
+    int beyondSite = 0;
+    auto* model = static_cast<DocumentsModel*>(readXmlModelFile(
         path, m_project, QString(), QString(),
-        [project](QXmlStreamReader& reader) {
+        [project, &beyondSite](QXmlStreamReader& reader) {
             return readTreeModel(reader, rootElement, containerElement, domainDocuments::DomainBit,
-                [project](QXmlStreamReader& treeReader, const QString& modelId,
+                [project, &beyondSite](QXmlStreamReader& treeReader, const QString& modelId,
                     const QString& modelName, const model::IdMapping& mapping) {
-                    return readDocumentsTree(treeReader, project, modelId, modelName, mapping);
+                    return readDocumentsTree(
+                        treeReader, project, modelId, modelName, mapping, beyondSite);
                 });
         },
         status));
+    warnBeyondSite(path, beyondSite);
+    return model;
 }
 
 DocumentsModel* PersistenceDocuments::readModelFromDatabase(
@@ -150,6 +164,7 @@ DocumentsModel* PersistenceDocuments::readLegacyDocuments(
     QXmlStreamReader reader(&file);
     model::IdMapping mapping;
     DocumentsModel* model = nullptr;
+    int beyondSite = 0;
     while (!reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement())
@@ -163,13 +178,15 @@ DocumentsModel* PersistenceDocuments::readLegacyDocuments(
             int mappingStatus = 0;
             model::readIdMapping(reader, mapping, mappingStatus);
         } else if (name == elementSectionElement && model) {
-            domainDocuments::readDocumentsXml(reader, model->getRoot(), model, project, mapping);
+            beyondSite += domainDocuments::readDocumentsXml(
+                reader, model->getRoot(), model, project, mapping);
         } else if (name == QLatin1String("propertySection") && model) {
             int sectionStatus = 0;
             model::readPropertySection(reader, domainDocuments::DomainBit, mapping,
                 *model->getRepository(), model::PropertyTypeTable(), sectionStatus);
         }
     }
+    warnBeyondSite(path, beyondSite);
     // A list cut off or damaged gives what was read before the damage; the file stays as it is.
     if (reader.hasError())
         model::markUnreadFile(path);

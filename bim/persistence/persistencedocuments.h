@@ -47,7 +47,9 @@ public:
     static int writeModel(domainDocuments::DocumentModel* model, const QString& folder);
     // One model file: a new model, or null. Status -1 when the file cannot be opened (no model),
     // -2 after an XML error (with an error line; the model read so far comes back), else 1. A
-    // file without a root "container" gives no model.
+    // file without a root "container" gives no model. Documents and containers whose location
+    // lies beyond any real site are kept without it, with one error line naming the file and
+    // their number.
     domainDocuments::DocumentModel* readModelFile(
         const QString& path, domainDocuments::DocumentProject* project, int& status);
     // The model kept under the identifier in the server database, or null; the database holds
@@ -57,12 +59,16 @@ public:
     // Converts the document list of the old layout into a new model, not yet added to the
     // project, or null when the file cannot be opened or holds no document or container. The
     // model counts as changed, so that the next save writes its file. A damaged list gives what
-    // was read before the damage and is marked unread (model::markUnreadFile).
+    // was read before the damage and is marked unread (model::markUnreadFile). Locations beyond
+    // any real site are left out as in readModelFile.
     domainDocuments::DocumentModel* readLegacyDocuments(
         const QString& path, domainDocuments::DocumentProject* project);
 
 private:
     ModelListDomain listDomain(domainRdbms::DataRDBMS* database, basic::IProgress* progress);
+    // The one error line of a file whose documents and containers were kept without their
+    // location beyond any real site, when there are any.
+    void warnBeyondSite(const QString& path, int beyondSite) const;
 
     BimProject* m_project;
 };

@@ -6,6 +6,8 @@
 
 #include <basic/errorcode.h>
 
+#include <geometry/sitelimits.h>
+
 #include <QXmlStreamReader>
 
 namespace domainDocuments {
@@ -17,27 +19,44 @@ QDateTime isoDateTime(const QXmlStreamAttributes& attributes, const char* name)
     return QDateTime::fromString(attributes.value(QLatin1String(name)).toString(), Qt::ISODate);
 }
 
-// Reads the "location" children of the "document" the reader stands in, up to its end tag.
-void readDocumentLocations(QXmlStreamReader& reader, model::LocationMetaData& metaData)
+// Reads the "location" children of the "document" the reader stands in, up to its end tag. A
+// missing or malformed number reads as 0; a position or station pair holding "nan", an endless
+// number or one beyond any real site is left out. The number of locations with such a value.
+int readDocumentLocations(QXmlStreamReader& reader, model::LocationMetaData& metaData)
 {
+    int beyondSite = 0;
     while (!reader.atEnd() && !reader.hasError()) {
         reader.readNext();
         if (reader.isEndElement() && reader.name() == QLatin1String("document"))
-            return;
+            break;
         if (!reader.isStartElement() || reader.name() != QLatin1String("location"))
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
         metaData.setBuildingStructureId(attributes.value(QLatin1String("refID")).toString());
-        metaData.setGeoLocation(
-            basic::GeoLocation(attributes.value(QLatin1String("lat")).toDouble(),
-                attributes.value(QLatin1String("lon")).toDouble()));
+        bool within = true;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        if (geometry3D::readOptionalSiteNumber(attributes.value(QLatin1String("lat")), latitude)
+            && geometry3D::readOptionalSiteNumber(
+                attributes.value(QLatin1String("lon")), longitude))
+            metaData.setGeoLocation(basic::GeoLocation(latitude, longitude));
+        else
+            within = false;
         if (attributes.hasAttribute(QLatin1String("refFrom"))
             && attributes.hasAttribute(QLatin1String("refTo"))) {
-            metaData.setBuildingStructureRefPosition(
-                geometry2D::Point(attributes.value(QLatin1String("refFrom")).toDouble(),
-                    attributes.value(QLatin1String("refTo")).toDouble()));
+            geometry2D::Point stations;
+            if (geometry3D::readOptionalSiteNumber(
+                    attributes.value(QLatin1String("refFrom")), stations.x)
+                && geometry3D::readOptionalSiteNumber(
+                    attributes.value(QLatin1String("refTo")), stations.y))
+                metaData.setBuildingStructureRefPosition(stations);
+            else
+                within = false;
         }
+        if (!within)
+            ++beyondSite;
     }
+    return beyondSite;
 }
 
 } // namespace
@@ -61,6 +80,7 @@ model::Element* DocumentProject::createElementsFromXml(
         QStringLiteral("<fragment>") + fragment + QStringLiteral("</fragment>"));
     DocumentsBaseElement* created = nullptr;
     bool recognised = false;
+    int beyondSite = 0;
     while (!created && !reader.atEnd() && !reader.hasError()) {
         reader.readNext();
         if (!reader.isStartElement())
@@ -77,7 +97,7 @@ model::Element* DocumentProject::createElementsFromXml(
             metaData.setCreatedBy(attributes.value(QLatin1String("createdBy")).toString());
             metaData.setReferenceDate(isoDateTime(attributes, "refDateTimeStart"));
             metaData.setReferenceEndDate(isoDateTime(attributes, "refDateTimeFinish"));
-            readDocumentLocations(reader, metaData);
+            beyondSite = readDocumentLocations(reader, metaData);
             created = document;
         } else if (reader.name() == QLatin1String("documentDir")) {
             recognised = true;
@@ -108,6 +128,11 @@ model::Element* DocumentProject::createElementsFromXml(
     }
     if (DocumentModel* model = findDocumentModel(container))
         model->getMetaData().setModified();
+    model::IGlobalProject* global = getGlobalProject();
+    if (beyondSite > 0 && global)
+        global->progressError(
+            tr("%1: %n location(s) beyond any real site left out", nullptr, beyondSite)
+                .arg(created->getName()));
     result.code = 1;
     return created;
 }

@@ -11,6 +11,7 @@
 #include <basic/serializable.h>
 
 #include <geometry/point3d.h>
+#include <geometry/sitelimits.h>
 
 namespace domainDocuments {
 
@@ -249,7 +250,9 @@ int DocumentModel::setPropertyValue(
         if (!text.isEmpty()) {
             location = name == QLatin1String("GpsLocation") ? basic::GeoLocation::fromString(text)
                                                             : basic::GeoLocation::fromJson(text);
-            if (!location.isValid())
+            // The altitude is a length like any other: one beyond any real site is refused.
+            if (!location.isValid()
+                || (location.hasAltitude && !geometry3D::withinSite(location.altitude)))
                 return -1;
         }
         metaData.setGeoLocation(location);
@@ -269,7 +272,7 @@ int DocumentModel::setPropertyValue(
             bool ok = parts.size() == 3;
             double xyz[3] = {0.0, 0.0, 0.0};
             for (int i = 0; ok && i < 3; ++i)
-                xyz[i] = parts.at(i).trimmed().toDouble(&ok);
+                ok = geometry3D::readSiteNumber(parts.at(i), xyz[i]);
             if (!ok)
                 return -1;
             metaData.setModelRefPoint(geometry3D::Point(xyz[0], xyz[1], xyz[2]));
@@ -278,8 +281,12 @@ int DocumentModel::setPropertyValue(
         metaData.setBuildingStructureId(text);
         metaData.setGeoLocation(basic::GeoLocation());
     } else if (name == QLatin1String("RefLocationFrom") || name == QLatin1String("RefLocationTo")) {
+        // A text that is no number gives 0; "nan", an endless station or one beyond any real
+        // site is refused.
         geometry2D::Point stations = metaData.getBuildingStructureRefPosition();
-        (name == QLatin1String("RefLocationFrom") ? stations.x : stations.y) = value.toDouble();
+        if (!geometry3D::readOptionalSiteNumber(
+                text, name == QLatin1String("RefLocationFrom") ? stations.x : stations.y))
+            return -1;
         metaData.setBuildingStructureRefPosition(stations);
     } else if (name == QLatin1String("RefDateTimeStart")) {
         metaData.setReferenceDate(value.toDateTime());

@@ -41,7 +41,8 @@ public:
     model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
         bool inherit, bool* inherited) override;
     // Writes the fields above (a position or direction that is not valid, or a model location
-    // that does not read, answers -1 and changes nothing); a change counts as a change of the
+    // that does not read, answers -1 and changes nothing; so does an altitude, model location or
+    // station that is "nan", endless or beyond any real site); a change counts as a change of the
     // model and queues a fresh metadata fetch of the element.
     int setPropertyValue(
         const QString& objectId, const QString& name, int dataType, const QVariant& value) override;

@@ -68,7 +68,8 @@ public:
     // container tree ("documentDir") or one empty container ("container") below the target,
     // from the first such element of the text. Codes: 1 created, -2 the target is no
     // container, -4 such an element created nothing, -5 malformed XML (what was created is
-    // deleted again), -10 no such element.
+    // deleted again), -10 no such element. A document location beyond any real site is left
+    // out, the document kept, with one error line naming the document and their number.
     model::Element* createElementsFromXml(
         basic::ErrorCode& result, const QString& id, model::Element* target, const QString& xml);
     // The placeholders of the geometry's properties ("[[key##geometry]]"), then those of the

@@ -8,6 +8,8 @@
 
 #include <model/globalproject.h>
 
+#include <geometry/sitelimits.h>
+
 #include <basic/openelements.h>
 #include <basic/serializable.h>
 #include <basic/unitcatalog.h>
@@ -46,6 +48,37 @@ QString dateText(const QDateTime& time)
 QDateTime readDate(const QString& text)
 {
     return text.isEmpty() ? QDateTime() : QDateTime::fromString(text, Qt::ISODate);
+}
+
+// The numbers of the named attributes, a missing or malformed one reading as 0: false when one
+// of them is "nan", endless or beyond any real site.
+template <int N>
+bool readSiteNumbers(
+    const QXmlStreamAttributes& attributes, const char* const (&names)[N], double (&values)[N])
+{
+    for (int i = 0; i < N; ++i) {
+        if (!geometry3D::readOptionalSiteNumber(
+                attributes.value(QLatin1String(names[i])), values[i]))
+            return false;
+    }
+    return true;
+}
+
+// The position of the attributes latitude, longitude and, when given, altitude: false, and the
+// location as it was, when one of them is "nan", endless or beyond any real site.
+bool readGeoLocation(const QXmlStreamAttributes& attributes, const char* latitude,
+    const char* longitude, const char* altitude, basic::GeoLocation& location)
+{
+    const char* const names[3] = {latitude, longitude, altitude};
+    double values[3] = {0.0, 0.0, 0.0};
+    if (!readSiteNumbers(attributes, names, values))
+        return false;
+    location = basic::GeoLocation(values[0], values[1]);
+    if (attributes.hasAttribute(QLatin1String(altitude))) {
+        location.altitude = values[2];
+        location.hasAltitude = true;
+    }
+    return true;
 }
 
 // "ID", "name", then the locations and the comment in the element's order.
@@ -106,22 +139,16 @@ QString elementId(
         *model->getRepository(), model::mappedAttribute(reader, QStringLiteral("ID"), mapping));
 }
 
+// One document; a document whose location lies beyond any real site is kept without it and
+// counted in beyondSite.
 void readDocument(QXmlStreamReader& reader, model::IContainer* parent, DocumentModel* model,
-    DocumentProject* project, const model::IdMapping& mapping)
+    DocumentProject* project, const model::IdMapping& mapping, int& beyondSite)
 {
     auto* document = new Document(
         parent, elementId(reader, model, mapping), attributeText(reader, QStringLiteral("name")));
     model::LocationMetaData& metaData = document->getLocationMetaData();
-    const QXmlStreamAttributes attributes = reader.attributes();
     basic::GeoLocation location;
-    if (attributes.hasAttribute(QStringLiteral("GpsLat")))
-        location.latitude = attributes.value(QStringLiteral("GpsLat")).toDouble();
-    if (attributes.hasAttribute(QStringLiteral("GpsLon")))
-        location.longitude = attributes.value(QStringLiteral("GpsLon")).toDouble();
-    if (attributes.hasAttribute(QStringLiteral("GpsAlt"))) {
-        location.altitude = attributes.value(QStringLiteral("GpsAlt")).toDouble();
-        location.hasAltitude = true;
-    }
+    bool within = readGeoLocation(reader.attributes(), "GpsLat", "GpsLon", "GpsAlt", location);
     metaData.setGeoLocation(location);
     const QString date = attributeText(reader, QStringLiteral("Date"));
     if (!date.isEmpty())
@@ -134,9 +161,13 @@ void readDocument(QXmlStreamReader& reader, model::IContainer* parent, DocumentM
             break;
         if (isStartOf(reader, locMetaDataElement)) {
             int status = 0;
-            readLocMetaDataXml(metaData, status, reader);
+            int leftOut = 0;
+            readLocMetaDataXml(metaData, status, reader, leftOut);
+            within = within && leftOut == 0;
         }
     }
+    if (!within)
+        ++beyondSite;
 }
 
 // A SharePoint container, entered into the global project's link handlers.
@@ -176,10 +207,10 @@ Container* newContainer(QXmlStreamReader& reader, model::IContainer* parent, Doc
     return container;
 }
 
-void readContainer(QXmlStreamReader& reader, model::IContainer* parent, DocumentModel* model,
+int readContainer(QXmlStreamReader& reader, model::IContainer* parent, DocumentModel* model,
     DocumentProject* project, const model::IdMapping& mapping)
 {
-    readContainerContentXml(
+    return readContainerContentXml(
         reader, newContainer(reader, parent, model, project, mapping), model, project, mapping);
 }
 
@@ -271,23 +302,24 @@ int writeLocMetaDataXml(const model::LocationMetaData& metaData, QXmlStreamWrite
     return 1;
 }
 
-void readDocumentsXml(QXmlStreamReader& reader, Container* rootContainer, DocumentModel* model,
+int readDocumentsXml(QXmlStreamReader& reader, Container* rootContainer, DocumentModel* model,
     DocumentProject* project, const model::IdMapping& mapping)
 {
-    while (!isEndOf(reader, elementSectionElement)) {
-        if (reader.atEnd())
-            return;
+    int beyondSite = 0;
+    while (!isEndOf(reader, elementSectionElement) && !reader.atEnd()) {
         reader.readNext();
         if (isStartOf(reader, documentElement))
-            readDocument(reader, rootContainer, model, project, mapping);
+            readDocument(reader, rootContainer, model, project, mapping, beyondSite);
         else if (isStartOf(reader, containerElement))
-            readContainer(reader, rootContainer, model, project, mapping);
+            beyondSite += readContainer(reader, rootContainer, model, project, mapping);
     }
+    return beyondSite;
 }
 
-void readContainerContentXml(QXmlStreamReader& reader, Container* container, DocumentModel* model,
+int readContainerContentXml(QXmlStreamReader& reader, Container* container, DocumentModel* model,
     DocumentProject* project, const model::IdMapping& mapping)
 {
+    int beyondSite = 0;
     basic::OpenElements<Container*> open(container);
     while (!reader.atEnd() && !open.isEmpty()) {
         reader.readNext();
@@ -295,9 +327,9 @@ void readContainerContentXml(QXmlStreamReader& reader, Container* container, Doc
             open.close();
         } else if (isStartOf(reader, locMetaDataElement)) {
             int status = 0;
-            readLocMetaDataXml(open.innermost()->getLocationMetaData(), status, reader);
+            readLocMetaDataXml(open.innermost()->getLocationMetaData(), status, reader, beyondSite);
         } else if (isStartOf(reader, documentElement)) {
-            readDocument(reader, open.innermost(), model, project, mapping);
+            readDocument(reader, open.innermost(), model, project, mapping, beyondSite);
         } else if (isStartOf(reader, containerElement)) {
             const bool flattened = open.flattened();
             Container* parent = open.parent();
@@ -310,9 +342,11 @@ void readContainerContentXml(QXmlStreamReader& reader, Container* container, Doc
                            .arg(parent->getName());
         }
     }
+    return beyondSite;
 }
 
-int readLocMetaDataXml(model::LocationMetaData& metaData, int& status, QXmlStreamReader& reader)
+int readLocMetaDataXml(
+    model::LocationMetaData& metaData, int& status, QXmlStreamReader& reader, int& beyondSite)
 {
     while (!isEndOf(reader, locMetaDataElement)) {
         if (reader.atEnd()) {
@@ -321,13 +355,10 @@ int readLocMetaDataXml(model::LocationMetaData& metaData, int& status, QXmlStrea
         }
         if (isStartOf(reader, locMetaDataElement)) {
             const QXmlStreamAttributes attributes = reader.attributes();
-            basic::GeoLocation location(attributes.value(QStringLiteral("lat")).toDouble(),
-                attributes.value(QStringLiteral("lon")).toDouble());
-            if (attributes.hasAttribute(QStringLiteral("alt"))) {
-                location.altitude = attributes.value(QStringLiteral("alt")).toDouble();
-                location.hasAltitude = true;
-            }
-            metaData.setGeoLocation(location);
+            basic::GeoLocation location;
+            bool within = readGeoLocation(attributes, "lat", "lon", "alt", location);
+            if (within)
+                metaData.setGeoLocation(location);
             metaData.setReferenceDate(
                 readDate(attributeText(reader, QStringLiteral("refDateStart"))));
             metaData.setReferenceEndDate(
@@ -335,19 +366,27 @@ int readLocMetaDataXml(model::LocationMetaData& metaData, int& status, QXmlStrea
             metaData.setCreated(readDate(attributeText(reader, QStringLiteral("created"))));
             metaData.setCreatedBy(attributeText(reader, QStringLiteral("createdBy")));
             metaData.setBuildingStructureId(attributeText(reader, QStringLiteral("refLocID")));
-            metaData.setBuildingStructureRefPosition(
-                geometry2D::Point(attributes.value(QStringLiteral("refLocFrom")).toDouble(),
-                    attributes.value(QStringLiteral("refLocTo")).toDouble()));
+            static const char* const stationNames[2] = {"refLocFrom", "refLocTo"};
+            double stations[2] = {0.0, 0.0};
+            if (readSiteNumbers(attributes, stationNames, stations))
+                metaData.setBuildingStructureRefPosition(
+                    geometry2D::Point(stations[0], stations[1]));
+            else
+                within = false;
             metaData.setType(attributeText(reader, QStringLiteral("typeDesc")));
             metaData.setID(attributeText(reader, QStringLiteral("docID")));
-            if (attributes.hasAttribute(QStringLiteral("mrefX"))
-                || attributes.hasAttribute(QStringLiteral("mrefY"))
-                || attributes.hasAttribute(QStringLiteral("mrefZ"))) {
-                metaData.setModelRefPoint(
-                    geometry3D::Point(attributes.value(QStringLiteral("mrefX")).toDouble(),
-                        attributes.value(QStringLiteral("mrefY")).toDouble(),
-                        attributes.value(QStringLiteral("mrefZ")).toDouble()));
+            static const char* const pointNames[3] = {"mrefX", "mrefY", "mrefZ"};
+            if (attributes.hasAttribute(QLatin1String(pointNames[0]))
+                || attributes.hasAttribute(QLatin1String(pointNames[1]))
+                || attributes.hasAttribute(QLatin1String(pointNames[2]))) {
+                double xyz[3] = {0.0, 0.0, 0.0};
+                if (readSiteNumbers(attributes, pointNames, xyz))
+                    metaData.setModelRefPoint(geometry3D::Point(xyz[0], xyz[1], xyz[2]));
+                else
+                    within = false;
             }
+            if (!within)
+                ++beyondSite;
         } else if (isStartOf(reader, QStringLiteral("property"))) {
             model::zriPropertyData entry;
             entry.name = attributeText(reader, QStringLiteral("pName"));

@@ -31,14 +31,20 @@ int writeLocMetaDataXml(const model::LocationMetaData& metaData, QXmlStreamWrite
 
 // Reads every "container" and "element" up to the end tag "elementSection" into the root
 // container, registering each in the model; the reader stands on the root "container" or on
-// the "elementSection" start tag.
-void readDocumentsXml(QXmlStreamReader& reader, Container* rootContainer, DocumentModel* model,
+// the "elementSection" start tag. The number of documents and containers whose location lies
+// beyond any real site: each is kept without that location.
+int readDocumentsXml(QXmlStreamReader& reader, Container* rootContainer, DocumentModel* model,
     DocumentProject* project, const model::IdMapping& mapping);
-// Reads the content of the container whose start tag the reader stands on, up to its end tag.
-void readContainerContentXml(QXmlStreamReader& reader, Container* container, DocumentModel* model,
+// Reads the content of the container whose start tag the reader stands on, up to its end tag;
+// the number of elements kept without their location, as readDocumentsXml.
+int readContainerContentXml(QXmlStreamReader& reader, Container* container, DocumentModel* model,
     DocumentProject* project, const model::IdMapping& mapping);
 // Reads the "locMetaData" element the reader stands on into the metadata. Status 1 at its end
-// tag, -1 when the input ends first; the status is also the result.
-int readLocMetaDataXml(model::LocationMetaData& metaData, int& status, QXmlStreamReader& reader);
+// tag, -1 when the input ends first; the status is also the result. A missing or malformed
+// number reads as 0; a position, station pair or model reference point holding "nan", an
+// endless number or one beyond any real site is left out, the metadata keeping what it had,
+// and beyondSite grows by one.
+int readLocMetaDataXml(
+    model::LocationMetaData& metaData, int& status, QXmlStreamReader& reader, int& beyondSite);
 
 } // namespace domainDocuments

@@ -209,6 +209,47 @@ private slots:
             !persistence.readLegacyDocuments(folder.filePath("none.doc.xml"), fixture.documents()));
     }
 
+    // A document whose location lies beyond any real site is kept without it, with one error
+    // line naming the file; the save that follows writes no such value.
+    void locationsBeyondAnySiteAreLeftOut()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("a.modDOC.xml"),
+            "<documents ID=\"m\" name=\"M\"><elementSection><container ID=\"r\">"
+            "<element ID=\"far\" name=\"far.pdf\" GpsLat=\"47.5\" GpsLon=\"8.5\" GpsAlt=\"1e300\">"
+            "<locMetaData lat=\"47.5\" lon=\"8.5\" alt=\"1e300\" mrefX=\"nan\" mrefY=\"0\" "
+            "mrefZ=\"0\" refLocFrom=\"-inf\" refLocTo=\"1\" typeDesc=\"photo\"/></element>"
+            "<element ID=\"near\" name=\"near.pdf\"><locMetaData lat=\"46\" lon=\"7\"/>"
+            "</element></container></elementSection></documents>");
+        folder.writeFile(QStringLiteral("site.prjDOC.xml"),
+            "<other><model><file>a.modDOC.xml</file></model></other>");
+        DocumentsFixture fixture(folder.path());
+        PersistenceDocuments persistence(&fixture.project);
+        QCOMPARE(persistence.readProject(folder.path(), nullptr), 1);
+        QCOMPARE(fixture.progress.errors,
+            QStringList {folder.filePath(QStringLiteral("a.modDOC.xml"))
+                + QStringLiteral(": 1 location(s) beyond any real site left out")});
+        DocumentModel* m = fixture.onlyModel();
+        QVERIFY(m);
+        QCOMPARE(childIds(m->getRoot()), QStringList({"far", "near"}));
+        auto* far = dynamic_cast<Document*>(m->getRoot()->getChildObject(0));
+        QVERIFY(far);
+        const model::LocationMetaData& data = far->getLocationMetaData();
+        QVERIFY(!data.getGeoLocation().isValid());
+        QVERIFY(!data.hasModelRefPoint());
+        QCOMPARE(data.getBuildingStructureRefPosition(), geometry2D::Point());
+        QCOMPARE(data.getType(), QStringLiteral("photo"));
+
+        m->getMetaData().setModified();
+        QCOMPARE(persistence.writeProject(folder.path(), nullptr, &fixture.progress), 1);
+        QFile file(folder.filePath(m->getMetaData().getProjectFileName()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.contains(QLatin1String("lat=\"46.000000000000\"")));
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\d{20}|nan|inf"))),
+            qPrintable(text));
+    }
+
     void handWrittenFiles_data()
     {
         QTest::addColumn<QByteArray>("modelFile");

@@ -11,6 +11,7 @@
 
 #include <modelTestSupport/testglobalproject.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -49,6 +50,21 @@ QStringList names(const model::IContainer* container)
     for (int i = 0; i < container->childCount(); ++i)
         result << container->getChildObject(i)->getName();
     return result;
+}
+
+// The values a location may hold: a good one and a cut one are read (the cut one as 0),
+// "nan", endless ones and ones beyond any real site leave the location out.
+void addSiteValueRows()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("read");
+    QTest::addColumn<bool>("leftOut");
+    QTest::newRow("within the site") << "12.5" << 12.5 << false;
+    QTest::newRow("cut") << "1.5e" << 0.0 << false;
+    QTest::newRow("nan") << "nan" << 0.0 << true;
+    QTest::newRow("endless") << "-inf" << 0.0 << true;
+    QTest::newRow("beyond any site") << "1e300" << 0.0 << true;
+    QTest::newRow("overflowing") << "1e400" << 0.0 << true;
 }
 
 } // namespace
@@ -346,6 +362,99 @@ private slots:
         other.global.addLinkHandler(readLibrary);
     }
 
+    // Each document and container whose position, model reference point or stations hold such
+    // a value keeps everything else and is counted once; what is written back reads again
+    // without any value beyond the site.
+    void locationsBeyondAnySiteAreLeftOut_data() { addSiteValueRows(); }
+    void locationsBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, read);
+        QFETCH(bool, leftOut);
+        const QString xml = QStringLiteral(
+            R"(<elementSection><container ID="c" name="C">)"
+            R"(<locMetaData mrefX="%1" mrefY="2" mrefZ="3"/>)"
+            R"(<element ID="a" name="a.pdf" GpsLat="47.5" GpsLon="8.5" GpsAlt="%1">)"
+            R"(<locMetaData lat="47.5" lon="8.5" alt="%1" typeDesc="photo"/></element>)"
+            R"(<element ID="b" name="b.pdf"><locMetaData refLocFrom="%1" refLocTo="4"/>)"
+            R"(</element><element ID="k" name="k.pdf">)"
+            R"(<locMetaData lat="47.5" lon="8.5" mrefX="1" mrefY="2" mrefZ="3"/>)"
+            R"(</element></container></elementSection>)")
+                                .arg(text);
+        Site site;
+        QXmlStreamReader reader(xml);
+        reader.readNextStartElement();
+        QCOMPARE(domainDocuments::readDocumentsXml(
+                     reader, site.model->getRoot(), site.model, &site.project, model::IdMapping()),
+            leftOut ? 3 : 0);
+        auto* repository = site.model->getRepository();
+        auto* container = dynamic_cast<Container*>(repository->getObject("c"));
+        auto* located = dynamic_cast<Document*>(repository->getObject("a"));
+        auto* stationed = dynamic_cast<Document*>(repository->getObject("b"));
+        auto* kept = dynamic_cast<Document*>(repository->getObject("k"));
+        QVERIFY(container && located && stationed && kept);
+        QCOMPARE(names(container), (QStringList {"a.pdf", "b.pdf", "k.pdf"}));
+
+        const model::LocationMetaData& point = container->getLocationMetaData();
+        QCOMPARE(point.hasModelRefPoint(), !leftOut);
+        if (!leftOut)
+            QCOMPARE(point.getModelRefPoint(), geometry3D::Point(read, 2, 3));
+        const model::LocationMetaData& position = located->getLocationMetaData();
+        QCOMPARE(position.getGeoLocation().isValid(), !leftOut);
+        if (!leftOut)
+            QCOMPARE(position.getGeoLocation().altitude, read);
+        QCOMPARE(position.getType(), QStringLiteral("photo"));
+        QCOMPARE(stationed->getLocationMetaData().getBuildingStructureRefPosition(),
+            leftOut ? geometry2D::Point() : geometry2D::Point(read, 4));
+        QCOMPARE(kept->getLocationMetaData().getGeoLocation().latitude, 47.5);
+        QCOMPARE(kept->getLocationMetaData().getModelRefPoint(), geometry3D::Point(1, 2, 3));
+
+        QString written;
+        QXmlStreamWriter writer(&written);
+        model::IdIndexMapper mapper;
+        writer.writeStartElement("elementSection");
+        domainDocuments::writeDocumentsXml(writer, site.model->getRoot(), mapper);
+        writer.writeEndElement();
+        Site other;
+        QXmlStreamReader again(written);
+        again.readNextStartElement();
+        QCOMPARE(domainDocuments::readDocumentsXml(again, other.model->getRoot(), other.model,
+                     &other.project, model::IdMapping()),
+            0);
+    }
+
+    // A document made from a script keeps its path and dates when a location holds such a
+    // value; the location is left out with one error line naming the document.
+    void createdDocumentLocationsBeyondAnySiteAreLeftOut_data() { addSiteValueRows(); }
+    void createdDocumentLocationsBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, read);
+        QFETCH(bool, leftOut);
+        Site site;
+        testSupport::RecordingProgress progress;
+        site.global.setProgress(&progress);
+        basic::ErrorCode result;
+        auto* document = dynamic_cast<Document*>(
+            site.project.createElementsFromXml(result, "d", site.model->getRoot(),
+                QStringLiteral(R"(<document path="/data/site/a.pdf" createdBy="ann">)"
+                               R"(<location refID="s" lat="47.5" lon="%1" refFrom="%1" refTo="2"/>)"
+                               R"(</document>)")
+                    .arg(text)));
+        QCOMPARE(result.code, 1);
+        QVERIFY(document);
+        const model::LocationMetaData& metaData = document->getLocationMetaData();
+        QCOMPARE(metaData.getCreatedBy(), QStringLiteral("ann"));
+        QCOMPARE(metaData.getBuildingStructureId(), QStringLiteral("s"));
+        QCOMPARE(metaData.getGeoLocation().isValid(), !leftOut);
+        QCOMPARE(metaData.getGeoLocation().longitude, leftOut ? 0.0 : read);
+        QCOMPARE(metaData.getBuildingStructureRefPosition(),
+            leftOut ? geometry2D::Point() : geometry2D::Point(read, 2));
+        QCOMPARE(progress.errors,
+            leftOut ? QStringList {"a.pdf: 1 location(s) beyond any real site left out"}
+                    : QStringList());
+    }
+
     // Containers nest as deep as a file says without the reading using the call stack for
     // them: a million levels read, the tree keeps a depth the program's walks can follow, and
     // the document at the bottom and the one after the nesting are both there.
@@ -371,7 +480,8 @@ private slots:
         for (const model::IContainerObject* up = dynamic_cast<model::IContainerObject*>(bottom);
              up && up->getParent(); up = up->getParent())
             ++levels;
-        QVERIFY2(levels > basic::maximumNestingDepth - 10 && levels < basic::maximumNestingDepth + 10,
+        QVERIFY2(
+            levels > basic::maximumNestingDepth - 10 && levels < basic::maximumNestingDepth + 10,
             qPrintable(QString::number(levels)));
         QVERIFY(site.model->getRepository()->getObject("after"));
         QCOMPARE(names(site.model->getRoot()).last(), QStringLiteral("after.pdf"));

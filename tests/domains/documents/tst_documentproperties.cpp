@@ -95,6 +95,20 @@ private slots:
             << "ModelLocation" << int(model::DataTypeString) << QVariant("1;2;3.5") << 1;
         QTest::newRow("model location unreadable")
             << "ModelLocation" << int(model::DataTypeString) << QVariant("1;2") << -1;
+        QTest::newRow("model location beyond any site")
+            << "ModelLocation" << int(model::DataTypeString) << QVariant("1;1e300;3") << -1;
+        QTest::newRow("model location nan")
+            << "ModelLocation" << int(model::DataTypeString) << QVariant("nan;2;3") << -1;
+        QTest::newRow("altitude beyond any site")
+            << "GpsLocation" << int(model::DataTypeString) << QVariant("48.1;11.5;1e300") << -1;
+        QTest::newRow("station") << "RefLocationFrom" << int(model::DataTypeDouble)
+                                 << QVariant(12.5) << 1;
+        QTest::newRow("station nan")
+            << "RefLocationTo" << int(model::DataTypeDouble) << QVariant(qQNaN()) << -1;
+        QTest::newRow("station endless")
+            << "RefLocationFrom" << int(model::DataTypeDouble) << QVariant(qInf()) << -1;
+        QTest::newRow("station beyond any site")
+            << "RefLocationTo" << int(model::DataTypeDouble) << QVariant("1e400") << -1;
         QTest::newRow("direction without reference")
             << "GpsDirectionJSON" << int(model::DataTypeString) << QVariant(R"({"Direction": 90})")
             << -1;
@@ -109,9 +123,14 @@ private slots:
         site.document->getLocationMetaData().setGeoLocation(basic::GeoLocation(50.0, 8.0));
         const int queued = site.project.getMetaDataWorker()->pendingRequests();
         QCOMPARE(site.model->setPropertyValue("doc", name, type, value), answer);
-        const basic::GeoLocation& gps = site.document->getLocationMetaData().getGeoLocation();
+        const model::LocationMetaData& metaData = site.document->getLocationMetaData();
+        const basic::GeoLocation& gps = metaData.getGeoLocation();
         if (answer != 1 || name != "GpsLocation")
             QCOMPARE(gps.latitude, 50.0);
+        if (answer != 1) {
+            QVERIFY(!metaData.hasModelRefPoint());
+            QCOMPARE(metaData.getBuildingStructureRefPosition(), geometry2D::Point());
+        }
         QCOMPARE(
             site.project.getMetaDataWorker()->pendingRequests(), queued + (answer == 1 ? 1 : 0));
         if (answer == 1) {
