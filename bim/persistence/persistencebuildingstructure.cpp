@@ -38,11 +38,12 @@ const QString sectionElement = QStringLiteral("section");
 const QString linkSectionElement = QStringLiteral("linkSection");
 
 // The model of the root "section" the reader stands on, with the sections that follow below
-// its root.
+// its root; what they leave out is added to leftOut.
 model::IModel* readStructureTree(QXmlStreamReader& reader, const QString& modelId,
     const QString& modelName, model::IdMapping& mapping,
-    const std::function<void(QXmlStreamReader&, BuildingStructureModel*, model::IdMapping&)>&
-        readSections)
+    const std::function<int(QXmlStreamReader&, BuildingStructureModel*, model::IdMapping&)>&
+        readSections,
+    int& leftOut)
 {
     auto* model = new BuildingStructureModel(modelId, modelName,
         model::takeRootId(
@@ -53,7 +54,7 @@ model::IModel* readStructureTree(QXmlStreamReader& reader, const QString& modelI
     const QString takt = model::attributeText(reader, QStringLiteral("takt"));
     if (!takt.isEmpty())
         root->setTaktText(takt);
-    readSections(reader, model, mapping);
+    leftOut += readSections(reader, model, mapping);
     followRenewedSourceIds<BuildingStructureElement>(model->getRepository(), mapping);
     return model;
 }
@@ -162,32 +163,43 @@ int PersistenceBuildingStructure::writeModel(BuildingStructureModel* model, cons
 BuildingStructureModel* PersistenceBuildingStructure::readModelFile(
     const QString& path, BuildingStructureProject* project, int& status)
 {
-    return static_cast<BuildingStructureModel*>(readXmlModelFile(
+    int leftOut = 0;
+    auto* model = static_cast<BuildingStructureModel*>(readXmlModelFile(
         path, m_project, QString(), QString(),
-        [project](QXmlStreamReader& reader) {
+        [project, &leftOut](QXmlStreamReader& reader) {
             return readTreeModel(
                 reader, rootElement, sectionElement, domainBuildingStructure::DomainBit,
-                [](QXmlStreamReader& treeReader, const QString& modelId, const QString& modelName,
-                    model::IdMapping& mapping) {
+                [&leftOut](QXmlStreamReader& treeReader, const QString& modelId,
+                    const QString& modelName, model::IdMapping& mapping) {
                     return readStructureTree(treeReader, modelId, modelName, mapping,
-                        &PersistenceBuildingStructure::readSections);
+                        &PersistenceBuildingStructure::readSections, leftOut);
                 },
                 project);
         },
         status));
+    if (leftOut > 0) {
+        m_project->progressError(
+            tr("%1: %n station(s) or geometry part(s) that are no number or lie beyond any real "
+               "site were left out",
+                nullptr, leftOut)
+                .arg(path));
+    }
+    return model;
 }
 
-void PersistenceBuildingStructure::readSections(
+int PersistenceBuildingStructure::readSections(
     QXmlStreamReader& reader, BuildingStructureModel* model, model::IdMapping& mapping)
 {
+    int leftOut = 0;
     while (!reader.atEnd()) {
         reader.readNext();
         if (model::isEndOf(reader, elementSectionElement))
-            return;
+            break;
         if (model::isStartOf(reader, sectionElement))
-            domainBuildingStructure::readBuildingStructureXml(
+            leftOut += domainBuildingStructure::readBuildingStructureXml(
                 reader, model, model->getRootElement(), mapping);
     }
+    return leftOut;
 }
 
 BuildingStructureModel* PersistenceBuildingStructure::readModelFromDatabase(

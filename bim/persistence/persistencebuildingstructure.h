@@ -52,7 +52,9 @@ public:
     // One model file: a new model, or null. Status -1 when the file cannot be opened (no model),
     // -2 after an XML error (with an error line; the model read so far comes back), else 1. A
     // file without a "section" gives no model. With a project, elements (and the model) whose
-    // identifiers it holds already get fresh ones; the file's references follow them.
+    // identifiers it holds already get fresh ones; the file's references follow them. Stations
+    // and geometry parts that are no number or lie beyond any real site are left out, with one
+    // error line naming the file and their count.
     domainBuildingStructure::BuildingStructureModel* readModelFile(const QString& path,
         domainBuildingStructure::BuildingStructureProject* project, int& status);
     // The model kept under the identifier in the server database, or null; the database holds
@@ -62,8 +64,9 @@ public:
 
 private:
     ModelListDomain listDomain(domainRdbms::DataRDBMS* database, basic::IProgress* progress);
-    // Reads the "section" elements up to the end tag of "elementSection" below the model's root.
-    static void readSections(QXmlStreamReader& reader,
+    // Reads the "section" elements up to the end tag of "elementSection" below the model's root;
+    // answers how many stations and geometry parts were left out.
+    static int readSections(QXmlStreamReader& reader,
         domainBuildingStructure::BuildingStructureModel* model, model::IdMapping& mapping);
 
     BimProject* m_project;

@@ -5,6 +5,7 @@
 
 #include <basic/geovalues.h>
 #include <basic/serializable.h>
+#include <geometry/sitelimits.h>
 
 #include <QStringList>
 
@@ -26,6 +27,16 @@ geometry3D::Point meanOf(const QVector<geometry3D::Point>& points)
     for (const geometry3D::Point& point : points)
         sum += point;
     return sum / double(points.size());
+}
+
+// Sets the station to a value that is a number within the site limit; any other value leaves
+// it as it was.
+void setStation(const QVariant& value, std::optional<double>& station)
+{
+    bool ok = false;
+    const double read = value.toDouble(&ok);
+    if (ok && geometry3D::withinSite(read))
+        station = read;
 }
 
 } // namespace
@@ -110,9 +121,9 @@ bool BuildingStructureElement::fromVariantMap(const QVariantMap& map)
         setPlane(&plane);
     }
     if (take("RefLocationFrom", value))
-        setReferenceLocationFrom(value.toDouble());
+        setStation(value, m_locationFrom);
     if (take("RefLocationTo", value))
-        setReferenceLocationTo(value.toDouble());
+        setStation(value, m_locationTo);
     if (take("Prefix", value))
         setPrefix(value.toString());
     if (take("Comment", value))

@@ -84,8 +84,9 @@ public:
     // when set, "BoundingBox", "Plane", "RefLocationFrom" and "RefLocationTo"; the excluded keys
     // are left out.
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
-    // Takes the box and the plane first, so that stations of the same map stay; true when one
-    // of the keys was found. Identifier and name are not read.
+    // Takes the box and the plane first, so that stations of the same map stay; a station that
+    // is no number or lies beyond any real site is not taken. True when one of the keys was
+    // found. Identifier and name are not read.
     bool fromVariantMap(const QVariantMap& map) override;
 
     int getBsType() const { return m_type; }

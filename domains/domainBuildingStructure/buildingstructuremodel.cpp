@@ -9,6 +9,7 @@
 #include <model/propertytype.h>
 
 #include <basic/identifiers.h>
+#include <geometry/sitelimits.h>
 
 #include <QColor>
 
@@ -60,12 +61,13 @@ bool isReadOnly(const QString& name, int dataType)
             || name == QLatin1String("Alignment:TotalLength"));
 }
 
-// The station of a text such as "1+250" or "km 1+250"; 0 when the rest is no number.
-double stationFromText(QString text)
+// The station of a text such as "1+250" or "km 1+250"; 0 when the rest is no number. False,
+// with the station untouched, when it is "nan", endless or beyond any real site.
+bool stationFromText(QString text, double& station)
 {
     text.remove(QLatin1String("km"));
     text.remove(QLatin1Char('+'));
-    return text.trimmed().toDouble();
+    return geometry3D::readOptionalSiteNumber(text, station);
 }
 
 // The own text, else with `inherit` the nearest enclosing element's non-empty one.
@@ -248,6 +250,10 @@ int BuildingStructureModel::setPropertyValue(
     }
     if (element && dataType == model::DataTypeDouble) {
         const double station = value.toDouble();
+        const bool isStation
+            = name == QLatin1String("RefLocationFrom") || name == QLatin1String("RefLocationTo");
+        if (isStation && !geometry3D::withinSite(station))
+            return ValueReadOnly;
         if (name == QLatin1String("RefLocationFrom")) {
             if (station != element->getReferenceLocationFrom()) {
                 element->setReferenceLocationFrom(station);
@@ -295,7 +301,9 @@ int BuildingStructureModel::setStringValue(
         return ValueSet;
     }
     if (name == QLatin1String("RefLocationFromText")) {
-        const double station = stationFromText(text);
+        double station = 0.0;
+        if (!stationFromText(text, station))
+            return ValueReadOnly;
         if (station != element->getReferenceLocationFrom()) {
             element->setReferenceLocationFrom(station);
             countChange();
@@ -303,7 +311,9 @@ int BuildingStructureModel::setStringValue(
         return ValueSet;
     }
     if (name == QLatin1String("RefLocationToText")) {
-        const double station = stationFromText(text);
+        double station = 0.0;
+        if (!stationFromText(text, station))
+            return ValueReadOnly;
         if (station != element->getReferenceLocationTo()) {
             element->setReferenceLocationTo(station);
             countChange();

@@ -33,8 +33,9 @@ public:
     // ordinal number, key, prefix and takt keys with inheritance). The model keeps the value.
     model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
         bool inherit, bool* inherited) override;
-    // Writes the element's own fields; -1 for the computed read-only figures and an unchanged
-    // comment; names of no field go to the base model.
+    // Writes the element's own fields; -1 for the computed read-only figures, an unchanged
+    // comment and a station that is no number or lies beyond any real site, which changes
+    // nothing; names of no field go to the base model.
     int setPropertyValue(
         const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
     // With the building-structure bit: the stored types, then the built-in ones.

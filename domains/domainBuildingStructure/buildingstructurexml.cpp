@@ -9,6 +9,7 @@
 
 #include <basic/openelements.h>
 #include <basic/serializable.h>
+#include <geometry/sitelimits.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
@@ -17,6 +18,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <optional>
 
 namespace domainBuildingStructure {
@@ -111,8 +113,45 @@ bool enterWrapper(QXmlStreamReader& reader, QLatin1String child)
     return reader.readNextStartElement() && reader.name() == child;
 }
 
-// Reads the lines of a wrapper up to its end tag.
-QList<geometry3D::Line> readLines(QXmlStreamReader& reader, const QString& wrapper)
+bool withinSite(const QVector<geometry3D::Point>& points)
+{
+    return std::all_of(points.begin(), points.end(),
+        [](const geometry3D::Point& point) { return geometry3D::withinSite(point); });
+}
+
+bool withinSite(const geometry3D::Line& line)
+{
+    return geometry3D::withinSite(line.p1) && geometry3D::withinSite(line.p2);
+}
+
+bool withinSite(const geometry3D::BoundingBox& box)
+{
+    return geometry3D::withinSite(box.minPoint())
+        && geometry3D::withinSite(geometry3D::Point(box.maxX, box.maxY, box.maxZ));
+}
+
+bool withinSite(const geometry3D::Plane& plane)
+{
+    return geometry3D::withinSite(plane.normal) && geometry3D::withinSite(plane.d);
+}
+
+// A station or length of the file: nothing for a missing text, the number for one within the
+// site limit; false, with nothing, for any other text (no number, endless, beyond any site).
+bool readLength(const QString& text, std::optional<double>& value)
+{
+    value.reset();
+    if (text.isEmpty())
+        return true;
+    double read = 0.0;
+    if (!geometry3D::readSiteNumber(text, read))
+        return false;
+    value = read;
+    return true;
+}
+
+// Reads the lines of a wrapper up to its end tag; a line beyond any real site is left out and
+// counted.
+QList<geometry3D::Line> readLines(QXmlStreamReader& reader, const QString& wrapper, int& leftOut)
 {
     QList<geometry3D::Line> lines;
     while (!reader.atEnd()) {
@@ -121,28 +160,43 @@ QList<geometry3D::Line> readLines(QXmlStreamReader& reader, const QString& wrapp
             break;
         if (isStartOf(reader, QStringLiteral("geo3dLine"))) {
             geometry3D::Line line;
-            if (line.readXml(reader))
+            if (!line.readXml(reader))
+                continue;
+            if (withinSite(line))
                 lines.append(line);
+            else
+                ++leftOut;
         }
     }
     return lines;
 }
 
-void readAlignment(QXmlStreamReader& reader, BuildingStructureElement* element)
+// An alignment whose length, start station or geometry is no number or lies beyond any real
+// site is left out and counted; the element keeps its other parts.
+void readAlignment(QXmlStreamReader& reader, BuildingStructureElement* element, int& leftOut)
 {
+    std::optional<double> stationStart;
+    std::optional<double> totalLength;
+    bool within = readLength(attributeText(reader, QStringLiteral("staStart")), stationStart);
+    within = readLength(attributeText(reader, QStringLiteral("len")), totalLength) && within;
     domainGeometry3D::ObjectAlignment alignment(nullptr,
         attributeText(reader, QStringLiteral("ID")), attributeText(reader, QStringLiteral("name")));
     alignment.setSegments(0, 0, QVector<domainGeometry3D::AlignmentSegment>(),
-        attributeText(reader, QStringLiteral("staStart")).toDouble(),
-        attributeText(reader, QStringLiteral("len")).toDouble());
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (isEndOf(reader, QStringLiteral("alignment")))
-            break;
-        if (isStartOf(reader, QStringLiteral("dataAlignment")))
-            alignment.readXml(reader);
+        stationStart.value_or(0.0), totalLength.value_or(0.0));
+    // The alignment's reader leaves the stream past its end tag, on what follows it.
+    while (!reader.atEnd() && !isEndOf(reader, QStringLiteral("alignment"))) {
+        if (isStartOf(reader, QStringLiteral("dataAlignment"))) {
+            bool geometryWithin = true;
+            alignment.readXml(reader, &geometryWithin);
+            within = within && geometryWithin;
+        } else {
+            reader.readNext();
+        }
     }
-    element->setAlignment(&alignment);
+    if (within)
+        element->setAlignment(&alignment);
+    else
+        ++leftOut;
 }
 
 // One section being read: its element, the stations and the reference point that are set
@@ -150,14 +204,15 @@ void readAlignment(QXmlStreamReader& reader, BuildingStructureElement* element)
 struct OpenSection
 {
     BuildingStructureElement* element;
-    QString locationFrom;
-    QString locationTo;
+    std::optional<double> locationFrom;
+    std::optional<double> locationTo;
     std::optional<geometry3D::Point> referencePoint;
 };
 
-// The element of the section whose start tag the reader stands on, with its attributes.
+// The element of the section whose start tag the reader stands on, with its attributes; a
+// station that is no number or lies beyond any real site is left out and counted.
 OpenSection openSection(QXmlStreamReader& reader, BuildingStructureModel* model,
-    BuildingStructureElement* parent, model::IdMapping& mapping)
+    BuildingStructureElement* parent, model::IdMapping& mapping, int& leftOut)
 {
     const QString writtenId = attributeText(reader, QStringLiteral("ID"));
     const QString name = attributeText(reader, QStringLiteral("name"));
@@ -179,8 +234,12 @@ OpenSection openSection(QXmlStreamReader& reader, BuildingStructureModel* model,
     if (!takt.isEmpty())
         element->setTaktText(takt);
     element->setKey(attributeText(reader, QStringLiteral("key")));
-    return {element, attributeText(reader, QStringLiteral("refLocFrom")),
-        attributeText(reader, QStringLiteral("refLocTo")), std::nullopt};
+    OpenSection section {element, std::nullopt, std::nullopt, std::nullopt};
+    if (!readLength(attributeText(reader, QStringLiteral("refLocFrom")), section.locationFrom))
+        ++leftOut;
+    if (!readLength(attributeText(reader, QStringLiteral("refLocTo")), section.locationTo))
+        ++leftOut;
+    return section;
 }
 
 // Set last, so that the geometry setters do not forget them.
@@ -189,24 +248,35 @@ void closeSection(const OpenSection& section)
     BuildingStructureElement* element = section.element;
     if (section.referencePoint)
         element->setReferencePoint(*section.referencePoint);
-    if (!section.locationFrom.isEmpty())
-        element->setReferenceLocationFrom(section.locationFrom.toDouble());
-    if (!section.locationTo.isEmpty())
-        element->setReferenceLocationTo(section.locationTo.toDouble());
+    if (section.locationFrom)
+        element->setReferenceLocationFrom(*section.locationFrom);
+    if (section.locationTo)
+        element->setReferenceLocationTo(*section.locationTo);
 }
 
-// One geometry part of the element whose start tag the reader stands on.
-void readGeometryPart(QXmlStreamReader& reader, OpenSection& section)
+// Whether the part is kept: one within the site limit is, one beyond it is counted.
+bool keepPart(bool within, int& leftOut)
+{
+    if (!within)
+        ++leftOut;
+    return within;
+}
+
+// One geometry part of the element whose start tag the reader stands on; a part with a
+// coordinate that is no number or lies beyond any real site is left out and counted.
+void readGeometryPart(QXmlStreamReader& reader, OpenSection& section, int& leftOut)
 {
     BuildingStructureElement* element = section.element;
     const QStringRef name = reader.name();
     if (name == QLatin1String("bbox")) {
         geometry3D::BoundingBox box;
-        if (enterWrapper(reader, QLatin1String("geo3dBBox")) && box.readXml(reader))
+        if (enterWrapper(reader, QLatin1String("geo3dBBox")) && box.readXml(reader)
+            && keepPart(withinSite(box), leftOut))
             element->setBoundingBox(&box);
     } else if (name == QLatin1String("plane")) {
         geometry3D::Plane plane;
-        if (enterWrapper(reader, QLatin1String("geo3dPlane")) && plane.readXml(reader))
+        if (enterWrapper(reader, QLatin1String("geo3dPlane")) && plane.readXml(reader)
+            && keepPart(withinSite(plane), leftOut))
             element->setPlane(&plane);
     } else if (name == QLatin1String("point") || name == QLatin1String("refpoint")) {
         const bool isReference = name == QLatin1String("refpoint");
@@ -214,34 +284,37 @@ void readGeometryPart(QXmlStreamReader& reader, OpenSection& section)
         int ok = 0;
         if (enterWrapper(reader, QLatin1String("geo3dPoint")))
             geometry3D::Point::readXml(point, ok, reader);
-        if (ok == 1 && isReference)
+        if (ok != 1 || !keepPart(geometry3D::withinSite(point), leftOut))
+            return;
+        if (isReference)
             section.referencePoint = point;
-        else if (ok == 1)
+        else
             element->setPoint(&point);
     } else if (name == QLatin1String("line")) {
         geometry3D::Line line;
-        if (enterWrapper(reader, QLatin1String("geo3dLine")) && line.readXml(reader))
+        if (enterWrapper(reader, QLatin1String("geo3dLine")) && line.readXml(reader)
+            && keepPart(withinSite(line), leftOut))
             element->setLine(&line);
     } else if (name == QLatin1String("polyline")) {
         geometry3D::Polyline polyline;
         int ok = 0;
         if (enterWrapper(reader, QLatin1String("geo3dPolyline")))
             polyline.readXml(ok, reader);
-        if (ok == 1)
+        if (ok == 1 && keepPart(withinSite(polyline.points), leftOut))
             element->setPolyline(&polyline);
     } else if (name == QLatin1String("face")) {
         geometry3D::Mesh face;
         int ok = 0;
         if (enterWrapper(reader, QLatin1String("geo3dFace")))
             face.readXml(ok, reader);
-        if (ok == 1)
+        if (ok == 1 && keepPart(withinSite(face.points), leftOut))
             element->setFace(&face);
     } else if (name == QLatin1String("linelist")) {
-        element->setLineList(readLines(reader, QStringLiteral("linelist")));
+        element->setLineList(readLines(reader, QStringLiteral("linelist"), leftOut));
     } else if (name == QLatin1String("linelistBB")) {
-        element->setBoundingLineList(readLines(reader, QStringLiteral("linelistBB")));
+        element->setBoundingLineList(readLines(reader, QStringLiteral("linelistBB"), leftOut));
     } else if (name == QLatin1String("alignment")) {
-        readAlignment(reader, element);
+        readAlignment(reader, element, leftOut);
     }
 }
 
@@ -281,10 +354,11 @@ void writeBuildingStructureXml(QXmlStreamWriter& writer, const QString& elementN
     writer.writeEndElement();
 }
 
-void readBuildingStructureXml(QXmlStreamReader& reader, BuildingStructureModel* model,
+int readBuildingStructureXml(QXmlStreamReader& reader, BuildingStructureModel* model,
     BuildingStructureElement* parent, model::IdMapping& mapping)
 {
-    basic::OpenElements<OpenSection> open(openSection(reader, model, parent, mapping));
+    int leftOut = 0;
+    basic::OpenElements<OpenSection> open(openSection(reader, model, parent, mapping, leftOut));
     while (!open.isEmpty() && !reader.atEnd()) {
         reader.readNext();
         if (isEndOf(reader, sectionElement)) {
@@ -294,13 +368,14 @@ void readBuildingStructureXml(QXmlStreamReader& reader, BuildingStructureModel* 
         if (!reader.isStartElement())
             continue;
         if (reader.name() == sectionElement)
-            open.open(openSection(reader, model, open.parent().element, mapping));
+            open.open(openSection(reader, model, open.parent().element, mapping, leftOut));
         else
-            readGeometryPart(reader, open.innermost());
+            readGeometryPart(reader, open.innermost(), leftOut);
     }
     // A file cut off inside its sections: what was read keeps its stations and point.
     while (!open.isEmpty())
         closeSection(open.close());
+    return leftOut;
 }
 
 void writeRelations(int& status, QXmlStreamWriter& writer, BuildingStructureProject* project,

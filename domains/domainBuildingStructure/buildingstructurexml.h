@@ -34,8 +34,10 @@ void writeBuildingStructureXml(QXmlStreamWriter& writer, const QString& elementN
 // the model's root whose identifier ends with "-oh" is the root itself: it names the model
 // and its values go to the root. New elements are registered in the model's repository; when the
 // mapping renews identifiers, an element whose identifier is taken gets a fresh one, which the
-// mapping records.
-void readBuildingStructureXml(QXmlStreamReader& reader, BuildingStructureModel* model,
+// mapping records. A station, or a geometry part or plan line with a coordinate or length, that
+// is no number or lies beyond any real site is left out, the element keeping its place and the
+// rest; answers how many were left out.
+int readBuildingStructureXml(QXmlStreamReader& reader, BuildingStructureModel* model,
     BuildingStructureElement* parent, model::IdMapping& mapping);
 
 // Writes "linkSection" with one "link" per link of the project's relation; with a non-empty

@@ -309,6 +309,48 @@ private slots:
         }
     }
 
+    // The storey keeps its place and its room; one error line names the file and the count, and
+    // the save that follows writes none of the numbers back.
+    void numbersBeyondAnySiteAreLeftOut()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("a.modBS.xml"),
+            "<buildingstructure ID=\"m\" name=\"M\"><elementSection><section ID=\"r\">"
+            "<section ID=\"s\" name=\"Level 1\" type=\"typeBsBuildingStorey\" "
+            "refLocFrom=\"1e300\" refLocTo=\"nan\"><point><geo3dPoint X=\"inf\" Y=\"0\" "
+            "Z=\"0\"/></point><section ID=\"c\" name=\"Room\" type=\"typeBsSpace\" "
+            "refLocFrom=\"7\"/></section></section></elementSection></buildingstructure>");
+        folder.writeFile(QStringLiteral("site.prjBS.xml"),
+            "<domainBuildingStructure><modellist><model><file>a.modBS.xml</file></model>"
+            "</modellist></domainBuildingStructure>");
+        StructureFixture fixture(folder.path());
+        QCOMPARE(
+            PersistenceBuildingStructure(&fixture.project).readProject(folder.path(), nullptr), 1);
+        BuildingStructureModel* m = fixture.onlyModel();
+        QVERIFY(m);
+        auto* storey = dynamic_cast<BuildingStructureElement*>(
+            m->getRepository()->getObject(QStringLiteral("s")));
+        QVERIFY(storey);
+        QCOMPARE(childIds(m->getRootElement()), QStringList({"s"}));
+        QCOMPARE(childIds(storey), QStringList({"c"}));
+        QVERIFY(!storey->hasReferenceLocationFrom());
+        QVERIFY(!storey->hasReferenceLocationTo());
+        QVERIFY(!storey->getPoint());
+        const QStringList warnings = fixture.progress.errors.filter(QStringLiteral("left out"));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings.first().contains(QLatin1String("a.modBS.xml")));
+        QVERIFY(warnings.first().contains(QLatin1String(": 3 ")));
+
+        testSupport::TempFolder saved;
+        QCOMPARE(PersistenceBuildingStructure::writeModel(m, saved.path()), 1);
+        const QByteArray written
+            = bimTestSupport::fileBytes(saved.filePath(m->getMetaData().getProjectFileName()));
+        QVERIFY(written.contains("refLocFrom=\"7\""));
+        QVERIFY(!written.contains("nan"));
+        QVERIFY(!written.contains("inf"));
+        QVERIFY(!written.contains("e+300"));
+    }
+
     void missingOrEmptyModelFiles()
     {
         testSupport::TempFolder folder;

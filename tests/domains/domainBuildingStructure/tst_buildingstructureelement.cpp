@@ -2,6 +2,8 @@
 
 #include <domainGeometry3D/objectalignment.h>
 
+#include <geometry/sitelimits.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -225,6 +227,34 @@ private slots:
         QCOMPARE(target->getPrefix(), QStringLiteral("P"));
         QCOMPARE(target->getComment(), QStringLiteral("c"));
         QCOMPARE(target->getName(), QStringLiteral("Element"));
+    }
+
+    void mapStationsBeyondAnySiteAreNotTaken_data()
+    {
+        QTest::addColumn<QVariant>("station");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a number") << QVariant(-1e10) << true;
+        QTest::newRow("a text") << QVariant(QStringLiteral("250")) << true;
+        QTest::newRow("nan") << QVariant(qQNaN()) << false;
+        QTest::newRow("inf") << QVariant(-qInf()) << false;
+        QTest::newRow("1e300") << QVariant(1e300) << false;
+        QTest::newRow("text 1e400") << QVariant(QStringLiteral("1e400")) << false;
+        QTest::newRow("text nan") << QVariant(QStringLiteral("nan")) << false;
+        QTest::newRow("no number") << QVariant(QStringLiteral("abc")) << false;
+    }
+
+    // A station that is no number or lies beyond any real site leaves the one held as it was.
+    void mapStationsBeyondAnySiteAreNotTaken()
+    {
+        QFETCH(QVariant, station);
+        QFETCH(bool, taken);
+        auto target = element(5);
+        target->setReferenceLocationTo(40);
+        QVERIFY(target->fromVariantMap({{QStringLiteral("RefLocationFrom"), station},
+            {QStringLiteral("RefLocationTo"), station}}));
+        QCOMPARE(target->hasReferenceLocationFrom(), taken);
+        QCOMPARE(target->getReferenceLocationTo(), taken ? station.toDouble() : 40.0);
+        QVERIFY(geometry3D::withinSite(target->getReferenceLocationFrom()));
     }
 };
 

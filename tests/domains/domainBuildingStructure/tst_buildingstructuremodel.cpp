@@ -153,6 +153,46 @@ private slots:
         QCOMPARE(s.storey1->getReferenceLocationFrom(), 12.5);
     }
 
+    void stationsBeyondAnySiteAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("dataType");
+        const int number = model::DataTypeDouble;
+        const int text = model::DataTypeString;
+        QTest::newRow("nan") << "RefLocationFrom" << QVariant(qQNaN()) << number;
+        QTest::newRow("inf") << "RefLocationTo" << QVariant(qInf()) << number;
+        QTest::newRow("1e300") << "RefLocationFrom" << QVariant(-1e300) << number;
+        QTest::newRow("text 1e400")
+            << "RefLocationTo" << QVariant(QStringLiteral("1e400")) << number;
+        QTest::newRow("station text nan")
+            << "RefLocationFromText" << QVariant(QStringLiteral("nan")) << text;
+        QTest::newRow("station text 1e300")
+            << "RefLocationToText" << QVariant(QStringLiteral("km 1e300")) << text;
+        QTest::newRow("station text 1e400")
+            << "RefLocationToText" << QVariant(QStringLiteral("1+1e400")) << text;
+    }
+
+    // The station stays as it was and the model unchanged.
+    void stationsBeyondAnySiteAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        QFETCH(int, dataType);
+        Structure s;
+        s.storey1->setReferenceLocationFrom(10);
+        s.storey1->setReferenceLocationTo(20);
+        s.model->getMetaData().clearModified();
+        QCOMPARE(s.write(s.storey1, name, value, dataType), -1);
+        QCOMPARE(s.storey1->getReferenceLocationFrom(), 10.0);
+        QCOMPARE(s.storey1->getReferenceLocationTo(), 20.0);
+        QVERIFY(!s.model->getMetaData().isModified());
+        // A station text that is no number still reads as 0.
+        QCOMPARE(
+            s.write(s.storey1, QStringLiteral("RefLocationFromText"), QStringLiteral("km")), 1);
+        QCOMPARE(s.storey1->getReferenceLocationFrom(), 0.0);
+    }
+
     void computedFiguresAreReadOnly_data()
     {
         QTest::addColumn<QString>("name");

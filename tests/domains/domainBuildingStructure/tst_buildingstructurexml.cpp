@@ -40,16 +40,36 @@ QByteArray writeSection(BuildingStructureElement* element)
     return text;
 }
 
-// Reads the text's first "section" below the model's root.
-void readSection(const QByteArray& text, BuildingStructureModel& model)
+// Reads the text's first "section" below the model's root; answers how many numbers were left
+// out.
+int readSection(const QByteArray& text, BuildingStructureModel& model)
 {
     QXmlStreamReader reader(text);
     while (
         !reader.atEnd() && !(reader.isStartElement() && reader.name() == QLatin1String("section")))
         reader.readNext();
     model::IdMapping mapping;
-    domainBuildingStructure::readBuildingStructureXml(
+    return domainBuildingStructure::readBuildingStructureXml(
         reader, &model, model.getRootElement(), mapping);
+}
+
+// The text of a storey holding the part, followed by a room section.
+QByteArray storeyText(const QByteArray& attributes, const QByteArray& part)
+{
+    return "<section ID=\"s\" name=\"Level 1\" type=\"typeBsBuildingStorey\" " + attributes + ">"
+        + part + "<section ID=\"c\" name=\"Room\" type=\"typeBsSpace\"/></section>";
+}
+
+BuildingStructureElement* storeyOf(BuildingStructureModel& model)
+{
+    return dynamic_cast<BuildingStructureElement*>(
+        model.getRepository()->getObject(QStringLiteral("s")));
+}
+
+// Whether the written text holds a number that is none or lies beyond any real site.
+bool holdsNumberBeyondSite(const QByteArray& text)
+{
+    return text.contains("nan") || text.contains("inf") || text.contains("e+3");
 }
 
 } // namespace
@@ -195,6 +215,121 @@ private slots:
         QCOMPARE(
             read->getAlignment()->getStationStart(), element.getAlignment()->getStationStart());
         QCOMPARE(read->getAlignment()->getTotalLength(), element.getAlignment()->getTotalLength());
+    }
+
+    void stationsBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("station");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<double>("value");
+        QTest::newRow("a station") << QByteArray("12.5") << true << 12.5;
+        QTest::newRow("at the site limit") << QByteArray(" -1e10 ") << true << -1e10;
+        QTest::newRow("nan") << QByteArray("nan") << false << 0.0;
+        QTest::newRow("inf") << QByteArray("-inf") << false << 0.0;
+        QTest::newRow("1e300") << QByteArray("1e300") << false << 0.0;
+        QTest::newRow("1e400") << QByteArray("1e400") << false << 0.0;
+        QTest::newRow("cut") << QByteArray("1e") << false << 0.0;
+        QTest::newRow("no number") << QByteArray("abc") << false << 0.0;
+    }
+
+    // The storey keeps its place, its other station and its room; what is written back holds
+    // no station it left out.
+    void stationsBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QByteArray, station);
+        QFETCH(bool, kept);
+        QFETCH(double, value);
+        BuildingStructureModel model(QStringLiteral("m"), QStringLiteral("M"), QString());
+        QCOMPARE(
+            readSection(storeyText("refLocFrom=\"" + station + "\" refLocTo=\"40\"", ""), model),
+            kept ? 0 : 1);
+        BuildingStructureElement* storey = storeyOf(model);
+        QVERIFY(storey);
+        QCOMPARE(storey->getParent(), static_cast<model::IContainer*>(model.getRootElement()));
+        QCOMPARE(storey->childCount(), 1);
+        QCOMPARE(storey->hasReferenceLocationFrom(), kept);
+        QCOMPARE(storey->getReferenceLocationFrom(), value);
+        QCOMPARE(storey->getReferenceLocationTo(), 40.0);
+        const QByteArray written = writeSection(storey);
+        QCOMPARE(written.contains("refLocFrom="), kept);
+        QVERIFY(written.contains("refLocTo=\"40\""));
+        QVERIFY(!holdsNumberBeyondSite(written));
+    }
+
+    void geometryBeyondAnySiteIsLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("part");
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<int>("geometryKind");
+        QTest::addColumn<int>("lines");
+        const QByteArray axis = "<alignment ID=\"a\" name=\"Axis\" ";
+        const QByteArray vertices = "<dataAlignment><p x=\"0\" y=\"0\" z=\"0\"/>";
+        const QByteArray end = "<p x=\"10\" y=\"0\" z=\"0\"/></dataAlignment></alignment>";
+        QTest::newRow("alignment within the site")
+            << axis + "len=\"10\" staStart=\"100\">" + vertices + end << 0 << 8 << 0;
+        QTest::newRow("alignment length nan")
+            << axis + "len=\"nan\">" + vertices + end << 1 << 1 << 0;
+        QTest::newRow("alignment start 1e300")
+            << axis + "len=\"10\" staStart=\"1e300\">" + vertices + end << 1 << 1 << 0;
+        QTest::newRow("alignment vertex inf")
+            << axis + "len=\"10\"><dataAlignment><p x=\"inf\" y=\"0\" z=\"0\"/>" + end << 1 << 1
+            << 0;
+        QTest::newRow("box 1e300") << QByteArray("<bbox><geo3dBBox minX=\"0\" minY=\"0\" "
+                                                 "minZ=\"0\" maxX=\"1e300\" maxY=\"1\" "
+                                                 "maxZ=\"1\"/></bbox>")
+                                   << 1 << 1 << 0;
+        QTest::newRow("plane nan")
+            << QByteArray("<plane><geo3dPlane nX=\"nan\" nY=\"0\" nZ=\"1\" d=\"0\"/></plane>") << 1
+            << 1 << 0;
+        QTest::newRow("point inf")
+            << QByteArray("<point><geo3dPoint X=\"inf\" Y=\"0\" Z=\"0\"/></point>") << 1 << 1 << 0;
+        QTest::newRow("reference point 1e400")
+            << QByteArray("<refpoint><geo3dPoint X=\"0\" Y=\"1e400\" Z=\"0\"/></refpoint>") << 1
+            << 1 << 0;
+        QTest::newRow("line -1e300") << QByteArray("<line><geo3dLine X1=\"0\" Y1=\"0\" Z1=\"0\" "
+                                                   "X2=\"-1e300\" Y2=\"0\" Z2=\"0\"/></line>")
+                                     << 1 << 1 << 0;
+        QTest::newRow("polyline nan")
+            << QByteArray("<polyline><geo3dPolyline><geo3dPoint X=\"0\" Y=\"0\" Z=\"0\"/>"
+                          "<geo3dPoint X=\"1\" Y=\"nan\" Z=\"0\"/></geo3dPolyline></polyline>")
+            << 1 << 1 << 0;
+        QTest::newRow("face 1e300")
+            << QByteArray("<face><geo3dFace><geo3dPoint idx=\"0\" X=\"0\" Y=\"0\" Z=\"1e300\"/>"
+                          "</geo3dFace></face>")
+            << 1 << 1 << 0;
+        QTest::newRow("plan lines, one nan")
+            << QByteArray("<linelist><geo3dLine X1=\"0\" Y1=\"0\" Z1=\"0\" X2=\"1\" Y2=\"0\" "
+                          "Z2=\"0\"/><geo3dLine X1=\"nan\" Y1=\"0\" Z1=\"0\" X2=\"1\" "
+                          "Y2=\"0\" Z2=\"0\"/></linelist><linelistBB><geo3dLine X1=\"0\" "
+                          "Y1=\"0\" Z1=\"inf\" X2=\"1\" Y2=\"0\" Z2=\"0\"/></linelistBB>")
+            << 2 << 1 << 1;
+    }
+
+    // The storey keeps its place, its point and its room, also after an alignment; what is
+    // written back holds no number it left out.
+    void geometryBeyondAnySiteIsLeftOut()
+    {
+        QFETCH(QByteArray, part);
+        QFETCH(int, leftOut);
+        QFETCH(int, geometryKind);
+        QFETCH(int, lines);
+        BuildingStructureModel model(QStringLiteral("m"), QStringLiteral("M"), QString());
+        QCOMPARE(readSection(storeyText("refLocTo=\"40\"",
+                                 "<point><geo3dPoint X=\"1\" Y=\"2\" Z=\"3\"/></point>" + part),
+                     model),
+            leftOut);
+        BuildingStructureElement* storey = storeyOf(model);
+        QVERIFY(storey);
+        QCOMPARE(storey->childCount(), 1);
+        QCOMPARE(storey->getGeometryKind(), geometryKind);
+        QVERIFY(storey->getPoint());
+        QCOMPARE(*storey->getPoint(), geometry3D::Point(1, 2, 3));
+        QCOMPARE(storey->getLineList().size() + storey->getBoundingLineList().size(), lines);
+        if (geometryKind == 8)
+            QCOMPARE(storey->getAlignment()->getStationStart(), 100.0);
+        else
+            QCOMPARE(storey->getReferenceLocationTo(), 40.0);
+        QVERIFY(!holdsNumberBeyondSite(writeSection(storey)));
     }
 
     void relationKeepsOneLinkPerPair()
