@@ -144,32 +144,32 @@ ZipEntries otherProgramArchive(const QString& e1Guid, const QString& e3Guid)
 // scale, "plane" the X of the first clipping plane's location.
 ZipEntries farTopicArchive(int version, const QMap<QString, QString>& values)
 {
-    QMap<QString, QString> numbers {{"eye", "1"}, {"direction", "1"}, {"up", "1"},
-        {"scale", "80"}, {"plane", "5"}};
+    QMap<QString, QString> numbers {
+        {"eye", "1"}, {"direction", "1"}, {"up", "1"}, {"scale", "80"}, {"plane", "5"}};
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         numbers.insert(it.key(), it.value());
     const QByteArray markup = QByteArrayLiteral(
         "<?xml version=\"1.0\"?><Markup><Topic Guid=\"a1b2c3d4-0000-4000-8000-000000000001\">"
         "<Title>Far</Title></Topic><Comment Guid=\"b1\"><Comment>look</Comment></Comment>"
         "</Markup>");
-    const QString visualization = QStringLiteral(
-        "<?xml version=\"1.0\"?><VisualizationInfo><Components><Selection>"
-        "<Component IfcGuid=\"x\"><AuthoringToolId>e2</AuthoringToolId></Component>"
-        "</Selection></Components><OrthogonalCamera>"
-        "<CameraViewPoint><X>%1</X><Y>2</Y><Z>3</Z></CameraViewPoint>"
-        "<CameraDirection><X>0</X><Y>%2</Y><Z>0</Z></CameraDirection>"
-        "<CameraUpVector><X>0</X><Y>0</Y><Z>%3</Z></CameraUpVector>"
-        "<ViewToWorldScale>%4</ViewToWorldScale></OrthogonalCamera><ClippingPlanes>"
-        "<ClippingPlane><Location><X>%5</X><Y>0</Y><Z>0</Z></Location>"
-        "<Direction><X>1</X><Y>0</Y><Z>0</Z></Direction></ClippingPlane>"
-        "<ClippingPlane><Location><X>0</X><Y>0</Y><Z>4</Z></Location>"
-        "<Direction><X>0</X><Y>0</Y><Z>1</Z></Direction></ClippingPlane>"
-        "</ClippingPlanes></VisualizationInfo>")
-                                      .arg(numbers.value("eye"), numbers.value("direction"),
-                                          numbers.value("up"), numbers.value("scale"),
-                                          numbers.value("plane"));
-    ZipEntries entries {{topicA + "/markup.bcf", markup},
-        {topicA + "/viewpoint.bcfv", visualization.toUtf8()}};
+    const QString visualization
+        = QStringLiteral(
+            "<?xml version=\"1.0\"?><VisualizationInfo><Components><Selection>"
+            "<Component IfcGuid=\"x\"><AuthoringToolId>e2</AuthoringToolId></Component>"
+            "</Selection></Components><OrthogonalCamera>"
+            "<CameraViewPoint><X>%1</X><Y>2</Y><Z>3</Z></CameraViewPoint>"
+            "<CameraDirection><X>0</X><Y>%2</Y><Z>0</Z></CameraDirection>"
+            "<CameraUpVector><X>0</X><Y>0</Y><Z>%3</Z></CameraUpVector>"
+            "<ViewToWorldScale>%4</ViewToWorldScale></OrthogonalCamera><ClippingPlanes>"
+            "<ClippingPlane><Location><X>%5</X><Y>0</Y><Z>0</Z></Location>"
+            "<Direction><X>1</X><Y>0</Y><Z>0</Z></Direction></ClippingPlane>"
+            "<ClippingPlane><Location><X>0</X><Y>0</Y><Z>4</Z></Location>"
+            "<Direction><X>0</X><Y>0</Y><Z>1</Z></Direction></ClippingPlane>"
+            "</ClippingPlanes></VisualizationInfo>")
+              .arg(numbers.value("eye"), numbers.value("direction"), numbers.value("up"),
+                  numbers.value("scale"), numbers.value("plane"));
+    ZipEntries entries {
+        {topicA + "/markup.bcf", markup}, {topicA + "/viewpoint.bcfv", visualization.toUtf8()}};
     if (version == 21)
         entries.prepend({QStringLiteral("bcf.version"), version21});
     return entries;
@@ -644,17 +644,22 @@ private slots:
             const auto row = [&prefix](const char* name) -> QTestData& {
                 return QTest::newRow((prefix + name).constData());
             };
-            row("good") << version << "" << "" << true << 1.0 << true << 0;
-            row("eye at the site limit") << version << "eye" << "-1e10" << true << -1e10 << true << 0;
+            row("good") << version << QString() << QString() << true << 1.0 << true << 0;
+            row("eye at the site limit") << version << "eye"
+                                         << "-1e10" << true << -1e10 << true << 0;
             for (const QString& text : cameraNumbers)
-                row(qPrintable("eye " + text)) << version << "eye" << text << false << 0.0 << false << 1;
-            row("direction 1e300") << version << "direction" << "1e300" << false << 0.0 << false << 1;
-            row("up vector nan") << version << "up" << "nan" << false << 0.0 << false << 1;
+                row(qPrintable("eye " + text))
+                    << version << "eye" << text << false << 0.0 << false << 1;
+            row("direction 1e300") << version << "direction"
+                                   << "1e300" << false << 0.0 << false << 1;
+            row("up vector nan") << version << "up"
+                                 << "nan" << false << 0.0 << false << 1;
             // 1.0 reads no clipping planes.
-            row("clipping plane 1e300") << version << "plane" << "1e300" << true << 1.0 << true
-                                        << (version == 10 ? 0 : 1);
-            row("clipping plane nan") << version << "plane" << "nan" << true << 1.0 << true
-                                      << (version == 10 ? 0 : 1);
+            row("clipping plane 1e300")
+                << version << "plane"
+                << "1e300" << true << 1.0 << true << (version == 10 ? 0 : 1);
+            row("clipping plane nan") << version << "plane"
+                                      << "nan" << true << 1.0 << true << (version == 10 ? 0 : 1);
             for (const char* text : {"nan", "1e400", "-5", "abc"})
                 row(qPrintable(QStringLiteral("scale ") + text))
                     << version << "scale" << text << true << 1.0 << false << 0;
@@ -709,6 +714,33 @@ private slots:
             QVERIFY2(!written.contains(bad), written.constData());
     }
 
+    // A topic the project holds already keeps its view when the archive brings it again with a
+    // camera beyond any real site: only the comments are read.
+    void aViewpointLeftOutLeavesTheViewAsItWas()
+    {
+        BcfProject project;
+        const QString good = project.folder.filePath(QStringLiteral("good.bcf"));
+        testSupport::writeZip(good, farTopicArchive(21, {}));
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, good);
+        QCOMPARE(result.code, 1);
+        const QString far = project.folder.filePath(QStringLiteral("far.bcf"));
+        testSupport::writeZip(far, farTopicArchive(21, {{"eye", "1e300"}, {"plane", "nan"}}));
+        project.model().importViewpoints(result, far);
+        QCOMPARE(result.code, 1);
+        QVERIFY2(result.message().contains(QStringLiteral("1 viewpoint(s) already in the project "
+                                                          "updated.\nBCF Import: 1 viewpoint(s)")),
+            qPrintable(result.message()));
+        QCOMPARE(project.model().rowCount(), 1);
+        const xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
+        QVERIFY(view);
+        QCOMPARE(view->camera.getEye(), geometry3D::Point(1, 2, 3));
+        QCOMPARE(view->camera.getOrthoHeight(), 80.0);
+        QVERIFY(view->isClipPlaneActive(1));
+        QVERIFY(view->isClipPlaneActive(5));
+        QCOMPARE(view->getViewpointData()->statuses.size(), 1);
+    }
+
     void otherViewpointsBeyondAnySiteKeepOnlyTheirSnapshots_data()
     {
         QTest::addColumn<QByteArray>("from");
@@ -717,14 +749,17 @@ private slots:
         const QByteArray eye = "<X>1</X><Y>1</Y><Z>1</Z></CameraViewPoint>";
         const QByteArray field = "<FieldOfView>60</FieldOfView>";
         QTest::newRow("good") << eye << eye << true;
-        QTest::newRow("camera 1e300") << eye << QByteArray("<X>1e300</X><Y>1</Y><Z>1</Z></CameraViewPoint>") << false;
-        QTest::newRow("field of view inf") << field << QByteArray("<FieldOfView>inf</FieldOfView>") << false;
+        QTest::newRow("camera 1e300")
+            << eye << QByteArray("<X>1e300</X><Y>1</Y><Z>1</Z></CameraViewPoint>") << false;
+        QTest::newRow("field of view inf")
+            << field << QByteArray("<FieldOfView>inf</FieldOfView>") << false;
         const QByteArray end = "</VisualizationInfo>";
-        QTest::newRow("line nan") << end
-                                  << "<Lines><Line><StartPoint><X>nan</X><Y>0</Y><Z>0</Z></StartPoint>"
-                                     "<EndPoint><X>1</X><Y>1</Y><Z>1</Z></EndPoint></Line></Lines>"
-                                      + end
-                                  << false;
+        QTest::newRow("line nan")
+            << end
+            << "<Lines><Line><StartPoint><X>nan</X><Y>0</Y><Z>0</Z></StartPoint>"
+               "<EndPoint><X>1</X><Y>1</Y><Z>1</Z></EndPoint></Line></Lines>"
+                + end
+            << false;
     }
 
     // The topic's other viewpoints go out again as they came, unless one holds a number beyond
@@ -748,7 +783,8 @@ private slots:
         basic::ErrorCode result;
         project.model().importViewpoints(result, archive);
         QCOMPARE(result.code, 1);
-        QCOMPARE(result.message().contains(QStringLiteral("1 viewpoint(s) or clipping plane(s)")), !kept);
+        QCOMPARE(result.message().contains(QStringLiteral("1 viewpoint(s) or clipping plane(s)")),
+            !kept);
         xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
         QVERIFY(view);
         // The viewpoint read is the other one, and stays.
