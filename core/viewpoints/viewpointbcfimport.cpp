@@ -12,6 +12,8 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/locationdata.h>
 
+#include <geometry/sitelimits.h>
+
 #include <model/element.h>
 
 #include <basic/fileutils.h>
@@ -99,20 +101,62 @@ QVariantList valuesNamed(const QVariant& element, const QString& name)
     return entries;
 }
 
-// A point of "X", "Y", "Z" keys; missing coordinates are 0, present ones fill the flags.
-Point bcfPoint(const QVariant& value, bool present[3] = nullptr)
+// A point of "X", "Y", "Z" keys; missing coordinates are 0, present ones fill the flags. False,
+// the point left as it was, when a coordinate given is no number or beyond any real site.
+bool readBcfPoint(const QVariant& value, Point& point, bool present[3] = nullptr)
 {
     const QVariantMap map = value.toMap();
     const QString names[3] = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
     double coordinates[3] = {0.0, 0.0, 0.0};
     for (int i = 0; i < 3; ++i) {
         const bool has = map.contains(names[i]);
-        if (has)
-            coordinates[i] = map.value(names[i]).toString().toDouble();
+        if (has && !geometry3D::readSiteNumber(map.value(names[i]).toString(), coordinates[i]))
+            return false;
         if (present)
             present[i] = has;
     }
-    return Point(coordinates[0], coordinates[1], coordinates[2]);
+    point = Point(coordinates[0], coordinates[1], coordinates[2]);
+    return true;
+}
+
+// Whether every coordinate, scale, field of view and height anywhere in the element (camera,
+// clipping planes, lines, bitmaps of a visualisation) is a number within any real site.
+bool bcfNumbersWithinSite(const QVariant& element)
+{
+    static const QStringList numberKeys = {QStringLiteral("X"), QStringLiteral("Y"),
+        QStringLiteral("Z"), QStringLiteral("ViewToWorldScale"), QStringLiteral("FieldOfView"),
+        QStringLiteral("Height")};
+    const QVariantMap map = element.toMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        double value = 0.0;
+        if (it.value().userType() == QMetaType::QVariantMap) {
+            if (!bcfNumbersWithinSite(it.value()))
+                return false;
+        } else if (numberKeys.contains(it.key())
+            && !geometry3D::readSiteNumber(it.value().toString(), value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The keyed map of an XML document held in memory; empty when it cannot be read.
+QVariantMap xmlContentMap(const QByteArray& content)
+{
+    QXmlStreamReader reader(content);
+    basic::ErrorCode result;
+    return basic::readXmlToVariantMap(result, reader, false);
+}
+
+// A view-to-world scale (the height of the view in the world) or a field of view: true and the
+// value for a number from 0 up to the site limit, false for any other text.
+bool readBcfScale(const QString& text, double& scale)
+{
+    double value = 0.0;
+    if (!geometry3D::readSiteNumber(text, value) || !geometry3D::withinSiteScale(value, 0.0))
+        return false;
+    scale = value;
+    return true;
 }
 
 // Reads to the end of the current element; hands each start element inside to the function,
@@ -139,22 +183,22 @@ QString nextText(QXmlStreamReader& reader)
     return basic::readXmlElementText(reader);
 }
 
-// The point of a 1.0 "CameraViewPoint" or "CameraDirection" element.
-Point readStreamPoint(QXmlStreamReader& reader)
+// The point of a 1.0 "CameraViewPoint", "CameraDirection" or "CameraUpVector" element, read on
+// to its end; missing coordinates are 0. False when a coordinate given is no number or beyond
+// any real site.
+bool readStreamPoint(QXmlStreamReader& reader, Point& point)
 {
-    Point point;
+    static const QStringList axes = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
+    bool within = true;
+    double* const coordinates[3] = {&point.x, &point.y, &point.z};
     readUntilEnd(reader, [&](const QString& child) {
-        if (child == QLatin1String("X"))
-            point.x = nextText(reader).toDouble();
-        else if (child == QLatin1String("Y"))
-            point.y = nextText(reader).toDouble();
-        else if (child == QLatin1String("Z"))
-            point.z = nextText(reader).toDouble();
-        else
+        const int axis = axes.indexOf(child);
+        if (axis < 0)
             return false;
+        within = geometry3D::readSiteNumber(nextText(reader), *coordinates[axis]) && within;
         return true;
     });
-    return point;
+    return within;
 }
 
 // Why the markup file cannot be read as a topic's markup; empty when it can.
@@ -327,9 +371,11 @@ basic::ErrorCode ViewPointModel::importBcf(const QString& archive)
     folders.sort();
     const int before = getViewpoints().size();
     int imported = 0;
+    int beyondSite = 0;
     for (const QString& topicFolder : qAsConst(folders)) {
         const QFileInfo info(topicFolder);
-        if (info.isDir() && basic::isGuid(info.completeBaseName()) && importBcfTopic(info, version))
+        if (info.isDir() && basic::isGuid(info.completeBaseName())
+            && importBcfTopic(info, version, beyondSite))
             ++imported;
     }
     if (imported == 0)
@@ -338,13 +384,19 @@ basic::ErrorCode ViewPointModel::importBcf(const QString& archive)
     // A topic the project holds already updates its viewpoint in place: without saying so, an
     // archive just exported from the project would seem to have brought nothing.
     const int added = getViewpoints().size() - before;
-    return basic::ErrorCode(1,
-        tr("%1 viewpoint(s) added, %2 viewpoint(s) already in the project updated.")
-            .arg(added)
-            .arg(imported - added));
+    QString message = tr("%1 viewpoint(s) added, %2 viewpoint(s) already in the project updated.")
+                          .arg(added)
+                          .arg(imported - added);
+    if (beyondSite > 0)
+        message += QLatin1Char('\n')
+            + tr("BCF Import: %n viewpoint(s) or clipping plane(s) with a number beyond any real "
+                 "site left out of [%1]",
+                nullptr, beyondSite)
+                  .arg(archive);
+    return basic::ErrorCode(1, message);
 }
 
-bool ViewPointModel::importBcfTopic(const QFileInfo& folder, int bcfVersion)
+bool ViewPointModel::importBcfTopic(const QFileInfo& folder, int bcfVersion, int& beyondSite)
 {
     const TopicFiles files(folder.absoluteFilePath());
     if (files.markup.isEmpty()) {
@@ -385,15 +437,20 @@ bool ViewPointModel::importBcfTopic(const QFileInfo& folder, int bcfVersion)
     view->saveVis = !files.visualization.isEmpty();
     view->saveSel = false;
     readBcfMarkup(view, files.markup, version);
-    if (!files.visualization.isEmpty())
-        readBcfViewpoint(view, files.visualization, version);
+    // A viewpoint whose camera is beyond any real site is left out whole, as if the topic had
+    // none: its extension and visible objects with it.
+    const bool leftOut = !files.visualization.isEmpty()
+        && !readBcfViewpoint(view, files.visualization, version, beyondSite);
+    if (leftOut)
+        view->saveVis = false;
     if (!files.assignment.isEmpty())
         readBcfAssignment(view, files.assignment);
-    if (!files.extension.isEmpty())
+    if (!files.extension.isEmpty() && !leftOut)
         readBcfExtension(view, files.extension, bool(created));
-    if (!files.visibleObjects.isEmpty())
+    if (!files.visibleObjects.isEmpty() && !leftOut)
         readBcfVisibleObjects(view, files.visibleObjects);
-    keepBcfTopicExtras(view, folder.absoluteFilePath(), files.markup, files.visualization, version);
+    keepBcfTopicExtras(view, folder.absoluteFilePath(), files.markup, files.visualization, !leftOut,
+        version, beyondSite);
     if (created)
         addViewpoint(0, created.release());
     resetModel();
@@ -548,48 +605,53 @@ void ViewPointModel::readBcfAssignment(xqtgl::xQGLView* view, const QString& pat
     data->addStatus(status, false);
 }
 
-void ViewPointModel::readBcfViewpoint(xqtgl::xQGLView* view, const QString& path, int bcfVersion)
+bool ViewPointModel::readBcfViewpoint(
+    xqtgl::xQGLView* view, const QString& path, int bcfVersion, int& beyondSite)
 {
     xqtgl::ViewpointData* data = view->getViewpointData(true);
-    if (bcfVersion > 10) {
-        readBcfVisualizationInfo2(view, data, path, bcfVersion);
-        return;
-    }
+    if (bcfVersion > 10)
+        return readBcfVisualizationInfo2(view, data, path, bcfVersion, beyondSite);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_project->progressMessage(tr("Could not open file [%1]").arg(path));
-        return;
+        return true;
     }
     const domainGeometry::LocationData* place = &location();
     xqtgl::xQGLCamera camera;
     QHash<QString, QString> pairs;
     QStringList pairOrder;
     QXmlStreamReader reader(&file);
+    bool cameraWithinSite = true;
     const auto readCamera = [&](bool orthographic) {
         camera.setProjection(orthographic ? 1 : 0);
         readUntilEnd(reader, [&](const QString& child) {
+            Point point;
             if (child == QLatin1String("CameraViewPoint")) {
-                Point eye = readStreamPoint(reader);
-                bcfPointToModel(eye, place);
-                camera.setEye(eye);
+                cameraWithinSite = readStreamPoint(reader, point) && cameraWithinSite;
+                bcfPointToModel(point, place);
+                camera.setEye(point);
                 return true;
             }
             if (child == QLatin1String("CameraDirection")) {
-                const Point direction = readStreamPoint(reader);
-                camera.setPointOfInterest(
-                    camera.getEye() + direction * (orthographic ? 1000.0 : 1.0));
+                cameraWithinSite = readStreamPoint(reader, point) && cameraWithinSite;
+                camera.setPointOfInterest(camera.getEye() + point * (orthographic ? 1000.0 : 1.0));
                 return true;
             }
             if (child == QLatin1String("CameraUpVector")) {
-                readStreamPoint(reader);
+                cameraWithinSite = readStreamPoint(reader, point) && cameraWithinSite;
                 return true;
             }
-            if (orthographic && child == QLatin1String("ViewToWorldScale"))
-                camera.setOrthoHeight(nextText(reader).toDouble() * 0.25);
-            else if (!orthographic && child == QLatin1String("FieldOfView"))
-                camera.setAngle(nextText(reader).toDouble() / 1.25);
-            else
+            // A scale or field of view that is no number keeps the camera's own.
+            double value = 0.0;
+            if (orthographic && child == QLatin1String("ViewToWorldScale")) {
+                if (readBcfScale(nextText(reader), value))
+                    camera.setOrthoHeight(value * 0.25);
+            } else if (!orthographic && child == QLatin1String("FieldOfView")) {
+                if (readBcfScale(nextText(reader), value))
+                    camera.setAngle(value / 1.25);
+            } else {
                 return false;
+            }
             return true;
         });
     };
@@ -617,6 +679,10 @@ void ViewPointModel::readBcfViewpoint(xqtgl::xQGLView* view, const QString& path
             readCamera(false);
         }
     }
+    if (!cameraWithinSite) {
+        ++beyondSite;
+        return false;
+    }
     view->setCamera(camera);
     for (const QString& authoringId : qAsConst(pairOrder)) {
         const QString ifcGuid = pairs.value(authoringId);
@@ -628,20 +694,21 @@ void ViewPointModel::readBcfViewpoint(xqtgl::xQGLView* view, const QString& path
         if (element)
             data->addSelected(element);
     }
+    return true;
 }
 
-bool ViewPointModel::readBcfVisualizationInfo2(
-    xqtgl::xQGLView* view, xqtgl::ViewpointData* data, const QString& path, int bcfVersion)
+bool ViewPointModel::readBcfVisualizationInfo2(xqtgl::xQGLView* view, xqtgl::ViewpointData* data,
+    const QString& path, int bcfVersion, int& beyondSite)
 {
     if (!view || !data || path.isEmpty())
-        return false;
+        return true;
     basic::ErrorCode result;
     const QVariantMap root = basic::readXmlFileToVariantMap(result, path, false);
     if (!root.contains(QStringLiteral("VisualizationInfo"))) {
         m_project->progressMessage(
             tr("BCF Import: Visualization XML file not found or no <VisualizationInfo> tag: [%1]")
                 .arg(path));
-        return false;
+        return true;
     }
     const QVariantMap info = root.value(QStringLiteral("VisualizationInfo")).toMap();
     const domainGeometry::LocationData* place = &location();
@@ -651,15 +718,22 @@ bool ViewPointModel::readBcfVisualizationInfo2(
         const QVariantMap cameraMap = info.value(orthographic ? QStringLiteral("OrthogonalCamera")
                                                               : QStringLiteral("PerspectiveCamera"))
                                           .toMap();
+        Point eye;
+        Point direction;
+        Point up;
+        bool present[3] = {false, false, false};
+        const bool hasDirection = cameraMap.contains(QStringLiteral("CameraDirection"));
+        if (!readBcfPoint(cameraMap.value(QStringLiteral("CameraViewPoint")), eye)
+            || !readBcfPoint(cameraMap.value(QStringLiteral("CameraDirection")), direction, present)
+            || !readBcfPoint(cameraMap.value(QStringLiteral("CameraUpVector")), up)) {
+            ++beyondSite;
+            return false;
+        }
         xqtgl::xQGLCamera camera;
         camera.setProjection(orthographic ? 1 : 0);
-        Point eye = bcfPoint(cameraMap.value(QStringLiteral("CameraViewPoint")));
         bcfPointToModel(eye, place);
         camera.setEye(eye);
-        if (cameraMap.contains(QStringLiteral("CameraDirection"))) {
-            bool present[3];
-            const Point direction
-                = bcfPoint(cameraMap.value(QStringLiteral("CameraDirection")), present);
+        if (hasDirection) {
             const double factor = orthographic ? 1000.0 : 1.0;
             const Point& from = camera.getEye();
             camera.setPointOfInterest(Point(present[0] ? direction.x * factor + from.x : 0.0,
@@ -668,25 +742,31 @@ bool ViewPointModel::readBcfVisualizationInfo2(
         } else {
             camera.setPointOfInterest(Point(0, 0, 0));
         }
-        if (!orthographic && cameraMap.contains(QStringLiteral("FieldOfView"))) {
-            const double field
-                = cameraMap.value(QStringLiteral("FieldOfView")).toString().toDouble();
+        // A scale or field of view that is no number keeps the camera's own.
+        double field = 0.0;
+        if (!orthographic
+            && readBcfScale(cameraMap.value(QStringLiteral("FieldOfView")).toString(), field))
             camera.setAngle(basic::isEqual(field, 60.0, 1e-5) ? 50.0 : field / 1.25);
-        }
-        if (orthographic && cameraMap.contains(QStringLiteral("ViewToWorldScale")))
-            camera.setOrthoHeight(
-                cameraMap.value(QStringLiteral("ViewToWorldScale")).toString().toDouble());
+        double scale = 0.0;
+        if (orthographic
+            && readBcfScale(cameraMap.value(QStringLiteral("ViewToWorldScale")).toString(), scale))
+            camera.setOrthoHeight(scale);
         view->setCamera(camera);
     }
 
     const QVariant planes = info.value(QStringLiteral("ClippingPlanes"));
     for (const QVariant& value : valuesNamed(planes, QStringLiteral("ClippingPlane"))) {
         const QVariantMap entry = value.toMap();
-        const Point direction = bcfPoint(entry.value(QStringLiteral("Direction")));
+        Point direction;
+        Point point;
+        if (!readBcfPoint(entry.value(QStringLiteral("Direction")), direction)
+            || !readBcfPoint(entry.value(QStringLiteral("Location")), point)) {
+            ++beyondSite;
+            continue;
+        }
         if (!(direction.length() > 0.0))
             continue;
         const Point normal = direction * (-1.0 / direction.length());
-        Point point = bcfPoint(entry.value(QStringLiteral("Location")));
         bcfPointToModel(point, place);
         const int slot = clipPlaneSlotOfNormal(normal);
         if (slot < 0 || view->isClipPlaneActive(slot))
@@ -797,7 +877,8 @@ QSet<model::Element*> ViewPointModel::bcfComponentsToElements(const QVariantList
 }
 
 void ViewPointModel::keepBcfTopicExtras(const xqtgl::xQGLView* view, const QString& folder,
-    const QString& markup, const QString& visualization, int bcfVersion)
+    const QString& markup, const QString& visualization, bool visualizationRead, int bcfVersion,
+    int& beyondSite)
 {
     m_bcfExtras.remove(view->id);
     if (bcfVersion != 21)
@@ -825,9 +906,15 @@ void ViewPointModel::keepBcfTopicExtras(const xqtgl::xQGLView* view, const QStri
         other.fileName = entry.value(QStringLiteral("Viewpoint")).toString();
         if (!other.fileName.isEmpty() && other.fileName == read)
             continue;
-        // An entry may bring a snapshot without a visualisation.
-        if (!fileIn(other.fileName, other.content))
+        // An entry may bring a snapshot without a visualisation. A visualisation with a number
+        // beyond any real site is left out, so that no export writes it again.
+        if (!fileIn(other.fileName, other.content)) {
             other.fileName.clear();
+        } else if (!bcfNumbersWithinSite(xmlContentMap(other.content))) {
+            ++beyondSite;
+            other.fileName.clear();
+            other.content.clear();
+        }
         other.snapshotName = entry.value(QStringLiteral("Snapshot")).toString();
         if (!fileIn(other.snapshotName, other.snapshot))
             other.snapshotName.clear();
@@ -836,7 +923,7 @@ void ViewPointModel::keepBcfTopicExtras(const xqtgl::xQGLView* view, const QStri
     }
 
     const xqtgl::ViewpointData* data = view->getViewpointData();
-    if (!visualization.isEmpty() && data) {
+    if (visualizationRead && !visualization.isEmpty() && data) {
         const QVariantMap info = basic::readXmlFileToVariantMap(result, visualization, false)
                                      .value(QStringLiteral("VisualizationInfo"))
                                      .toMap();

@@ -154,27 +154,37 @@ public:
     // version, which the import refuses.
     static int readBcfVersion(const QString& path);
     // False when the topic was skipped: no markup file, or a damaged markup. A topic without a
-    // visualisation file comes with its comments and without a viewpoint.
-    bool importBcfTopic(const QFileInfo& folder, int bcfVersion);
+    // visualisation file comes with its comments and without a viewpoint, and so does one whose
+    // camera holds a number beyond any real site or none. beyondSite counts the viewpoints and
+    // clipping planes left out for such numbers.
+    bool importBcfTopic(const QFileInfo& folder, int bcfVersion, int& beyondSite);
     // False when the markup is damaged (unreadable, malformed, without its root or with a
     // topic GUID that is no GUID); the reason goes to the message line.
     bool readBcfMarkup(xqtgl::xQGLView* view, const QString& path, int bcfVersion);
     bool readBcfMarkup2(
         xqtgl::xQGLView* view, xqtgl::ViewpointData* data, const QString& path, int bcfVersion);
     void readBcfAssignment(xqtgl::xQGLView* view, const QString& path);
-    void readBcfViewpoint(xqtgl::xQGLView* view, const QString& path, int bcfVersion);
-    bool readBcfVisualizationInfo2(
-        xqtgl::xQGLView* view, xqtgl::ViewpointData* data, const QString& path, int bcfVersion);
+    // False, the view left as it was and beyondSite counted up, when a coordinate of the camera
+    // (its eye, direction or up vector) is no number or beyond any real site; a clipping plane
+    // with such a coordinate is left out and counted. A scale or field of view that is no number
+    // or beyond the site keeps the camera's own. True otherwise, also for a file that cannot be
+    // read (said on the message line).
+    bool readBcfViewpoint(
+        xqtgl::xQGLView* view, const QString& path, int bcfVersion, int& beyondSite);
+    bool readBcfVisualizationInfo2(xqtgl::xQGLView* view, xqtgl::ViewpointData* data,
+        const QString& path, int bcfVersion, int& beyondSite);
     // The elements of the components: with defaultOn every element but those named, otherwise
     // those named with the direct element children of composite containers among them. The
     // identifiers of named components the project does not have go into unresolved.
     QSet<model::Element*> bcfComponentsToElements(const QVariantList& components, bool defaultOn,
         int bcfVersion, bool selection, QSet<QString>* unresolved = nullptr) const;
     void readBcfExtension(xqtgl::xQGLView* view, const QString& path, bool isNew);
-    // Keeps the topic's other viewpoints and the foreign components and colourings of the
-    // visualisation read (2.1 only).
+    // Keeps the topic's other viewpoints and, when visualizationRead, the foreign components and
+    // colourings of the visualisation (2.1 only). Another viewpoint with a number beyond any
+    // real site or none keeps only its snapshot; beyondSite counts it.
     void keepBcfTopicExtras(const xqtgl::xQGLView* view, const QString& folder,
-        const QString& markup, const QString& visualization, int bcfVersion);
+        const QString& markup, const QString& visualization, bool visualizationRead, int bcfVersion,
+        int& beyondSite);
     void readBcfVisibleObjects(xqtgl::xQGLView* view, const QString& path);
 
     // ---- The viewpoint document: root "vpList" with its sections

@@ -4,6 +4,8 @@
 #include <ifcparse/exception.h>
 #include <ifcparse/steplexer.h>
 
+#include <geometry/sitelimits.h>
+
 #include <QFile>
 
 #include <algorithm>
@@ -212,11 +214,15 @@ bool readSiteTranslationFromIfc(const QString& fileName, geometry3D::Point& poin
         const std::vector<Argument> values = parametersOf(data, end, location);
         if (values.empty() || values[0].kind() != Argument::Kind::List || values[0].items().size() != 3)
             return false;
+        // A coordinate that is "nan", endless or beyond any real site gives no translation
+        // rather than a shift of the whole model.
         double xyz[3] = {0.0, 0.0, 0.0};
         for (size_t i = 0; i < 3; ++i) {
             const Argument& coordinate = values[0].items()[i].untyped();
             if (coordinate.kind() == Argument::Kind::Real || coordinate.kind() == Argument::Kind::Integer)
                 xyz[i] = coordinate.toDouble();
+            if (!geometry3D::withinSite(xyz[i]))
+                return false;
         }
         const double scale = millimetres ? 0.001 : 1.0;
         point = geometry3D::Point(xyz[0] * scale, xyz[1] * scale, xyz[2] * scale);

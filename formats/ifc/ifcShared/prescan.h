@@ -21,7 +21,9 @@ bool readFileSchema(const QString& fileName, QString& version);
 // its ObjectPlacement, in the file's length unit, converted to metres (times 0.001) only when the
 // file measures in millimetres: when the last IfcUnitAssignment of the file lists the last
 // IfcSIUnit of LENGTHUNIT with the prefix MILLI. The location must have exactly three
-// coordinates; one that is not a number counts as 0. point is set only with true.
+// coordinates; one that is not a number counts as 0, one that is "nan", endless or beyond any
+// real site (geometry3D::withinSite, as written in the file) gives false. point is set only
+// with true.
 bool readSiteTranslationFromIfc(const QString& fileName, geometry3D::Point& point);
 
 } // namespace datamodelIFC

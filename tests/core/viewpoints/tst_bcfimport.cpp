@@ -139,6 +139,59 @@ ZipEntries otherProgramArchive(const QString& e1Guid, const QString& e3Guid)
         {folder + "snapshot.png", pngBytes()}};
 }
 
+// A topic whose visualisation takes its numbers from the values, each under its key: "eye" the
+// eye's X, "direction" the direction's Y, "up" the up vector's Z, "scale" the view-to-world
+// scale, "plane" the X of the first clipping plane's location.
+ZipEntries farTopicArchive(int version, const QMap<QString, QString>& values)
+{
+    QMap<QString, QString> numbers {
+        {"eye", "1"}, {"direction", "1"}, {"up", "1"}, {"scale", "80"}, {"plane", "5"}};
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        numbers.insert(it.key(), it.value());
+    const QByteArray markup = QByteArrayLiteral(
+        "<?xml version=\"1.0\"?><Markup><Topic Guid=\"a1b2c3d4-0000-4000-8000-000000000001\">"
+        "<Title>Far</Title></Topic><Comment Guid=\"b1\"><Comment>look</Comment></Comment>"
+        "</Markup>");
+    const QString visualization
+        = QStringLiteral(
+            "<?xml version=\"1.0\"?><VisualizationInfo><Components><Selection>"
+            "<Component IfcGuid=\"x\"><AuthoringToolId>e2</AuthoringToolId></Component>"
+            "</Selection></Components><OrthogonalCamera>"
+            "<CameraViewPoint><X>%1</X><Y>2</Y><Z>3</Z></CameraViewPoint>"
+            "<CameraDirection><X>0</X><Y>%2</Y><Z>0</Z></CameraDirection>"
+            "<CameraUpVector><X>0</X><Y>0</Y><Z>%3</Z></CameraUpVector>"
+            "<ViewToWorldScale>%4</ViewToWorldScale></OrthogonalCamera><ClippingPlanes>"
+            "<ClippingPlane><Location><X>%5</X><Y>0</Y><Z>0</Z></Location>"
+            "<Direction><X>1</X><Y>0</Y><Z>0</Z></Direction></ClippingPlane>"
+            "<ClippingPlane><Location><X>0</X><Y>0</Y><Z>4</Z></Location>"
+            "<Direction><X>0</X><Y>0</Y><Z>1</Z></Direction></ClippingPlane>"
+            "</ClippingPlanes></VisualizationInfo>")
+              .arg(numbers.value("eye"), numbers.value("direction"), numbers.value("up"),
+                  numbers.value("scale"), numbers.value("plane"));
+    ZipEntries entries {
+        {topicA + "/markup.bcf", markup}, {topicA + "/viewpoint.bcfv", visualization.toUtf8()}};
+    if (version == 21)
+        entries.prepend({QStringLiteral("bcf.version"), version21});
+    return entries;
+}
+
+// The visualisation files of the topic exported again, one after the other.
+QByteArray exportedVisualizations(BcfProject& project, xqtgl::xQGLView* view, const QString& name)
+{
+    basic::ErrorCode result;
+    const QString archive = project.folder.filePath(name + QStringLiteral(".bcf"));
+    project.model().exportBcfTopics(result, {view}, archive, 21);
+    if (result.code != 1)
+        return QByteArray();
+    const QString out = project.folder.filePath(name);
+    QByteArray content;
+    for (const QString& file : basic::extractZip(archive, out, nullptr)) {
+        if (file.endsWith(QLatin1String(".bcfv")))
+            content += testSupport::fileContent(file);
+    }
+    return content;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(geometry3D::Point)
@@ -574,6 +627,178 @@ private slots:
         QCOMPARE(data->statuses.at(0)->assigned, QDateTime(QDate(2015, 6, 1), QTime(10, 0)));
         QCOMPARE(data->statuses.at(1)->bcfStatus, 0);
         QCOMPARE(data->statuses.at(1)->comment, QStringLiteral("later"));
+    }
+
+    void numbersBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cameraKept");
+        QTest::addColumn<double>("eyeX");
+        QTest::addColumn<bool>("scaleKept");
+        QTest::addColumn<int>("leftOut");
+        const QString cameraNumbers[] = {"nan", "inf", "1e300", "1e400", "1.5e", ""};
+        for (const int version : {10, 21}) {
+            const QByteArray prefix = version == 10 ? "1.0 " : "2.1 ";
+            const auto row = [&prefix](const char* name) -> QTestData& {
+                return QTest::newRow((prefix + name).constData());
+            };
+            row("good") << version << QString() << QString() << true << 1.0 << true << 0;
+            row("eye at the site limit") << version << "eye"
+                                         << "-1e10" << true << -1e10 << true << 0;
+            for (const QString& text : cameraNumbers)
+                row(qPrintable("eye " + text))
+                    << version << "eye" << text << false << 0.0 << false << 1;
+            row("direction 1e300") << version << "direction"
+                                   << "1e300" << false << 0.0 << false << 1;
+            row("up vector nan") << version << "up"
+                                 << "nan" << false << 0.0 << false << 1;
+            // 1.0 reads no clipping planes.
+            row("clipping plane 1e300")
+                << version << "plane"
+                << "1e300" << true << 1.0 << true << (version == 10 ? 0 : 1);
+            row("clipping plane nan") << version << "plane"
+                                      << "nan" << true << 1.0 << true << (version == 10 ? 0 : 1);
+            for (const char* text : {"nan", "1e400", "-5", "abc"})
+                row(qPrintable(QStringLiteral("scale ") + text))
+                    << version << "scale" << text << true << 1.0 << false << 0;
+        }
+    }
+
+    // A viewpoint whose camera holds a number beyond any real site, or no number, is left out
+    // and the topic comes with its comments; a clipping plane with such a number is left out; a
+    // scale that is no number keeps the camera's own. One line of the import's message counts
+    // what was left out, and an export of the topic writes none of those numbers.
+    void numbersBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(int, version);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(bool, cameraKept);
+        QFETCH(double, eyeX);
+        QFETCH(bool, scaleKept);
+        QFETCH(int, leftOut);
+        BcfProject project;
+        const QString archive = project.folder.filePath(QStringLiteral("far.bcf"));
+        QMap<QString, QString> values;
+        if (!key.isEmpty())
+            values.insert(key, text);
+        testSupport::writeZip(archive, farTopicArchive(version, values));
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
+        QVERIFY(view);
+        QCOMPARE(view->name, QStringLiteral("Far"));
+        QCOMPARE(view->getViewpointData()->statuses.size(), 1);
+        QCOMPARE(view->saveVis, cameraKept);
+        const xqtgl::xQGLCamera fresh;
+        QCOMPARE(view->camera.isOrthographic(), cameraKept || fresh.isOrthographic());
+        QCOMPARE(view->camera.getEye().x, cameraKept ? eyeX : fresh.getEye().x);
+        QCOMPARE(view->camera.getOrthoHeight(),
+            scaleKept ? (version == 10 ? 20.0 : 80.0) : fresh.getOrthoHeight());
+        QCOMPARE(sorted(view->getViewpointData()->selected),
+            cameraKept ? QStringList({"e2"}) : QStringList());
+        if (version == 21) {
+            QVERIFY(view->isClipPlaneActive(5) == cameraKept);
+            QVERIFY(view->isClipPlaneActive(1) == (cameraKept && leftOut == 0));
+        }
+        const QString warning = QStringLiteral("%1 viewpoint(s) or clipping plane(s)").arg(leftOut);
+        QCOMPARE(result.message().contains(warning), leftOut > 0);
+        QVERIFY2(result.message().contains(archive) == (leftOut > 0), qPrintable(result.message()));
+
+        const QByteArray written = exportedVisualizations(project, view, QStringLiteral("again"));
+        QVERIFY(!written.isEmpty() || !cameraKept);
+        for (const char* bad : {"nan", "inf", "e+300", "e300", "e+400", "e400"})
+            QVERIFY2(!written.contains(bad), written.constData());
+    }
+
+    // A topic the project holds already keeps its view when the archive brings it again with a
+    // camera beyond any real site: only the comments are read.
+    void aViewpointLeftOutLeavesTheViewAsItWas()
+    {
+        BcfProject project;
+        const QString good = project.folder.filePath(QStringLiteral("good.bcf"));
+        testSupport::writeZip(good, farTopicArchive(21, {}));
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, good);
+        QCOMPARE(result.code, 1);
+        const QString far = project.folder.filePath(QStringLiteral("far.bcf"));
+        testSupport::writeZip(far, farTopicArchive(21, {{"eye", "1e300"}, {"plane", "nan"}}));
+        project.model().importViewpoints(result, far);
+        QCOMPARE(result.code, 1);
+        QVERIFY2(result.message().contains(QStringLiteral("1 viewpoint(s) already in the project "
+                                                          "updated.\nBCF Import: 1 viewpoint(s)")),
+            qPrintable(result.message()));
+        QCOMPARE(project.model().rowCount(), 1);
+        const xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
+        QVERIFY(view);
+        QCOMPARE(view->camera.getEye(), geometry3D::Point(1, 2, 3));
+        QCOMPARE(view->camera.getOrthoHeight(), 80.0);
+        QVERIFY(view->isClipPlaneActive(1));
+        QVERIFY(view->isClipPlaneActive(5));
+        QCOMPARE(view->getViewpointData()->statuses.size(), 1);
+    }
+
+    void otherViewpointsBeyondAnySiteKeepOnlyTheirSnapshots_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("kept");
+        const QByteArray eye = "<X>1</X><Y>1</Y><Z>1</Z></CameraViewPoint>";
+        const QByteArray field = "<FieldOfView>60</FieldOfView>";
+        QTest::newRow("good") << eye << eye << true;
+        QTest::newRow("camera 1e300")
+            << eye << QByteArray("<X>1e300</X><Y>1</Y><Z>1</Z></CameraViewPoint>") << false;
+        QTest::newRow("field of view inf")
+            << field << QByteArray("<FieldOfView>inf</FieldOfView>") << false;
+        const QByteArray end = "</VisualizationInfo>";
+        QTest::newRow("line nan")
+            << end
+            << "<Lines><Line><StartPoint><X>nan</X><Y>0</Y><Z>0</Z></StartPoint>"
+               "<EndPoint><X>1</X><Y>1</Y><Z>1</Z></EndPoint></Line></Lines>"
+                + end
+            << false;
+    }
+
+    // The topic's other viewpoints go out again as they came, unless one holds a number beyond
+    // any real site: then only its snapshot goes out, and the import counts it.
+    void otherViewpointsBeyondAnySiteKeepOnlyTheirSnapshots()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, kept);
+        BcfProject project;
+        ZipEntries entries = otherProgramArchive(
+            QStringLiteral("1111111111111111111111"), QStringLiteral("3333333333333333333333"));
+        for (auto& entry : entries) {
+            if (entry.first.endsWith(QLatin1String("/viewpoint.bcfv"))) {
+                QVERIFY(entry.second.contains(from));
+                entry.second.replace(from, to);
+            }
+        }
+        const QString archive = project.folder.filePath(QStringLiteral("other.bcf"));
+        testSupport::writeZip(archive, entries);
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(result.message().contains(QStringLiteral("1 viewpoint(s) or clipping plane(s)")),
+            !kept);
+        xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
+        QVERIFY(view);
+        // The viewpoint read is the other one, and stays.
+        QVERIFY(view->camera.isOrthographic());
+
+        const QString exported = project.folder.filePath(QStringLiteral("again.bcf"));
+        project.model().exportBcfTopics(result, {view}, exported, 21);
+        QCOMPARE(result.code, 1);
+        const QString out = project.folder.filePath(QStringLiteral("out"));
+        QVERIFY(!basic::extractZip(exported, out, nullptr).isEmpty());
+        const QString topic = out + QLatin1Char('/') + topicA + QLatin1Char('/');
+        const QString other = topic + QStringLiteral("c0000001-0000-4000-8000-000000000000");
+        QCOMPARE(QFileInfo::exists(other + QStringLiteral(".bcfv")), kept);
+        QCOMPARE(testSupport::fileContent(other + QStringLiteral(".png")), pngBytes());
     }
 
     void damagedArchives_data()

@@ -114,6 +114,25 @@ private slots:
             << site + "#20 = IFCLOCALPLACEMENT ( $ , #21 ) ;\n#21=IFCAXIS2PLACEMENT3D(#22,$,$);\n"
                       "#22=IFCCARTESIANPOINT((IFCLENGTHMEASURE(5.5),-7,1.E3));\n"
             << true << Point(5.5, -7, 1000);
+        // A coordinate beyond any real site, or none at all, is as no site origin: the import
+        // proposes no translation, not a shift of the model by it.
+        const auto pointAt = [](const QByteArray& coordinates) {
+            return site
+                + "#20=IFCLOCALPLACEMENT($,#21);\n#21=IFCAXIS2PLACEMENT3D(#22,$,$);\n"
+                  "#22=IFCCARTESIANPOINT(("
+                + coordinates + "));\n";
+        };
+        QTest::newRow("coordinate at the site limit")
+            << pointAt("1.E10,-1.E10,0.") << true << Point(1e10, -1e10, 0);
+        QTest::newRow("coordinate 1E300") << pointAt("1.,1.E300,0.") << false << Point();
+        QTest::newRow("coordinate just beyond the limit")
+            << pointAt("-1.1E10,0.,0.") << false << Point();
+        QTest::newRow("coordinate 1E400") << pointAt("0.,0.,1.E400") << false << Point();
+        QTest::newRow("integer beyond the limit") << pointAt("20000000000,0,0") << false << Point();
+        QTest::newRow("millimetres beyond the limit as written")
+            << millimetres + assigned + pointAt("2.E10,0.,0.") << false << Point();
+        QTest::newRow("NAN") << pointAt("NAN,0.,0.") << false << Point();
+        QTest::newRow("cut exponent") << pointAt("1.E,0.,0.") << false << Point();
         QTest::newRow("two coordinates") << site + "#20=IFCLOCALPLACEMENT($,#21);\n#21=IFCAXIS2PLACEMENT3D(#22,$,$);\n"
                                                    "#22=IFCCARTESIANPOINT((1.,2.));\n"
                                          << false << Point();
