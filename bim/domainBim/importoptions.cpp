@@ -5,6 +5,8 @@
 #include <basic/identifiers.h>
 #include <basic/wholefile.h>
 
+#include <geometry/sitelimits.h>
+
 #include <QFile>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -116,14 +118,11 @@ bool readBool(const QString& text, bool& value)
     return true;
 }
 
+// Every number of the options is a coordinate, an angle, a scale or a precision: within any
+// site.
 bool readDouble(const QString& text, double& value)
 {
-    bool ok = false;
-    const double read = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(read))
-        return false;
-    value = read;
-    return true;
+    return geometry3D::readSiteNumber(text, value);
 }
 
 bool readInt(const QString& text, int& value)
@@ -185,7 +184,7 @@ const BoolAttribute RulesFlags[] = {
     {"cbs", &ImportOptions::createBuildingStructure},
 };
 
-// A number of the import-rule file; text that is no finite number reads as 0.
+// A number of the import-rule file; text that is no number within any site reads as 0.
 double rulesNumber(const QString& text)
 {
     double value = 0.0;
