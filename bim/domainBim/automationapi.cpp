@@ -28,6 +28,7 @@
 
 #include <basic/identifiers.h>
 
+#include <geometry/sitelimits.h>
 #include <geometry/str.h>
 
 #include <model/domainmask.h>
@@ -205,8 +206,17 @@ int AutomationAPI::transformObject(const QString& objId, const QString& transfor
     geometry3D::STR str;
     str.reset();
     QXmlStreamReader reader(transformation);
-    const auto number = [&reader](const char* name) {
-        return reader.attributes().value(QLatin1String(name)).toDouble();
+    // What is no number reads as 0; "nan", an endless number or one beyond any site spoils
+    // the whole transformation.
+    bool withinSite = true;
+    const auto site = [&withinSite](QStringView text) {
+        double value = 0.0;
+        if (!geometry3D::readOptionalSiteNumber(text, value))
+            withinSite = false;
+        return value;
+    };
+    const auto number = [&reader, &site](const char* name) {
+        return site(reader.attributes().value(QLatin1String(name)));
     };
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
@@ -224,13 +234,15 @@ int AutomationAPI::transformObject(const QString& objId, const QString& transfor
                 // Numbers beyond the nine entries are left unread.
                 str.rotation.setZero();
                 for (int i = 0; i < std::min(int(values.size()), 9); ++i)
-                    str.rotation[i / 3][i % 3] = values.at(i).toDouble();
+                    str.rotation[i / 3][i % 3] = site(values.at(i));
             }
         }
     }
     auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object);
     if (!element)
         return -2;
+    if (!withinSite)
+        return -3;
     element->transform(str);
     domainGeometry3D::Project* geometry = getBimProject()->getDomainGeometry()->getProject();
     if (domainGeometry3D::Model* holder = geometry->findModelOfObject(element))

@@ -58,7 +58,8 @@ public slots:
     // Scales, moves and rotates the vertices of the geometric element by the "scale" (sx, sy,
     // sz), "translate" (dx, dy, dz) and "rotate" (centre x, y, z; matrix "m", nine numbers row
     // by row) elements found anywhere in the text; a missing number counts as 0. 1 done, -1
-    // the identifier names nothing, -2 it names no geometric element.
+    // the identifier names nothing, -2 it names no geometric element, -3 a number is "nan",
+    // endless or beyond any site (nothing moves).
     int transformObject(const QString& objId, const QString& transformation);
 
     // --- Materials ---
@@ -159,11 +160,12 @@ public slots:
     // --- Alignment regions ---
     // A region of the first range of "range" (clipped to the stations) with "name", "offset",
     // "offsetZ", "width", "value" (appended to the name) and "color": its identifier; "-1" no
-    // alignment, "-3" no range or an empty one, "-4" a range outside the stations.
+    // alignment, "-3" no range or an empty one, or a station, offset or width that is no
+    // number or beyond any site, "-4" a range outside the stations.
     QString addRegionToAlignment(const QString& alignmentId, const QVariantMap& setting);
     int removeAllRegionsFromAlignment(const QString& alignmentId);
     // 1 done; -1 no alignment (searched over the project without an identifier), -2 no such
-    // region, -3 an empty range.
+    // region, -3 an empty range or a station that is no number or beyond any site.
     int addRangeToRegion(
         const QString& regionId, double fromStation, double toStation, const QString& alignmentId);
     int addRangeToRegion(const QString& regionId, double fromStation, double toStation);
@@ -190,7 +192,8 @@ public slots:
     // --- Documents by location and date ---
     // [{"ID", "d"}] of the documents (all, or those listed) within the distance in metres
     // around the point, by the square rule; the range search needs listed documents and
-    // takes points as "lat#lon".
+    // takes points as "lat#lon" (a part that is no number reads as 0). A position or distance
+    // that is "nan", endless or beyond any site finds nothing.
     QVariantList findDocumentsByLocationGps(
         double lat, double lon, double distance, const QStringList& idList);
     QVariantList findDocumentsByLocationGps(double lat, double lon, double distance);

@@ -17,6 +17,7 @@
 #include <geometry/box2d.h>
 #include <geometry/obb.h>
 #include <geometry/plane.h>
+#include <geometry/sitelimits.h>
 
 #include <model/containerutils.h>
 #include <model/element.h>
@@ -212,7 +213,7 @@ bool hasFiniteVertices(domainGeometry3D::GeometryBoundedElement* bounded)
 int computeBoxes(domainGeometry3D::Project* geometry, const QString& list, double eps, bool plan,
     bool force)
 {
-    if (!(eps > 0.0) || !std::isfinite(eps))
+    if (!(eps > 0.0) || !geometry3D::withinSite(eps))
         return 0;
     int count = 0;
     for (const QString& id : trimmedIds(list)) {
@@ -366,7 +367,7 @@ double AutomationAPI::checkOverlapOBB(const QString& id1, const QString& id2, do
         || boxB.minY > boxA.maxY || boxA.minZ > boxB.maxZ
         || boxB.minZ > boxA.maxZ)
         return 0.0;
-    const double tolerance = eps > 0.0 && std::isfinite(eps) ? eps : DefaultEps;
+    const double tolerance = eps > 0.0 && geometry3D::withinSite(eps) ? eps : DefaultEps;
     if (!a->hasOBB())
         a->updateOBB(tolerance);
     if (!b->hasOBB())
@@ -412,7 +413,7 @@ int AutomationAPI::isPointIncludedIn(double x, double y, double z, const QString
     if (!surface && !container)
         return -2;
     const geometry3D::Point point(x, y, z);
-    if (!isFinite(point) || !std::isfinite(tol))
+    if (!geometry3D::withinSite(point) || !geometry3D::withinSite(tol))
         return -1;
     const geometry3D::BoundingBox& box
         = surface ? surface->getBoundingBox() : container->getBoundingBox();
@@ -535,7 +536,8 @@ QStringList AutomationAPI::cutObject(const QString& parentId, const QString& obj
     };
     const geometry3D::Point point(number("px", 0), number("py", 0), number("pz", 0));
     const geometry3D::Point normal(number("nx", 0), number("ny", 0), number("nz", 1));
-    if (!isFinite(point) || !isFinite(normal) || !(normal.length() > 1e-9))
+    if (!geometry3D::withinSite(point) || !geometry3D::withinSite(normal)
+        || !(normal.length() > 1e-9))
         return QStringList();
     domainGeometry3D::Project* geometry = geometryOf(getBimProject());
     domainGeometry3D::Model* model
@@ -737,8 +739,8 @@ std::unique_ptr<domainGeometry3D::Surface> contactOf(
     domainGeometry3D::Surface* a, domainGeometry3D::Surface* b, const ContactOptions& options)
 {
     if ((options.classes & domainGeometry3D::AllFaces) == 0 || !isUsableSurface(a)
-        || !isUsableSurface(b) || !std::isfinite(options.tolerance) || !(options.tolerance >= 0.0)
-        || !std::isfinite(options.angle))
+        || !isUsableSurface(b) || !geometry3D::withinSite(options.tolerance)
+        || !(options.tolerance >= 0.0) || !geometry3D::withinSite(options.angle))
         return nullptr;
     QList<domainGeometry3D::Surface*> result;
     domainGeometry3D::createContactObject(

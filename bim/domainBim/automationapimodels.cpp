@@ -14,6 +14,8 @@
 #include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/surface.h>
 
+#include <geometry/sitelimits.h>
+
 #include <basic/identifiers.h>
 
 #include <model/domainmask.h>
@@ -26,8 +28,7 @@
 
 #include <QColor>
 
-#include <cmath>
-
+#include <algorithm>
 #include <functional>
 
 namespace domainBim {
@@ -435,7 +436,13 @@ QString AutomationAPI::addRegionToAlignment(const QString& alignmentId, const QV
     domainGeometry3D::ObjectAlignment* alignment = alignmentOf(geometryOf(getBimProject()), alignmentId);
     if (!alignment)
         return QStringLiteral("-1");
-    if (!std::isfinite(from) || !std::isfinite(to) || from >= to)
+    // The band's offsets and width place it in the model, as the stations do along the axis.
+    const double offset = setting.value(QStringLiteral("offset"), 0.0).toDouble();
+    const double offsetZ = setting.value(QStringLiteral("offsetZ"), 0.0).toDouble();
+    const double width = setting.value(QStringLiteral("width"), 1.0).toDouble();
+    if (!geometry3D::withinSite(from) || !geometry3D::withinSite(to) || from >= to
+        || !geometry3D::withinSite(offset) || !geometry3D::withinSite(offsetZ)
+        || !geometry3D::withinSite(width))
         return QStringLiteral("-3");
     const double start = alignment->getStationStart();
     const double end = start + alignment->getTotalLength();
@@ -450,9 +457,7 @@ QString AutomationAPI::addRegionToAlignment(const QString& alignmentId, const QV
     }
     const QColor colour(setting.value(QStringLiteral("color"), QStringLiteral("#ccc")).toString());
     return alignment->addRegionWithRange(name, colour.isValid() ? colour : QColor(0xcc, 0xcc, 0xcc),
-        std::max(from, start), std::min(to, end), setting.value(QStringLiteral("offset"), 0.0).toDouble(),
-        setting.value(QStringLiteral("offsetZ"), 0.0).toDouble(),
-        setting.value(QStringLiteral("width"), 1.0).toDouble(), value);
+        std::max(from, start), std::min(to, end), offset, offsetZ, width, value);
 }
 
 int AutomationAPI::removeAllRegionsFromAlignment(const QString& alignmentId)
@@ -475,7 +480,7 @@ int changeRange(domainGeometry3D::Project* geometry, const QString& regionId, do
         return -1;
     if (!alignment->hasRegion(regionId))
         return -2;
-    if (!std::isfinite(from) || !std::isfinite(to) || from >= to)
+    if (!geometry3D::withinSite(from) || !geometry3D::withinSite(to) || from >= to)
         return -3;
     if (add)
         alignment->addRangeToRegion(regionId, from, to);

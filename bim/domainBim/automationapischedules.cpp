@@ -12,6 +12,8 @@
 #include <basic/errorcode.h>
 #include <basic/geovalues.h>
 
+#include <geometry/sitelimits.h>
+
 #include <QDate>
 #include <QSet>
 
@@ -123,6 +125,13 @@ QList<domainDocuments::DocumentsBaseElement*> candidatesOf(
     return listed;
 }
 
+// Whether the search point and distance a script gives are numbers within any site.
+bool withinSite(double x, double y, double distance)
+{
+    return geometry3D::withinSite(x) && geometry3D::withinSite(y)
+        && geometry3D::withinSite(distance);
+}
+
 QVariantList hitList(const QHash<domainDocuments::DocumentsBaseElement*, double>& hits)
 {
     QVariantList list;
@@ -137,6 +146,8 @@ QVariantList hitList(const QHash<domainDocuments::DocumentsBaseElement*, double>
 QVariantList AutomationAPI::findDocumentsByLocationGps(
     double lat, double lon, double distance, const QStringList& idList)
 {
+    if (!withinSite(lat, lon, distance))
+        return QVariantList();
     QHash<domainDocuments::DocumentsBaseElement*, double> hits;
     domainDocuments::findDocumentsNearPosition(
         basic::GeoLocation(lat, lon), distance, candidatesOf(getBimProject(), idList), hits);
@@ -151,12 +162,17 @@ QVariantList AutomationAPI::findDocumentsByLocationGps(double lat, double lon, d
 QVariantList AutomationAPI::findDocumentsByLocationRangeGps(
     const QStringList& gpsCoordinates, double distance, const QStringList& idList)
 {
-    if (idList.isEmpty())
+    if (idList.isEmpty() || !geometry3D::withinSite(distance))
         return QVariantList();
     QList<basic::GeoLocation> points;
     for (const QString& entry : gpsCoordinates) {
         const QStringList parts = entry.split(QLatin1Char('#'));
-        points.append(basic::GeoLocation(parts.value(0).toDouble(), parts.value(1).toDouble()));
+        double lat = 0.0;
+        double lon = 0.0;
+        if (!geometry3D::readOptionalSiteNumber(parts.value(0), lat)
+            || !geometry3D::readOptionalSiteNumber(parts.value(1), lon))
+            return QVariantList();
+        points.append(basic::GeoLocation(lat, lon));
     }
     QHash<domainDocuments::DocumentsBaseElement*, double> hits;
     domainDocuments::findDocumentsInRange(
@@ -173,6 +189,8 @@ QVariantList AutomationAPI::findDocumentsByLocationRangeGps(
 QVariantList AutomationAPI::findDocumentsByLocationGk(
     double rw, double hw, double distance, const QStringList& idList)
 {
+    if (!withinSite(rw, hw, distance))
+        return QVariantList();
     QHash<domainDocuments::DocumentsBaseElement*, double> hits;
     domainDocuments::findDocumentsNearPositionGk(
         rw, hw, distance, candidatesOf(getBimProject(), idList), hits);

@@ -5,6 +5,8 @@
 #include <basic/identifiers.h>
 #include <basic/wholefile.h>
 
+#include <geometry/sitelimits.h>
+
 #include <QFile>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -116,14 +118,11 @@ bool readBool(const QString& text, bool& value)
     return true;
 }
 
+// Every number of the options is a coordinate, an angle, a scale or a precision: within any
+// site.
 bool readDouble(const QString& text, double& value)
 {
-    bool ok = false;
-    const double read = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(read))
-        return false;
-    value = read;
-    return true;
+    return geometry3D::readSiteNumber(text, value);
 }
 
 bool readInt(const QString& text, int& value)
@@ -185,14 +184,19 @@ const BoolAttribute RulesFlags[] = {
     {"cbs", &ImportOptions::createBuildingStructure},
 };
 
-// A number of the import-rule file; text that is no finite number reads as 0.
-double rulesNumber(const QString& text)
+// A number of the import-rule file; text that is no number reads as 0, and so does "nan", an
+// endless number or one beyond any real site, which is counted.
+double rulesNumber(const QString& text, int& beyondSite)
 {
     double value = 0.0;
-    return readDouble(text, value) ? value : 0.0;
+    if (geometry3D::readOptionalSiteNumber(text, value))
+        return value;
+    ++beyondSite;
+    return 0.0;
 }
 
-void readRulesSettings(const QXmlStreamAttributes& attributes, ImportOptions& options)
+void readRulesSettings(
+    const QXmlStreamAttributes& attributes, ImportOptions& options, int& beyondSite)
 {
     for (const BoolAttribute& flag : RulesFlags) {
         const QString value = attributes.value(QLatin1String(flag.key)).toString();
@@ -204,12 +208,13 @@ void readRulesSettings(const QXmlStreamAttributes& attributes, ImportOptions& op
         = attributes.value(RulesTranslation).toString().split(QLatin1Char(' '));
     double* offset[3] = {&options.offset.x, &options.offset.y, &options.offset.z};
     for (int i = 0; i < 3 && i < translation.size(); ++i)
-        *offset[i] = rulesNumber(translation.at(i));
-    options.setRotationAngle(rulesNumber(attributes.value(RulesRotation).toString()));
+        *offset[i] = rulesNumber(translation.at(i), beyondSite);
+    options.setRotationAngle(rulesNumber(attributes.value(RulesRotation).toString(), beyondSite));
     const QStringList point
         = attributes.value(RulesRotationPoint).toString().split(QLatin1Char(' '));
-    options.rotationPoint = geometry3D::Point(
-        rulesNumber(point.at(0)), point.size() > 1 ? rulesNumber(point.at(1)) : 0.0, 0.0);
+    const double x = rulesNumber(point.at(0), beyondSite);
+    const double y = point.size() > 1 ? rulesNumber(point.at(1), beyondSite) : 0.0;
+    options.rotationPoint = geometry3D::Point(x, y, 0.0);
 }
 
 // One rule, the reader standing on its start element, up to its end element.
@@ -503,13 +508,14 @@ basic::ErrorCode ImportOptions::readImportRules(const QString& fileName)
     QXmlStreamReader reader(&file);
     if (reader.readNextStartElement() && reader.name() != RulesRoot)
         return basic::ErrorCode(-2, tr("The file [%1] holds no import rules.").arg(fileName));
-    readRulesSettings(reader.attributes(), read);
+    int beyondSite = 0;
+    readRulesSettings(reader.attributes(), read, beyondSite);
     while (!reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement())
             continue;
         if (reader.name() == RulesRoot)
-            readRulesSettings(reader.attributes(), read);
+            readRulesSettings(reader.attributes(), read, beyondSite);
         else if (reader.name() == RulesRule)
             read.filterBookmarks.append(readRule(reader));
     }
@@ -520,6 +526,11 @@ basic::ErrorCode ImportOptions::readImportRules(const QString& fileName)
                 .arg(reader.lineNumber())
                 .arg(reader.columnNumber()));
     *this = read;
+    if (beyondSite > 0)
+        return basic::ErrorCode(1,
+            tr("The import rule file [%1]: %n number(s) beyond any real site read as 0.", nullptr,
+                beyondSite)
+                .arg(fileName));
     return basic::ErrorCode(1, QString());
 }
 

@@ -53,8 +53,9 @@ public:
     basic::ErrorCode writeImportRules(const QString& fileName) const;
     // Replaces the rules and the settings of the file by those it holds; import openings,
     // import generic objects and create building structure are true unless the file says
-    // otherwise. Code 1 when read; -1 when the file is missing or cannot be opened, -2 when it
-    // is malformed, cut short or no import-rule file: then the options stay as they were.
+    // otherwise. Code 1 when read, with a warning text when numbers beyond any real site were
+    // read as 0; -1 when the file is missing or cannot be opened, -2 when it is malformed, cut
+    // short or no import-rule file: then the options stay as they were.
     basic::ErrorCode readImportRules(const QString& fileName);
 
     bool removeEmptyContainers = false;

@@ -262,8 +262,9 @@ void ImportZriDialog::importRules()
         nullptr, tr("Open Import Rules"), m_lastRuleFolder, tr("ZRI Import Rules (*.zrr);;"));
     if (!fileName.isEmpty()) {
         m_lastRuleFolder = QFileInfo(fileName).absolutePath();
+        // A file read whole may still bring a warning.
         const basic::ErrorCode read = options().readImportRules(fileName);
-        if (read.failed())
+        if (!read.text.isEmpty())
             basicGui::warning(this, tr("Import ZRI"), read.text);
     }
     setFlagsFromOptions();

@@ -222,6 +222,43 @@ private slots:
         QCOMPARE(harness.evaluate(script), expected);
     }
 
+    // Planes, points, tolerances and angles of a script that are no number or lie beyond any
+    // site are refused: nothing is cut, made or found.
+    void numbersBeyondAnySiteAreRefused_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("parts");
+        const QString refused = QStringLiteral("[0,-1,0,0,0]");
+        QTest::newRow("good") << "0.5" << "[2,1,1,1,1]" << 2;
+        QTest::newRow("nan") << "NaN" << refused << 0;
+        QTest::newRow("inf") << "Infinity" << refused << 0;
+        QTest::newRow("-inf") << "-Infinity" << refused << 0;
+        QTest::newRow("1e300") << "1e300" << refused << 0;
+        QTest::newRow("-1e300") << "-1e300" << refused << 0;
+    }
+
+    void numbersBeyondAnySiteAreRefused()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, expected);
+        QFETCH(int, parts);
+        GeometryProject project;
+        domainBim::AutomationAPI api(&project.scripted.project);
+        bimTestSupport::ScriptHarness harness(&api);
+        const int before = project.objectCount();
+        QCOMPARE(harness.evaluate(QStringLiteral(
+                     "var n = %1;"
+                     "[velmarAPI.cutObject('', 'w1', {pz: 0.5, nz: n}).length,"
+                     " velmarAPI.isPointIncludedIn(n, 0.5, 0.5, 'w1'),"
+                     " velmarAPI.hasContact('ta', 'tb', {tol: n / 1000}),"
+                     " velmarAPI.hasContact('ta', 'tb', {angle: n}),"
+                     " velmarAPI.calcOOBB('w3;', n / 1000)]")
+                                      .arg(number)),
+            expected);
+        QCOMPARE(project.objectCount(), before + parts);
+    }
+
     void emptySceneBox()
     {
         bimTestSupport::TestBimProject project;

@@ -140,6 +140,48 @@ private slots:
         QCOMPARE(harness.evaluate(script), expected);
     }
 
+    // The numbers of a script that place geometry: a good one is taken, one that is no number
+    // or lies beyond any site is refused and changes nothing.
+    void placementsBeyondAnySiteChangeNothing_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString kept = QStringLiteral("[1,1,true,[true,true,true,true],1,1,5]");
+        const QString refused = QStringLiteral("[-3,-3,false,[false,false,false,false],-3,-3,1]");
+        QTest::newRow("good") << "105" << "105" << kept;
+        QTest::newRow("nan") << "NaN" << "nan" << refused;
+        QTest::newRow("inf") << "Infinity" << "inf" << refused;
+        QTest::newRow("-inf") << "-Infinity" << "-inf" << refused;
+        QTest::newRow("1e300") << "1e300" << "1e300" << refused;
+        QTest::newRow("1e400") << "1e400" << "1e400" << refused;
+    }
+
+    void placementsBeyondAnySiteChangeNothing()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        bimTestSupport::ScriptProject scripted;
+        domainBim::AutomationAPI api(&scripted.project);
+        bimTestSupport::ScriptHarness harness(&api);
+        const QString script = QStringLiteral(
+            "var before = JSON.stringify(velmarAPI.getPointList('s3'));"
+            "var moved = [velmarAPI.transformObject('s3', \"<translate dx='%2'/>\"),"
+            " velmarAPI.transformObject('s3', \"<rotate m='1 0 0 0 1 0 0 0 %2'/>\")];"
+            "moved.push(JSON.stringify(velmarAPI.getPointList('s3')) != before);"
+            "var r = velmarAPI.addRegionToAlignment('axis', {range: [101, 102]});"
+            "var made = ['offset', 'offsetZ', 'width'].map(function(key) {"
+            " var setting = {range: [101, 102]}; setting[key] = %1;"
+            " return velmarAPI.addRegionToAlignment('axis', setting).length > 2; });"
+            "made.push(velmarAPI.addRegionToAlignment('axis', {range: [101, %1]}).length > 2);"
+            "moved.concat([made, velmarAPI.addRangeToRegion(r, 101, %1),"
+            " velmarAPI.removeRangeFromRegion(r, -%1, 101),"
+            " velmarAPI.getRegionsOfAlignment('axis').length])")
+                                   .arg(number, text);
+        QCOMPARE(harness.evaluate(script), expected);
+    }
+
     // The slot answers the identifier of what it made, also where the domain makes it.
     void documentContainersFromXmlAnswerTheirIdentifier()
     {

@@ -85,6 +85,53 @@ private slots:
             QStringLiteral("[{},{\"2024-06-03\":0}]"));
     }
 
+    // A search position or distance that is no number or lies beyond any site finds nothing.
+    void locationsBeyondAnySiteFindNothing_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString nothing = QStringLiteral("[[],[],[],[],[],[]]");
+        QTest::newRow("good") << "1" << "50" << "[[\"photo\"],[\"photo\"],[\"photo\"],"
+                                             "[\"photo\"],[\"photo\"],[\"photo\"]]";
+        QTest::newRow("nan") << "NaN" << "nan" << nothing;
+        QTest::newRow("inf") << "Infinity" << "inf" << nothing;
+        QTest::newRow("1e300") << "1e300" << "1e300" << nothing;
+        QTest::newRow("1e400") << "1e400" << "1e400" << nothing;
+    }
+
+    void locationsBeyondAnySiteFindNothing()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        bimTestSupport::ScriptProject scripted;
+        model::IModel* model
+            = scripted.project.getDomainDocuments()->createModel(QStringLiteral("Docs"));
+        QVERIFY(model);
+        auto* photo = new domainDocuments::Document(
+            model->getRootContainer(), QStringLiteral("photo"), QStringLiteral("photo"));
+        model->getRepository()->addObject(photo);
+        photo->getLocationMetaData().setGeoLocation(
+            basic::GeoLocation(50.0 + 60 / 111000.0, 10.0 + 60 / 111325.0));
+        domainBim::AutomationAPI api(&scripted.project);
+        bimTestSupport::ScriptHarness harness(&api);
+        const geometry3D::Point gk = domainGeometry::wgs84ToGaussKrueger(50.0, 10.0, 0.0, 2);
+        QCOMPARE(harness.evaluate(QStringLiteral(
+                     "function ids(hits) { return hits.map(function(h) { return h.ID; }); }"
+                     "var n = %1;"
+                     "[ids(velmarAPI.findDocumentsByLocationGps(50 * n, 10, 70)),"
+                     " ids(velmarAPI.findDocumentsByLocationGps(50, 10, 70 * n)),"
+                     " ids(velmarAPI.findDocumentsByLocationGk(%3 * n, %4, 120)),"
+                     " ids(velmarAPI.findDocumentsByLocationGk(%3, %4, 120 * n)),"
+                     " ids(velmarAPI.findDocumentsByLocationRangeGps(['%2#10'], 70, ['photo'])),"
+                     " ids(velmarAPI.findDocumentsByLocationRangeGps(['50#10'], 70 * n, ['photo']))]")
+                                      .arg(number, text)
+                                      .arg(gk.x, 0, 'f', 4)
+                                      .arg(gk.y, 0, 'f', 4)),
+            expected);
+    }
+
     void documentsByLocationAndDate()
     {
         bimTestSupport::ScriptProject scripted;

@@ -148,6 +148,11 @@ private slots:
         QTest::newRow("flag") << "grp" << QVariant("yes");
         QTest::newRow("scale nan") << "sF" << QVariant("nan");
         QTest::newRow("scale inf") << "sF" << QVariant("inf");
+        QTest::newRow("scale beyond any site") << "sF" << QVariant("1e300");
+        QTest::newRow("precision overflowing") << "ifcModelPrec" << QVariant("1e400");
+        QTest::newRow("offset beyond any site") << "importT" << QVariant("1 2 -1e300");
+        QTest::newRow("rotation point beyond any site") << "rotP" << QVariant("1e11 0");
+        QTest::newRow("angle beyond any site") << "rot" << QVariant("1e300");
         QTest::newRow("precision") << "ifcModelPrec" << QVariant("x");
         QTest::newRow("offset short") << "importT" << QVariant("1 2");
         QTest::newRow("offset inf") << "importT" << QVariant("1 2 inf");

@@ -122,6 +122,52 @@ private slots:
             text.mid(3), QStringList({"  'Width' 0 '1' 1", "rule outside 'Outside the list' 0"}));
     }
 
+    // A number beyond any real site reads as 0, as text that is no number does; the reading
+    // says how many there were, and what is written next holds the 0.
+    void numbersBeyondAnySiteReadAsZero_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<double>("read");
+        QTest::addColumn<int>("beyond");
+        QTest::newRow("good") << "12.5" << 12.5 << 0;
+        QTest::newRow("no number") << "x" << 0.0 << 0;
+        QTest::newRow("nan") << "nan" << 0.0 << 3;
+        QTest::newRow("inf") << "-inf" << 0.0 << 3;
+        QTest::newRow("1e300") << "1e300" << 0.0 << 3;
+        QTest::newRow("1e400") << "1e400" << 0.0 << 3;
+    }
+
+    void numbersBeyondAnySiteReadAsZero()
+    {
+        QFETCH(QString, number);
+        QFETCH(double, read);
+        QFETCH(int, beyond);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("site.zrr"),
+            QStringLiteral("<ImportRules translate=\"1 %1 2\" rot=\"%1\" rotP=\"3 %1\"/>")
+                .arg(number)
+                .toUtf8());
+        ImportOptions options = filledOptions();
+        const basic::ErrorCode answer = options.readImportRules(path);
+        QCOMPARE(answer.code, 1);
+        QCOMPARE(answer.text.isEmpty(), beyond == 0);
+        if (beyond > 0)
+            QCOMPARE(answer.text,
+                QStringLiteral("The import rule file [%1]: %2 number(s) beyond any real site "
+                               "read as 0.")
+                    .arg(path)
+                    .arg(beyond));
+        QCOMPARE(options.offset, geometry3D::Point(1.0, read, 2.0));
+        QCOMPARE(options.rotationAngle, read);
+        QCOMPARE(options.rotationPoint, geometry3D::Point(3.0, read, 0.0));
+
+        const QString written = folder.filePath(QStringLiteral("written.zrr"));
+        QCOMPARE(options.writeImportRules(written).code, 1);
+        ImportOptions again = filledOptions();
+        QCOMPARE(again.readImportRules(written).text, QString());
+        QCOMPARE(rulesText(again), rulesText(options));
+    }
+
     void badFilesChangeNothing_data()
     {
         QTest::addColumn<QString>("path");

@@ -579,6 +579,23 @@ private slots:
         QCOMPARE(fixture.treeText(), tree);
     }
 
+    void ruleFileNumbersBeyondAnySiteAreReported()
+    {
+        testSupport::ScopedPrompts prompts;
+        DialogFixture fixture(frameFile(), withRules);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(
+            QStringLiteral("far.zrr"), "<ImportRules translate=\"1e300 5 0\"/>");
+        prompts.enqueue(path);
+        prompts.enqueue(int(QMessageBox::Ok));
+        fixture.click("toolButtonImportRules");
+        QCOMPARE(prompts.askedTitles(),
+            QStringList({QStringLiteral("Open Import Rules"), QStringLiteral("Import ZRI")}));
+        QVERIFY(prompts.askedTexts().at(1).contains(QStringLiteral("far.zrr")));
+        QCOMPARE(fixture.factory.options.offset, geometry3D::Point(0.0, 5.0, 0.0));
+        QCOMPARE(prompts.unexpectedPrompts(), 0);
+    }
+
     void exportWritesTheStoredOffset()
     {
         testSupport::ScopedPrompts prompts;
