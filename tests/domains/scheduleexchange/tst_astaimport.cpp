@@ -264,21 +264,27 @@ private slots:
 
     // Bars and tasks nest no deeper than the limit: a plan of one task per outline level, each
     // in the child bar of the one before, imports to the limit and is refused one level past
-    // it, as is a summary task whose child bar holds it again, which nests without end.
+    // it, as is a summary task whose child bar holds it again, which nests without end; tasks
+    // below each other through their bars' parents are held to the limit too.
     void nestingPastTheLimitIsRefused_data()
     {
+        QTest::addColumn<QString>("shape");
         QTest::addColumn<int>("levels");
         QTest::addColumn<int>("result");
-        QTest::newRow("at the limit") << basic::maximumNestingDepth + 1 << 1;
-        QTest::newRow("one past the limit") << basic::maximumNestingDepth + 2 << -5;
-        QTest::newRow("bar inside its own summary task") << 0 << -5;
+        const int limit = basic::maximumNestingDepth;
+        QTest::newRow("outline at the limit") << "outline" << limit + 1 << 1;
+        QTest::newRow("outline past the limit") << "outline" << limit + 2 << -5;
+        QTest::newRow("bar inside its own summary task") << "own summary" << 1 << -5;
+        QTest::newRow("parents at the limit") << "parents" << limit << 1;
+        QTest::newRow("parents past the limit") << "parents" << limit + 1 << -5;
     }
     void nestingPastTheLimitIsRefused()
     {
+        QFETCH(QString, shape);
         QFETCH(int, levels);
         QFETCH(int, result);
         QByteArray xml = "<Project><Tasks>";
-        for (int level = 1; level <= levels; ++level)
+        for (int level = 1; shape == QLatin1String("outline") && level <= levels; ++level)
             xml += QStringLiteral("<Task><UID>%1</UID><OutlineLevel>%1</OutlineLevel>"
                                   "<Name>t%1</Name></Task>")
                        .arg(level)
@@ -287,18 +293,26 @@ private slots:
         const QString path
             = folder.writeFile(QStringLiteral("plan.xml"), xml + "</Tasks></Project>");
         StandInProgram program;
-        if (levels == 0) {
+        if (shape != QLatin1String("outline")) {
+            // One bar per task; the summary task's child bar is its own bar, or each bar's
+            // parent is the task of the bar before.
             schedulingStandIn::AstaPlan plan;
-            schedulingStandIn::AstaTask summary;
-            summary.id = 1;
-            summary.objectType = 15000;
-            summary.childBars = {10};
-            plan.taskById.insert(summary.id, summary);
-            schedulingStandIn::AstaBar bar;
-            bar.id = 10;
-            bar.tasks = {summary.id};
-            plan.barById.insert(bar.id, bar);
-            plan.bars = {bar.id};
+            for (int id = 1; id <= levels; ++id) {
+                schedulingStandIn::AstaTask task;
+                task.id = id;
+                schedulingStandIn::AstaBar bar;
+                bar.id = 10000 + id;
+                bar.tasks = {id};
+                if (shape == QLatin1String("own summary")) {
+                    task.objectType = 15000;
+                    task.childBars = {bar.id};
+                } else {
+                    bar.parent = id - 1;
+                }
+                plan.taskById.insert(task.id, task);
+                plan.barById.insert(bar.id, bar);
+                plan.bars << bar.id;
+            }
             program.astaFiles.insert(path, plan);
         }
         AstaImport import;
