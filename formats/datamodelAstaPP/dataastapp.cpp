@@ -9,6 +9,7 @@
 #include <domainActivities/taskrelation.h>
 
 #include <basic/mathutils.h>
+#include <basic/nesting.h>
 #include <basic/platform.h>
 #include <basic/textutils.h>
 #include <basicGui/basiclogindialog.h>
@@ -42,6 +43,19 @@ int naturalOrder(const Task* task, const char* name, bool* found)
         : nullptr;
     *found = property != nullptr;
     return property ? property->getValue().toInt() : 0;
+}
+
+// Whether no task of the list lies deeper below the root than basic::maximumNestingDepth.
+bool nestsWithinLimit(const QList<QPair<Task*, QString>>& tasks, const Task* root)
+{
+    for (const auto& pair : tasks) {
+        int depth = 0;
+        for (const Task* task = pair.first; task && task != root; task = task->getParentTask()) {
+            if (++depth > basic::maximumNestingDepth)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -178,6 +192,19 @@ int DataAstaPP::importFile(Factory* given, const QString& path, basic::IProgress
     }
     errorCount = 0;
     opened = true;
+    const auto close = [&]() {
+        project->dynamicCall(QStringLiteral("Close()"));
+        project.reset();
+        projects.reset();
+        application->dynamicCall(QStringLiteral("Quit()"));
+        release();
+    };
+    // Bars and tasks nested too deep: the error is reported, the program closed.
+    const auto refuse = [&]() {
+        message(tr("Closing Asta Project ..."));
+        close();
+        return -5;
+    };
     udfTable.clear();
     readUdfList(project.get(), 7);
     readUdfList(project.get(), 21);
@@ -201,8 +228,10 @@ int DataAstaPP::importFile(Factory* given, const QString& path, basic::IProgress
     qDebug("Project '%s' ID=%d",
         qPrintable(project->readProperty(QStringLiteral("Name")).toString()),
         project->readProperty(QStringLiteral("ProjectID")).toInt());
-    if (std::unique_ptr<AutomationObject> bars {project->querySubObject(QStringLiteral("Bars"))})
-        loadBarTasks(bars.get());
+    if (std::unique_ptr<AutomationObject> bars {project->querySubObject(QStringLiteral("Bars"))}) {
+        if (!loadBarTasks(bars.get()))
+            return refuse();
+    }
 
     Task* root = factory->createRootTask(path);
     model::MetaData& meta = factory->model->getMetaData();
@@ -255,11 +284,24 @@ int DataAstaPP::importFile(Factory* given, const QString& path, basic::IProgress
             factory->project->getCalendarModel().setTaskCalendar(
                 task, createCalendar(calendarInfos.value(record.calendarName)));
     }
+    int looped = 0;
     for (const auto& pair : qAsConst(parents)) {
         Task* parent = byId.value(pair.second, root);
         if (parent == pair.first)
             parent = root;
         parent->addChild(pair.first, true);
+        // A parent below the task itself is refused: the loop is cut at the root.
+        if (pair.first->getParentTask() != parent) {
+            root->addChild(pair.first, true);
+            ++looped;
+        }
+    }
+    if (looped > 0)
+        message(
+            tr("WARNING: %1 task(s) whose parents loop were put at the top level.").arg(looped));
+    if (!nestsWithinLimit(parents, root)) {
+        progressError(basic::nestingDepthError());
+        return refuse();
     }
     message(tr("Sorting container ..."));
     sortContainer(root);
@@ -276,11 +318,7 @@ int DataAstaPP::importFile(Factory* given, const QString& path, basic::IProgress
 
     message(tr("Closing Asta Project ..."));
     qDebug("closing Asta PP");
-    project->dynamicCall(QStringLiteral("Close()"));
-    project.reset();
-    projects.reset();
-    application->dynamicCall(QStringLiteral("Quit()"));
-    release();
+    close();
     message(tr("Loading tasks completed ..."));
     return 1;
 }

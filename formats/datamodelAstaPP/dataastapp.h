@@ -142,13 +142,17 @@ public:
     // The login for the first attempt to open the file.
     void setLogin(const QString& userName, const QString& password);
     // 1 built; -2 no such file; -3 the automation object cannot be made; -4 no project
-    // collection, or the file did not open (also when the login was cancelled).
+    // collection, or the file did not open (also when the login was cancelled); -5 bars and
+    // tasks nest deeper than basic::maximumNestingDepth (as below a summary task whose child
+    // bars hold it again), the error reported. Tasks whose parents loop are put below the root
+    // task, with one warning.
     int importFile(Factory* factory, const QString& path, basic::IProgress* progress,
         const QList<model::PropertyType>& types);
 
     void loadCalendar(domainActivities::AutomationObject* calendar);
     domainActivities::Calendar* createCalendar(const CalendarInfo& info);
-    void loadBarTasks(domainActivities::AutomationObject* bars);
+    // False, the error reported, past basic::maximumNestingDepth levels of bars.
+    bool loadBarTasks(domainActivities::AutomationObject* bars);
     TaskInfo readTaskInfo(domainActivities::AutomationObject* object);
     void createTaskProperties(const QString& id, const TaskInfo& info);
     bool readLinkInfo(domainActivities::AutomationObject* link, model::LagInfo& lag);
@@ -180,6 +184,8 @@ private:
     QString m_password;
     QString m_namespace;
     QList<QPair<QString, QString>> m_relationOrder;
+    // Levels of the running loadBarTasks calls.
+    int m_depth = 0;
 };
 
 // The order of the tasks of one import by their "BarNaturalOrder", then "TaskNaturalOrder".

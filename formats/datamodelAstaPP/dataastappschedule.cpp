@@ -10,6 +10,7 @@
 #include <domainActivities/taskmodel.h>
 
 #include <basic/mathutils.h>
+#include <basic/nesting.h>
 #include <basic/textutils.h>
 #include <basic/unitcatalog.h>
 #include <model/domainmask.h>
@@ -266,8 +267,13 @@ TaskInfo DataAstaPP::readTaskInfo(AutomationObject* object)
     return info;
 }
 
-void DataAstaPP::loadBarTasks(AutomationObject* bars)
+bool DataAstaPP::loadBarTasks(AutomationObject* bars)
 {
+    const basic::NestingLevel level(m_depth);
+    if (!level.withinLimit()) {
+        progressError(basic::nestingDepthError());
+        return false;
+    }
     const int count = read(bars, "Count").toInt();
     qDebug("Processing %d bars ...", count);
     for (int j = 1; j <= count; ++j) {
@@ -349,11 +355,13 @@ void DataAstaPP::loadBarTasks(AutomationObject* bars)
             if (read(task.get(), "ObjectType").toInt() != 21) {
                 if (const Object children = sub(task.get(), "ChildBars()")) {
                     qDebug("Found %d child bars", read(children.get(), "Count").toInt());
-                    loadBarTasks(children.get());
+                    if (!loadBarTasks(children.get()))
+                        return false;
                 }
             }
         }
     }
+    return true;
 }
 
 void DataAstaPP::readLinks(AutomationObject* task)

@@ -19,12 +19,14 @@
 #include <datamodelFBX/datafbx.h>
 #include <datamodelFBX/factory.h>
 #include <datamodelGAEB/datagaeb.h>
-#include <datamodelVRML/datavrml.h>
-#include <datamodelVRML/factory.h>
 #include <datamodelLaserScan/importfile.h>
 #include <datamodelLaserScan/zrlsfile.h>
 #include <datamodelOBJ/dataobj.h>
 #include <datamodelOBJ/factory.h>
+#include <datamodelSKP/dataskp.h>
+#include <datamodelSKP/factory.h>
+#include <datamodelVRML/datavrml.h>
+#include <datamodelVRML/factory.h>
 #include <datamodelZri/datazri.h>
 #include <datamodelZri/factorybase.h>
 #include <datamodelZri/zriactivitysectionreader.h>
@@ -41,6 +43,8 @@
 #include <domainWorkScope/workscopemodel.h>
 #include <domainWorkScope/workscopeproject.h>
 
+#include <schedulingStandIn/standinprogram.h>
+#include <skpStandIn/skpstandin.h>
 #include <testSupport/scriptedprompts.h>
 
 #include <ifcparse/entity.h>
@@ -60,6 +64,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace fuzzTargets {
@@ -272,6 +277,17 @@ int runMesh(const QString& target, const QString& path)
     return status;
 }
 
+// A SketchUp model in the tests' stand-in file format, read through the SketchUp interface and
+// built on a factory of its own; the model is deleted after the run.
+int runSkp(const QString& path)
+{
+    testSupport::SkpStandInFiles files;
+    datamodelSKP::Factory factory;
+    const int status = datamodelSKP::DataSKP().importFile(&factory, path, nullptr);
+    factory.deleteModel();
+    return status;
+}
+
 // The mesh readers of the scene formats on their own factories: Collada and FBX through the
 // library that reads them, VRML through the reader of its own. The model is deleted after each
 // run.
@@ -342,10 +358,14 @@ int runDwf(const QString& path)
     return status;
 }
 
-// A schedule file of a scheduling program through the reader the navigator registers under the
-// key ("mpx", "tilos", "ppl"); what a failed import leaves is taken back by the importer.
+// A schedule file through the reader the navigator registers under the key ("mpx", "tilos",
+// "ppl", "astapp"); what a failed import leaves is taken back by the importer. Asta Powerproject
+// is the automation stand-in, which opens the file as an MS Project XML plan.
 int runScheduleFile(const QString& target, const QString& path)
 {
+    std::optional<schedulingStandIn::StandInProgram> program;
+    if (target == QLatin1String("astapp"))
+        program.emplace();
     velmarCore::NavigatorProject& navigator = scratch().project();
     velmarCore::ModelImport result = navigator.getImporters().find(target)(
         navigator, path, domainBim::ImportOptions(), false, nullptr);
@@ -377,7 +397,8 @@ QStringList names()
         QStringLiteral("ppl"), QStringLiteral("ply"), QStringLiteral("pts"), QStringLiteral("zrls"),
         QStringLiteral("e57"), QStringLiteral("dwf"), QStringLiteral("gaeb"),
         QStringLiteral("citygml"), QStringLiteral("dae"), QStringLiteral("fbx"),
-        QStringLiteral("wrl"), QStringLiteral("dxf")};
+        QStringLiteral("wrl"), QStringLiteral("dxf"), QStringLiteral("skp"),
+        QStringLiteral("astapp")};
 }
 
 QString suffix(const QString& target)
@@ -423,8 +444,10 @@ int run(const QString& target, const QByteArray& data)
     if (target == QLatin1String("obj") || target == QLatin1String("3ds"))
         return runMesh(target, path);
     if (target == QLatin1String("mpx") || target == QLatin1String("tilos")
-        || target == QLatin1String("ppl"))
+        || target == QLatin1String("ppl") || target == QLatin1String("astapp"))
         return runScheduleFile(target, path);
+    if (target == QLatin1String("skp"))
+        return runSkp(path);
     if (target == QLatin1String("dwf"))
         return runDwf(path);
     if (target == QLatin1String("dae") || target == QLatin1String("fbx")

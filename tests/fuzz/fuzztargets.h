@@ -21,7 +21,9 @@ namespace fuzzTargets {
 // the add-file route), "ply", "pts", "zrls" and "e57" (the point-cloud readers), "dwf" (DWF
 // and DWFx packages with their W3D streams), "gaeb" (a GAEB DA XML bill of quantities),
 // "citygml" (a CityGML city model), "dae" and "fbx" (Collada and FBX scenes through the library
-// that reads them), "wrl" (a VRML scene) and "dxf" (a DXF drawing through the drawing importer).
+// that reads them), "wrl" (a VRML scene), "dxf" (a DXF drawing through the drawing importer),
+// "skp" (a SketchUp model in the tests' stand-in file format) and "astapp" (an Asta
+// Powerproject plan, the input opened by the automation stand-in as MS Project XML).
 QStringList names();
 
 // The file suffix a target's inputs carry.

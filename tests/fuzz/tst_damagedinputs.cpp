@@ -1,10 +1,15 @@
 #include "fuzztargets.h"
 
+#include <skpStandIn/skpstandin.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <basic/nesting.h>
+
 #include <QDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -40,6 +45,53 @@ QByteArray nestedChunks3ds(quint16 id, const QByteArray& head, int levels)
 QByteArray file3ds(const QByteArray& editorChunks)
 {
     return chunk3ds(0x4D4D, chunk3ds(0x3D3D, editorChunks));
+}
+
+namespace su = datamodelSKP::su;
+
+// The SketchUp model in the tests' stand-in file format.
+QByteArray fileSkp(const su::Model& model)
+{
+    testSupport::TempFolder folder;
+    const QString path = folder.filePath(QStringLiteral("model.skp"));
+    testSupport::SkpStandInFiles().save(model, path, 17);
+    return testSupport::readFile(path);
+}
+
+// A model of groups, each inside the one before.
+QByteArray nestedGroupsSkp(int levels)
+{
+    su::Model model;
+    su::Entities* inner = &model.entities;
+    for (int level = 0; level < levels; ++level) {
+        inner->groups.push_back(std::make_unique<su::Group>());
+        inner = &inner->groups.back()->entities;
+    }
+    return fileSkp(model);
+}
+
+// A model whose one component definition holds an instance of itself.
+QByteArray selfHoldingDefinitionSkp()
+{
+    su::Model model;
+    model.definitions.push_back(std::make_unique<su::ComponentDefinition>());
+    su::ComponentDefinition* definition = model.definitions.back().get();
+    definition->name = QStringLiteral("Loop");
+    definition->entities.instances.push_back(std::make_unique<su::ComponentInstance>());
+    definition->entities.instances.back()->definition = definition;
+    return fileSkp(model);
+}
+
+// An MS Project XML plan of one task per outline level, each below the one before.
+QByteArray outlinedPlanXml(int levels)
+{
+    QByteArray xml = "<Project><Tasks>";
+    for (int level = 1; level <= levels; ++level)
+        xml += QStringLiteral("<Task><UID>%1</UID><OutlineLevel>%1</OutlineLevel>"
+                              "<Name>t%1</Name></Task>")
+                   .arg(level)
+                   .toUtf8();
+    return xml + "</Tasks></Project>";
 }
 
 } // namespace
@@ -158,6 +210,13 @@ private slots:
         QTest::newRow("wrl declarations")
             << "wrl"
             << "#VRML V2.0 utf8\n" + nested("PROTO P [ ] { ", "Shape { }", " }\n", levels);
+        // The stand-in files of the SketchUp interface and of the Asta Powerproject automation
+        // hold no more than a few levels past the limit; a definition holding an instance of
+        // itself nests without end.
+        const int pastTheLimit = basic::maximumNestingDepth + 2;
+        QTest::newRow("skp groups") << "skp" << nestedGroupsSkp(pastTheLimit);
+        QTest::newRow("skp definitions") << "skp" << selfHoldingDefinitionSkp();
+        QTest::newRow("astapp bars") << "astapp" << outlinedPlanXml(pastTheLimit);
     }
     void readersRefuseDeepNesting()
     {

@@ -18,6 +18,7 @@
 #include <model/repository.h>
 
 #include <basic/identifiers.h>
+#include <basic/nesting.h>
 #include <basic/textutils.h>
 
 #include <QFile>
@@ -92,6 +93,12 @@ int DataSKP::importFile(Factory* factory, const QString& fileName, basic::IProgr
     const QString rootId = qualified(QStringLiteral("root"));
     factory->createRootContainer(rootId, shortName);
     datamodelMesh::addImportFileName(*factory, rootId, fileName);
+    const auto fail = [this, factory]() {
+        releaseDefinitions();
+        factory->deleteModel();
+        popProgress();
+        return -1;
+    };
     try {
         progressMessage(tr("Reading SketchUp file ..."));
         {
@@ -103,11 +110,12 @@ int DataSKP::importFile(Factory* factory, const QString& fileName, basic::IProgr
         collectVisibleLayers();
         qDebug("***** Create component definitions ...");
         progressMessage(tr("Loading component definitions ..."));
-        createComponentDefinitions();
+        if (!createComponentDefinitions())
+            return fail();
         qDebug("***** Create geometric data ...");
         progressMessage(tr("Loading geometric data ..."));
-        m_depth = 0;
-        createGeometricData();
+        if (!createGeometricData())
+            return fail();
         factory->postProcess(progress);
         progressMessage(tr("Releasing elements ..."));
         releaseDefinitions();
@@ -115,10 +123,7 @@ int DataSKP::importFile(Factory* factory, const QString& fileName, basic::IProgr
         progressValue(1.0);
     } catch (const std::exception& failure) {
         qDebug("%s", failure.what());
-        releaseDefinitions();
-        factory->deleteModel();
-        popProgress();
-        return -1;
+        return fail();
     }
     popProgress();
     return 1;
@@ -150,8 +155,9 @@ void DataSKP::releaseDefinitions()
 
 // The tree -----------------------------------------------------------------------------------
 
-void DataSKP::createComponentDefinitions()
+bool DataSKP::createComponentDefinitions()
 {
+    m_definitionDepths.clear();
     for (int i = 0; i < m_modelData.componentDefinitions.size(); ++i) {
         const ComponentDefinitionInfo& definition = m_modelData.componentDefinitions.at(i);
         const QString id = definition.guid.isEmpty() ? QString::number(i) : definition.guid;
@@ -160,17 +166,32 @@ void DataSKP::createComponentDefinitions()
         m_definitionContainers.append(container);
         m_definitionBeingBuilt = definition.name;
         m_definitionRoot = container;
-        addChildren(
+        m_deepest = 0;
+        const bool built = addChildren(
             container, definition.name, identityTransform(), definition.entities, true, false);
+        m_definitionBeingBuilt.clear();
+        m_definitionRoot = nullptr;
+        if (!built)
+            return false;
+        m_definitionDepths.insert(definition.name, m_deepest);
     }
-    m_definitionBeingBuilt.clear();
-    m_definitionRoot = nullptr;
+    return true;
 }
 
-void DataSKP::createGeometricData()
+bool DataSKP::createGeometricData()
 {
-    addChildren(m_factory->getRootContainer(), QString(), identityTransform(), m_modelData.entities,
-        true, true);
+    return addChildren(m_factory->getRootContainer(), QString(), identityTransform(),
+        m_modelData.entities, true, true);
+}
+
+bool DataSKP::withinNestingLimit(int depth)
+{
+    if (depth <= basic::maximumNestingDepth) {
+        m_deepest = std::max(m_deepest, depth);
+        return true;
+    }
+    progressError(basic::nestingDepthError());
+    return false;
 }
 
 QString DataSKP::containerId(const QString& guid, int entityId) const
@@ -199,10 +220,12 @@ void DataSKP::addContainerProperties(
     m_factory->setProperties(id, attributes, -1);
 }
 
-void DataSKP::addChildren(GeometricContainer* parent, const QString& name,
+bool DataSKP::addChildren(GeometricContainer* parent, const QString& name,
     const vmp::aMatrix& transform, const EntitiesInfo& entities, bool merge, bool registered)
 {
-    ++m_depth;
+    const basic::NestingLevel level(m_depth);
+    if (!withinNestingLimit(m_depth))
+        return false;
     // A definition's own call: the definition is complete once its entities are built.
     const bool definitionCall = parent == m_definitionRoot && !m_definitionBeingBuilt.isEmpty();
     const QString definitionName = m_definitionBeingBuilt;
@@ -226,6 +249,9 @@ void DataSKP::addChildren(GeometricContainer* parent, const QString& name,
         m_usedIds.insert(id);
         const vmp::aMatrix instanceTransform = transform * instance.transformation;
         if (GeometricContainer* definition = m_definitions.value(instance.definitionName)) {
+            // The copy nests the definition's levels below this one.
+            if (!withinNestingLimit(m_depth + m_definitionDepths.value(instance.definitionName)))
+                return false;
             Material* material = getMaterial(instance.materialName);
             container->setName(definition->getName());
             container->setComposite(definition->isComposite());
@@ -238,7 +264,9 @@ void DataSKP::addChildren(GeometricContainer* parent, const QString& name,
                    "not already processed!",
                 qUtf8Printable(instance.definitionName));
             const ComponentDefinitionInfo found = findComponentDefinition(instance.definitionName);
-            addChildren(container, displayName, instanceTransform, found.entities, true, false);
+            if (!addChildren(
+                    container, displayName, instanceTransform, found.entities, true, false))
+                return false;
         }
     }
     for (const GroupInfo* group : entities.groups) {
@@ -252,8 +280,9 @@ void DataSKP::addChildren(GeometricContainer* parent, const QString& name,
         if (registered)
             addContainerProperties(id, group->layerName, group->guid, group->attributes);
         m_usedIds.insert(id);
-        addChildren(container, groupName, transform * group->transformation, *group->content, true,
-            registered);
+        if (!addChildren(container, groupName, transform * group->transformation, *group->content,
+                true, registered))
+            return false;
     }
     if (definitionCall)
         m_definitions.insert(definitionName, parent);
@@ -261,8 +290,8 @@ void DataSKP::addChildren(GeometricContainer* parent, const QString& name,
     getLinesFromEdges(parent, transform, entities.edges, registered, QStringLiteral("Edge"), false);
     getLinesFromCurves(parent, transform, entities.curves, registered);
     getLinesFromPolylines(parent, transform, entities.polylines, registered);
-    m_depth = std::max(0, m_depth - 1);
     Q_UNUSED(name)
+    return true;
 }
 
 void DataSKP::copyDefinitionGeometry(

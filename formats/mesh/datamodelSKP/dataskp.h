@@ -34,8 +34,12 @@ class Factory;
 // import transformation. Identifiers are unique within the model: one that an object of the
 // model or another element of the import holds gets ":2", ":3", ....
 //
+// The container tree nests no deeper than basic::maximumNestingDepth, a definition's copy counted
+// with the levels it brings: a file nested deeper (a definition that holds an instance of itself,
+// for one) is refused with basic::nestingDepthError().
+//
 // importFile answers 1 when the model was built, -1 when the file cannot be opened (nothing
-// reported, no model) or the reader fails (the model is deleted).
+// reported, no model) or the reader or the builder fails (the model is deleted).
 class DataSKP : public model::IDChanger, public basic::IProgressDelegate
 {
     Q_DECLARE_TR_FUNCTIONS(DataSKP)
@@ -56,13 +60,15 @@ public:
     static QString colorText(unsigned char red, unsigned char green, unsigned char blue);
 
     // The builder's steps on records made by the caller: the model data are set first
-    // (setModelData), the factory holds a model with the default material.
+    // (setModelData), the factory holds a model with the default material. The building steps
+    // answer false, the error reported and what was built left to the caller, where the
+    // containers would nest deeper than basic::maximumNestingDepth.
     void setModelData(Factory* factory, const ModelInfo& data);
     void createDefaultMaterial();
     void collectVisibleLayers();
-    void createComponentDefinitions();
-    void createGeometricData();
-    void addChildren(domainGeometry3D::GeometricContainer* parent, const QString& name,
+    bool createComponentDefinitions();
+    bool createGeometricData();
+    bool addChildren(domainGeometry3D::GeometricContainer* parent, const QString& name,
         const vmp::aMatrix& transform, const EntitiesInfo& entities, bool merge, bool registered);
     void getSurfacesFromFaces(domainGeometry3D::GeometricContainer* container,
         const vmp::aMatrix& transform, const QList<FaceInfo>& faces, bool merge, bool registered);
@@ -100,6 +106,9 @@ private:
         const AttributeList& attributes);
     QString qualified(const QString& name) const;
     QString indent() const;
+    // Whether containers at the depth stay within basic::maximumNestingDepth; reports the
+    // error when they do not.
+    bool withinNestingLimit(int depth);
 
     Factory* m_factory = nullptr;
     ModelInfo m_modelData;
@@ -114,8 +123,12 @@ private:
     // The name of the definition whose pass runs, while its addChildren call runs.
     QString m_definitionBeingBuilt;
     domainGeometry3D::GeometricContainer* m_definitionRoot = nullptr;
-    // Depth of the running addChildren calls; only indents the developer traces.
+    // Depth of the running addChildren calls, and the deepest level the running definition
+    // pass reached.
     int m_depth = 0;
+    int m_deepest = 0;
+    // The levels each built definition brings into the instances that copy it.
+    QHash<QString, int> m_definitionDepths;
 };
 
 } // namespace datamodelSKP

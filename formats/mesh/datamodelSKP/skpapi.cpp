@@ -6,6 +6,8 @@
 #include <geometry/polygon3d.h>
 #include <geometry/triangle.h>
 
+#include <basic/nesting.h>
+
 #include <QColor>
 #include <QDateTime>
 
@@ -80,14 +82,20 @@ struct Numbering
     }
 };
 
-void highestId(const Entities& entities, int& next)
+// Raises next to the highest ID among the entities and the groups below them; false, part of
+// them taken, when the groups nest deeper than basic::maximumNestingDepth.
+bool highestId(const Entities& entities, int& next, int& depth)
 {
+    const basic::NestingLevel level(depth);
+    if (!level.withinLimit())
+        return false;
     auto take = [&next](const Entity& entity) { next = std::max(next, entity.id); };
     for (const auto& instance : entities.instances)
         take(*instance);
     for (const auto& group : entities.groups) {
         take(*group);
-        highestId(group->entities, next);
+        if (!highestId(group->entities, next, depth))
+            return false;
     }
     for (const auto& face : entities.faces)
         take(*face);
@@ -97,22 +105,29 @@ void highestId(const Entities& entities, int& next)
         take(*curve);
     for (const auto& polyline : entities.polylines)
         take(*polyline);
+    return true;
 }
 
 } // namespace
 
-void Model::numberEntities()
+bool Model::numberEntities()
 {
     Numbering numbering;
     numbering.defaultLayer = layers.empty() ? nullptr : layers.front().get();
-    highestId(entities, numbering.next);
-    for (const auto& definition : definitions)
-        highestId(definition->entities, numbering.next);
+    int depth = 0;
+    if (!highestId(entities, numbering.next, depth))
+        return false;
+    for (const auto& definition : definitions) {
+        if (!highestId(definition->entities, numbering.next, depth))
+            return false;
+    }
+    // The groups nest within the limit: the numbering's descent is bounded by it.
     for (auto& definition : definitions) {
         numbering.entity(*definition);
         numbering.entities(definition->entities);
     }
     numbering.entities(entities);
+    return true;
 }
 
 } // namespace su
@@ -222,15 +237,23 @@ SUColor toSU(const su::Colour& colour)
     return result;
 }
 
-void countEntities(const su::Entities& entities, SUModelStatistics& statistics)
+// Adds the entities and those of the groups below them to the counts; false, part of them
+// counted, when the groups nest deeper than basic::maximumNestingDepth.
+bool countEntities(const su::Entities& entities, SUModelStatistics& statistics, int& depth)
 {
+    const basic::NestingLevel level(depth);
+    if (!level.withinLimit())
+        return false;
     int* counts = statistics.entity_counts;
     counts[SUModelStatistics::Edges] += int(entities.edges.size());
     counts[SUModelStatistics::Faces] += int(entities.faces.size());
     counts[SUModelStatistics::ComponentInstances] += int(entities.instances.size());
     counts[SUModelStatistics::Groups] += int(entities.groups.size());
-    for (const auto& group : entities.groups)
-        countEntities(group->entities, statistics);
+    for (const auto& group : entities.groups) {
+        if (!countEntities(group->entities, statistics, depth))
+            return false;
+    }
+    return true;
 }
 
 double ringArea(const QVector<geometry3D::Point>& ring)
@@ -506,7 +529,8 @@ SUResult SUModelCreateFromFile(SUModelRef* model, const char* utf8Path)
         return result;
     if (!loaded)
         return SUErrorModelInvalid;
-    loaded->numberEntities();
+    if (!loaded->numberEntities())
+        return SUErrorOutOfRange;
     model->ptr = loaded.release();
     return SUSuccess;
 }
@@ -566,7 +590,9 @@ SUResult SUModelGetStatistics(SUModelRef model, SUModelStatistics* statistics)
     if (!statistics)
         return SUErrorNullOutput;
     *statistics = SUModelStatistics();
-    countEntities(model.ptr->entities, *statistics);
+    int depth = 0;
+    if (!countEntities(model.ptr->entities, *statistics, depth))
+        return SUErrorOutOfRange;
     statistics->entity_counts[SUModelStatistics::ComponentDefinitions]
         = int(model.ptr->definitions.size());
     statistics->entity_counts[SUModelStatistics::Layers] = int(model.ptr->layers.size());
@@ -924,8 +950,13 @@ void growBox(SUBoundingBox3D& box, bool& empty, const geometry3D::Point& point)
     box.max_point.z = std::max(box.max_point.z, point.z);
 }
 
-void boxOf(const su::Entities& entities, SUBoundingBox3D& box, bool& empty)
+// Grows the box by the entities and those of the groups below them; false, part of them taken,
+// when the groups nest deeper than basic::maximumNestingDepth.
+bool boxOf(const su::Entities& entities, SUBoundingBox3D& box, bool& empty, int& depth)
 {
+    const basic::NestingLevel level(depth);
+    if (!level.withinLimit())
+        return false;
     for (const auto& face : entities.faces) {
         for (const geometry3D::Point& point : face->outer)
             growBox(box, empty, point);
@@ -938,8 +969,11 @@ void boxOf(const su::Entities& entities, SUBoundingBox3D& box, bool& empty)
         for (const geometry3D::Point& point : polyline->points)
             growBox(box, empty, point);
     }
-    for (const auto& group : entities.groups)
-        boxOf(group->entities, box, empty);
+    for (const auto& group : entities.groups) {
+        if (!boxOf(group->entities, box, empty, depth))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -952,14 +986,16 @@ SUResult SUDrawingElementGetBoundingBox(SUDrawingElementRef element, SUBoundingB
         return SUErrorNullOutput;
     *box = SUBoundingBox3D();
     bool empty = true;
+    int depth = 0;
+    bool whole = true;
     if (auto* definition = dynamic_cast<su::ComponentDefinition*>(element.ptr))
-        boxOf(definition->entities, *box, empty);
+        whole = boxOf(definition->entities, *box, empty, depth);
     else if (auto* group = dynamic_cast<su::Group*>(element.ptr))
-        boxOf(group->entities, *box, empty);
+        whole = boxOf(group->entities, *box, empty, depth);
     else if (auto* face = dynamic_cast<su::Face*>(element.ptr))
         for (const geometry3D::Point& point : face->outer)
             growBox(*box, empty, point);
-    return SUSuccess;
+    return whole ? SUSuccess : SUErrorOutOfRange;
 }
 
 SUResult SUEntitiesGetNumInstances(SUEntitiesRef entities, size_t* count)

@@ -9,7 +9,9 @@
 
 // The SketchUp interface of the system: the calls through which the SketchUp reader and writer
 // reach a SketchUp model. Every call answers a result code (SUResult): 0 success; on loading
-// 13 is a file version that is not supported; the other codes 1 to 18 are failures. Objects are
+// 13 is a file version that is not supported; the other codes 1 to 18 are failures. Groups
+// nested deeper than basic::maximumNestingDepth are out of range (8): such a model does not
+// load, and its statistics and bounding boxes are not given. Objects are
 // references passed by value; a null reference is invalid, and references taken from a model
 // stay valid until the model is released. Lists are read in two steps: a count, then the list
 // into an array of that capacity with the count actually given back.

@@ -187,8 +187,9 @@ public:
     ~Model() override;
 
     // Gives every entity of the model without one a number of its own, and every drawing
-    // element without a layer the first layer.
-    void numberEntities();
+    // element without a layer the first layer; false, and nothing numbered, when groups nest
+    // deeper than basic::maximumNestingDepth.
+    bool numberEntities();
 
     QString name;
     int versionMajor = 17;

@@ -1,5 +1,7 @@
 #include "skpreader.h"
 
+#include <basic/nesting.h>
+
 #include <QImage>
 #include <QtDebug>
 
@@ -89,6 +91,8 @@ ModelInfo SkpReader::readModel(const QString& fileName, basic::IProgress* progre
             if (opened == SUErrorModelVersion)
                 progressError(tr("The model cannot be loaded due to an invalid version! "
                                  "Supported are versions up to 2017."));
+            else if (opened == SUErrorOutOfRange)
+                progressError(basic::nestingDepthError());
             else if (opened == SUErrorUnsupported)
                 progressError(tr("This build reads no SketchUp files: the SketchUp library is "
                                  "not part of it."));

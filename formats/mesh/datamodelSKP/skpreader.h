@@ -26,7 +26,8 @@ public:
 
     // Throws std::exception when a call that the reading cannot do without fails; the model is
     // released and the interface shut down first. A file of an unsupported version is reported
-    // by an error line, a build without SketchUp files by another.
+    // by an error line, a build without SketchUp files by another, and a file whose groups nest
+    // deeper than basic::maximumNestingDepth, which the interface does not load, by a third.
     ModelInfo readModel(const QString& fileName, basic::IProgress* progress);
 
     FaceInfo getFaceTesselated(SUFaceRef face);
@@ -36,6 +37,8 @@ private:
     QList<MaterialInfo> getMaterials();
     QList<ComponentDefinitionInfo> getComponentDefinitions();
     EntitiesInfo getGeometricEntities();
+    // Descends once per group level; the interface loads no model nested deeper than
+    // basic::maximumNestingDepth.
     EntitiesInfo getEntities(SUEntitiesRef entities);
     LayerInfo getLayerInfo(SULayerRef layer);
     MaterialInfo getMaterialInfo(SUMaterialRef material);

@@ -8,6 +8,7 @@
 #include <schedulingStandIn/standinprogram.h>
 
 #include <basic/errorcode.h>
+#include <basic/nesting.h>
 #include <basicGui/promptservice.h>
 
 #include <model/objectinfomodel.h>
@@ -259,6 +260,107 @@ private slots:
         QVERIFY(program.applicationCalls.contains(QStringLiteral("Quit()")));
         if (giveUp)
             QVERIFY(import.progress.messages.contains(QStringLiteral("Could not open file!")));
+    }
+
+    // Bars and tasks nest no deeper than the limit: a plan of one task per outline level, each
+    // in the child bar of the one before, imports to the limit and is refused one level past
+    // it, as is a summary task whose child bar holds it again, which nests without end; tasks
+    // below each other through their bars' parents are held to the limit too.
+    void nestingPastTheLimitIsRefused_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("result");
+        const int limit = basic::maximumNestingDepth;
+        QTest::newRow("outline at the limit") << "outline" << limit + 1 << 1;
+        QTest::newRow("outline past the limit") << "outline" << limit + 2 << -5;
+        QTest::newRow("bar inside its own summary task") << "own summary" << 1 << -5;
+        QTest::newRow("parents at the limit") << "parents" << limit << 1;
+        QTest::newRow("parents past the limit") << "parents" << limit + 1 << -5;
+    }
+    void nestingPastTheLimitIsRefused()
+    {
+        QFETCH(QString, shape);
+        QFETCH(int, levels);
+        QFETCH(int, result);
+        QByteArray xml = "<Project><Tasks>";
+        for (int level = 1; shape == QLatin1String("outline") && level <= levels; ++level)
+            xml += QStringLiteral("<Task><UID>%1</UID><OutlineLevel>%1</OutlineLevel>"
+                                  "<Name>t%1</Name></Task>")
+                       .arg(level)
+                       .toUtf8();
+        testSupport::TempFolder folder;
+        const QString path
+            = folder.writeFile(QStringLiteral("plan.xml"), xml + "</Tasks></Project>");
+        StandInProgram program;
+        if (shape != QLatin1String("outline")) {
+            // One bar per task; the summary task's child bar is its own bar, or each bar's
+            // parent is the task of the bar before.
+            schedulingStandIn::AstaPlan plan;
+            for (int id = 1; id <= levels; ++id) {
+                schedulingStandIn::AstaTask task;
+                task.id = id;
+                schedulingStandIn::AstaBar bar;
+                bar.id = 10000 + id;
+                bar.tasks = {id};
+                if (shape == QLatin1String("own summary")) {
+                    task.objectType = 15000;
+                    task.childBars = {bar.id};
+                } else {
+                    bar.parent = id - 1;
+                }
+                plan.taskById.insert(task.id, task);
+                plan.barById.insert(bar.id, bar);
+                plan.bars << bar.id;
+            }
+            program.astaFiles.insert(path, plan);
+        }
+        AstaImport import;
+        QCOMPARE(import.run(path), result);
+        QCOMPARE(import.progress.errors,
+            result < 0 ? QStringList {basic::nestingDepthError()} : QStringList());
+        QCOMPARE(program.liveApplications, 0);
+        QCOMPARE(program.applicationCalls.last(), QStringLiteral("Quit()"));
+    }
+
+    // A bar whose parent is one of its own tasks loops: the loop is cut at the top level with
+    // one warning, and every task stays in the tree.
+    void loopingParentsAreCutAtTheTopLevel()
+    {
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("plan.pp"), "plan");
+        StandInProgram program;
+        schedulingStandIn::AstaPlan plan;
+        for (int id : {1, 2}) {
+            schedulingStandIn::AstaTask task;
+            task.id = id;
+            task.name = QStringLiteral("t%1").arg(id);
+            plan.taskById.insert(id, task);
+        }
+        schedulingStandIn::AstaBar bar;
+        bar.id = 10;
+        bar.tasks = {1, 2};
+        bar.parent = 2;
+        plan.barById.insert(bar.id, bar);
+        plan.bars = {bar.id};
+        program.astaFiles.insert(path, plan);
+        AstaImport import;
+        QCOMPARE(import.run(path), 1);
+        TaskModel* model = import.factory.model;
+        const auto parentOf = [model](const QString& id) {
+            const auto* task = dynamic_cast<Task*>(model->getRepository()->getObject(id));
+            return task ? task->getParentTask() : nullptr;
+        };
+        Task* barTask
+            = dynamic_cast<Task*>(model->getRepository()->getObject(QStringLiteral("plan::10")));
+        Task* second
+            = dynamic_cast<Task*>(model->getRepository()->getObject(QStringLiteral("plan::2")));
+        QVERIFY(barTask && second);
+        QCOMPARE(second->getParentTask(), model->getRootTask());
+        QCOMPARE(parentOf(QStringLiteral("plan::10")), second);
+        QCOMPARE(parentOf(QStringLiteral("plan::1")), barTask);
+        QCOMPARE(import.progress.messages.filter(QStringLiteral("WARNING")),
+            QStringList {"WARNING: 1 task(s) whose parents loop were put at the top level."});
     }
 
     void programNotAvailable()

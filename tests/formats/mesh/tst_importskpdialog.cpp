@@ -1,4 +1,4 @@
-#include "skpstandin.h"
+#include <skpStandIn/skpstandin.h>
 
 #include <datamodelMeshGui/importskpdialog.h>
 #include <datamodelSKP/factory.h>

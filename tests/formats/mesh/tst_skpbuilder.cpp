@@ -1,5 +1,6 @@
 #include "recordingprogress.h"
-#include "skpstandin.h"
+
+#include <skpStandIn/skpstandin.h>
 
 #include <datamodelSKP/dataskp.h>
 #include <datamodelSKP/factory.h>
@@ -19,9 +20,12 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <basic/nesting.h>
+
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -462,8 +466,8 @@ private slots:
             QCOMPARE(surfaces.at(1)->getMaterial()->getName(), QStringLiteral("N"));
             QCOMPARE(minX(surfaces.at(0)), 10.0 * (i + 1));
             // What is drawn stands where the instance placed the copy.
-            const geometry3D::BoundingBox drawn = xqtgl::RenderObjects::instance().objectBox(
-                surfaces.at(0)->getRenderObjectId());
+            const geometry3D::BoundingBox drawn
+                = xqtgl::RenderObjects::instance().objectBox(surfaces.at(0)->getRenderObjectId());
             QCOMPARE(drawn.minX, 10.0 * (i + 1));
             for (Surface* surface : surfaces) {
                 surfaceIds.insert(surface->getID());
@@ -566,6 +570,67 @@ private slots:
     // An empty model imports as the root container in the namespace (its blanks joined by
     // "_") with "ImportFileName" and the default material; a file that cannot be opened
     // reports nothing and leaves no model; in this build the reader's refusal deletes the model.
+    // The containers nest no deeper than the limit: groups to the limit import and one level
+    // more is refused by the interface; an instance's copy of a definition counts the
+    // definition's levels, and a definition holding an instance of itself nests without end.
+    void nestingPastTheLimitIsRefused_data()
+    {
+        QTest::addColumn<int>("modelGroups");
+        QTest::addColumn<int>("definitionGroups");
+        QTest::addColumn<bool>("selfHolding");
+        QTest::addColumn<int>("result");
+        const int half = basic::maximumNestingDepth / 2;
+        QTest::newRow("groups at the limit") << basic::maximumNestingDepth - 1 << -1 << false << 1;
+        QTest::newRow("groups past the limit") << basic::maximumNestingDepth << -1 << false << -1;
+        QTest::newRow("copy at the limit") << half - 1 << half - 1 << false << 1;
+        QTest::newRow("copy past the limit") << half << half - 1 << false << -1;
+        QTest::newRow("definition holding itself") << 0 << 0 << true << -1;
+    }
+    void nestingPastTheLimitIsRefused()
+    {
+        QFETCH(int, modelGroups);
+        QFETCH(int, definitionGroups);
+        QFETCH(bool, selfHolding);
+        QFETCH(int, result);
+        const auto nestedGroups = [](su::Entities& entities, int levels) -> su::Entities& {
+            su::Entities* inner = &entities;
+            for (int level = 0; level < levels; ++level) {
+                inner->groups.push_back(std::make_unique<su::Group>());
+                inner = &inner->groups.back()->entities;
+            }
+            return *inner;
+        };
+        su::Model model;
+        su::Entities& innermost = nestedGroups(model.entities, modelGroups);
+        if (definitionGroups >= 0) {
+            model.definitions.push_back(std::make_unique<su::ComponentDefinition>());
+            su::ComponentDefinition* definition = model.definitions.back().get();
+            definition->name = QStringLiteral("Deep");
+            testSupport::skp::addRectangle(
+                nestedGroups(definition->entities, definitionGroups), 0, 0, 1, 1);
+            innermost.instances.push_back(std::make_unique<su::ComponentInstance>());
+            innermost.instances.back()->definition = definition;
+            if (selfHolding) {
+                definition->entities.instances.push_back(std::make_unique<su::ComponentInstance>());
+                definition->entities.instances.back()->definition = definition;
+            }
+        }
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("deep.skp"));
+        testSupport::SkpStandInFiles files;
+        QCOMPARE(files.save(model, path, 10), SUSuccess);
+        Factory factory;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(DataSKP().importFile(&factory, path, &progress), result);
+        if (result < 0) {
+            QVERIFY(!factory.model);
+            QCOMPARE(progress.errors, QStringList {basic::nestingDepthError()});
+            return;
+        }
+        std::unique_ptr<domainGeometry3D::Model> imported(factory.model);
+        QVERIFY(progress.errors.isEmpty());
+    }
+
     void importFileBuildsTheRootOrFails_data()
     {
         QTest::addColumn<QString>("name");

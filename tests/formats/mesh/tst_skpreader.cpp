@@ -1,5 +1,6 @@
 #include "recordingprogress.h"
-#include "skpstandin.h"
+
+#include <skpStandIn/skpstandin.h>
 
 #include <datamodelSKP/skpreader.h>
 

@@ -1,6 +1,7 @@
 #include "../../bim/testbimproject.h"
 #include "recordingprogress.h"
-#include "skpstandin.h"
+
+#include <skpStandIn/skpstandin.h>
 
 #include <datamodelSKP/dataskp.h>
 #include <datamodelSKP/factory.h>

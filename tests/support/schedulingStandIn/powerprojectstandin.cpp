@@ -34,31 +34,53 @@ AstaPlan AstaPlan::fromPlan(const Plan& plan)
         task.udfs = row.fields;
         return task;
     };
-    for (int row = 0; row < plan.tasks.size(); ++row) {
-        const PlanTask& top = plan.tasks.at(row);
-        if (top.outlineLevel != 1)
-            continue;
+    const auto barOf = [](const PlanTask& row) {
         AstaBar bar;
-        bar.name = top.name;
-        bar.start = top.start;
-        bar.finish = top.finish;
-        bar.hours = top.duration / 60.0;
-        for (int next = row + 1; next < plan.tasks.size() && plan.tasks.at(next).outlineLevel > 1;
-             ++next) {
-            if (plan.tasks.at(next).outlineLevel != 2)
-                continue;
-            asta.taskById.insert(plan.tasks.at(next).uniqueId, taskOf(plan.tasks.at(next)));
-            bar.tasks << plan.tasks.at(next).uniqueId;
+        bar.name = row.name;
+        bar.start = row.start;
+        bar.finish = row.finish;
+        bar.hours = row.duration / 60.0;
+        return bar;
+    };
+    // The bars that take the rows of the next levels: open[k] the rows of level k + 2.
+    QList<int> open;
+    for (int row = 0; row < plan.tasks.size(); ++row) {
+        const PlanTask& current = plan.tasks.at(row);
+        const int level = current.outlineLevel;
+        if (level == 1) {
+            AstaBar bar = barOf(current);
+            bool subrows = false;
+            for (int next = row + 1;
+                 next < plan.tasks.size() && plan.tasks.at(next).outlineLevel > 1; ++next)
+                subrows = subrows || plan.tasks.at(next).outlineLevel == 2;
+            open.clear();
+            if (subrows) {
+                bar.id = current.uniqueId;
+                open << bar.id;
+            } else {
+                bar.id = 100000 + current.uniqueId;
+                asta.taskById.insert(current.uniqueId, taskOf(current));
+                bar.tasks << current.uniqueId;
+            }
+            asta.barById.insert(bar.id, bar);
+            asta.bars << bar.id;
+            continue;
         }
-        if (bar.tasks.isEmpty()) {
-            bar.id = 100000 + top.uniqueId;
-            asta.taskById.insert(top.uniqueId, taskOf(top));
-            bar.tasks << top.uniqueId;
-        } else {
-            bar.id = top.uniqueId;
+        if (level < 2 || level - 2 >= open.size())
+            continue;
+        open.erase(open.begin() + (level - 1), open.end());
+        asta.barById[open.at(level - 2)].tasks << current.uniqueId;
+        AstaTask task = taskOf(current);
+        if (row + 1 < plan.tasks.size() && plan.tasks.at(row + 1).outlineLevel == level + 1) {
+            AstaBar bar = barOf(current);
+            bar.id = asta.nextId++;
+            bar.parent = task.id;
+            task.objectType = 15000;
+            task.childBars << bar.id;
+            asta.barById.insert(bar.id, bar);
+            open << bar.id;
         }
-        asta.barById.insert(bar.id, bar);
-        asta.bars << bar.id;
+        asta.taskById.insert(task.id, task);
     }
     for (const PlanLink& link : plan.links)
         asta.links << AstaLink {asta.nextId++, link.fromUid, link.toUid,

@@ -147,7 +147,8 @@ struct AstaPlan
     Plan source;
 
     // A top-level row with subrows is a bar of those (its ID the row's UniqueID), a top-level
-    // row without is a bar (100000 + UniqueID) of its one task.
+    // row without is a bar (100000 + UniqueID) of its one task. A lower row with subrows is a
+    // summary task whose one child bar holds them.
     static AstaPlan fromPlan(const Plan& plan);
     // "name" per bar and task in walk order, with the bar's or summary task's depth.
     QStringList outline() const;

@@ -1,5 +1,7 @@
 #include "skpstandin.h"
 
+#include <basic/nesting.h>
+
 #include <QDataStream>
 #include <QFile>
 #include <QHash>
@@ -211,9 +213,11 @@ void writeEntities(QDataStream& out, const su::Entities& entities, const Indices
     }
 }
 
+// Follows groups to twice the readers' depth, so that a model nested too deep for the
+// interface reaches it.
 bool readEntities(QDataStream& in, su::Entities& entities, const Lists& lists, int depth)
 {
-    if (depth > 64)
+    if (depth > 2 * basic::maximumNestingDepth)
         return false;
     quint32 count = 0;
     bool ok = readCount(in, count);
