@@ -241,8 +241,6 @@ const char* const folderOnDisk
     = "walks a folder on disk, links not followed: as deep as its paths can be";
 const char* const jsonValue = "walks a JSON value that Qt's parser read, which refuses deep "
                               "nesting (QJsonParseError::DeepNesting)";
-const char* const barTree
-    = "not bounded yet: walks the bar tree that the scheduling program hands over";
 const char* const readersNestingLevel = "bounded by its reader's nesting level";
 const char* const keepsDepth = "each level holds a depth of the kernel";
 const char* const stepLists = "walks the argument lists the STEP lexer read";
@@ -290,12 +288,8 @@ const QVector<Listed>& listedFunctions()
         {"domains/domainActivities/activityexportmpp.cpp", "ActivityExportMpp::exportTask",
             taskTree, ""},
         {"domains/domainActivities/activityexportmpp.cpp", "collectTasks", taskTree, ""},
-        {"domains/domainActivities/activityexportpp.cpp", "ActivityExportPP::collectPPObjects",
-            barTree, ""},
         {"domains/domainActivities/activityexportpp.cpp", "ActivityExportPP::exportTask", taskTree,
             ""},
-        {"domains/domainActivities/activityexportpp.cpp", "ActivityExportPP::removeDeletedTasks",
-            barTree, ""},
         {"domains/domainActivities/activityexportpp.cpp", "collectTasks", taskTree, ""},
         {"domains/domainActivities/activityprojectschedule.cpp",
             "ActivityProject::ScheduleNodes::walkTree", taskTree, ""},
@@ -313,10 +307,6 @@ const QVector<Listed>& listedFunctions()
             "ActivityProject::updateWorkOfKinds", taskTree, ""},
         {"domains/domainActivities/activityprojectsimulation.cpp", "collectAllTasks", taskTree, ""},
         {"domains/domainActivities/activitysyncbase.cpp", "collectScheduleTasks", taskTree, ""},
-        {"domains/domainActivities/activitysyncpp.cpp", "ActivitySyncPP::collectPPTasks", barTree,
-            ""},
-        {"domains/domainActivities/activitysyncpp.cpp", "ActivitySyncPP::collectTasks", barTree,
-            ""},
         {"domains/domainActivities/calendar.cpp", "Calendar::addMinutes", overload, ""},
         {"domains/domainActivities/calendar.cpp", "Calendar::nextWorkingTime", overload, ""},
         {"domains/domainActivities/calendar.cpp", "Calendar::previousWorkingTime", overload, ""},
