@@ -9,7 +9,7 @@
 
 namespace {
 
-// The readers of files, scripts and the team database, and the models they fill.
+// The readers of files, scripts and the project server database, and the models they fill.
 const QStringList& readerFolders()
 {
     static const QStringList folders {"formats", "bim/persistence", "core/navigator",
@@ -66,8 +66,8 @@ QString withoutLiterals(const QString& text)
     return out;
 }
 
-// A function defined at the start of a line, as the code is formatted: its qualified name, the
-// text before its body (the signature) and the body to the brace that closes it.
+// A function definition: its qualified name, the text before its body (the signature) and the
+// body to the brace that closes it.
 struct Definition
 {
     QString name;
@@ -115,35 +115,41 @@ QString definedName(const QString& head)
     return QString();
 }
 
+// The definitions of a source: those at the start of a line and those inside a class, each with
+// its body's brace on a line of its own, as the code is formatted.
 QVector<Definition> definitions(const QString& source)
 {
     static const QRegularExpression notFunction(
         QStringLiteral(R"(^\s*(class|struct|union|namespace|enum|extern)\b)"));
+    static const QRegularExpression bodyBrace(QStringLiteral(R"(^((?: {4}){0,2})\{$)"));
     const QStringList lines = withoutLiterals(source).split(QLatin1Char('\n'));
     QVector<Definition> found;
     for (int i = 0; i < lines.size(); ++i) {
-        if (lines[i] != QLatin1String("{"))
+        const QRegularExpressionMatch brace = bodyBrace.match(lines[i]);
+        if (!brace.hasMatch())
             continue;
+        const QString indent = brace.captured(1);
+        const QString deeper = indent + QLatin1Char(' ');
         int start = i;
         while (start > 0) {
             const QString previous = lines[start - 1].trimmed();
             if (previous.isEmpty() || previous.endsWith(';') || previous.endsWith('}')
                 || previous.endsWith('{') || previous.startsWith('#')
-                || (previous.endsWith(':') && !lines[start - 1].startsWith(' ')))
+                || (previous.endsWith(':') && !lines[start - 1].startsWith(deeper)))
                 break;
             --start;
         }
-        int end = i + 1;
-        while (end < lines.size() && !lines[end].startsWith('}'))
-            ++end;
         const QString head = lines.mid(start, i - start).join(QLatin1Char('\n'));
-        const QString body = lines.mid(i + 1, end - i - 1).join(QLatin1Char('\n'));
-        if (start < i && !lines[start].startsWith(' ') && head.contains('(')
-            && !notFunction.match(head).hasMatch()) {
-            const QString name = definedName(head);
-            if (!name.isEmpty())
-                found.append({name, head, body});
-        }
+        if (start == i || !lines[start].startsWith(indent) || lines[start].startsWith(deeper)
+            || !head.contains('(') || notFunction.match(head).hasMatch())
+            continue;
+        const QString name = definedName(head);
+        if (name.isEmpty())
+            continue;
+        int end = i + 1;
+        while (end < lines.size() && !lines[end].startsWith(indent + QLatin1Char('}')))
+            ++end;
+        found.append({name, head, lines.mid(i + 1, end - i - 1).join(QLatin1Char('\n'))});
         i = end;
     }
     return found;
@@ -241,6 +247,8 @@ const char* const folderOnDisk
     = "walks a folder on disk, links not followed: as deep as its paths can be";
 const char* const jsonValue = "walks a JSON value that Qt's parser read, which refuses deep "
                               "nesting (QJsonParseError::DeepNesting)";
+// The code generator of the build reads the schema the sources bring.
+const char* const buildTool = "build tool: walks the schema the sources bring";
 const char* const readersNestingLevel = "bounded by its reader's nesting level";
 const char* const keepsDepth = "each level holds a depth of the kernel";
 const char* const stepLists = "walks the argument lists the STEP lexer read";
@@ -305,6 +313,7 @@ const QVector<Listed>& listedFunctions()
             "ActivityProject::rollUpSummaryTasks", overload, ""},
         {"domains/domainActivities/activityprojectschedule.cpp",
             "ActivityProject::updateWorkOfKinds", taskTree, ""},
+        {"domains/domainActivities/activityprojectschedule.cpp", "span", taskTree, ""},
         {"domains/domainActivities/activityprojectsimulation.cpp", "collectAllTasks", taskTree, ""},
         {"domains/domainActivities/activitysyncbase.cpp", "collectScheduleTasks", taskTree, ""},
         {"domains/domainActivities/calendar.cpp", "Calendar::addMinutes", overload, ""},
@@ -460,6 +469,7 @@ const QVector<Listed>& listedFunctions()
             "formats/ifc/datamodelIFC/dataifcattributes.cpp:enter"},
         {"formats/ifc/datamodelIFC/dataifcattributes.cpp", "appendSimpleMembers", referenceChain,
             "formats/ifc/datamodelIFC/dataifcattributes.cpp:enter"},
+        {"formats/ifc/datamodelIFC/dataifcattributes.cpp", "write", overload, ""},
         {"formats/ifc/datamodelIFC/dataifcleftout.cpp", "hasTriangles", modelTree, ""},
         {"formats/ifc/datamodelIFC/factory.cpp", "Factory::createProperty", overload, ""},
         {"formats/ifc/datamodelIFC/textpool.cpp", "TextPool::shared", overload, ""},
@@ -502,14 +512,21 @@ const QVector<Listed>& listedFunctions()
             "calls its reading function, a parameter of the same name: no recursion", ""},
         {"formats/ifc/ifcparse/entity.cpp", "flattenReferences", stepLists,
             "formats/ifc/ifcparse/steplexer.cpp:scanParameterList"},
+        {"formats/ifc/ifcparse/generator/schemagen.cpp", "parseTypeSpec", buildTool, ""},
+        {"formats/ifc/ifcparse/generator/schemagen.cpp", "resolve", buildTool, ""},
         {"formats/ifc/ifcparse/ifcfile.cpp", "collectReferences", stepLists,
             "formats/ifc/ifcparse/steplexer.cpp:scanParameterList"},
         {"formats/landxml/datamodelShapeXML/datashapexml.cpp", "DataShapeXML::readGeometry",
             jsonValue, ""},
         {"formats/mesh/datamodel3DS/data3ds.cpp", "Data3ds::readChunks",
             "bounded by its own limit: two chunk levels (level < 2)", ""},
+        {"formats/mesh/datamodelFBX/datafbx.cpp", "countMeshes",
+            "walks the node tree checked before",
+            "formats/mesh/datamodelFBX/datafbx.cpp:nestingWithinLimit"},
         {"formats/mesh/datamodelFBX/datafbx.cpp", "modelNodes",
             "walks the node tree checked before",
+            "formats/mesh/datamodelFBX/datafbx.cpp:nestingWithinLimit"},
+        {"formats/mesh/datamodelFBX/datafbx.cpp", "walk", "walks the node tree checked before",
             "formats/mesh/datamodelFBX/datafbx.cpp:nestingWithinLimit"},
         {"formats/mesh/datamodelSKP/dataskp.cpp", "DataSKP::addChildren", readersNestingLevel, ""},
         {"formats/mesh/datamodelSKP/dataskp.cpp", "DataSKP::copyDefinitionGeometry", modelTree, ""},
@@ -518,6 +535,7 @@ const QVector<Listed>& listedFunctions()
             ""},
         {"formats/mesh/datamodelSKP/skpapi.cpp", "boxOf", readersNestingLevel, ""},
         {"formats/mesh/datamodelSKP/skpapi.cpp", "countEntities", readersNestingLevel, ""},
+        {"formats/mesh/datamodelSKP/skpapi.cpp", "entities", readersNestingLevel, ""},
         {"formats/mesh/datamodelSKP/skpapi.cpp", "highestId", readersNestingLevel, ""},
         {"formats/mesh/datamodelSKP/skpwriter.cpp", "SkpWriter::containsVisibleElement", writer,
             ""},
@@ -548,6 +566,8 @@ const QVector<Listed>& listedFunctions()
         {"model/model/repository.cpp", "Repository::deletePropertyType", overload, ""},
         {"model/model/repository.cpp", "Repository::getPropertyTypes", overload, ""},
         {"model/model/repository.cpp", "Repository::takeProperty", overload, ""},
+        {"model/model/scriptsideeffects.cpp", "punctuator",
+            "declares a local of the same name, no recursion", ""},
         {"model/modelGui/basemodelwidget.cpp", "BaseModelWidget::expandTreeItems [expand]",
             modelTree, ""},
         {"model/modelGui/basemodelwidget.cpp", "BaseModelWidget::scrollToFirst",
@@ -644,6 +664,11 @@ private slots:
                                           "    if (level.withinLimit())\n"
                                           "        readNode(depth);\n}\n"
                                        << "Reader::readNode=bounded";
+        QTest::newRow("method in a class") << "class Walker\n{\npublic:\n"
+                                              "    int count(const Node* node) const\n    {\n"
+                                              "        return node ? 1 + count(node->next) : 0;\n"
+                                              "    }\n};\n"
+                                           << "count=open";
         QTest::newRow("another object's member")
             << "QString Item::name() const\n{\n"
                "    return m_data.name() + m_next->name();\n}\n"
