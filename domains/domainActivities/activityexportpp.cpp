@@ -8,6 +8,7 @@
 #include "taskrelation.h"
 
 #include <basic/errorcode.h>
+#include <basic/nesting.h>
 #include <basic/textutils.h>
 #include <basicGui/basiclogindialog.h>
 #include <basicGui/promptservice.h>
@@ -173,6 +174,7 @@ void ActivityExportPP::exportSchedule(
     taskModel = schedule;
     m_configuration = configuration;
     taskCount = 0;
+    m_deepBarsLeftOut = false;
     collectTasks(schedule->getRootTask(), taskCount);
 
     const QString logName
@@ -349,6 +351,11 @@ bool ActivityExportPP::openProject(const QString& target)
 
 void ActivityExportPP::removeDeletedTasks(AutomationObject* collection)
 {
+    const basic::NestingLevel level(m_barDepth);
+    if (!level.withinLimit()) {
+        leaveOutDeepBars();
+        return;
+    }
     QList<int> gone;
     const int count = collection->readProperty(QStringLiteral("Count")).toInt();
     for (int i = 1; i <= count; ++i) {
@@ -548,6 +555,11 @@ void ActivityExportPP::writeTaskProperties(Task* task, AutomationObject* astaTas
 void ActivityExportPP::collectPPObjects(
     AutomationObject* collection, QList<AutomationObject*>& list)
 {
+    const basic::NestingLevel level(m_barDepth);
+    if (!level.withinLimit()) {
+        leaveOutDeepBars();
+        return;
+    }
     const int count = collection->readProperty(QStringLiteral("Count")).toInt();
     for (int i = 1; i <= count; ++i) {
         Object item = subObject(collection, QStringLiteral("Item(QVariant)"), {i});
@@ -569,6 +581,18 @@ void ActivityExportPP::collectPPObjects(
                 collectPPObjects(childBars.get(), list);
         }
     }
+}
+
+// Bars nested deeper than any real plan are neither checked nor linked: the plan keeps them as
+// they are, with one warning a run.
+void ActivityExportPP::leaveOutDeepBars()
+{
+    if (m_deepBarsLeftOut)
+        return;
+    m_deepBarsLeftOut = true;
+    writeLog(tr("Bars nested deeper than %1 levels are left as they are.")
+                 .arg(basic::maximumNestingDepth),
+        true);
 }
 
 void ActivityExportPP::updateTaskLinks()

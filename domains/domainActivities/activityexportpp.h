@@ -64,6 +64,7 @@ private:
     AutomationObject* createPPTask(Task* task);
     void writeTaskProperties(Task* task, AutomationObject* astaTask, bool created);
     void collectPPObjects(AutomationObject* collection, QList<AutomationObject*>& list);
+    void leaveOutDeepBars();
     void updateTaskLinks();
     AutomationObject* findPPObject(Task* task);
     Task* findTask(AutomationObject* object);
@@ -72,6 +73,10 @@ private:
     TaskModel* taskModel = nullptr;
     const ExportConfiguration* m_configuration = nullptr;
     int taskCount = 0;
+    // The levels of the plan's bars that the walks over them are in, and whether bars nested
+    // deeper than basic::maximumNestingDepth were left as they are in this run.
+    int m_barDepth = 0;
+    bool m_deepBarsLeftOut = false;
     AutomationObject* application = nullptr;
     std::unique_ptr<AutomationObject> project;
     std::unique_ptr<AutomationObject> bars;

@@ -8,6 +8,7 @@
 #include "taskrelation.h"
 
 #include <basic/errorcode.h>
+#include <basic/nesting.h>
 #include <basic/textutils.h>
 #include <basicGui/basiclogindialog.h>
 #include <basicGui/promptservice.h>
@@ -149,6 +150,13 @@ void ActivitySyncPP::collectPPTasks(
 {
     if (!collection)
         return;
+    // Bars nested deeper than any real plan are not read, and count among the objects not
+    // handed over: no task of the model is then taken for gone.
+    const basic::NestingLevel level(m_barDepth);
+    if (!level.withinLimit()) {
+        ++m_unreadItems;
+        return;
+    }
     const int count = collection->readProperty(QStringLiteral("Count")).toInt();
     for (int i = 1; i <= count; ++i) {
         Object item = subObject(collection, QStringLiteral("Item(QVariant)"), {i});
@@ -187,6 +195,11 @@ void ActivitySyncPP::collectTasks(AutomationObject* collection, QList<Automation
 {
     if (!collection)
         return;
+    const basic::NestingLevel level(m_barDepth);
+    if (!level.withinLimit()) {
+        ++m_unreadItems;
+        return;
+    }
     const int count = collection->readProperty(QStringLiteral("Count")).toInt();
     for (int i = 1; i <= count; ++i) {
         AutomationObject* item = collection->querySubObject(QStringLiteral("Item(QVariant)"), {i});

@@ -73,6 +73,8 @@ private:
     QHash<QString, Task*> outlineTable;
     QHash<QPair<QString, QString>, model::LagInfo> linkTable;
     int m_unreadItems = 0;
+    // The levels of the plan's bars that the walks over them are in.
+    int m_barDepth = 0;
 };
 
 } // namespace domainActivities

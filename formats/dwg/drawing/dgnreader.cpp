@@ -1,5 +1,7 @@
 #include "drawingdatabase.h"
 
+#include <basic/nesting.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -271,6 +273,10 @@ private:
     void addGeometry(OGRGeometryH geometry, const Color& color, const QString& layer,
         const QString& text, const QString& style)
     {
+        // Collections nested deeper than any drawing holds are left out.
+        const basic::NestingLevel level(m_geometryDepth);
+        if (!level.withinLimit())
+            return;
         switch (gdal().OGR_GT_Flatten(gdal().OGR_G_GetGeometryType(geometry))) {
         case wkbPoint: {
             const std::vector<Point> points = pointsOf(geometry);
@@ -340,6 +346,8 @@ private:
     QHash<int, QString> m_levels;
     std::vector<Point> m_extents;
     qint64 m_handles = 0x1F;
+    // The levels of the geometry collections that addGeometry is in.
+    int m_geometryDepth = 0;
 };
 
 // Why the element chain of a DGN v7 file ends before the file's structure does, or an empty

@@ -11,6 +11,8 @@
 #include <model/relationlag.h>
 #include <model/repository.h>
 
+#include <schedulingStandIn/standinprogram.h>
+
 #include <QStringList>
 
 #include <algorithm>
@@ -136,6 +138,35 @@ inline QStringList describe(domainActivities::ActivityProject& project,
                     + QStringLiteral(" spans ") + QString::number(day->getTimeSpans().size());
     }
     return lines;
+}
+
+// An Asta Powerproject plan of bars nested levels deep: each bar holds a summary task that
+// holds the next bar.
+inline schedulingStandIn::AstaPlan nestedAstaPlan(int levels)
+{
+    schedulingStandIn::AstaPlan plan;
+    plan.name = QStringLiteral("Nested");
+    int summary = 0;
+    for (int level = 1; level <= levels; ++level) {
+        schedulingStandIn::AstaBar bar;
+        bar.id = level;
+        bar.parent = summary;
+        schedulingStandIn::AstaTask task;
+        task.id = 100000 + level;
+        task.objectType = 15000;
+        task.name = QStringLiteral("Level %1").arg(level);
+        task.start = QDateTime(QDate(2024, 3, 4), QTime(8, 0));
+        task.finish = QDateTime(QDate(2024, 3, 4), QTime(16, 0));
+        bar.tasks << task.id;
+        if (summary == 0)
+            plan.bars << bar.id;
+        else
+            plan.taskById[summary].childBars << bar.id;
+        plan.barById.insert(bar.id, bar);
+        plan.taskById.insert(task.id, task);
+        summary = task.id;
+    }
+    return plan;
 }
 
 } // namespace scheduleExchangeTest

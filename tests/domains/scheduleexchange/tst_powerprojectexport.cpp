@@ -4,6 +4,7 @@
 #include <domainActivities/scheduleconfigfiles.h>
 #include <schedulingStandIn/standinprogram.h>
 
+#include <basic/nesting.h>
 #include <basicGui/promptservice.h>
 #include <model/propertytype.h>
 
@@ -149,6 +150,22 @@ private slots:
         QCOMPARE(site.exportPlan(), 0);
         QCOMPARE(program.astaFiles.value(path).outline(), QStringList({"bar Group", " C"}));
         QVERIFY(site.progress.messages.contains(QStringLiteral("4 tasks deleted.")));
+    }
+
+    // Bars nested deeper than any real plan are left as they are, with one warning.
+    void deeplyNestedBarsAreLeftAlone()
+    {
+        StandInProgram program;
+        PowerprojectSite site;
+        const QString path = site.folder.writeFile(QStringLiteral("plan.pp"), "plan");
+        program.astaFiles.insert(
+            path, scheduleExchangeTest::nestedAstaPlan(basic::maximumNestingDepth));
+        site.add(nullptr, "walls", "Walls", at(4, 8), at(4, 17), 480);
+        QCOMPARE(site.exportPlan(), 0);
+        QCOMPARE(site.progress.messages.count(
+                     QStringLiteral("Bars nested deeper than %1 levels are left as they are.")
+                         .arg(basic::maximumNestingDepth)),
+            1);
     }
 
     // Dates of a task created without them: whole working days of 480 minutes from 08:00, a

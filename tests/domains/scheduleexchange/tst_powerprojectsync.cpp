@@ -7,6 +7,7 @@
 #include <schedulingStandIn/standinprogram.h>
 
 #include <basic/errorcode.h>
+#include <basic/nesting.h>
 #include <model/propertytype.h>
 
 #include <modelTestSupport/testglobalproject.h>
@@ -203,6 +204,31 @@ private slots:
         QCOMPARE(site.synchronize(), 1);
         const bool kept = site.model->getRepository()->getObject(QStringLiteral("roof")) != nullptr;
         QCOMPARE(kept, unread);
+    }
+
+    // Bars nested deeper than any real plan are not read: the tasks read stay within the limit,
+    // and with objects unread no task of the model is taken for gone.
+    void deeplyNestedBarsAreNotRead()
+    {
+        testSupport::TempFolder folder;
+        StandInProgram program;
+        SyncSite site(folder.path());
+        site.add(QStringLiteral("walls"), QStringLiteral("Walls"), 4);
+        const QString path = folder.writeFile(QStringLiteral("plan.pp"), "plan");
+        program.astaFiles.insert(
+            path, scheduleExchangeTest::nestedAstaPlan(basic::maximumNestingDepth));
+        QCOMPARE(site.synchronize(), 1);
+        QVERIFY(site.model->getRepository()->getObject(QStringLiteral("walls")));
+        int deepest = 0;
+        QList<QPair<Task*, int>> open {{site.model->getRootTask(), 0}};
+        while (!open.isEmpty()) {
+            const QPair<Task*, int> next = open.takeLast();
+            deepest = qMax(deepest, next.second);
+            for (Task* child : next.first->getChildTasks())
+                open.append({child, next.second + 1});
+        }
+        QVERIFY2(deepest > 1 && deepest < basic::maximumNestingDepth,
+            qPrintable(QString::number(deepest)));
     }
 
     void unreadableMappingFileStops()

@@ -1,0 +1,760 @@
+#include <testSupport/testregistry.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+// The readers of files, scripts and the project server database, and the models they fill.
+const QStringList& readerFolders()
+{
+    static const QStringList folders {"formats", "bim/persistence", "core/navigator",
+        "core/viewpoints", "domains", "model", "scene", "database", "server"};
+    return folders;
+}
+
+// The text with its comments, string literals and character literals blanked out, its line
+// breaks kept.
+QString withoutLiterals(const QString& text)
+{
+    QString out = text;
+    const int size = text.size();
+    const auto blank = [&out](int from, int to) {
+        for (int k = from; k < to; ++k) {
+            if (out[k] != QLatin1Char('\n'))
+                out[k] = QLatin1Char(' ');
+        }
+    };
+    int i = 0;
+    while (i < size) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < size ? text[i + 1] : QChar();
+        const bool afterWord = i > 0 && (text[i - 1].isLetterOrNumber() || text[i - 1] == '_');
+        if (c == '/' && next == '/') {
+            int end = text.indexOf(QLatin1Char('\n'), i);
+            end = end < 0 ? size : end;
+            blank(i, end);
+            i = end;
+        } else if (c == '/' && next == '*') {
+            int end = text.indexOf(QLatin1String("*/"), i + 2);
+            end = end < 0 ? size : end + 2;
+            blank(i, end);
+            i = end;
+        } else if (c == 'R' && next == '"' && !afterWord) {
+            const int open = text.indexOf(QLatin1Char('('), i + 2);
+            const QString close
+                = QLatin1Char(')') + text.mid(i + 2, open - i - 2) + QLatin1Char('"');
+            int end = open < 0 ? -1 : text.indexOf(close, open);
+            end = end < 0 ? size : end + close.size();
+            blank(i + 2, end - 1);
+            i = end;
+        } else if (c == '"' || (c == '\'' && !text[qMax(i - 1, 0)].isLetterOrNumber())) {
+            int end = i + 1;
+            while (end < size && text[end] != c && text[end] != '\n')
+                end += text[end] == '\\' ? 2 : 1;
+            end = qMin(end, size - 1);
+            blank(i + 1, end);
+            i = end + 1;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A function definition: its qualified name, the text before its body (the signature) and the
+// body to the brace that closes it.
+struct Definition
+{
+    QString name;
+    QString head;
+    QString body;
+};
+
+// The end of the bracket that opens at position open: the index of its partner, or -1.
+int partnerOf(const QString& text, int open, QChar opening, QChar closing)
+{
+    int depth = 0;
+    for (int k = open; k < text.size(); ++k) {
+        if (text[k] == opening)
+            ++depth;
+        else if (text[k] == closing && --depth == 0)
+            return k;
+    }
+    return -1;
+}
+
+// The name a signature defines: the first name called in it that is no keyword, operator or
+// macro standing for a type ("Handle(Geom_Curve) curveOf(...)").
+QString definedName(const QString& head)
+{
+    static const QRegularExpression name(QStringLiteral(R"((?<![\w<(,:])((?:\w+::)*~?\w+)\s*\()"));
+    static const QRegularExpression word(QStringLiteral(R"(^\s*(\w+))"));
+    static const QSet<QString> keywords {QStringLiteral("if"), QStringLiteral("for"),
+        QStringLiteral("while"), QStringLiteral("switch"), QStringLiteral("return"),
+        QStringLiteral("sizeof"), QStringLiteral("decltype"), QStringLiteral("delete"),
+        QStringLiteral("new"), QStringLiteral("alignof"), QStringLiteral("static_assert")};
+    static const QSet<QString> qualifiers {QStringLiteral("const"), QStringLiteral("noexcept"),
+        QStringLiteral("override"), QStringLiteral("final"), QStringLiteral("volatile")};
+    for (auto it = name.globalMatch(head); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString qualified = match.captured(1);
+        if (keywords.contains(qualified.section(QLatin1String("::"), -1))
+            || qualified.endsWith(QLatin1String("operator")))
+            continue;
+        const int close = partnerOf(head, match.capturedEnd() - 1, '(', ')');
+        const QRegularExpressionMatch after = word.match(head.mid(close + 1));
+        if (close >= 0 && after.hasMatch() && !qualifiers.contains(after.captured(1)))
+            continue;
+        return qualified;
+    }
+    return QString();
+}
+
+// The definitions of a source: those at the start of a line and those inside a class, each with
+// its body's brace on a line of its own, as the code is formatted.
+QVector<Definition> definitions(const QString& source)
+{
+    static const QRegularExpression notFunction(
+        QStringLiteral(R"(^\s*(class|struct|union|namespace|enum|extern)\b)"));
+    static const QRegularExpression bodyBrace(QStringLiteral(R"(^((?: {4}){0,2})\{$)"));
+    const QStringList lines = withoutLiterals(source).split(QLatin1Char('\n'));
+    QVector<Definition> found;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch brace = bodyBrace.match(lines[i]);
+        if (!brace.hasMatch())
+            continue;
+        const QString indent = brace.captured(1);
+        const QString deeper = indent + QLatin1Char(' ');
+        int start = i;
+        while (start > 0) {
+            const QString previous = lines[start - 1].trimmed();
+            if (previous.isEmpty() || previous.endsWith(';') || previous.endsWith('}')
+                || previous.endsWith('{') || previous.startsWith('#')
+                || (previous.endsWith(':') && !lines[start - 1].startsWith(deeper)))
+                break;
+            --start;
+        }
+        const QString head = lines.mid(start, i - start).join(QLatin1Char('\n'));
+        if (start == i || !lines[start].startsWith(indent) || lines[start].startsWith(deeper)
+            || !head.contains('(') || notFunction.match(head).hasMatch())
+            continue;
+        const QString name = definedName(head);
+        if (name.isEmpty())
+            continue;
+        int end = i + 1;
+        while (end < lines.size() && !lines[end].startsWith(indent + QLatin1Char('}')))
+            ++end;
+        found.append({name, head, lines.mid(i + 1, end - i - 1).join(QLatin1Char('\n'))});
+        i = end;
+    }
+    return found;
+}
+
+// The recursions of a definition: its own name when its body calls it (unqualified or
+// qualified as defined, not as a member of another object), and "name [f]" for each local
+// std::function f that calls itself.
+QStringList recursionsOf(const Definition& definition)
+{
+    QStringList found;
+    const QString own = definition.name.section(QLatin1String("::"), -1);
+    const QString scope = definition.name.section(QLatin1String("::"), 0, -2);
+    const bool special = own.startsWith('~') || own == scope.section(QLatin1String("::"), -1);
+    const QRegularExpression call(QStringLiteral(R"((?<![\w.>:~])%1\s*\()").arg(own));
+    const QRegularExpression qualifiedCall(
+        QStringLiteral(R"((?<![\w:])%1::%2\s*\()").arg(QRegularExpression::escape(scope), own));
+    if (!special
+        && (call.match(definition.body).hasMatch()
+            || (!scope.isEmpty() && qualifiedCall.match(definition.body).hasMatch())))
+        found.append(definition.name);
+    static const QRegularExpression local(
+        QStringLiteral(R"(std::function<[^;{]*>\s+(\w+)\s*[=;{])"));
+    const QString& body = definition.body;
+    for (auto it = local.globalMatch(body); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString variable = match.captured(1);
+        const QRegularExpression assigned(QStringLiteral(R"(\b%1\s*=\s*\[)").arg(variable));
+        const QRegularExpressionMatch lambda = assigned.match(body, match.capturedStart());
+        if (!lambda.hasMatch())
+            continue;
+        const int open = body.indexOf('{', lambda.capturedEnd());
+        const int close = open < 0 ? -1 : partnerOf(body, open, '{', '}');
+        const QString lambdaBody = body.mid(open, close - open);
+        if (open >= 0
+            && QRegularExpression(QStringLiteral(R"(\b%1\s*\()").arg(variable))
+                   .match(lambdaBody)
+                   .hasMatch())
+            found.append(QStringLiteral("%1 [%2]").arg(definition.name, variable));
+    }
+    return found;
+}
+
+// Whether a text uses the program-wide nesting depth or one of the readers' own limits.
+bool usesBound(const QString& text)
+{
+    static const QRegularExpression bound(QStringLiteral(
+        R"(\b(?:NestingLevel|XmlNestingLevel|maximumNestingDepth|maximumXmlDepth|checkXmlDepth|)"
+        R"(maxHierarchyDepth|maxTaskDepth|maxNesting|maximumDepth|MaxDepth|MaxInlineDepth|)"
+        R"(MaxUseDepth|maxBlockNesting|maxXrefDepth|maxPictureNesting|MaxFormulaNesting)\b|)"
+        R"(\bconstexpr\s+int\s+maxDepth\s*=)"));
+    return bound.match(text).hasMatch();
+}
+
+// The recursive functions of a source by name, each true when every recursive definition of
+// that name is bounded.
+QMap<QString, bool> recursiveFunctions(const QString& source)
+{
+    QMap<QString, bool> found;
+    for (const Definition& definition : definitions(source)) {
+        const bool bounded = usesBound(definition.head + definition.body);
+        for (const QString& name : recursionsOf(definition))
+            found[name] = found.value(name, true) && bounded;
+    }
+    return found;
+}
+
+QString sourceText(const QString& relative)
+{
+    QFile file(QStringLiteral(VELMAR_SOURCE_DIR "/") + relative);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+struct Listed
+{
+    const char* path;
+    const char* function;
+    const char* reason;
+    // The reader's function, "path:Function::name", that bounds what this one walks; empty
+    // when the reason says it all.
+    const char* boundedAt;
+};
+
+// The reasons most rows share.
+// A call of the same name with other arguments, into a definition that does not call back.
+const char* const overload = "calls its overload, which does not recurse";
+// The trees of the program's models, which the readers build within their limits.
+const char* const modelTree = "walks the model tree";
+// The task trees of schedule models.
+const char* const taskTree = "walks the task tree of the schedule model";
+// Writers and their collections walk what the program holds.
+const char* const writer = "writer: walks what the program holds";
+// Folders on disk: a link is not followed, so the walk is as deep as a path can be.
+const char* const folderOnDisk
+    = "walks a folder on disk, links not followed: as deep as its paths can be";
+const char* const jsonValue = "walks a JSON value that Qt's parser read, which refuses deep "
+                              "nesting (QJsonParseError::DeepNesting)";
+// The code generator of the build reads the schema the sources bring.
+const char* const buildTool = "build tool: walks the schema the sources bring";
+const char* const readersNestingLevel = "bounded by its reader's nesting level";
+const char* const keepsDepth = "each level holds a depth of the kernel";
+const char* const stepLists = "walks the argument lists the STEP lexer read";
+const char* const referenceChain = "follows references within the chain of entities it is inside";
+const char* const climbsTree = "climbs the model tree one level a call";
+
+// The recursive functions of the reader folders whose bound is not in their own text, each for
+// the reason given.
+const QVector<Listed>& listedFunctions()
+{
+    static const QVector<Listed> functions {
+        {"bim/persistence/modellist.cpp", "registerTreeIds", writer, ""},
+        {"bim/persistence/persistencecalculationconfig.cpp", "PersistenceCalculationConfig::read",
+            "declares a local of the same name, no recursion", ""},
+        {"bim/persistence/persistenceqto.cpp", "PersistenceQTO::writeContainer", writer, ""},
+        {"bim/persistence/projectfiles.cpp", "readProjectXmlFile", overload, ""},
+        {"bim/persistence/treemodelfile.cpp", "registerSourceIds", writer, ""},
+        {"core/navigator/ifcexport.cpp", "exportModelsToIfc", overload, ""},
+        {"core/navigator/navigatorlinks.cpp", "ProjectBase::openLink", overload, ""},
+        {"core/navigator/navigatornewproject.cpp", "NavigatorProject::copyFolder", folderOnDisk,
+            ""},
+        {"core/navigator/navigatorprojectfile.cpp", "NavigatorProject::readProjectDataFile",
+            overload, ""},
+        {"core/navigator/navigatorremove.cpp", "collectElements", modelTree, ""},
+        {"core/navigator/navigatorsave.cpp", "NavigatorProject::saveProjectWait", overload, ""},
+        {"core/navigator/navigatorsaveas.cpp", "NavigatorProject::saveProjectAs", overload, ""},
+        {"core/navigator/navigatorsaveas.cpp", "copyKeepingExisting", folderOnDisk, ""},
+        {"core/navigator/packbookmarks.cpp", "addFolderFiles", folderOnDisk, ""},
+        {"core/navigator/packprojectwidget.cpp", "PackProjectWidget::addFolderItems",
+            "walks a folder on disk, links followed: as deep as the system resolves links in one "
+            "path",
+            ""},
+        {"core/navigator/packprojectwidget.cpp", "passStateDown",
+            "walks the tree of folder items built above", ""},
+        {"core/navigator/projectdatafile.cpp", "writeColour", overload, ""},
+        {"database/domainDB/databasemodelhistory.cpp", "DataBaseModel::setPropertyValues", overload,
+            ""},
+        {"database/domainDB/databasemodelsearch.cpp", "DataBaseModel::selectObjects", overload, ""},
+        {"database/domainDB/databasemodeltransactions.cpp", "DataBaseModel::beginTransaction",
+            overload, ""},
+        {"database/domainDB/databasemodeltransactions.cpp", "DataBaseModel::commitTransaction",
+            overload, ""},
+        {"database/domainDB/propertytypemodel.cpp", "DataBasePropertyTypeModel::recordAt", overload,
+            ""},
+        {"domains/domainActivities/activityexportmpp.cpp", "ActivityExportMpp::exportTask",
+            taskTree, ""},
+        {"domains/domainActivities/activityexportmpp.cpp", "collectTasks", taskTree, ""},
+        {"domains/domainActivities/activityexportpp.cpp", "ActivityExportPP::exportTask", taskTree,
+            ""},
+        {"domains/domainActivities/activityexportpp.cpp", "collectTasks", taskTree, ""},
+        {"domains/domainActivities/activityprojectschedule.cpp",
+            "ActivityProject::ScheduleNodes::walkTree", taskTree, ""},
+        {"domains/domainActivities/activityprojectschedule.cpp",
+            "ActivityProject::collectScheduleEdges", taskTree, ""},
+        {"domains/domainActivities/activityprojectschedule.cpp",
+            "ActivityProject::computeSummarySpan", taskTree, ""},
+        {"domains/domainActivities/activityprojectschedule.cpp",
+            "ActivityProject::copyTaskProperties", taskTree, ""},
+        {"domains/domainActivities/activityprojectschedule.cpp",
+            "ActivityProject::findTaskByOrdinalNumber", taskTree, ""},
+        {"domains/domainActivities/activityprojectschedule.cpp",
+            "ActivityProject::rollUpSummaryTasks", overload, ""},
+        {"domains/domainActivities/activityprojectschedule.cpp",
+            "ActivityProject::updateWorkOfKinds", taskTree, ""},
+        {"domains/domainActivities/activityprojectschedule.cpp", "span", taskTree, ""},
+        {"domains/domainActivities/activityprojectsimulation.cpp", "collectAllTasks", taskTree, ""},
+        {"domains/domainActivities/activitysyncbase.cpp", "collectScheduleTasks", taskTree, ""},
+        {"domains/domainActivities/calendar.cpp", "Calendar::addMinutes", overload, ""},
+        {"domains/domainActivities/calendar.cpp", "Calendar::nextWorkingTime", overload, ""},
+        {"domains/domainActivities/calendar.cpp", "Calendar::previousWorkingTime", overload, ""},
+        {"domains/domainActivities/calendar.cpp", "Calendar::startAtTime", overload, ""},
+        {"domains/domainActivities/calendar.cpp", "Calendar::startOnDay", overload, ""},
+        {"domains/domainActivities/calendar.cpp", "Calendar::subtractWorkingMinutes", overload, ""},
+        {"domains/domainActivities/calendarmodels.cpp", "CalendarModel::setTaskCalendar", overload,
+            ""},
+        {"domains/domainActivities/scheduleconfigfiles.cpp", "readExportConfiguration", overload,
+            ""},
+        {"domains/domainActivities/scheduleconfigfiles.cpp", "writeExportConfiguration", overload,
+            ""},
+        {"domains/domainActivities/schedulefile.cpp", "collectIdsBelow", taskTree, ""},
+        {"domains/domainActivities/schedulefile.cpp", "mapTaskIds", writer, ""},
+        {"domains/domainActivities/schedulefile.cpp", "writeTaskXml", writer, ""},
+        {"domains/domainActivities/schedulenetwork.cpp", "ScheduleNetwork::sameTree", taskTree, ""},
+        {"domains/domainActivities/schedulenetwork.cpp", "ScheduleNetwork::stampTree", taskTree,
+            ""},
+        {"domains/domainActivities/task.cpp", "Task::getFinish", overload, ""},
+        {"domains/domainActivities/task.cpp", "Task::getStart", overload, ""},
+        {"domains/domainActivities/task.cpp", "Task::setFinish", overload, ""},
+        {"domains/domainActivities/task.cpp", "Task::setStart", overload, ""},
+        {"domains/domainActivities/taskrelation.cpp", "TaskLinkData::lag",
+            "declares a local of the same name, no recursion", ""},
+        {"domains/domainActivities/taskrestrictionsmodel.cpp",
+            "TaskRestrictionsModel::setTaskRestriction", overload, ""},
+        {"domains/domainActivities/tasksets.cpp", "collectTasks", taskTree, ""},
+        {"domains/domainActivities/tasksets.cpp", "collectTopmostTasks", taskTree, ""},
+        {"domains/domainActivitiesGui/activitieswidget.cpp", "ActivitiesWidget::setupTreeView",
+            overload, ""},
+        {"domains/domainActivitiesGui/activitieswidget.cpp", "appendElementsBelow", modelTree, ""},
+        {"domains/domainActivitiesGui/activitieswidget.cpp", "collectTree", modelTree, ""},
+        {"domains/domainActivitiesGui/gantttimeaxis.cpp", "GanttTimeAxis::secondsSinceEpoch",
+            overload, ""},
+        {"domains/domainActivitiesGui/legendpainter.cpp", "LegendPainter::spanOf", taskTree, ""},
+        {"domains/domainActivitiesGui/legendpainter.cpp", "LegendPainter::taskRowsHtml", taskTree,
+            ""},
+        {"domains/domainBuildingStructure/buildingstructurexml.cpp", "writeBuildingStructureXml",
+            writer, ""},
+        {"domains/domainBuildingStructure/typesfile.cpp", "writeTypeItems", writer, ""},
+        {"domains/domainClashDetection/clashcalculation.cpp", "collectSurfacesBelow", modelTree,
+            ""},
+        {"domains/domainClashDetection/clashdetectionfiles.cpp", "collectElementIds", writer, ""},
+        {"domains/domainClashDetection/clashdetectionfiles.cpp", "writeRunDataXml", writer, ""},
+        {"domains/domainClashDetection/clashdetectionproject.cpp",
+            "ClashDetectionProject::createContainer", overload, ""},
+        {"domains/domainClashDetection/clashdetectionproject.cpp", "collectBelow", modelTree, ""},
+        {"domains/domainClashDetection/clashdetectionrun.cpp",
+            "ClashDetectionRun::collectResultItems", modelTree, ""},
+        {"domains/domainClashDetection/clashgeometry.cpp", "BoxTree::build",
+            "halves the boxes a level, bounded by its own limit of 48 levels", ""},
+        {"domains/domainClashDetection/clashgeometry.cpp", "collectGroups",
+            "walks an interval tree that halves its span down to a 32nd: 6 levels", ""},
+        {"domains/domainClashDetection/clashgeometry.cpp", "triangleDistance", overload, ""},
+        {"domains/domainClashDetectionGui/clashdetectiondetailswidget.cpp",
+            "ClashDetectionDetailsWidget::setObject",
+            "calls itself once without an object, which does not call again", ""},
+        {"domains/domainClashDetectionGui/clashdetectionwidget.cpp", "appendInTreeOrder", modelTree,
+            ""},
+        {"domains/domainClashDetectionGui/clashdetectionwidget.cpp", "collectBelow", modelTree, ""},
+        {"domains/domainDocuments/documentproject.cpp", "DocumentProject::getAbsoluteUrl",
+            "climbs the model tree", ""},
+        {"domains/domainDocuments/documentproject.cpp", "DocumentProject::importDirectory [import]",
+            "walks a folder on disk, a link back into the folders open cut by the open set: as "
+            "deep as its paths can be",
+            ""},
+        {"domains/domainDocuments/documentsxml.cpp", "writeDocumentsXml", writer, ""},
+        {"domains/domainDocuments/documentsync.cpp", "DocumentProject::synchronizeDirectory",
+            "walks the model tree, a folder met again cut by the open set", ""},
+        {"domains/domainQA/attributecheckfile.cpp", "collectReferencedIds", writer, ""},
+        {"domains/domainQA/attributecheckfile.cpp", "writeResultTree", writer, ""},
+        {"domains/domainQA/attributecheckmodel.cpp", "collectBelow", modelTree, ""},
+        {"domains/domainQA/checkfiles.cpp", "collectCheckElementIds", writer, ""},
+        {"domains/domainQA/checkfiles.cpp", "readBool", overload, ""},
+        {"domains/domainQA/checkfiles.cpp", "writeCheckRunData", writer, ""},
+        {"domains/domainQA/checkrun.cpp", "collectBelow", modelTree, ""},
+        {"domains/domainResources/processcomponentproject.cpp",
+            "ProcessComponentProject::createContainer", overload, ""},
+        {"domains/domainResources/processcomponentsxml.cpp", "writeProcessComponentItems", writer,
+            ""},
+        {"domains/domainResources/resourcesxml.cpp", "writeResourcesXml", writer, ""},
+        {"domains/domainWorkScope/workscopefile.cpp", "writeBoQItem", writer, ""},
+        {"formats/citygml/datamodelCityGML/coordinatereference.cpp", "CoordinateReference::toWgs84",
+            "calls a local of the same name, no recursion (the conversion function of the "
+            "reference systems module)",
+            ""},
+        {"formats/citygml/datamodelCityGML/coordinatereference.cpp", "ReferenceCarrier::carry",
+            overload, ""},
+        {"formats/citygml/referenceSystems/referencesystems.cpp", "kindOf",
+            "bounded by its own limit of 4 levels of compound and bound systems", ""},
+        {"formats/datamodelAstaPP/dataastapp.cpp", "DataAstaPP::sortContainer",
+            "walks the task tree the reader built", ""},
+        {"formats/datamodelAstaPP/dataastappschedule.cpp", "DataAstaPP::loadBarTasks",
+            readersNestingLevel, ""},
+        {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::collectDataRecords", writer, ""},
+        {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::collectSurfaceData", writer, ""},
+        {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::collectUsedMaterials", writer, ""},
+        {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::countObjects", writer, ""},
+        {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::registerObjects", writer, ""},
+        {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::writeObject3D", writer, ""},
+        {"formats/datamodelZr2/zr2writer.cpp", "holdsTurnedText", writer, ""},
+        {"formats/datamodelZr2/zr2writerproperties.cpp", "collectElements", writer, ""},
+        {"formats/datamodelZri/factorybase.cpp", "collectSubtree", modelTree, ""},
+        {"formats/datamodelZri/propertyvaluetaker.cpp", "PropertyValueTaker::take", overload, ""},
+        {"formats/datamodelZri/zribinary.cpp", "PropertyValueRecords::next", overload, ""},
+        {"formats/datamodelZri/zribinary.cpp", "readIdEntries", overload, ""},
+        {"formats/datamodelZri/zribinary.cpp", "readTextItems", overload, ""},
+        {"formats/datamodelZri/zrimappings.cpp", "ZriWriter::mapTaskIds", writer, ""},
+        {"formats/datamodelZri/zriobjectdatawriter.cpp", "ZriWriter::collectNodeData", writer, ""},
+        {"formats/datamodelZri/zriobjectdatawriter.cpp", "ZriWriter::collectSurfaceData", writer,
+            ""},
+        {"formats/datamodelZri/zriobjectsectionreader.cpp", "attribute", overload, ""},
+        {"formats/datamodelZri/zriobjectsectionwriter.cpp", "ZriWriter::writeContainer", overload,
+            ""},
+        {"formats/datamodelZri/zriobjectsectionwriter.cpp", "ZriWriter::writeObjectProxy", writer,
+            ""},
+        {"formats/datamodelZri/zriobjectsectionwriter.cpp", "ZriWriter::writeReferenceElements",
+            writer, ""},
+        {"formats/datamodelZri/zripropertysectionwriter.cpp", "collectGeometryElements", writer,
+            ""},
+        {"formats/datamodelZri/zritopologysectionwriter.cpp", "ZriWriter::writeHRef", writer, ""},
+        {"formats/datamodelZri/zritopologysectionwriter.cpp", "collectElements", writer, ""},
+        {"formats/datamodelZri/zriwriterbase.cpp", "ZriWriterBase::collectUsedMaterials", writer,
+            ""},
+        {"formats/datamodelZri/zriwriterbase.cpp", "ZriWriterBase::registerBuildingStructureIds",
+            writer, ""},
+        {"formats/datamodelZri/zriwriterbase.cpp", "ZriWriterBase::registerObjectIds", writer, ""},
+        {"formats/datamodelZri/zriwriterbinary.cpp", "ZriWriterBinary::writeChildren", writer, ""},
+        {"formats/datamodelZri/zriwriterbinary.cpp", "ZriWriterBinary::writeContainerData", writer,
+            ""},
+        {"formats/datamodelZri/zriwriterbinary.cpp", "ZriWriterBinary::writeSurfaceData", writer,
+            ""},
+        {"formats/datamodelZri/zriwriterbinary.cpp", "ZriWriterBinary::writeSurfaceRecords", writer,
+            ""},
+        {"formats/datamodelZri/zriwriterbinary.cpp", "collectLosses", writer, ""},
+        {"formats/datamodelZri/zriwriterbinary.cpp", "countDataRecords", writer, ""},
+        {"formats/datamodelZri/zriwriterbinary.cpp", "countSurfacesBelow", writer, ""},
+        {"formats/dwf/datamodelDWF/customcontentreader.cpp", "CustomContentReader::addChildObjects",
+            "walks the object tree the content reader built",
+            "formats/dwf/datamodelDWF/dwfcontent.cpp:DWFContent::readObject"},
+        {"formats/dwf/datamodelDWF/datadwfsections.cpp", "DataDWF::addDefinedInstance",
+            "walks the instance tree the definitions resolved",
+            "formats/dwf/datamodelDWF/dwfcontent.cpp:DWFObjectDefinition::resolveInstances"},
+        {"formats/dwf/datamodelDWF/datadwfunits.cpp", "collectSurfaces", modelTree, ""},
+        {"formats/dwf/datamodelDWF/factorypostprocess.cpp", "Factory::replaceSinglePartComposite",
+            climbsTree, ""},
+        {"formats/dwg/drawing/drawingdatabase.cpp", "Entity::getGeomExtents", overload, ""},
+        {"formats/ifc/datamodelIFC/dataifcattributes.cpp", "appendBasisCurves", referenceChain,
+            "formats/ifc/datamodelIFC/dataifcattributes.cpp:enter"},
+        {"formats/ifc/datamodelIFC/dataifcattributes.cpp", "appendMappedItems", referenceChain,
+            "formats/ifc/datamodelIFC/dataifcattributes.cpp:enter"},
+        {"formats/ifc/datamodelIFC/dataifcattributes.cpp", "appendSimpleMembers", referenceChain,
+            "formats/ifc/datamodelIFC/dataifcattributes.cpp:enter"},
+        {"formats/ifc/datamodelIFC/dataifcattributes.cpp", "write", overload, ""},
+        {"formats/ifc/datamodelIFC/dataifcleftout.cpp", "hasTriangles", modelTree, ""},
+        {"formats/ifc/datamodelIFC/factory.cpp", "Factory::createProperty", overload, ""},
+        {"formats/ifc/datamodelIFC/textpool.cpp", "TextPool::shared", overload, ""},
+        {"formats/ifc/datamodelIFCExport/elementpropertykeys.cpp", "ElementPropertyKeys::read",
+            overload, ""},
+        {"formats/ifc/datamodelIFCExport/ifcfilebuilderproperties.cpp",
+            "IfcFileBuilder::createPropertySet", overload, ""},
+        {"formats/ifc/datamodelIFCExport/ifcmodelfile.cpp", "appendArgument",
+            "writes the argument lists the export made or the STEP lexer read",
+            "formats/ifc/ifcparse/steplexer.cpp:scanParameterList"},
+        {"formats/ifc/datamodelIFCExport/ifcwriter.cpp", "collectObjects", writer, ""},
+        {"formats/ifc/datamodelIFCExport/ifcwriterproperties.cpp", "IfcWriter::collectProperties",
+            overload, ""},
+        {"formats/ifc/datamodelIFCExport/ifcwriterproperties.cpp", "IfcWriter::setNameOf", overload,
+            ""},
+        {"formats/ifc/datamodelIFCExport/ifcwriterspatial.cpp",
+            "IfcWriter::createDefaultSpatialStructure [assign]", writer, ""},
+        {"formats/ifc/datamodelIFCExport/ifcwriterspatial.cpp",
+            "IfcWriter::createSpatialContainmentFromBuildingStructure [collect]", writer, ""},
+        {"formats/ifc/datamodelIFCExport/ifcwriterspatial.cpp",
+            "IfcWriter::createSpatialContainmentFromIfcType", writer, ""},
+        {"formats/ifc/datamodelIFCExport/ifcwriterspatial.cpp", "IfcWriter::hasVisibleElement",
+            writer, ""},
+        {"formats/ifc/ifcgeom/curves.cpp", "Kernel::wire", keepsDepth,
+            "formats/ifc/ifcgeom/kernel.cpp:Kernel::Depth::Depth"},
+        {"formats/ifc/ifcgeom/openings.cpp", "Kernel::boxLessBoxes", keepsDepth,
+            "formats/ifc/ifcgeom/kernel.cpp:Kernel::Depth::Depth"},
+        {"formats/ifc/ifcgeom/openings.cpp", "Kernel::boxSolids", keepsDepth,
+            "formats/ifc/ifcgeom/kernel.cpp:Kernel::Depth::Depth"},
+        {"formats/ifc/ifcgeom/openings.cpp", "Kernel::meshedItems", keepsDepth,
+            "formats/ifc/ifcgeom/kernel.cpp:Kernel::Depth::Depth"},
+        {"formats/ifc/ifcgeom/openings.cpp", "cut", overload, ""},
+        {"formats/ifc/ifcgeom/shapes.cpp", "Kernel::clippedMesh",
+            "each boolean level holds a depth of the kernel",
+            "formats/ifc/ifcgeom/kernel.cpp:Kernel::Depth::Depth"},
+        {"formats/ifc/ifcgeom/shapes.cpp", "Kernel::shape", keepsDepth,
+            "formats/ifc/ifcgeom/kernel.cpp:Kernel::Depth::Depth"},
+        {"formats/ifc/ifcgeom/solids.cpp", "Kernel::boolean_operation", overload, ""},
+        {"formats/ifc/ifcparse/entity.cpp", "IfcEntity::read",
+            "calls its reading function, a parameter of the same name: no recursion", ""},
+        {"formats/ifc/ifcparse/entity.cpp", "flattenReferences", stepLists,
+            "formats/ifc/ifcparse/steplexer.cpp:scanParameterList"},
+        {"formats/ifc/ifcparse/generator/schemagen.cpp", "parseTypeSpec", buildTool, ""},
+        {"formats/ifc/ifcparse/generator/schemagen.cpp", "resolve", buildTool, ""},
+        {"formats/ifc/ifcparse/ifcfile.cpp", "collectReferences", stepLists,
+            "formats/ifc/ifcparse/steplexer.cpp:scanParameterList"},
+        {"formats/landxml/datamodelShapeXML/datashapexml.cpp", "DataShapeXML::readGeometry",
+            jsonValue, ""},
+        {"formats/mesh/datamodel3DS/data3ds.cpp", "Data3ds::readChunks",
+            "bounded by its own limit: two chunk levels (level < 2)", ""},
+        {"formats/mesh/datamodelFBX/datafbx.cpp", "countMeshes",
+            "walks the node tree checked before",
+            "formats/mesh/datamodelFBX/datafbx.cpp:nestingWithinLimit"},
+        {"formats/mesh/datamodelFBX/datafbx.cpp", "modelNodes",
+            "walks the node tree checked before",
+            "formats/mesh/datamodelFBX/datafbx.cpp:nestingWithinLimit"},
+        {"formats/mesh/datamodelFBX/datafbx.cpp", "walk", "walks the node tree checked before",
+            "formats/mesh/datamodelFBX/datafbx.cpp:nestingWithinLimit"},
+        {"formats/mesh/datamodelSKP/dataskp.cpp", "DataSKP::addChildren", readersNestingLevel, ""},
+        {"formats/mesh/datamodelSKP/dataskp.cpp", "DataSKP::copyDefinitionGeometry", modelTree, ""},
+        {"formats/mesh/datamodelSKP/dataskp.cpp", "DataSKP::transformContainer", modelTree, ""},
+        {"formats/mesh/datamodelSKP/factory.cpp", "Factory::replaceSinglePartComposite", climbsTree,
+            ""},
+        {"formats/mesh/datamodelSKP/skpapi.cpp", "boxOf", readersNestingLevel, ""},
+        {"formats/mesh/datamodelSKP/skpapi.cpp", "countEntities", readersNestingLevel, ""},
+        {"formats/mesh/datamodelSKP/skpapi.cpp", "entities", readersNestingLevel, ""},
+        {"formats/mesh/datamodelSKP/skpapi.cpp", "highestId", readersNestingLevel, ""},
+        {"formats/mesh/datamodelSKP/skpwriter.cpp", "SkpWriter::containsVisibleElement", writer,
+            ""},
+        {"formats/mesh/datamodelVRML/datavrmlgeometry.cpp", "DataVRML::handleAppearance",
+            "a USE is read again at its definition, which is no USE: one level", ""},
+        {"model/model/bookmarkfiles.cpp", "exportBookmarks", overload, ""},
+        {"model/model/bookmarkfiles.cpp", "exportBookmarksFile", overload, ""},
+        {"model/model/bookmarkfiles.cpp", "readBookmarks", overload, ""},
+        {"model/model/bookmarkfiles.cpp", "writeBookmarks", overload, ""},
+        {"model/model/commonproperties.cpp", "CommonProperties::collect", overload, ""},
+        {"model/model/element.cpp", "walkCounted", modelTree, ""},
+        {"model/model/formula.cpp", "IProject::addAverageParts", modelTree, ""},
+        {"model/model/formula.cpp", "IProject::minMaxValues", modelTree, ""},
+        {"model/model/formula.cpp", "IProject::sumValues", modelTree, ""},
+        {"model/model/globalproject.cpp", "appendChangeRecord", overload, ""},
+        {"model/model/hierarchyexport.cpp", "IObjectHierarchy::writeCsvRows", writer, ""},
+        {"model/model/hierarchyexport.cpp", "IObjectHierarchy::writeHtmlRows", writer, ""},
+        {"model/model/hierarchyexport.cpp", "IObjectHierarchy::writeReportRows", writer, ""},
+        {"model/model/project.cpp", "IProject::anyObjectWithStatus", modelTree, ""},
+        {"model/model/project.cpp", "IProject::collectNodesBelow", modelTree, ""},
+        {"model/model/project.cpp", "IProject::collectObjectsByStatus [walk]", modelTree, ""},
+        {"model/model/project.cpp", "IProject::getProperty", "climbs the model tree", ""},
+        {"model/model/project.cpp", "IProject::removeProxiesIn [walk]", modelTree, ""},
+        {"model/model/propertysections.cpp", "readPropertyElement", overload, ""},
+        {"model/model/propertytable.cpp", "jsonText", jsonValue, ""},
+        {"model/model/propertytype.cpp", "qHash", overload, ""},
+        {"model/model/relationsections.cpp", "collectLinkedIds", writer, ""},
+        {"model/model/repository.cpp", "Repository::deletePropertyType", overload, ""},
+        {"model/model/repository.cpp", "Repository::getPropertyTypes", overload, ""},
+        {"model/model/repository.cpp", "Repository::takeProperty", overload, ""},
+        {"model/model/scriptsideeffects.cpp", "punctuator",
+            "declares a local of the same name, no recursion", ""},
+        {"model/modelGui/basemodelwidget.cpp", "BaseModelWidget::expandTreeItems [expand]",
+            modelTree, ""},
+        {"model/modelGui/basemodelwidget.cpp", "BaseModelWidget::scrollToFirst",
+            "calls itself once over the whole tree, which does not call again", ""},
+        {"model/modelGui/basemodelwidget.cpp", "collectBelow", modelTree, ""},
+        {"model/modelGui/basemodelwidget.cpp", "subtreeDepth", modelTree, ""},
+        {"model/modelGui/exportpreviewwidget.cpp",
+            "ExportPreviewWidget::dropRemovedItems [collect]", modelTree, ""},
+        {"model/modelGui/projectdatabaselogin.cpp", "loginToProjectDatabase", overload, ""},
+        {"scene/domainGeometry3D/alignmentregionsfile.cpp", "collectAlignments", modelTree, ""},
+        {"scene/domainGeometry3D/colorschememodel.cpp", "findContainer", modelTree, ""},
+        {"scene/domainGeometry3D/cuttingobjectscut.cpp", "cutPartCount", overload, ""},
+        {"scene/domainGeometry3D/elementcollection.cpp", "collectLeafContainers", modelTree, ""},
+        {"scene/domainGeometry3D/elementcollection.cpp", "collectSelectionSetElements", modelTree,
+            ""},
+        {"scene/domainGeometry3D/elementcollection.cpp", "collectSurfaceSet", modelTree, ""},
+        {"scene/domainGeometry3D/elementcollection.cpp", "collectSurfaces", modelTree, ""},
+        {"scene/domainGeometry3D/elementcollection.cpp", "collectTerminalContainers", modelTree,
+            ""},
+        {"scene/domainGeometry3D/elementcollection.cpp", "removeEmptyChildContainers", modelTree,
+            ""},
+        {"scene/domainGeometry3D/geometriccontainer.cpp", "collectBelow", modelTree, ""},
+        {"scene/domainGeometry3D/geometricproxy.cpp", "resolveGeometricProxies", modelTree, ""},
+        {"scene/domainGeometry3D/geometrymodel.cpp", "collectDetachedReferences", modelTree, ""},
+        {"scene/domainGeometry3D/geometrymodel.cpp", "countElementsBelow", modelTree, ""},
+        {"scene/domainGeometry3D/geometrymodel.cpp", "forgetRemovedReferences", modelTree, ""},
+        {"scene/domainGeometry3D/geometrymodel.cpp", "removeEmptyBelow", modelTree, ""},
+        {"scene/domainGeometry3D/geometryproject.cpp", "Project::releaseProxyTargets [walk]",
+            modelTree, ""},
+        {"scene/domainGeometry3D/objectalignmentrender.cpp", "ObjectAlignment::releaseMesh",
+            overload, ""},
+        {"scene/domainGeometry3D/objectlines.cpp", "ObjectLines::readFromStream", overload, ""},
+        {"scene/domainGeometry3D/objecttext.cpp", "ObjectText::prepareHeldRenderData", overload,
+            ""},
+        {"scene/domainGeometry3D/sceneselection.cpp", "SceneGraph::forEachBelow", modelTree, ""},
+        {"scene/domainGeometry3D/selectionsetfiles.cpp", "SelectionSetFiles::listFiles",
+            "follows the files a file refers to, each listed once: as deep as the folder has files",
+            ""},
+        {"scene/domainGeometry3D/selectionsetfiles.cpp",
+            "SelectionSetFiles::writeSelectionSetContent", writer, ""},
+        {"scene/domainGeometry3D/selectionsetscontainer.cpp", "copyChildren", modelTree, ""},
+        {"scene/domainGeometry3D/selectionsettree.cpp", "SelectionSetTree::copyStructureFiltered",
+            modelTree, ""},
+        {"scene/domainGeometry3D/selectionsettree.cpp", "collectEmptySets", modelTree, ""},
+        {"scene/domainGeometry3D/selectionsettree.cpp", "collectSelectionSets", modelTree, ""},
+        {"scene/domainGeometry3D/selectionsettree.cpp", "findBelow", modelTree, ""},
+        {"scene/domainGeometry3D/smartsetcontainer.cpp", "SmartSetContainer::recordNames",
+            modelTree, ""},
+        {"scene/domainGeometry3D/smartsetcontainer.cpp", "SmartSetContainer::restoreNames",
+            modelTree, ""},
+        {"scene/domainGeometry3D/surface.cpp", "Surface::setTriangles", overload, ""},
+        {"scene/domainGeometry3D/surfacerender.cpp", "Surface::prepareHeldRenderData", overload,
+            ""},
+        {"server/domainRdbms/datardbmsserver.cpp", "DataRDBMS::keepAccount", overload, ""},
+        {"server/domainRdbms/datardbmstable.cpp", "DataRDBMS::setPropertyValues", overload, ""},
+        {"server/domainRdbms/datardbmstable.cpp", "DataRDBMS::updatePropertyList", overload, ""},
+        {"server/domainRdbms/propertytypemodel.cpp", "PropertyTypeModel::findPropertyType",
+            overload, ""},
+        {"server/domainRdbms/propertytypemodel.cpp", "PropertyTypeModel::getOrLoadPropertyType",
+            overload, ""},
+        {"server/domainRdbms/records.cpp", "makeInList", overload, ""},
+        {"server/domainRdbms/serveraccounts.cpp", "ServerAccounts::keepAccount", overload, ""},
+    };
+    return functions;
+}
+
+} // namespace
+
+// Every recursion over what a file, a script or the server database holds is bounded: by the
+// program-wide nesting depth or a reader's own limit in its own text, or for a reason listed
+// here. A recursive function added later fails here until it is bounded or listed.
+class TestRecursionFromFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scanFindsRecursion_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("direct call") << "void Walker::walk(Node* node)\n{\n"
+                                        "    for (Node* child : node->children)\n"
+                                        "        walk(child);\n}\n"
+                                     << "Walker::walk=open";
+        QTest::newRow("qualified call") << "int Tree::depth(const Node* node) const\n{\n"
+                                           "    return node ? 1 + Tree::depth(node->next) : 0;\n}\n"
+                                        << "Tree::depth=open";
+        QTest::newRow("own std::function")
+            << "void Tree::visit()\n{\n    std::function<void(Node*)> step = [&](Node* node) {\n"
+               "        if (node)\n            step(node->next);\n    };\n    step(m_root);\n}\n"
+            << "Tree::visit [step]=open";
+        QTest::newRow("nesting level") << "void Reader::readNode(int& depth)\n{\n"
+                                          "    const basic::NestingLevel level(depth);\n"
+                                          "    if (level.withinLimit())\n"
+                                          "        readNode(depth);\n}\n"
+                                       << "Reader::readNode=bounded";
+        QTest::newRow("method in a class") << "class Walker\n{\npublic:\n"
+                                              "    int count(const Node* node) const\n    {\n"
+                                              "        return node ? 1 + count(node->next) : 0;\n"
+                                              "    }\n};\n"
+                                           << "count=open";
+        QTest::newRow("another object's member")
+            << "QString Item::name() const\n{\n"
+               "    return m_data.name() + m_next->name();\n}\n"
+            << "";
+        QTest::newRow("comments and texts") << "void log(const char* text)\n{\n"
+                                               "    // log(\"again\")\n"
+                                               "    print(\"log(%s)\", text, '(');\n}\n"
+                                            << "";
+        QTest::newRow("type macro and constructor")
+            << "Handle(Geom_Curve) curveOf(const Wire& wire)\n{\n    return "
+               "Handle(Geom_Curve)();\n}\n"
+               "\nNode::Node(const Node& other)\n    : Node(other.parent)\n{\n    Node(*this);\n}\n"
+            << "";
+    }
+    void scanFindsRecursion()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, expected);
+        QStringList found;
+        const QMap<QString, bool> functions = recursiveFunctions(source);
+        for (auto it = functions.cbegin(); it != functions.cend(); ++it)
+            found << it.key() + (it.value() ? QStringLiteral("=bounded") : QStringLiteral("=open"));
+        QCOMPARE(found.join(QLatin1String(", ")), expected);
+    }
+
+    // Each recursive function of the reader folders is bounded in its own text or listed; each
+    // listed one is still there and still unbounded in its own text.
+    void recursionOverFilesIsBounded()
+    {
+        QSet<QString> listed;
+        for (const Listed& row : listedFunctions())
+            listed.insert(QLatin1String(row.path) + QLatin1Char('|') + QLatin1String(row.function));
+        QStringList problems;
+        QSet<QString> seen;
+        int bounded = 0;
+        for (const QString& folder : readerFolders()) {
+            QDirIterator sources(QStringLiteral(VELMAR_SOURCE_DIR "/") + folder,
+                {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                QDirIterator::Subdirectories);
+            while (sources.hasNext()) {
+                const QString relative = sources.next().mid(int(sizeof(VELMAR_SOURCE_DIR)));
+                const QMap<QString, bool> functions = recursiveFunctions(sourceText(relative));
+                for (auto it = functions.cbegin(); it != functions.cend(); ++it) {
+                    const QString key = relative + QLatin1Char('|') + it.key();
+                    seen.insert(key);
+                    if (it.value())
+                        ++bounded;
+                    if (it.value() && listed.contains(key))
+                        problems << key + QStringLiteral(": bounded in its own text, listed");
+                    else if (!it.value() && !listed.contains(key))
+                        problems << key + QStringLiteral(": recursive, neither bounded nor listed");
+                }
+            }
+        }
+        for (const QString& key : qAsConst(listed)) {
+            if (!seen.contains(key))
+                problems << key + QStringLiteral(": listed, no recursive function of that name");
+        }
+        QVERIFY(bounded > 0);
+        problems.sort();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A row that names the reader's function that bounds it is true only while that function
+    // uses the bound.
+    void boundingFunctionsUseTheBound()
+    {
+        QStringList problems;
+        for (const Listed& row : listedFunctions()) {
+            const QString at = QLatin1String(row.boundedAt);
+            if (at.isEmpty())
+                continue;
+            const QString path = at.section(QLatin1Char(':'), 0, 0);
+            const QString function = at.section(QLatin1Char(':'), 1);
+            bool bounds = false;
+            for (const Definition& definition : definitions(sourceText(path)))
+                bounds = bounds
+                    || (definition.name == function
+                        && usesBound(definition.head + definition.body));
+            if (!bounds)
+                problems << QLatin1String(row.function) + QStringLiteral(": ") + at
+                        + QStringLiteral(" does not use the bound");
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+};
+
+VELMAR_TEST(TestRecursionFromFiles)
+#include "tst_recursionfromfiles.moc"
