@@ -348,7 +348,9 @@ void PackProjectWidget::fillFileTree(const QString& projectFile, const QStringLi
                 0, QIcon(QStringLiteral(":/items/Resources/items/folder_open_16x16.png")));
             item->setData(1, Qt::UserRole, entry.absoluteFilePath());
             applyState(item, topFolderState(entry.fileName(), base));
-            addFolderItems(item, entry.absoluteFilePath(), base);
+            // A linked folder is not packed (nor followed: it may lead back to itself).
+            if (!entry.isSymLink())
+                addFolderItems(item, entry.absoluteFilePath(), base);
         } else {
             item->setCheckState(0, Qt::Unchecked);
             item->setData(0, Qt::UserRole, entry.absoluteFilePath());
@@ -382,7 +384,8 @@ void PackProjectWidget::addFolderItems(
             item->setIcon(
                 0, QIcon(QStringLiteral(":/items/Resources/items/folder_open_16x16.png")));
             item->setCheckState(0, Qt::Unchecked);
-            addFolderItems(item, entry.absoluteFilePath(), baseName);
+            if (!entry.isSymLink())
+                addFolderItems(item, entry.absoluteFilePath(), baseName);
         } else {
             item->setData(0, Qt::UserRole, entry.absoluteFilePath());
             item->setCheckState(0, Qt::Unchecked);

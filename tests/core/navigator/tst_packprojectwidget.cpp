@@ -163,6 +163,25 @@ private slots:
                 + QStringLiteral("</b>"));
     }
 
+    // A linked folder is not packed, so the tree lists it without following it: a link that
+    // leads back to the project would otherwise fill the tree without end.
+    void linkedFoldersAreListedNotFollowed()
+    {
+        PackFixture fixture;
+        QVERIFY(QFile::link(
+            fixture.root.filePath(QStringLiteral("work/proj")), fixture.path(QStringLiteral("mirror"))));
+        QVERIFY(QFile::link(fixture.path(QStringLiteral("other")),
+            fixture.path(QStringLiteral("other/sub/loop"))));
+        PackProjectWidget widget;
+        widget.fillFileTree(fixture.projectFile, {});
+        QCOMPARE(widget.itemList().size(), 26);
+        for (const char* link : {"mirror", "loop"}) {
+            const QTreeWidgetItem* item = findItem(widget, QString::fromLatin1(link));
+            QVERIFY2(item, link);
+            QCOMPARE(item->childCount(), 0);
+        }
+    }
+
     void missingProjectFileLeavesTheTreeEmpty()
     {
         PackFixture fixture;

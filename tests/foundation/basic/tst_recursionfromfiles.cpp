@@ -249,7 +249,6 @@ const char* const jsonValue = "walks a JSON value that Qt's parser read, which r
                               "nesting (QJsonParseError::DeepNesting)";
 // The code generator of the build reads the schema the sources bring.
 const char* const buildTool = "build tool: walks the schema the sources bring";
-const char* const readersNestingLevel = "bounded by its reader's nesting level";
 const char* const keepsDepth = "each level holds a depth of the kernel";
 const char* const stepLists = "walks the argument lists the STEP lexer read";
 const char* const referenceChain = "follows references within the chain of entities it is inside";
@@ -278,12 +277,13 @@ const QVector<Listed>& listedFunctions()
         {"core/navigator/navigatorsaveas.cpp", "copyKeepingExisting", folderOnDisk, ""},
         {"core/navigator/packbookmarks.cpp", "addFolderFiles", folderOnDisk, ""},
         {"core/navigator/packprojectwidget.cpp", "PackProjectWidget::addFolderItems",
-            "walks a folder on disk, links followed: as deep as the system resolves links in one "
-            "path",
-            ""},
+            folderOnDisk, ""},
         {"core/navigator/packprojectwidget.cpp", "passStateDown",
             "walks the tree of folder items built above", ""},
         {"core/navigator/projectdatafile.cpp", "writeColour", overload, ""},
+        {"core/viewpoints/viewpointbcfimport.cpp", "bcfNumbersWithinSite",
+            "walks the map the XML reader built within its depth limit",
+            "foundation/basic/variantxml.cpp:readElement"},
         {"database/domainDB/databasemodelhistory.cpp", "DataBaseModel::setPropertyValues", overload,
             ""},
         {"database/domainDB/databasemodelsearch.cpp", "DataBaseModel::selectObjects", overload, ""},
@@ -408,8 +408,6 @@ const QVector<Listed>& listedFunctions()
             "bounded by its own limit of 4 levels of compound and bound systems", ""},
         {"formats/datamodelAstaPP/dataastapp.cpp", "DataAstaPP::sortContainer",
             "walks the task tree the reader built", ""},
-        {"formats/datamodelAstaPP/dataastappschedule.cpp", "DataAstaPP::loadBarTasks",
-            readersNestingLevel, ""},
         {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::collectDataRecords", writer, ""},
         {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::collectSurfaceData", writer, ""},
         {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::collectUsedMaterials", writer, ""},
@@ -528,15 +526,13 @@ const QVector<Listed>& listedFunctions()
             "formats/mesh/datamodelFBX/datafbx.cpp:nestingWithinLimit"},
         {"formats/mesh/datamodelFBX/datafbx.cpp", "walk", "walks the node tree checked before",
             "formats/mesh/datamodelFBX/datafbx.cpp:nestingWithinLimit"},
-        {"formats/mesh/datamodelSKP/dataskp.cpp", "DataSKP::addChildren", readersNestingLevel, ""},
         {"formats/mesh/datamodelSKP/dataskp.cpp", "DataSKP::copyDefinitionGeometry", modelTree, ""},
         {"formats/mesh/datamodelSKP/dataskp.cpp", "DataSKP::transformContainer", modelTree, ""},
         {"formats/mesh/datamodelSKP/factory.cpp", "Factory::replaceSinglePartComposite", climbsTree,
             ""},
-        {"formats/mesh/datamodelSKP/skpapi.cpp", "boxOf", readersNestingLevel, ""},
-        {"formats/mesh/datamodelSKP/skpapi.cpp", "countEntities", readersNestingLevel, ""},
-        {"formats/mesh/datamodelSKP/skpapi.cpp", "entities", readersNestingLevel, ""},
-        {"formats/mesh/datamodelSKP/skpapi.cpp", "highestId", readersNestingLevel, ""},
+        {"formats/mesh/datamodelSKP/skpapi.cpp", "entities",
+            "walks the groups of a model after highestId held them to the nesting limit",
+            "formats/mesh/datamodelSKP/skpapi.cpp:highestId"},
         {"formats/mesh/datamodelSKP/skpwriter.cpp", "SkpWriter::containsVisibleElement", writer,
             ""},
         {"formats/mesh/datamodelVRML/datavrmlgeometry.cpp", "DataVRML::handleAppearance",
