@@ -19,10 +19,14 @@
 
 #include <model/element.h>
 
+#include <geometry/sitelimits.h>
+
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 
 #include <QDateTime>
+
+#include <initializer_list>
 
 // The viewpoint, camera and clipping slots of the project API.
 
@@ -86,6 +90,52 @@ void changeShownElements(
             data->visible.remove(element->getID());
     }
     viewpoint->notifyModel();
+}
+
+// Whether the map's value under the key, when it has one, is a number within the site limit;
+// the number goes to value.
+bool siteNumberOf(const QVariantMap& map, const QString& key, double& value)
+{
+    const auto found = map.constFind(key);
+    if (found == map.constEnd())
+        return true;
+    bool ok = false;
+    const double read = found->toDouble(&ok);
+    if (!ok || !geometry3D::withinSite(read))
+        return false;
+    value = read;
+    return true;
+}
+
+bool siteNumbersOf(const QVariantMap& map, std::initializer_list<const char*> keys)
+{
+    double value = 0.0;
+    for (const char* key : keys)
+        if (!siteNumberOf(map, QLatin1String(key), value))
+            return false;
+    return true;
+}
+
+// Whether every number a camera map of a script gives (the short form's points as maps, the
+// long form's as lists) lies within the site limit; keys it lacks count as such.
+bool cameraWithinSite(const QVariantMap& map)
+{
+    if (!siteNumbersOf(map, {"far", "near", "angle", "orthoH", "orthoHeight", "aspectRatio"}))
+        return false;
+    for (const char* key : {"eye", "poi", "up"}) {
+        const QVariant point = map.value(QLatin1String(key));
+        if (point.type() == QVariant::List || point.type() == QVariant::StringList) {
+            for (const QVariant& coordinate : point.toList()) {
+                bool ok = false;
+                const double read = coordinate.toDouble(&ok);
+                if (!ok || !geometry3D::withinSite(read))
+                    return false;
+            }
+        } else if (point.isValid() && !siteNumbersOf(point.toMap(), {"x", "y", "z"})) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void writeDeprecation(basic::IProgressDelegate& delegate, const char* signature, const char* use)
@@ -278,9 +328,18 @@ void ProjectAPI::setCameraFromJsonObject(const QVariantMap& camJSON)
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     if (!view)
         return;
+    if (!cameraWithinSite(camJSON)) {
+        refuseCamera();
+        return;
+    }
     xqtgl::xQGLCamera camera(view->getCamera());
     camera.fromShortVariantMap(camJSON);
     view->getCamera() = camera;
+}
+
+void ProjectAPI::refuseCamera()
+{
+    progressError(tr("Refused: the camera holds a value that is no number within the site limit."));
 }
 
 QVariantMap ProjectAPI::getCamera()
@@ -298,6 +357,10 @@ void ProjectAPI::setCamera(const QVariantMap& cam)
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     if (!view)
         return;
+    if (!cameraWithinSite(cam)) {
+        refuseCamera();
+        return;
+    }
     xqtgl::xQGLCamera camera(view->getCamera());
     camera.fromLongVariantMap(cam);
     view->getCamera() = camera;
@@ -319,14 +382,23 @@ void ProjectAPI::setClipping(int i, const QVariantMap& clp)
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     if (!view || i < 0 || i >= xqtgl::xQGLView::ClipPlaneCount)
         return;
-    const geometry3D::Point normal(clp.value(QStringLiteral("nx")).toDouble(),
-        clp.value(QStringLiteral("ny")).toDouble(), clp.value(QStringLiteral("nz")).toDouble());
+    // What the map lacks is 0; a value that is no number within the site limit changes nothing.
+    geometry3D::Point normal;
+    double d = 0.0;
+    if (!siteNumberOf(clp, QStringLiteral("nx"), normal.x)
+        || !siteNumberOf(clp, QStringLiteral("ny"), normal.y)
+        || !siteNumberOf(clp, QStringLiteral("nz"), normal.z)
+        || !siteNumberOf(clp, QStringLiteral("d"), d)) {
+        progressError(
+            tr("Refused: the clip plane %1 holds a value that is no number within the site limit.")
+                .arg(i));
+        return;
+    }
     // A zero normal makes no plane.
     if (!(normal.length() > 0.0))
         return;
     xqtgl::xQGLWidgetOptions options(view->getOptions());
-    options.setClipPlane(
-        geometry3D::Plane(normal.normalized(), clp.value(QStringLiteral("d")).toDouble()), i);
+    options.setClipPlane(geometry3D::Plane(normal.normalized(), d), i);
     options.setClipPlaneActive(clp.value(QStringLiteral("enabled"), false).toBool(), i);
     view->getOptions() = options;
 }

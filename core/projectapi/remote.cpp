@@ -32,6 +32,8 @@
 #include <basic/singletons.h>
 #include <basic/textutils.h>
 
+#include <geometry/sitelimits.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -45,7 +47,6 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace velmarCore {
 
@@ -61,6 +62,9 @@ constexpr int DisconnectWait = 1000;
 // The listener hears of every this many received messages.
 constexpr int CountStep = 15;
 constexpr int GeometryDomain = 1;
+// A model scaled by less than this would shrink any real site to a speck, as one scaled by more
+// than the site limit would take it beyond any site.
+constexpr double SmallestImportScale = 1.0 / geometry3D::maxSiteCoordinate;
 
 // Shared by every channel of the process.
 struct SharedState
@@ -140,7 +144,6 @@ struct Remote::Command
     QString attribute(const QString& name) const { return attributes.value(name).toString(); }
     // A point as decimal separator whatever the locale; what does not read is 0.
     int integer(const QString& name) const { return attribute(name).toInt(); }
-    double number(const QString& name) const { return attribute(name).toDouble(); }
     // The text of the token after the start tag when it is character data, else empty.
     QString characterData()
     {
@@ -811,7 +814,12 @@ void Remote::cmdSetCamera(Command& command)
     writer.writeEndElement();
     QXmlStreamReader cameraReader(cameraText);
     cameraReader.readNextStartElement();
-    view->getCamera().readXml(&cameraReader);
+    // The camera's reader holds every number against the site limit; a camera it refuses
+    // leaves the view as it was.
+    if (!view->getCamera().readXml(&cameraReader)) {
+        command.status = -1;
+        command.message = tr("Invalid camera: %1").arg(cameraReader.errorString());
+    }
 }
 
 void Remote::cmdGetWinPosSize(Command& command)
@@ -1004,7 +1012,7 @@ void Remote::cmdAddDocument(Command& command)
     if (!scale.isEmpty()) {
         bool read = false;
         options.scale = scale.toDouble(&read);
-        if (!read || !std::isfinite(options.scale) || options.scale <= 0.0) {
+        if (!read || !geometry3D::withinSiteScale(options.scale, SmallestImportScale)) {
             command.status = -1;
             command.message = tr("Invalid scale: %1").arg(scale);
             return;

@@ -376,6 +376,44 @@ private slots:
         QVERIFY(sent.first().contains("angle=\"30.500\""));
     }
 
+    // A camera value that is no number or lies beyond any real site leaves the camera as it was
+    // and fails the command; a good one is taken.
+    void cameraBeyondAnySiteIsRefused_data()
+    {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<int>("status");
+        QTest::newRow("good") << "angle=\"30\"><eye x=\"12.5\" y=\"0\" z=\"2\"/>" << 1;
+        QTest::newRow("eye no number") << "><eye x=\"nan\" y=\"0\" z=\"2\"/>" << -1;
+        QTest::newRow("eye endless") << "><eye x=\"inf\" y=\"0\" z=\"2\"/>" << -1;
+        QTest::newRow("eye beyond any site") << "><eye x=\"1e300\" y=\"0\" z=\"2\"/>" << -1;
+        QTest::newRow("eye overflowing") << "><eye x=\"1e400\" y=\"0\" z=\"2\"/>" << -1;
+        QTest::newRow("eye cut") << "><eye x=\"12.5e\" y=\"0\" z=\"2\"/>" << -1;
+        QTest::newRow("far beyond any site") << "far=\"1e300\" angle=\"30\">" << -1;
+        QTest::newRow("up no number") << "><up x=\"0\" y=\"nan\" z=\"1\"/>" << -1;
+    }
+    void cameraBeyondAnySiteIsRefused()
+    {
+        QFETCH(QString, camera);
+        QFETCH(int, status);
+        RemoteProject project;
+        xqtgl::xQGLCamera& current = project.view->getCamera();
+        current.setEye(geometry3D::Point(0, -10, 2));
+        current.setPointOfInterest(geometry3D::Point(0, 0, 2));
+        const QString before = project.run("<cmdGetCamera/>").last();
+        basic::ErrorCode outcome;
+        project.run("<cmdSetCamera cmdID=\"c\" " + camera + "</cmdSetCamera>", &outcome);
+        QCOMPARE(outcome.code, status);
+        const QString after = project.run("<cmdGetCamera/>").last();
+        if (status > 0) {
+            QCOMPARE(current.getEye().x, 12.5);
+            QCOMPARE(current.getAngle(), 30.0);
+            return;
+        }
+        QVERIFY2(outcome.text.contains(QStringLiteral("site limit")), qPrintable(outcome.text));
+        QCOMPARE(after, before);
+        QVERIFY(!after.contains(QStringLiteral("nan")) && !after.contains(QStringLiteral("inf")));
+    }
+
     void savingAsAddsTheSuffix_data()
     {
         QTest::addColumn<QString>("name");
@@ -628,6 +666,10 @@ private slots:
         QTest::newRow("no number") << " swap=\"x\"" << -1 << QList<int>() << 0.0;
         QTest::newRow("infinite scale") << " scale=\"inf\"" << -1 << QList<int>() << 0.0;
         QTest::newRow("zero scale") << " scale=\"0\"" << -1 << QList<int>() << 0.0;
+        QTest::newRow("scale no number") << " scale=\"nan\"" << -1 << QList<int>() << 0.0;
+        QTest::newRow("scale beyond any site") << " scale=\"1e300\"" << -1 << QList<int>() << 0.0;
+        QTest::newRow("scale overflowing") << " scale=\"1e400\"" << -1 << QList<int>() << 0.0;
+        QTest::newRow("scale cut") << " scale=\"2.5e\"" << -1 << QList<int>() << 0.0;
     }
     void documentsAreAddedWithTheCommandsOptions()
     {
