@@ -113,6 +113,36 @@ bool sameSecret(const QByteArray& given, const QByteArray& expected)
     return difference == 0;
 }
 
+// The first value of a transformation's part ("scale", "translate", "rotate") that is given but
+// is no number within the site limit, as "name=value"; empty when there is none.
+QString valueBeyondSite(const QXmlStreamReader& reader)
+{
+    static const QHash<QString, QStringList> parts {
+        {QStringLiteral("scale"),
+            {QStringLiteral("sx"), QStringLiteral("sy"), QStringLiteral("sz")}},
+        {QStringLiteral("translate"),
+            {QStringLiteral("dx"), QStringLiteral("dy"), QStringLiteral("dz")}},
+        {QStringLiteral("rotate"),
+            {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}}};
+    const QString part = reader.name().toString();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    double value = 0.0;
+    for (const QString& name : parts.value(part)) {
+        const QStringRef text = attributes.value(name);
+        if (attributes.hasAttribute(name) && !geometry3D::readSiteNumber(text, value))
+            return name + QLatin1Char('=') + text.toString();
+    }
+    if (part == QLatin1String("rotate")) {
+        // The nine entries of the matrix; the transformation reads no more.
+        const QString matrix = attributes.value(QStringLiteral("m")).toString();
+        const QStringList entries = matrix.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (int i = 0; i < std::min(int(entries.size()), 9); ++i)
+            if (!geometry3D::readSiteNumber(entries.at(i), value))
+                return QStringLiteral("m=") + matrix;
+    }
+    return QString();
+}
+
 // The number of selected items of the scene that are drawn.
 int selectedDrawableCount()
 {
@@ -1050,10 +1080,20 @@ void Remote::cmdRemoveDocument(Command& command)
 void Remote::cmdTransformObject(Command& command)
 {
     QXmlStreamReader& reader = command.reader;
+    QString refused;
     while (!reader.atEnd()
-        && !(
-            reader.isEndElement() && reader.qualifiedName() == QLatin1String("cmdTransformObject")))
+        && !(reader.isEndElement()
+            && reader.qualifiedName() == QLatin1String("cmdTransformObject"))) {
         reader.readNext();
+        if (reader.isStartElement() && refused.isEmpty())
+            refused = valueBeyondSite(reader);
+    }
+    // A transformation with a value that is no number within the site limit moves nothing.
+    if (!refused.isEmpty()) {
+        command.status = -1;
+        command.message = tr("Invalid transformation: %1").arg(refused);
+        return;
+    }
     m_api->transformObject(command.attribute(QStringLiteral("ID")), command.text);
     command.status = 0;
 }

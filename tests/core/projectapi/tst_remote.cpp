@@ -553,6 +553,45 @@ private slots:
         QCOMPARE(*surface->getVertex(2), geometry3D::Point(0, 0, 1));
     }
 
+    // A transformation with a value that is no number or lies beyond any real site moves
+    // nothing and fails the command; a good one moves the object.
+    void transformationsBeyondAnySiteAreRefused_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<int>("status");
+        QTest::newRow("good") << "<translate dx=\"5\" dy=\"0\" dz=\"0\"/>" << 0;
+        QTest::newRow("no number") << "<translate dx=\"nan\" dy=\"0\" dz=\"0\"/>" << -1;
+        QTest::newRow("endless") << "<translate dx=\"inf\" dy=\"0\" dz=\"0\"/>" << -1;
+        QTest::newRow("beyond any site") << "<translate dx=\"1e300\" dy=\"0\" dz=\"0\"/>" << -1;
+        QTest::newRow("overflowing") << "<translate dx=\"1e400\" dy=\"0\" dz=\"0\"/>" << -1;
+        QTest::newRow("cut") << "<translate dx=\"5e\" dy=\"0\" dz=\"0\"/>" << -1;
+        QTest::newRow("scale beyond any site") << "<scale sx=\"1e300\" sy=\"1\" sz=\"1\"/>" << -1;
+        QTest::newRow("rotation centre") << "<rotate x=\"inf\" m=\"1 0 0 0 1 0 0 0 1\"/>" << -1;
+        QTest::newRow("rotation matrix") << "<rotate x=\"0\" m=\"1 0 0 0 nan 0 0 0 1\"/>" << -1;
+    }
+    void transformationsBeyondAnySiteAreRefused()
+    {
+        QFETCH(QString, part);
+        QFETCH(int, status);
+        RemoteProject project;
+        domainBim::DomainGeometry* domain = project.navigator.getDomainGeometry();
+        model::IModel* model = domain->getProject()->getModelsByName("M").first();
+        auto* surface = new domainGeometry3D::Surface(
+            domain->findContainer(model->getID(), "top"), "s1", "S");
+        model->getRepository()->addObject(surface);
+        surface->setTriangles(
+            {geometry3D::Point(1, 0, 0), geometry3D::Point(0, 1, 0), geometry3D::Point(0, 0, 1)},
+            {0, 1, 2}, {}, 1e-5);
+        basic::ErrorCode outcome;
+        project.run(
+            "<cmdTransformObject ID=\"s1\"><t>" + part + "</t></cmdTransformObject>", &outcome);
+        QCOMPARE(outcome.code, status);
+        QCOMPARE(*surface->getVertex(0), geometry3D::Point(status == 0 ? 6 : 1, 0, 0));
+        if (status < 0)
+            QVERIFY2(outcome.text.startsWith(QStringLiteral("Invalid transformation: ")),
+                qPrintable(outcome.text));
+    }
+
     // An empty selection is announced once, a selection with a drawn object every time.
     void selectionChangesAreAnnounced()
     {
