@@ -1,4 +1,5 @@
 #include "projectapi.h"
+#include "scriptsitenumbers.h"
 
 #include <navigator/navigatorproject.h>
 #include <viewpoints/viewpointmodel.h>
@@ -19,14 +20,10 @@
 
 #include <model/element.h>
 
-#include <geometry/sitelimits.h>
-
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 
 #include <QDateTime>
-
-#include <initializer_list>
 
 // The viewpoint, camera and clipping slots of the project API.
 
@@ -92,49 +89,16 @@ void changeShownElements(
     viewpoint->notifyModel();
 }
 
-// Whether the map's value under the key, when it has one, is a number within the site limit;
-// the number goes to value.
-bool siteNumberOf(const QVariantMap& map, const QString& key, double& value)
-{
-    const auto found = map.constFind(key);
-    if (found == map.constEnd())
-        return true;
-    bool ok = false;
-    const double read = found->toDouble(&ok);
-    if (!ok || !geometry3D::withinSite(read))
-        return false;
-    value = read;
-    return true;
-}
-
-bool siteNumbersOf(const QVariantMap& map, std::initializer_list<const char*> keys)
-{
-    double value = 0.0;
-    for (const char* key : keys)
-        if (!siteNumberOf(map, QLatin1String(key), value))
-            return false;
-    return true;
-}
-
 // Whether every number a camera map of a script gives (the short form's points as maps, the
 // long form's as lists) lies within the site limit; keys it lacks count as such.
 bool cameraWithinSite(const QVariantMap& map)
 {
-    if (!siteNumbersOf(map, {"far", "near", "angle", "orthoH", "orthoHeight", "aspectRatio"}))
+    if (!ScriptSiteNumbers::within(
+            map, {"far", "near", "angle", "orthoH", "orthoHeight", "aspectRatio"}))
         return false;
-    for (const char* key : {"eye", "poi", "up"}) {
-        const QVariant point = map.value(QLatin1String(key));
-        if (point.type() == QVariant::List || point.type() == QVariant::StringList) {
-            for (const QVariant& coordinate : point.toList()) {
-                bool ok = false;
-                const double read = coordinate.toDouble(&ok);
-                if (!ok || !geometry3D::withinSite(read))
-                    return false;
-            }
-        } else if (point.isValid() && !siteNumbersOf(point.toMap(), {"x", "y", "z"})) {
+    for (const char* key : {"eye", "poi", "up"})
+        if (!ScriptSiteNumbers::pointWithin(map.value(QLatin1String(key))))
             return false;
-        }
-    }
     return true;
 }
 
@@ -385,10 +349,10 @@ void ProjectAPI::setClipping(int i, const QVariantMap& clp)
     // What the map lacks is 0; a value that is no number within the site limit changes nothing.
     geometry3D::Point normal;
     double d = 0.0;
-    if (!siteNumberOf(clp, QStringLiteral("nx"), normal.x)
-        || !siteNumberOf(clp, QStringLiteral("ny"), normal.y)
-        || !siteNumberOf(clp, QStringLiteral("nz"), normal.z)
-        || !siteNumberOf(clp, QStringLiteral("d"), d)) {
+    if (!ScriptSiteNumbers::read(clp, QStringLiteral("nx"), normal.x)
+        || !ScriptSiteNumbers::read(clp, QStringLiteral("ny"), normal.y)
+        || !ScriptSiteNumbers::read(clp, QStringLiteral("nz"), normal.z)
+        || !ScriptSiteNumbers::read(clp, QStringLiteral("d"), d)) {
         progressError(
             tr("Refused: the clip plane %1 holds a value that is no number within the site limit.")
                 .arg(i));

@@ -224,8 +224,9 @@ private slots:
         QCOMPARE(project.harness->evaluate(script), expected);
     }
 
-    // A clip plane or camera value from a script that is no number or lies beyond any real site
-    // changes nothing and is refused with an error line; a good one is taken.
+    // A clip plane, camera, display option or light value from a script that is no number or
+    // lies beyond any real site changes nothing and is refused with an error line; a good one
+    // is taken.
     void valuesBeyondAnySiteAreRefused_data()
     {
         QTest::addColumn<QString>("value");
@@ -246,11 +247,15 @@ private slots:
             QStringLiteral("velmarAPI.setCameraFromJsonObject({eye: {x: %1, y: -20, z: 3}})"),
             QStringLiteral("velmarAPI.setCameraFromJsonObject({far: %1})"),
             QStringLiteral("velmarAPI.setCamera({eye: [%1, -20, 3]})"),
+            QStringLiteral("velmarAPI.setVisualizationOptions({gridDistanceFine: %1})"),
+            QStringLiteral("velmarAPI.setVisualizationOptions({northArrowPos: [%1, 0, 0]})"),
+            QStringLiteral("velmarAPI.setLightSources([{position: [%1, 0, 0]}])"),
         };
         for (const QString& call : calls) {
             ViewpointApiProject project;
             const QString state = QStringLiteral(
-                "JSON.stringify([velmarAPI.getClipping(4), velmarAPI.getCameraAsJsonObject()])");
+                "JSON.stringify([velmarAPI.getClipping(4), velmarAPI.getCameraAsJsonObject(),"
+                " velmarAPI.getVisualizationOptions(), velmarAPI.getLightSources()])");
             const QString before = project.harness->evaluate(state);
             project.harness->evaluate(call.arg(value));
             const QString after = project.harness->evaluate(state);

@@ -1,0 +1,46 @@
+#include "scriptsitenumbers.h"
+
+#include <geometry/sitelimits.h>
+
+#include <QVariantList>
+
+namespace velmarCore {
+
+bool ScriptSiteNumbers::read(const QVariant& given, double& value)
+{
+    bool ok = false;
+    const double read = given.toDouble(&ok);
+    if (!ok || !geometry3D::withinSite(read))
+        return false;
+    value = read;
+    return true;
+}
+
+bool ScriptSiteNumbers::read(const QVariantMap& map, const QString& key, double& value)
+{
+    const auto found = map.constFind(key);
+    return found == map.constEnd() || read(*found, value);
+}
+
+bool ScriptSiteNumbers::within(const QVariantMap& map, std::initializer_list<const char*> keys)
+{
+    double value = 0.0;
+    for (const char* key : keys)
+        if (!read(map, QLatin1String(key), value))
+            return false;
+    return true;
+}
+
+bool ScriptSiteNumbers::pointWithin(const QVariant& point)
+{
+    if (point.type() == QVariant::List || point.type() == QVariant::StringList) {
+        double value = 0.0;
+        for (const QVariant& coordinate : point.toList())
+            if (!read(coordinate, value))
+                return false;
+        return true;
+    }
+    return !point.isValid() || within(point.toMap(), {"x", "y", "z"});
+}
+
+} // namespace velmarCore

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <initializer_list>
+
+namespace velmarCore {
+
+// The site-limit check of the numbers a script hands to the project API in its maps and lists:
+// every coordinate, length and scale passes it before anything of the map is taken.
+class ScriptSiteNumbers
+{
+public:
+    // Whether the value is a number within the site limit, as value then is.
+    static bool read(const QVariant& given, double& value);
+    // Whether the map's value under the key, when it has one, is a number within the site
+    // limit; the number goes to value.
+    static bool read(const QVariantMap& map, const QString& key, double& value);
+    // Whether each of the keys that the map has holds a number within the site limit.
+    static bool within(const QVariantMap& map, std::initializer_list<const char*> keys);
+    // Whether the point, a list of numbers or a map of "x", "y" and "z" (those it has), lies
+    // within the site limit; no point counts as such.
+    static bool pointWithin(const QVariant& point);
+};
+
+} // namespace velmarCore
