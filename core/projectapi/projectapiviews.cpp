@@ -102,6 +102,14 @@ bool cameraWithinSite(const QVariantMap& map)
     return true;
 }
 
+// Whether every number of a viewpoint map lies within the site limit, its camera's texts read
+// as numbers too.
+bool viewMapWithinSite(const QVariantMap& map)
+{
+    return ScriptSiteNumbers::allWithin(map)
+        && cameraWithinSite(map.value(QStringLiteral("camera")).toMap());
+}
+
 void writeDeprecation(basic::IProgressDelegate& delegate, const char* signature, const char* use)
 {
     delegate.progressError(
@@ -200,6 +208,10 @@ QString ProjectAPI::createViewpointFromJsonObject(const QVariantMap& vm)
     ViewPointModel* viewpoints = navigatorViewpoints(getBimProject());
     if (!viewpoints)
         return QString();
+    if (!viewMapWithinSite(vm)) {
+        refuseViewMap();
+        return QString::number(-1);
+    }
     basic::ErrorCode result;
     const QString id = viewpoints->fromJsonObject(result, vm);
     return result.code < 1 ? QString::number(result.code) : id;
@@ -241,6 +253,10 @@ int ProjectAPI::addMeasureItemsToViewpointFromJsonObject(const QString& vpID, co
     xqtgl::xQGLView* viewpoint = navigatorViewpoint(getBimProject(), vpID);
     if (!viewpoint)
         return -1;
+    if (!ScriptSiteNumbers::allWithin(vm)) {
+        refuseViewMap();
+        return 0;
+    }
     const bool read = viewpoint->getMeasureItems(true)->fromVariantMap(vm);
     viewpoint->notifyModel();
     return read ? 1 : 0;
@@ -251,6 +267,10 @@ void ProjectAPI::applyViewByJsonObject(const QVariantMap& vm)
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     if (!view)
         return;
+    if (!viewMapWithinSite(vm)) {
+        refuseViewMap();
+        return;
+    }
     if (!m_jsonView)
         m_jsonView = std::make_unique<xqtgl::xQGLView>(
             basic::createGuid(), basic::currentUserName(), QDateTime::currentDateTime());
@@ -273,6 +293,10 @@ void ProjectAPI::applyMeasureItemsFromJsonObject(const QVariantMap& vm)
 {
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     xqtgl::MeasureItemsPainter* painter = view ? view->getMeasureItemsPainter() : nullptr;
+    if (!ScriptSiteNumbers::allWithin(vm)) {
+        refuseViewMap();
+        return;
+    }
     xqtgl::ViewpointMeasureItems items;
     items.fromVariantMap(vm);
     if (!painter)
@@ -304,6 +328,11 @@ void ProjectAPI::setCameraFromJsonObject(const QVariantMap& camJSON)
 void ProjectAPI::refuseCamera()
 {
     progressError(tr("Refused: the camera holds a value that is no number within the site limit."));
+}
+
+void ProjectAPI::refuseViewMap()
+{
+    progressError(tr("Refused: the map holds a value that is no number within the site limit."));
 }
 
 QVariantMap ProjectAPI::getCamera()

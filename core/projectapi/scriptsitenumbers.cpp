@@ -4,6 +4,8 @@
 
 #include <QVariantList>
 
+#include <algorithm>
+
 namespace velmarCore {
 
 bool ScriptSiteNumbers::read(const QVariant& given, double& value)
@@ -41,6 +43,27 @@ bool ScriptSiteNumbers::pointWithin(const QVariant& point)
         return true;
     }
     return !point.isValid() || within(point.toMap(), {"x", "y", "z"});
+}
+
+bool ScriptSiteNumbers::allWithin(const QVariant& value)
+{
+    switch (int(value.type())) {
+    case QVariant::Map: {
+        const QVariantMap map = value.toMap();
+        return std::all_of(map.cbegin(), map.cend(), &ScriptSiteNumbers::allWithin);
+    }
+    case QVariant::List: {
+        const QVariantList list = value.toList();
+        return std::all_of(list.cbegin(), list.cend(), &ScriptSiteNumbers::allWithin);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return geometry3D::withinSite(value.toDouble());
+    default:
+        return true;
+    }
 }
 
 } // namespace velmarCore

@@ -23,6 +23,10 @@ public:
     // Whether the point, a list of numbers or a map of "x", "y" and "z" (those it has), lies
     // within the site limit; no point counts as such.
     static bool pointWithin(const QVariant& point);
+    // Whether every number in the value, through its maps and lists, lies within the site
+    // limit: for maps whose numbers are all coordinates, lengths, angles, indices or colours
+    // (viewpoints, measure items). Texts are no numbers here.
+    static bool allWithin(const QVariant& value);
 };
 
 } // namespace velmarCore

@@ -224,9 +224,9 @@ private slots:
         QCOMPARE(project.harness->evaluate(script), expected);
     }
 
-    // A clip plane, camera, display option or light value from a script that is no number or
-    // lies beyond any real site changes nothing and is refused with an error line; a good one
-    // is taken.
+    // A clip plane, camera, display option, light, viewpoint or measure value from a script
+    // that is no number or lies beyond any real site changes nothing and is refused with an
+    // error line; a good one is taken.
     void valuesBeyondAnySiteAreRefused_data()
     {
         QTest::addColumn<QString>("value");
@@ -250,12 +250,23 @@ private slots:
             QStringLiteral("velmarAPI.setVisualizationOptions({gridDistanceFine: %1})"),
             QStringLiteral("velmarAPI.setVisualizationOptions({northArrowPos: [%1, 0, 0]})"),
             QStringLiteral("velmarAPI.setLightSources([{position: [%1, 0, 0]}])"),
+            QStringLiteral(
+                "velmarAPI.applyViewByJsonObject({camera: {eye: {x: %1, y: -20, z: 3}}})"),
+            QStringLiteral("velmarAPI.createViewpointFromJsonObject({name: 'New', camera: {eye: "
+                           "{x: %1, y: -20, z: 3}}})"),
+            QStringLiteral("velmarAPI.addMeasureItemsToViewpointFromJsonObject('vp-bare',"
+                           " {miPointList: [{x: %1, y: 0, z: 0}]})"),
         };
         for (const QString& call : calls) {
+            // A text among the measure items' coordinates reads as 0, as it always has.
+            if (value.startsWith(QLatin1Char('\'')) && call.contains(QStringLiteral("Measure")))
+                continue;
             ViewpointApiProject project;
             const QString state = QStringLiteral(
                 "JSON.stringify([velmarAPI.getClipping(4), velmarAPI.getCameraAsJsonObject(),"
-                " velmarAPI.getVisualizationOptions(), velmarAPI.getLightSources()])");
+                " velmarAPI.getVisualizationOptions(), velmarAPI.getLightSources(),"
+                " velmarAPI.getViewpointList(),"
+                " velmarAPI.getViewpointMeasureItemsAsJsonObject('vp-bare')])");
             const QString before = project.harness->evaluate(state);
             project.harness->evaluate(call.arg(value));
             const QString after = project.harness->evaluate(state);
