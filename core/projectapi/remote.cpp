@@ -65,6 +65,8 @@ constexpr int GeometryDomain = 1;
 // A model scaled by less than this would shrink any real site to a speck, as one scaled by more
 // than the site limit would take it beyond any site.
 constexpr double SmallestImportScale = 1.0 / geometry3D::maxSiteCoordinate;
+// The status of an object the command could not make.
+constexpr int InvalidObjectStatus = -3;
 
 // Shared by every channel of the process.
 struct SharedState
@@ -113,17 +115,36 @@ bool sameSecret(const QByteArray& given, const QByteArray& expected)
     return difference == 0;
 }
 
-// The first value of a transformation's part ("scale", "translate", "rotate") that is given but
-// is no number within the site limit, as "name=value"; empty when there is none.
-QString valueBeyondSite(const QXmlStreamReader& reader)
+// The attributes that hold coordinates, lengths, scales and angles of placement, by the element
+// that carries them: the parts of a transformation and the points and text items of an object.
+using SiteAttributes = QHash<QString, QStringList>;
+
+const SiteAttributes& transformationAttributes()
 {
-    static const QHash<QString, QStringList> parts {
+    static const SiteAttributes parts {
         {QStringLiteral("scale"),
             {QStringLiteral("sx"), QStringLiteral("sy"), QStringLiteral("sz")}},
         {QStringLiteral("translate"),
             {QStringLiteral("dx"), QStringLiteral("dy"), QStringLiteral("dz")}},
         {QStringLiteral("rotate"),
             {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}}};
+    return parts;
+}
+
+const SiteAttributes& objectAttributes()
+{
+    static const SiteAttributes parts {
+        {QStringLiteral("p"), {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}},
+        {QStringLiteral("textItem"),
+            {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("h"),
+                QStringLiteral("rx"), QStringLiteral("ry"), QStringLiteral("rz")}}};
+    return parts;
+}
+
+// The first value at the reader's start element that is given but is no number within the site
+// limit, as "name=value"; empty when there is none.
+QString valueBeyondSite(const QXmlStreamReader& reader, const SiteAttributes& parts)
+{
     const QString part = reader.name().toString();
     const QXmlStreamAttributes attributes = reader.attributes();
     double value = 0.0;
@@ -132,13 +153,35 @@ QString valueBeyondSite(const QXmlStreamReader& reader)
         if (attributes.hasAttribute(name) && !geometry3D::readSiteNumber(text, value))
             return name + QLatin1Char('=') + text.toString();
     }
-    if (part == QLatin1String("rotate")) {
-        // The nine entries of the matrix; the transformation reads no more.
-        const QString matrix = attributes.value(QStringLiteral("m")).toString();
-        const QStringList entries = matrix.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (int i = 0; i < std::min(int(entries.size()), 9); ++i)
-            if (!geometry3D::readSiteNumber(entries.at(i), value))
-                return QStringLiteral("m=") + matrix;
+    return QString();
+}
+
+// The same for a transformation's part, whose rotation also holds a matrix.
+QString transformationValueBeyondSite(const QXmlStreamReader& reader)
+{
+    const QString refused = valueBeyondSite(reader, transformationAttributes());
+    if (!refused.isEmpty() || reader.name() != QLatin1String("rotate"))
+        return refused;
+    // The nine entries of the matrix; the transformation reads no more.
+    const QString matrix = reader.attributes().value(QStringLiteral("m")).toString();
+    const QStringList entries = matrix.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    double value = 0.0;
+    for (int i = 0; i < std::min(int(entries.size()), 9); ++i)
+        if (!geometry3D::readSiteNumber(entries.at(i), value))
+            return QStringLiteral("m=") + matrix;
+    return QString();
+}
+
+// The same for the whole text of a command.
+QString valueBeyondSite(const QString& text, const SiteAttributes& parts)
+{
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString refused = valueBeyondSite(reader, parts);
+        if (!refused.isEmpty())
+            return refused;
     }
     return QString();
 }
@@ -1086,7 +1129,7 @@ void Remote::cmdTransformObject(Command& command)
             && reader.qualifiedName() == QLatin1String("cmdTransformObject"))) {
         reader.readNext();
         if (reader.isStartElement() && refused.isEmpty())
-            refused = valueBeyondSite(reader);
+            refused = transformationValueBeyondSite(reader);
     }
     // A transformation with a value that is no number within the site limit moves nothing.
     if (!refused.isEmpty()) {
@@ -1101,6 +1144,14 @@ void Remote::cmdTransformObject(Command& command)
 void Remote::cmdCreateObject(Command& command)
 {
     const QString parent = command.attribute(QStringLiteral("parentID"));
+    // An object with a point that is no number within the site limit is not made.
+    const QString refused = valueBeyondSite(command.text, objectAttributes());
+    if (!refused.isEmpty()) {
+        sendMessage(QString::number(InvalidObjectStatus));
+        command.status = InvalidObjectStatus;
+        command.message = tr("Invalid object: %1").arg(refused);
+        return;
+    }
     const QString result = m_api->createObjectFromXml(parent, command.text);
     sendMessage(result);
     if (result == QLatin1String("-1")) {

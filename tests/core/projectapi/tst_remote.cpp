@@ -13,6 +13,7 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/materialmodel.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/scenegraph.h>
 #include <domainGeometry3D/surface.h>
 
@@ -590,6 +591,43 @@ private slots:
         if (status < 0)
             QVERIFY2(outcome.text.startsWith(QStringLiteral("Invalid transformation: ")),
                 qPrintable(outcome.text));
+    }
+
+    // An object with a point that is no number or lies beyond any real site is not made and
+    // fails the command; a good one is made where it says.
+    void objectsBeyondAnySiteAreNotMade_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<int>("status");
+        QTest::newRow("good") << "5" << 0;
+        QTest::newRow("no number") << "nan" << -3;
+        QTest::newRow("endless") << "-inf" << -3;
+        QTest::newRow("beyond any site") << "1e300" << -3;
+        QTest::newRow("overflowing") << "1e400" << -3;
+        QTest::newRow("cut") << "5e" << -3;
+    }
+    void objectsBeyondAnySiteAreNotMade()
+    {
+        QFETCH(QString, x);
+        QFETCH(int, status);
+        RemoteProject project;
+        basic::ErrorCode outcome;
+        const QStringList sent = project.run("<cmdCreateObject parentID=\"top\"><objectPoint "
+                                             "name=\"P\"><p x=\""
+                + x + "\" y=\"0\" z=\"0\"/></objectPoint></cmdCreateObject>",
+            &outcome);
+        QCOMPARE(outcome.code, status);
+        QCOMPARE(sent.size(), 1);
+        model::Element* made = project.element(sent.first());
+        QCOMPARE(made != nullptr, status == 0);
+        if (status == 0) {
+            auto* point = dynamic_cast<domainGeometry3D::ObjectPoint*>(made);
+            QVERIFY(point && point->getPoint());
+            QCOMPARE(point->getPoint()->x, 5.0);
+            return;
+        }
+        QCOMPARE(sent.first(), QStringLiteral("-3"));
+        QCOMPARE(outcome.text, QStringLiteral("Invalid object: x=") + x);
     }
 
     // An empty selection is announced once, a selection with a drawn object every time.
