@@ -79,8 +79,8 @@ void ProjectAPI::setVisualizationOptions(const QVariantMap& opt)
     if (!view)
         return;
     // Grid distances, the walking speed and the north arrow's place are lengths of the model.
-    if (!ScriptSiteNumbers::within(opt, {"gridDistanceFine", "gridDistanceBold", "walkSpeed"})
-        || !ScriptSiteNumbers::pointWithin(opt.value(QStringLiteral("northArrowPos")))) {
+    if (!ScriptSiteNumbers::withinSite(opt, {"gridDistanceFine", "gridDistanceBold", "walkSpeed"})
+        || !ScriptSiteNumbers::pointWithinSite(opt.value(QStringLiteral("northArrowPos")))) {
         progressError(tr("Refused: the display options hold a length that is no number within "
                          "the site limit."));
         return;
@@ -127,7 +127,7 @@ void ProjectAPI::setLightSources(const QVariantList& lList)
         return;
     const int count = std::min(int(lList.size()), int(xqtgl::xQGLWidgetOptions::LightCount));
     for (int i = 0; i < count; ++i) {
-        if (!ScriptSiteNumbers::pointWithin(
+        if (!ScriptSiteNumbers::pointWithinSite(
                 lList.at(i).toMap().value(QStringLiteral("position")))) {
             progressError(tr("Refused: the light %1 has a position that is no number within the "
                              "site limit.")

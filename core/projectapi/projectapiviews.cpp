@@ -93,11 +93,11 @@ void changeShownElements(
 // long form's as lists) lies within the site limit; keys it lacks count as such.
 bool cameraWithinSite(const QVariantMap& map)
 {
-    if (!ScriptSiteNumbers::within(
+    if (!ScriptSiteNumbers::withinSite(
             map, {"far", "near", "angle", "orthoH", "orthoHeight", "aspectRatio"}))
         return false;
     for (const char* key : {"eye", "poi", "up"})
-        if (!ScriptSiteNumbers::pointWithin(map.value(QLatin1String(key))))
+        if (!ScriptSiteNumbers::pointWithinSite(map.value(QLatin1String(key))))
             return false;
     return true;
 }
@@ -106,7 +106,7 @@ bool cameraWithinSite(const QVariantMap& map)
 // as numbers too.
 bool viewMapWithinSite(const QVariantMap& map)
 {
-    return ScriptSiteNumbers::allWithin(map)
+    return ScriptSiteNumbers::allWithinSite(map)
         && cameraWithinSite(map.value(QStringLiteral("camera")).toMap());
 }
 
@@ -253,7 +253,7 @@ int ProjectAPI::addMeasureItemsToViewpointFromJsonObject(const QString& vpID, co
     xqtgl::xQGLView* viewpoint = navigatorViewpoint(getBimProject(), vpID);
     if (!viewpoint)
         return -1;
-    if (!ScriptSiteNumbers::allWithin(vm)) {
+    if (!ScriptSiteNumbers::allWithinSite(vm)) {
         refuseViewMap();
         return 0;
     }
@@ -293,7 +293,7 @@ void ProjectAPI::applyMeasureItemsFromJsonObject(const QVariantMap& vm)
 {
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     xqtgl::MeasureItemsPainter* painter = view ? view->getMeasureItemsPainter() : nullptr;
-    if (!ScriptSiteNumbers::allWithin(vm)) {
+    if (!ScriptSiteNumbers::allWithinSite(vm)) {
         refuseViewMap();
         return;
     }
@@ -378,10 +378,10 @@ void ProjectAPI::setClipping(int i, const QVariantMap& clp)
     // What the map lacks is 0; a value that is no number within the site limit changes nothing.
     geometry3D::Point normal;
     double d = 0.0;
-    if (!ScriptSiteNumbers::read(clp, QStringLiteral("nx"), normal.x)
-        || !ScriptSiteNumbers::read(clp, QStringLiteral("ny"), normal.y)
-        || !ScriptSiteNumbers::read(clp, QStringLiteral("nz"), normal.z)
-        || !ScriptSiteNumbers::read(clp, QStringLiteral("d"), d)) {
+    if (!ScriptSiteNumbers::readSiteNumber(clp, QStringLiteral("nx"), normal.x)
+        || !ScriptSiteNumbers::readSiteNumber(clp, QStringLiteral("ny"), normal.y)
+        || !ScriptSiteNumbers::readSiteNumber(clp, QStringLiteral("nz"), normal.z)
+        || !ScriptSiteNumbers::readSiteNumber(clp, QStringLiteral("d"), d)) {
         progressError(
             tr("Refused: the clip plane %1 holds a value that is no number within the site limit.")
                 .arg(i));

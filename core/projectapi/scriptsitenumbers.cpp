@@ -8,7 +8,7 @@
 
 namespace velmarCore {
 
-bool ScriptSiteNumbers::read(const QVariant& given, double& value)
+bool ScriptSiteNumbers::readSiteNumber(const QVariant& given, double& value)
 {
     bool ok = false;
     const double read = given.toDouble(&ok);
@@ -18,43 +18,43 @@ bool ScriptSiteNumbers::read(const QVariant& given, double& value)
     return true;
 }
 
-bool ScriptSiteNumbers::read(const QVariantMap& map, const QString& key, double& value)
+bool ScriptSiteNumbers::readSiteNumber(const QVariantMap& map, const QString& key, double& value)
 {
     const auto found = map.constFind(key);
-    return found == map.constEnd() || read(*found, value);
+    return found == map.constEnd() || readSiteNumber(*found, value);
 }
 
-bool ScriptSiteNumbers::within(const QVariantMap& map, std::initializer_list<const char*> keys)
+bool ScriptSiteNumbers::withinSite(const QVariantMap& map, std::initializer_list<const char*> keys)
 {
     double value = 0.0;
     for (const char* key : keys)
-        if (!read(map, QLatin1String(key), value))
+        if (!readSiteNumber(map, QLatin1String(key), value))
             return false;
     return true;
 }
 
-bool ScriptSiteNumbers::pointWithin(const QVariant& point)
+bool ScriptSiteNumbers::pointWithinSite(const QVariant& point)
 {
     if (point.type() == QVariant::List || point.type() == QVariant::StringList) {
         double value = 0.0;
         for (const QVariant& coordinate : point.toList())
-            if (!read(coordinate, value))
+            if (!readSiteNumber(coordinate, value))
                 return false;
         return true;
     }
-    return !point.isValid() || within(point.toMap(), {"x", "y", "z"});
+    return !point.isValid() || withinSite(point.toMap(), {"x", "y", "z"});
 }
 
-bool ScriptSiteNumbers::allWithin(const QVariant& value)
+bool ScriptSiteNumbers::allWithinSite(const QVariant& value)
 {
     switch (int(value.type())) {
     case QVariant::Map: {
         const QVariantMap map = value.toMap();
-        return std::all_of(map.cbegin(), map.cend(), &ScriptSiteNumbers::allWithin);
+        return std::all_of(map.cbegin(), map.cend(), &ScriptSiteNumbers::allWithinSite);
     }
     case QVariant::List: {
         const QVariantList list = value.toList();
-        return std::all_of(list.cbegin(), list.cend(), &ScriptSiteNumbers::allWithin);
+        return std::all_of(list.cbegin(), list.cend(), &ScriptSiteNumbers::allWithinSite);
     }
     case QMetaType::Double:
     case QMetaType::Float:
