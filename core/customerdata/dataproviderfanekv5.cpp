@@ -12,6 +12,8 @@
 #include <domainDocuments/documentmodel.h>
 #include <domainDocuments/documentproject.h>
 
+#include <geometry/sitelimits.h>
+
 #include <basic/geovalues.h>
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
@@ -29,6 +31,8 @@
 #include <QTextCodec>
 #include <QTextStream>
 #include <QXmlStreamReader>
+
+#include <cmath>
 
 namespace velmarCore {
 
@@ -114,7 +118,7 @@ bool DataProviderFanek::runAufmassImport(basic::IProgress* log)
     return true;
 }
 
-void DataProviderFanek::readAufmassFile(QList<AufmassBlatt>& sheets, basic::IProgress*)
+void DataProviderFanek::readAufmassFile(QList<AufmassBlatt>& sheets, basic::IProgress* log)
 {
     const QString directory = navigator->getProjectDirectory();
     if (directory.isEmpty()) {
@@ -131,9 +135,23 @@ void DataProviderFanek::readAufmassFile(QList<AufmassBlatt>& sheets, basic::IPro
         QXmlStreamReader reader(&file);
         tree = basic::xmlToVariantMap(reader, QStringLiteral("."), 1024);
     }
-    if (!readAufmassTree(tree, sheets))
+    if (!readAufmassTree(tree, sheets)) {
         basicGui::warning(nullptr, tr("Falsches Format"),
             tr("Falsches Dateiformat f\u00fcr Aufma\u00df-Datei (Kein <Aufmass>-Tag) !"));
+        return;
+    }
+    int beyondSite = 0;
+    for (const AufmassBlatt& sheet : qAsConst(sheets)) {
+        for (const AufmassAnsatz& item : sheet.items) {
+            QVariantList location;
+            if (!item.referenceLocation(location))
+                ++beyondSite;
+        }
+    }
+    if (beyondSite > 0 && log)
+        log->message(
+            tr("%1: %n reference location(s) beyond any real site left out", nullptr, beyondSite)
+                .arg(fileName));
 }
 
 bool DataProviderFanek::writeAnsatzFile(
@@ -257,6 +275,7 @@ void DataProviderFanek::importV5Btb()
     int unpacked = 0;
     int present = 0;
     int errors = 0;
+    int beyondSite = 0;
     int i = 0;
     const QString targetFolder = projectFolder + relative;
     for (const QString& entry : entries) {
@@ -315,9 +334,17 @@ void DataProviderFanek::importV5Btb()
         document->setUrl(domainDocuments::pathLocation(relative + QLatin1Char('/') + entry));
         if (members.contains(QStringLiteral("ORT"))) {
             const QVariantList location = members.value(QStringLiteral("ORT")).toList();
-            if (location.size() >= 2)
-                document->getLocationMetaData().setGeoLocation(
-                    basic::GeoLocation(location.at(0).toDouble(), location.at(1).toDouble()));
+            if (location.size() >= 2) {
+                const double latitude = location.at(0).toDouble();
+                const double longitude = location.at(1).toDouble();
+                // Degrees beyond the poles or the date line are no place on earth either.
+                if (geometry3D::withinSite(latitude) && geometry3D::withinSite(longitude)
+                    && std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0)
+                    document->getLocationMetaData().setGeoLocation(
+                        basic::GeoLocation(latitude, longitude));
+                else
+                    ++beyondSite;
+            }
         }
         if (members.contains(QStringLiteral("DATUM")))
             document->getLocationMetaData().setCreated(QDateTime::fromString(
@@ -326,6 +353,9 @@ void DataProviderFanek::importV5Btb()
     }
     progressMessage(QString());
     progressValue(0.0);
+    if (beyondSite > 0)
+        progressError(tr("%1: %n location(s) beyond any real site left out", nullptr, beyondSite)
+                          .arg(archive));
     basicGui::information(nullptr, tr("Bautagesberichte"),
         tr("Import abgeschlossen.\n%1 von %2 Dateien entpackt und in die Dokumentenliste "
            "aufgenommen.\n(%3 schon vorhanden, %4 Fehler).")

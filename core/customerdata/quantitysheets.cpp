@@ -2,6 +2,8 @@
 
 #include <basic/fileutils.h>
 
+#include <geometry/sitelimits.h>
+
 #include <QDateTime>
 #include <QLocale>
 #include <QVariantList>
@@ -182,6 +184,17 @@ QString AufmassAnsatz::userdef(int n) const
     return userdefs.value(n);
 }
 
+bool AufmassAnsatz::referenceLocation(QVariantList& location) const
+{
+    double station = 0.0;
+    double offset = 0.0;
+    if (!geometry3D::readOptionalSiteNumber(userdef(2).remove(QLatin1Char('+')), station)
+        || !geometry3D::readOptionalSiteNumber(userdef(3).remove(QLatin1Char('+')), offset))
+        return false;
+    location = QVariantList {station, offset};
+    return true;
+}
+
 AufmassZuordnung AufmassAnsatz::zuordnung() const
 {
     return AufmassZuordnung {OZ, Ort, Kostentraeger, AzNr, mengenTyp};
@@ -260,9 +273,9 @@ QVariantMap ansatzDocument(const AufmassAnsatz& item, const QDate& date)
     head.insert(QStringLiteral("CREATEDBY"), authors);
     head.insert(QStringLiteral("ID"), item.fileId());
     head.insert(QStringLiteral("REFDATE"), QVariantList {date.toString(Qt::ISODate)});
-    head.insert(QStringLiteral("BS_REFLOCATION"),
-        QVariantList {numberOf(item.userdef(2).remove(QLatin1Char('+'))),
-            numberOf(item.userdef(3).remove(QLatin1Char('+')))});
+    QVariantList location;
+    if (item.referenceLocation(location))
+        head.insert(QStringLiteral("BS_REFLOCATION"), location);
     auto entry = [](const QString& name, const QString& value) {
         QVariantMap map;
         map.insert(QStringLiteral("pName"), name);

@@ -54,6 +54,10 @@ struct AufmassAnsatz
     // The first row's address, with the last row's after "-" when there are several.
     QString fileId() const;
     QString userdef(int n) const;
+    // The reference location of the item's document from the user fields 2 and 3 (the "+"
+    // of a station aside); a field that is empty or no number counts as 0. False, with no
+    // location, when a field is a number beyond any real site ("nan", endless, 1e300).
+    bool referenceLocation(QVariantList& location) const;
     AufmassZuordnung zuordnung() const;
     QVariantMap toDataMap() const;
     // The authors of the rows' "zbV" texts, joined by ";".
@@ -73,7 +77,8 @@ struct AufmassBlatt
 // Reads the sheets and items of a quantity file's element tree (as basic::xmlToVariantMap
 // gives it); false when the tree has no "Aufmass".
 bool readAufmassTree(const QVariantMap& tree, QList<AufmassBlatt>& sheets);
-// The item document: "HEAD" with the location metadata and "DATA" with the item.
+// The item document: "HEAD" with the location metadata and "DATA" with the item; a reference
+// location beyond any real site is left out of it.
 QVariantMap ansatzDocument(const AufmassAnsatz& item, const QDate& date);
 // Whether a name taken from a file can name a file or folder inside another folder: one path
 // segment, not "." or "..", without separators or control characters.

@@ -21,6 +21,8 @@
 
 #include <xqtglData/xqgllocation.h>
 
+#include <geometry/sitelimits.h>
+
 #include <QBrush>
 #include <QColor>
 #include <QHash>
@@ -332,14 +334,22 @@ bool ProjectAPI::setHandlerMode(const QVariantMap& handlerInfo)
     }
     if (mode != QLatin1String("pin"))
         return false;
+    bool read = false;
+    const double scale
+        = handlerInfo.value(QStringLiteral("scaleX"), DefaultPinScale).toDouble(&read);
+    if (!read || !geometry3D::withinSiteScale(scale, CreateObjectOptions::smallestScale)) {
+        progressError(tr("Refused: the pin scale %1 is no number from %2 up to the site limit.")
+                          .arg(handlerInfo.value(QStringLiteral("scaleX")).toString(),
+                              QString::number(CreateObjectOptions::smallestScale)));
+        return false;
+    }
     const bool cube = handlerInfo.value(QStringLiteral("mode"))
                           .toString()
                           .compare(QLatin1String("cube"), Qt::CaseInsensitive)
         == 0;
     return installPinMode(view, getBimProject(),
         handlerInfo.value(QStringLiteral("containerID")).toString(),
-        cube ? CreateObjectOptions::Box : CreateObjectOptions::Pin,
-        handlerInfo.value(QStringLiteral("scaleX"), DefaultPinScale).toDouble());
+        cube ? CreateObjectOptions::Box : CreateObjectOptions::Pin, scale);
 }
 
 QVariantMap ProjectAPI::getHandlerMode()
@@ -351,7 +361,8 @@ QVariantMap ProjectAPI::getHandlerMode()
     QVariantMap map {{QStringLiteral("type"), type}};
     if (type.startsWith(QLatin1String("measure"))) {
         if (const domainGeometry3DGL::MeasureHandler* tool = activeMeasureTool(view)) {
-            const QString word = domainGeometry3DGL::MeasureHandler::wordOfMode(tool->measureMode());
+            const QString word
+                = domainGeometry3DGL::MeasureHandler::wordOfMode(tool->measureMode());
             if (!word.isEmpty())
                 map.insert(QStringLiteral("mode"), word);
         }
@@ -364,7 +375,7 @@ QVariantMap ProjectAPI::getHandlerMode()
             const int snap = tool->snapMode();
             map.insert(QStringLiteral("snap"),
                 snap >= 0 && snap < cuttingSnapWords().size() ? cuttingSnapWords().at(snap)
-                                                               : QStringLiteral("unknown"));
+                                                              : QStringLiteral("unknown"));
         }
     } else if (type == QLatin1String("redline")) {
         if (auto* handler

@@ -398,6 +398,10 @@ private:
     QString dialogFolder(const QString& directory) const;
     // The chosen path; a path that is not empty keeps its folder for the next dialog.
     static QString remembered(const QString& chosen);
+    // The error line of a camera map that holds a value beyond the site limit.
+    void refuseCamera();
+    // The error line of a viewpoint or measure map that holds a number beyond the site limit.
+    void refuseViewMap();
     // Scratch viewpoint of applyViewByJsonObject, made on first use.
     std::unique_ptr<xqtgl::xQGLView> m_jsonView;
 };

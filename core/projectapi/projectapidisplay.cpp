@@ -1,4 +1,5 @@
 #include "projectapi.h"
+#include "scriptsitenumbers.h"
 
 #include <navigator/navigatorproject.h>
 
@@ -77,6 +78,13 @@ void ProjectAPI::setVisualizationOptions(const QVariantMap& opt)
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     if (!view)
         return;
+    // Grid distances, the walking speed and the north arrow's place are lengths of the model.
+    if (!ScriptSiteNumbers::withinSite(opt, {"gridDistanceFine", "gridDistanceBold", "walkSpeed"})
+        || !ScriptSiteNumbers::pointWithinSite(opt.value(QStringLiteral("northArrowPos")))) {
+        progressError(tr("Refused: the display options hold a length that is no number within "
+                         "the site limit."));
+        return;
+    }
     xqtgl::xQGLWidgetOptions options(view->getOptions());
     options.fromVariantMap(opt);
     view->getOptions() = options;
@@ -118,6 +126,15 @@ void ProjectAPI::setLightSources(const QVariantList& lList)
     if (!view)
         return;
     const int count = std::min(int(lList.size()), int(xqtgl::xQGLWidgetOptions::LightCount));
+    for (int i = 0; i < count; ++i) {
+        if (!ScriptSiteNumbers::pointWithinSite(
+                lList.at(i).toMap().value(QStringLiteral("position")))) {
+            progressError(tr("Refused: the light %1 has a position that is no number within the "
+                             "site limit.")
+                              .arg(i));
+            return;
+        }
+    }
     for (int i = 0; i < count; ++i) {
         const xqtgl::xQGLLight* current = view->getOptions().light(i);
         if (!current)

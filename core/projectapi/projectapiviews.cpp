@@ -1,4 +1,5 @@
 #include "projectapi.h"
+#include "scriptsitenumbers.h"
 
 #include <navigator/navigatorproject.h>
 #include <viewpoints/viewpointmodel.h>
@@ -86,6 +87,27 @@ void changeShownElements(
             data->visible.remove(element->getID());
     }
     viewpoint->notifyModel();
+}
+
+// Whether every number a camera map of a script gives (the short form's points as maps, the
+// long form's as lists) lies within the site limit; keys it lacks count as such.
+bool cameraWithinSite(const QVariantMap& map)
+{
+    if (!ScriptSiteNumbers::withinSite(
+            map, {"far", "near", "angle", "orthoH", "orthoHeight", "aspectRatio"}))
+        return false;
+    for (const char* key : {"eye", "poi", "up"})
+        if (!ScriptSiteNumbers::pointWithinSite(map.value(QLatin1String(key))))
+            return false;
+    return true;
+}
+
+// Whether every number of a viewpoint map lies within the site limit, its camera's texts read
+// as numbers too.
+bool viewMapWithinSite(const QVariantMap& map)
+{
+    return ScriptSiteNumbers::allWithinSite(map)
+        && cameraWithinSite(map.value(QStringLiteral("camera")).toMap());
 }
 
 void writeDeprecation(basic::IProgressDelegate& delegate, const char* signature, const char* use)
@@ -186,6 +208,10 @@ QString ProjectAPI::createViewpointFromJsonObject(const QVariantMap& vm)
     ViewPointModel* viewpoints = navigatorViewpoints(getBimProject());
     if (!viewpoints)
         return QString();
+    if (!viewMapWithinSite(vm)) {
+        refuseViewMap();
+        return QString::number(-1);
+    }
     basic::ErrorCode result;
     const QString id = viewpoints->fromJsonObject(result, vm);
     return result.code < 1 ? QString::number(result.code) : id;
@@ -227,6 +253,10 @@ int ProjectAPI::addMeasureItemsToViewpointFromJsonObject(const QString& vpID, co
     xqtgl::xQGLView* viewpoint = navigatorViewpoint(getBimProject(), vpID);
     if (!viewpoint)
         return -1;
+    if (!ScriptSiteNumbers::allWithinSite(vm)) {
+        refuseViewMap();
+        return 0;
+    }
     const bool read = viewpoint->getMeasureItems(true)->fromVariantMap(vm);
     viewpoint->notifyModel();
     return read ? 1 : 0;
@@ -237,6 +267,10 @@ void ProjectAPI::applyViewByJsonObject(const QVariantMap& vm)
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     if (!view)
         return;
+    if (!viewMapWithinSite(vm)) {
+        refuseViewMap();
+        return;
+    }
     if (!m_jsonView)
         m_jsonView = std::make_unique<xqtgl::xQGLView>(
             basic::createGuid(), basic::currentUserName(), QDateTime::currentDateTime());
@@ -259,6 +293,10 @@ void ProjectAPI::applyMeasureItemsFromJsonObject(const QVariantMap& vm)
 {
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     xqtgl::MeasureItemsPainter* painter = view ? view->getMeasureItemsPainter() : nullptr;
+    if (!ScriptSiteNumbers::allWithinSite(vm)) {
+        refuseViewMap();
+        return;
+    }
     xqtgl::ViewpointMeasureItems items;
     items.fromVariantMap(vm);
     if (!painter)
@@ -278,9 +316,23 @@ void ProjectAPI::setCameraFromJsonObject(const QVariantMap& camJSON)
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     if (!view)
         return;
+    if (!cameraWithinSite(camJSON)) {
+        refuseCamera();
+        return;
+    }
     xqtgl::xQGLCamera camera(view->getCamera());
     camera.fromShortVariantMap(camJSON);
     view->getCamera() = camera;
+}
+
+void ProjectAPI::refuseCamera()
+{
+    progressError(tr("Refused: the camera holds a value that is no number within the site limit."));
+}
+
+void ProjectAPI::refuseViewMap()
+{
+    progressError(tr("Refused: the map holds a value that is no number within the site limit."));
 }
 
 QVariantMap ProjectAPI::getCamera()
@@ -298,6 +350,10 @@ void ProjectAPI::setCamera(const QVariantMap& cam)
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     if (!view)
         return;
+    if (!cameraWithinSite(cam)) {
+        refuseCamera();
+        return;
+    }
     xqtgl::xQGLCamera camera(view->getCamera());
     camera.fromLongVariantMap(cam);
     view->getCamera() = camera;
@@ -319,14 +375,23 @@ void ProjectAPI::setClipping(int i, const QVariantMap& clp)
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     if (!view || i < 0 || i >= xqtgl::xQGLView::ClipPlaneCount)
         return;
-    const geometry3D::Point normal(clp.value(QStringLiteral("nx")).toDouble(),
-        clp.value(QStringLiteral("ny")).toDouble(), clp.value(QStringLiteral("nz")).toDouble());
+    // What the map lacks is 0; a value that is no number within the site limit changes nothing.
+    geometry3D::Point normal;
+    double d = 0.0;
+    if (!ScriptSiteNumbers::readSiteNumber(clp, QStringLiteral("nx"), normal.x)
+        || !ScriptSiteNumbers::readSiteNumber(clp, QStringLiteral("ny"), normal.y)
+        || !ScriptSiteNumbers::readSiteNumber(clp, QStringLiteral("nz"), normal.z)
+        || !ScriptSiteNumbers::readSiteNumber(clp, QStringLiteral("d"), d)) {
+        progressError(
+            tr("Refused: the clip plane %1 holds a value that is no number within the site limit.")
+                .arg(i));
+        return;
+    }
     // A zero normal makes no plane.
     if (!(normal.length() > 0.0))
         return;
     xqtgl::xQGLWidgetOptions options(view->getOptions());
-    options.setClipPlane(
-        geometry3D::Plane(normal.normalized(), clp.value(QStringLiteral("d")).toDouble()), i);
+    options.setClipPlane(geometry3D::Plane(normal.normalized(), d), i);
     options.setClipPlaneActive(clp.value(QStringLiteral("enabled"), false).toBool(), i);
     view->getOptions() = options;
 }

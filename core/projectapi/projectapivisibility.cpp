@@ -18,12 +18,15 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <geometry/boundingbox.h>
+#include <geometry/sitelimits.h>
 
 #include <model/domainmask.h>
 #include <model/element.h>
 #include <model/project.h>
 
 #include <QSet>
+
+#include <cmath>
 
 // The visibility, selection and zoom slots of the project API.
 
@@ -90,6 +93,24 @@ public:
 private:
     int& m_depth;
 };
+
+// Whether the degrees of a script name a place on earth whose model point lies within the site
+// limit, as the point then is.
+bool earthPlace(const xqtgl::xQGLLocation& location, double latitude, double longitude,
+    geometry2D::Point& point)
+{
+    if (!geometry3D::withinSite(latitude) || !geometry3D::withinSite(longitude)
+        || std::fabs(latitude) > 90.0 || std::fabs(longitude) > 180.0)
+        return false;
+    point = location.geographicToModel(latitude, longitude);
+    return geometry3D::withinSite(point.x) && geometry3D::withinSite(point.y);
+}
+
+void refuseLocation(basic::IProgressDelegate& delegate)
+{
+    delegate.progressError(
+        ProjectAPI::tr("Refused: the location is no place within the site limit."));
+}
 
 void zoomAround(xqtgl::xQGLWidget* view, const geometry3D::Point& point)
 {
@@ -431,8 +452,16 @@ void ProjectAPI::zoomToLocationGK(double rw, double hw, double h)
 {
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     xqtgl::xQGLLocation* location = view ? view->getLocation() : nullptr;
-    if (location)
-        zoomAround(view, location->globalToModel(rw, hw, h));
+    if (!location)
+        return;
+    const geometry3D::Point global(rw, hw, h);
+    const geometry3D::Point place
+        = geometry3D::withinSite(global) ? location->globalToModel(rw, hw, h) : global;
+    if (!geometry3D::withinSite(place)) {
+        refuseLocation(*this);
+        return;
+    }
+    zoomAround(view, place);
 }
 
 void ProjectAPI::zoomToLocationGps(double lat, double lon)
@@ -441,7 +470,11 @@ void ProjectAPI::zoomToLocationGps(double lat, double lon)
     xqtgl::xQGLLocation* location = view ? view->getLocation() : nullptr;
     if (!location)
         return;
-    const geometry2D::Point point = location->geographicToModel(lat, lon);
+    geometry2D::Point point;
+    if (!earthPlace(*location, lat, lon, point)) {
+        refuseLocation(*this);
+        return;
+    }
     zoomAround(view, geometry3D::Point(point.x, point.y, 0.0));
 }
 
@@ -451,7 +484,11 @@ void ProjectAPI::moveToLocationGps(double lat, double lon)
     xqtgl::xQGLLocation* location = view ? view->getLocation() : nullptr;
     if (!location)
         return;
-    const geometry2D::Point place = location->geographicToModel(lat, lon);
+    geometry2D::Point place;
+    if (!earthPlace(*location, lat, lon, place)) {
+        refuseLocation(*this);
+        return;
+    }
     xqtgl::xQGLCamera camera(view->getCamera());
     const geometry3D::Point poi = camera.getPointOfInterest();
     const geometry3D::Point eye = camera.getEye();

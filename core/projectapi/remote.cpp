@@ -32,6 +32,8 @@
 #include <basic/singletons.h>
 #include <basic/textutils.h>
 
+#include <geometry/sitelimits.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -45,7 +47,6 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace velmarCore {
 
@@ -61,6 +62,11 @@ constexpr int DisconnectWait = 1000;
 // The listener hears of every this many received messages.
 constexpr int CountStep = 15;
 constexpr int GeometryDomain = 1;
+// A model scaled by less than this would shrink any real site to a speck, as one scaled by more
+// than the site limit would take it beyond any site.
+constexpr double SmallestImportScale = 1.0 / geometry3D::maxSiteCoordinate;
+// The status of an object the command could not make.
+constexpr int InvalidObjectStatus = -3;
 
 // Shared by every channel of the process.
 struct SharedState
@@ -109,6 +115,77 @@ bool sameSecret(const QByteArray& given, const QByteArray& expected)
     return difference == 0;
 }
 
+// The attributes that hold coordinates, lengths, scales and angles of placement, by the element
+// that carries them: the parts of a transformation and the points and text items of an object.
+using SiteAttributes = QHash<QString, QStringList>;
+
+const SiteAttributes& transformationAttributes()
+{
+    static const SiteAttributes parts {
+        {QStringLiteral("scale"),
+            {QStringLiteral("sx"), QStringLiteral("sy"), QStringLiteral("sz")}},
+        {QStringLiteral("translate"),
+            {QStringLiteral("dx"), QStringLiteral("dy"), QStringLiteral("dz")}},
+        {QStringLiteral("rotate"),
+            {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}}};
+    return parts;
+}
+
+const SiteAttributes& objectAttributes()
+{
+    static const SiteAttributes parts {
+        {QStringLiteral("p"), {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}},
+        {QStringLiteral("textItem"),
+            {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("h"),
+                QStringLiteral("rx"), QStringLiteral("ry"), QStringLiteral("rz")}}};
+    return parts;
+}
+
+// The first value at the reader's start element that is given but is no number within the site
+// limit, as "name=value"; empty when there is none.
+QString valueBeyondSite(const QXmlStreamReader& reader, const SiteAttributes& parts)
+{
+    const QString part = reader.name().toString();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    double value = 0.0;
+    for (const QString& name : parts.value(part)) {
+        const QStringRef text = attributes.value(name);
+        if (attributes.hasAttribute(name) && !geometry3D::readSiteNumber(text, value))
+            return name + QLatin1Char('=') + text.toString();
+    }
+    return QString();
+}
+
+// The same for a transformation's part, whose rotation also holds a matrix.
+QString transformationValueBeyondSite(const QXmlStreamReader& reader)
+{
+    const QString refused = valueBeyondSite(reader, transformationAttributes());
+    if (!refused.isEmpty() || reader.name() != QLatin1String("rotate"))
+        return refused;
+    // The nine entries of the matrix; the transformation reads no more.
+    const QString matrix = reader.attributes().value(QStringLiteral("m")).toString();
+    const QStringList entries = matrix.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    double value = 0.0;
+    for (int i = 0; i < std::min(int(entries.size()), 9); ++i)
+        if (!geometry3D::readSiteNumber(entries.at(i), value))
+            return QStringLiteral("m=") + matrix;
+    return QString();
+}
+
+// The same for the whole text of a command.
+QString valueBeyondSite(const QString& text, const SiteAttributes& parts)
+{
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString refused = valueBeyondSite(reader, parts);
+        if (!refused.isEmpty())
+            return refused;
+    }
+    return QString();
+}
+
 // The number of selected items of the scene that are drawn.
 int selectedDrawableCount()
 {
@@ -140,7 +217,6 @@ struct Remote::Command
     QString attribute(const QString& name) const { return attributes.value(name).toString(); }
     // A point as decimal separator whatever the locale; what does not read is 0.
     int integer(const QString& name) const { return attribute(name).toInt(); }
-    double number(const QString& name) const { return attribute(name).toDouble(); }
     // The text of the token after the start tag when it is character data, else empty.
     QString characterData()
     {
@@ -811,7 +887,12 @@ void Remote::cmdSetCamera(Command& command)
     writer.writeEndElement();
     QXmlStreamReader cameraReader(cameraText);
     cameraReader.readNextStartElement();
-    view->getCamera().readXml(&cameraReader);
+    // The camera's reader holds every number against the site limit; a camera it refuses
+    // leaves the view as it was.
+    if (!view->getCamera().readXml(&cameraReader)) {
+        command.status = -1;
+        command.message = tr("Invalid camera: %1").arg(cameraReader.errorString());
+    }
 }
 
 void Remote::cmdGetWinPosSize(Command& command)
@@ -1004,7 +1085,7 @@ void Remote::cmdAddDocument(Command& command)
     if (!scale.isEmpty()) {
         bool read = false;
         options.scale = scale.toDouble(&read);
-        if (!read || !std::isfinite(options.scale) || options.scale <= 0.0) {
+        if (!read || !geometry3D::withinSiteScale(options.scale, SmallestImportScale)) {
             command.status = -1;
             command.message = tr("Invalid scale: %1").arg(scale);
             return;
@@ -1042,10 +1123,20 @@ void Remote::cmdRemoveDocument(Command& command)
 void Remote::cmdTransformObject(Command& command)
 {
     QXmlStreamReader& reader = command.reader;
+    QString refused;
     while (!reader.atEnd()
-        && !(
-            reader.isEndElement() && reader.qualifiedName() == QLatin1String("cmdTransformObject")))
+        && !(reader.isEndElement()
+            && reader.qualifiedName() == QLatin1String("cmdTransformObject"))) {
         reader.readNext();
+        if (reader.isStartElement() && refused.isEmpty())
+            refused = transformationValueBeyondSite(reader);
+    }
+    // A transformation with a value that is no number within the site limit moves nothing.
+    if (!refused.isEmpty()) {
+        command.status = -1;
+        command.message = tr("Invalid transformation: %1").arg(refused);
+        return;
+    }
     m_api->transformObject(command.attribute(QStringLiteral("ID")), command.text);
     command.status = 0;
 }
@@ -1053,6 +1144,14 @@ void Remote::cmdTransformObject(Command& command)
 void Remote::cmdCreateObject(Command& command)
 {
     const QString parent = command.attribute(QStringLiteral("parentID"));
+    // An object with a point that is no number within the site limit is not made.
+    const QString refused = valueBeyondSite(command.text, objectAttributes());
+    if (!refused.isEmpty()) {
+        sendMessage(QString::number(InvalidObjectStatus));
+        command.status = InvalidObjectStatus;
+        command.message = tr("Invalid object: %1").arg(refused);
+        return;
+    }
     const QString result = m_api->createObjectFromXml(parent, command.text);
     sendMessage(result);
     if (result == QLatin1String("-1")) {

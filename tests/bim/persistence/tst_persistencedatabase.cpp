@@ -1,4 +1,7 @@
+#include "../testbimproject.h"
+
 #include <domainBim/document.h>
+#include <domainBim/domaingeometry.h>
 #include <domainBim/servermodelreads.h>
 #include <persistence/persistenceactivities.h>
 #include <persistence/persistencegeometry.h>
@@ -11,6 +14,7 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricproxy.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objectlines.h>
@@ -22,6 +26,7 @@
 
 #include <basic/errorcode.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/storedmodeldatabase.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -29,6 +34,8 @@
 #include <QSqlDatabase>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using domainBim::PersistenceActivities;
@@ -313,6 +320,57 @@ private slots:
         QCOMPARE(proxy->getReferencedId(), QStringLiteral("wall"));
         for (const char* id : {"unknown", "a", "b", "orphan"})
             QVERIFY2(!repository->getObject(id), id);
+    }
+
+    // A stored surface with a vertex beyond any real site, or one that is no number, is left
+    // out when the model read from the team database joins the geometry project, with the
+    // warning a file's model gives; the other objects stay.
+    void storedGeometryBeyondAnySiteIsLeftOut_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("good") << 2.0 << true;
+        QTest::newRow("no number") << std::nan("") << false;
+        QTest::newRow("endless") << -std::numeric_limits<double>::infinity() << false;
+        QTest::newRow("beyond any site") << 1e300 << false;
+    }
+    void storedGeometryBeyondAnySiteIsLeftOut()
+    {
+        QFETCH(double, x);
+        QFETCH(bool, kept);
+        const auto surface = [](double first) {
+            auto stored = representationWith(QString());
+            stored->representation.data = QVariantMap {
+                {QStringLiteral("vertexList"), QVariantList {first, 0, 0, 0, 1, 0, 0, 0, 1}},
+                {QStringLiteral("triangleList"), QVariantList {0, 1, 2}}};
+            return stored;
+        };
+        StoredModel database;
+        database.addRow("r1", QString(), "container", "storey");
+        database.addRow("r2", "r1", "surface", "far");
+        database.addRow("r3", "r1", "surface", "near");
+        database.representations.insert("r2", surface(x));
+        database.representations.insert("r3", surface(1.0));
+        basic::ErrorCode result;
+        std::unique_ptr<Model> model = readGeometry(database, result);
+        QVERIFY(model);
+
+        bimTestSupport::TestBimProject project;
+        testSupport::RecordingProgress progress;
+        project.setProgress(&progress);
+        domainGeometry3D::Project* geometry = project.getDomainGeometry()->getProject();
+        geometry->addModel(model.get());
+        const bool farKept = model->getRepository()->getObject("far") != nullptr;
+        const bool nearKept = model->getRepository()->getObject("near") != nullptr;
+        geometry->removeModel(model.get());
+        project.removeProgress(&progress);
+        QCOMPARE(farKept, kept);
+        QVERIFY(nearKept);
+        QCOMPARE(progress.errors.size(), kept ? 0 : 1);
+        if (!kept)
+            QVERIFY2(progress.errors.first().contains(QStringLiteral("1 object(s) with coordinates "
+                                                                     "beyond any real site")),
+                qPrintable(progress.errors.first()));
     }
 
     // Rows under one object identifier keep every object, the later ones numbered; a row

@@ -124,6 +124,57 @@ private slots:
         QCOMPARE(documentsOf(fixture.navigator, QStringLiteral("AUFMASS")).size(), 1);
     }
 
+    // A reference location of an item that is a number beyond any real site is left out of its
+    // document, which is written all the same; the import names the file and the count once.
+    // A field that is no number at all counts as 0, as it always has.
+    void quantityLocationsBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("station");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<double>("written");
+        QTest::newRow("good") << QByteArray("1+250.5") << true << 1250.5;
+        QTest::newRow("cut text reads as none") << QByteArray("12.5e") << true << 0.0;
+        QTest::newRow("no number") << QByteArray("nan") << false << 0.0;
+        QTest::newRow("endless") << QByteArray("-inf") << false << 0.0;
+        QTest::newRow("beyond any site") << QByteArray("1e300") << false << 0.0;
+        QTest::newRow("overflowing") << QByteArray("1e400") << false << 0.0;
+    }
+    void quantityLocationsBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QByteArray, station);
+        QFETCH(bool, kept);
+        QFETCH(double, written);
+        CustomerFixture fixture;
+        const QString file = fixture.root.writeFile(
+            QStringLiteral("in/aufmass.xml"), QByteArray(sheets).replace("1+250.5", station));
+        fixture.prompts.enqueue(file);
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        testSupport::RecordingProgress log;
+        QVERIFY(fixture.provider->runAufmassImport(&log));
+        const QString data = fixture.root.filePath(QStringLiteral("DATA"));
+        const QStringList files = filesBelow(data);
+        QCOMPARE(files.size(), 1);
+        QFile item(data + QLatin1Char('/') + files.first());
+        QVERIFY(item.open(QIODevice::ReadOnly));
+        const QJsonObject head = QJsonDocument::fromJson(item.readAll())
+                                     .object()
+                                     .value(QStringLiteral("HEAD"))
+                                     .toObject();
+        QCOMPARE(head.value(QStringLiteral("CREATEDBY")).toString(), QStringLiteral("Meier"));
+        QCOMPARE(head.contains(QStringLiteral("BS_REFLOCATION")), kept);
+        if (kept)
+            QCOMPARE(
+                head.value(QStringLiteral("BS_REFLOCATION")).toArray().at(0).toDouble(), written);
+        QStringList warnings;
+        for (const QString& line : qAsConst(log.messages))
+            if (line.contains(QStringLiteral("beyond any real site")))
+                warnings << line;
+        QCOMPARE(warnings.size(), kept ? 0 : 1);
+        if (!kept)
+            QCOMPARE(warnings.first(),
+                file + QStringLiteral(": 1 reference location(s) beyond any real site left out"));
+    }
+
     // A repeated element of a row counts with its last occurrence; numbers take the decimal
     // point only, so digit grouping or a decimal comma makes no number.
     void quantityRowsTakeTheLastValueAndPlainNumbers()
@@ -278,6 +329,55 @@ private slots:
             }
         }
         QCOMPARE(ids.size(), 3);
+    }
+
+    // A report's place that is no number, beyond any real site or off the earth's degrees is
+    // left out of its document, which is added all the same; the import names the archive and
+    // the count once.
+    void dailyReportLocationsBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("good") << QByteArray("[48.1,11.5]") << true;
+        QTest::newRow("no number") << QByteArray(R"(["nan",11.5])") << false;
+        QTest::newRow("endless") << QByteArray(R"([48.1,"inf"])") << false;
+        QTest::newRow("beyond any site") << QByteArray("[1e300,11.5]") << false;
+        QTest::newRow("beyond the poles") << QByteArray("[91,11.5]") << false;
+    }
+    void dailyReportLocationsBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QByteArray, location);
+        QFETCH(bool, kept);
+        CustomerFixture fixture;
+        const QString archive = fixture.root.filePath(QStringLiteral("in/reports.zip"));
+        QDir().mkpath(QFileInfo(archive).absolutePath());
+        writeZip(archive,
+            {{QStringLiteral("y.json"),
+                 R"({"DATUM":"2020-01-02T03:04:05","ORT":)" + location + "}"},
+                {QStringLiteral("z.json"), R"({"ORT":[1.5,2.5]})"}});
+        const QString target = fixture.root.filePath(QStringLiteral("BTB"));
+        QDir().mkpath(target);
+        fixture.prompts.enqueue(archive);
+        fixture.prompts.enqueue(target);
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        fixture.provider->importV5Btb();
+        const QList<domainDocuments::Document*> documents
+            = documentsOf(fixture.navigator, QStringLiteral("DOKUMENTE"));
+        QCOMPARE(documents.size(), 2);
+        for (const domainDocuments::Document* document : documents) {
+            const model::LocationMetaData& place = document->getLocationMetaData();
+            if (document->getName() == QLatin1String("z.json")) {
+                QCOMPARE(place.getGeoLocation().latitude, 1.5);
+                continue;
+            }
+            QCOMPARE(place.getCreated(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+            QCOMPARE(place.getGeoLocation().latitude, kept ? 48.1 : 0.0);
+            QCOMPARE(place.getGeoLocation().longitude, kept ? 11.5 : 0.0);
+        }
+        QCOMPARE(fixture.progress.errors,
+            kept ? QStringList()
+                 : QStringList {
+                     archive + QStringLiteral(": 1 location(s) beyond any real site left out")});
     }
 
     // A file name with what looks like a percent escape, "?" or "#" names that file: the

@@ -50,6 +50,8 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using geometry3D::Point;
@@ -166,6 +168,36 @@ private slots:
         project.api->setNavigationMode(QStringLiteral("pin"), QStringLiteral("top"));
         QVERIFY(project.pinHandler());
         QVERIFY(project.pinHandler() != handler);
+    }
+
+    // A pin scale that is no number, below the smallest or beyond any real site installs
+    // nothing and is refused with an error line.
+    void pinScalesBeyondAnySiteAreRefused_data()
+    {
+        QTest::addColumn<QVariant>("scale");
+        QTest::newRow("no number") << QVariant(std::nan(""));
+        QTest::newRow("endless") << QVariant(std::numeric_limits<double>::infinity());
+        QTest::newRow("beyond any site") << QVariant(1e300);
+        QTest::newRow("overflowing text") << QVariant(QStringLiteral("1e400"));
+        QTest::newRow("cut text") << QVariant(QStringLiteral("0.5e"));
+        QTest::newRow("too small") << QVariant(0.001);
+    }
+    void pinScalesBeyondAnySiteAreRefused()
+    {
+        QFETCH(QVariant, scale);
+        ApiProject project;
+        testSupport::RecordingProgress progress;
+        project.api->setProgress(&progress);
+        project.view->set_mode_select();
+        CreateObjectOptions::instance().scale = 3.0;
+        QVERIFY(!project.api->setHandlerMode(
+            {{"type", "pin"}, {"containerID", "top"}, {"scaleX", scale}}));
+        project.api->removeProgress(&progress);
+        QCOMPARE(project.view->navigationMode(), QStringLiteral("select"));
+        QCOMPARE(CreateObjectOptions::instance().scale, 3.0);
+        QCOMPARE(progress.errors.size(), 1);
+        QVERIFY2(progress.errors.first().contains(QStringLiteral("site limit")),
+            qPrintable(progress.errors.first()));
     }
 
     void handlerModesOfTheMap_data()

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -221,6 +222,65 @@ private slots:
         QFETCH(QString, expected);
         ViewpointApiProject project;
         QCOMPARE(project.harness->evaluate(script), expected);
+    }
+
+    // A clip plane, camera, display option, light, viewpoint or measure value from a script
+    // that is no number or lies beyond any real site changes nothing and is refused with an
+    // error line; a good one is taken.
+    void valuesBeyondAnySiteAreRefused_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("good") << "12.5" << true;
+        QTest::newRow("no number") << "NaN" << false;
+        QTest::newRow("endless") << "-Infinity" << false;
+        QTest::newRow("beyond any site") << "1e300" << false;
+        QTest::newRow("text") << "'12.5e'" << false;
+    }
+    void valuesBeyondAnySiteAreRefused()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, taken);
+        const QStringList calls {
+            QStringLiteral("velmarAPI.setClipping(4, {nz: 1, d: %1, enabled: true})"),
+            QStringLiteral("velmarAPI.setClipping(4, {nx: %1, nz: 1, enabled: true})"),
+            QStringLiteral("velmarAPI.setCameraFromJsonObject({eye: {x: %1, y: -20, z: 3}})"),
+            QStringLiteral("velmarAPI.setCameraFromJsonObject({far: %1})"),
+            QStringLiteral("velmarAPI.setCamera({eye: [%1, -20, 3]})"),
+            QStringLiteral("velmarAPI.setVisualizationOptions({gridDistanceFine: %1})"),
+            QStringLiteral("velmarAPI.setVisualizationOptions({northArrowPos: [%1, 0, 0]})"),
+            QStringLiteral("velmarAPI.setLightSources([{position: [%1, 0, 0]}])"),
+            QStringLiteral(
+                "velmarAPI.applyViewByJsonObject({camera: {eye: {x: %1, y: -20, z: 3}}})"),
+            QStringLiteral("velmarAPI.createViewpointFromJsonObject({name: 'New', camera: {eye: "
+                           "{x: %1, y: -20, z: 3}}})"),
+            QStringLiteral("velmarAPI.addMeasureItemsToViewpointFromJsonObject('vp-bare',"
+                           " {miPointList: [{x: %1, y: 0, z: 0}]})"),
+        };
+        for (const QString& call : calls) {
+            // A text among the measure items' coordinates reads as 0, as it always has.
+            if (value.startsWith(QLatin1Char('\'')) && call.contains(QStringLiteral("Measure")))
+                continue;
+            ViewpointApiProject project;
+            const QString state = QStringLiteral(
+                "JSON.stringify([velmarAPI.getClipping(4), velmarAPI.getCameraAsJsonObject(),"
+                " velmarAPI.getVisualizationOptions(), velmarAPI.getLightSources(),"
+                " velmarAPI.getViewpointList(),"
+                " velmarAPI.getViewpointMeasureItemsAsJsonObject('vp-bare')])");
+            const QString before = project.harness->evaluate(state);
+            project.harness->evaluate(call.arg(value));
+            const QString after = project.harness->evaluate(state);
+            QStringList errors = project.harness->progress.errors;
+            errors.removeAll(QStringLiteral("Use ProjectAPI::setCameraFromJsonObject() instead!"));
+            errors.erase(std::remove_if(errors.begin(), errors.end(),
+                             [](const QString& line) { return line.contains("DEPRECATED"); }),
+                errors.end());
+            QVERIFY2((after != before) == taken, qPrintable(call.arg(value) + ": " + after));
+            QCOMPARE(errors.size(), taken ? 0 : 1);
+            if (!taken)
+                QVERIFY2(errors.first().contains(QStringLiteral("site limit")),
+                    qPrintable(errors.first()));
+        }
     }
 
     // The deprecated camera slots say so.

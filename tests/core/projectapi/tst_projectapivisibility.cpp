@@ -12,6 +12,8 @@
 
 #include <xqtgl/xqglwidget.h>
 
+#include <xqtglData/xqgllocation.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -42,6 +44,34 @@ struct VisibilityProject
         harness.reset();
         fixture.reset();
         navigator.setGLWidget(nullptr);
+    }
+};
+
+// Global coordinates 1000 m east of the model's; geographic degrees from 50 N 10 E, a
+// hundred-thousandth degree per model metre.
+class ShiftedLocation : public xqtgl::xQGLLocation
+{
+public:
+    geometry2D::Point geographicToModel(double latitude, double longitude) const override
+    {
+        return geometry2D::Point((longitude - 10) * 1e5, (latitude - 50) * 1e5);
+    }
+    basic::GeoLocation modelToGeographic(double x, double y) const override
+    {
+        return basic::GeoLocation(50 + y * 1e-5, 10 + x * 1e-5);
+    }
+    geometry2D::Point geographicToGlobal(double latitude, double longitude) const override
+    {
+        const geometry2D::Point p = geographicToModel(latitude, longitude);
+        return geometry2D::Point(p.x + 1000, p.y);
+    }
+    geometry3D::Point globalToModel(double x, double y, double z) const override
+    {
+        return geometry3D::Point(x - 1000, y, z);
+    }
+    geometry3D::Point modelToGlobal(double x, double y, double z) const override
+    {
+        return geometry3D::Point(x + 1000, y, z);
     }
 };
 
@@ -111,6 +141,43 @@ private slots:
         QFETCH(QString, expected);
         VisibilityProject project;
         QCOMPARE(project.harness->evaluate(script), expected);
+    }
+
+    // A location of a script that is no number, beyond any real site or off the earth's degrees
+    // leaves the camera as it was and is refused with an error line; a good one moves it.
+    void locationsBeyondAnySiteAreRefused_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("grid") << "zoomToLocationGK(1500, 20, 3)" << true;
+        QTest::newRow("grid, no number") << "zoomToLocationGK(NaN, 20, 3)" << false;
+        QTest::newRow("grid, endless") << "zoomToLocationGK(1500, Infinity, 3)" << false;
+        QTest::newRow("grid, beyond any site") << "zoomToLocationGK(1500, 20, 1e300)" << false;
+        QTest::newRow("degrees") << "zoomToLocationGps(50.001, 10.002)" << true;
+        QTest::newRow("degrees, no number") << "zoomToLocationGps(NaN, 10)" << false;
+        QTest::newRow("degrees, beyond the poles") << "zoomToLocationGps(91, 10)" << false;
+        QTest::newRow("move") << "moveToLocationGps(50.001, 10.002)" << true;
+        QTest::newRow("move, endless") << "moveToLocationGps(50, -Infinity)" << false;
+        QTest::newRow("move, beyond any site") << "moveToLocationGps(1e300, 10)" << false;
+    }
+    void locationsBeyondAnySiteAreRefused()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, taken);
+        VisibilityProject project;
+        ShiftedLocation location;
+        project.view->setLocation(&location);
+        const QString camera = QStringLiteral("JSON.stringify(velmarAPI.getCameraAsJsonObject())");
+        const QString before = project.harness->evaluate(camera);
+        project.harness->evaluate(QStringLiteral("velmarAPI.") + call);
+        const QString after = project.harness->evaluate(camera);
+        project.view->setLocation(nullptr);
+        QCOMPARE(after != before, taken);
+        QCOMPARE(project.harness->progress.errors.size(), taken ? 0 : 1);
+        if (!taken)
+            QVERIFY2(
+                project.harness->progress.errors.first().contains(QStringLiteral("site limit")),
+                qPrintable(project.harness->progress.errors.first()));
     }
 
     // The top view of the row of walls looks down onto it from above, where the camera is, and

@@ -13,6 +13,7 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/materialmodel.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/scenegraph.h>
 #include <domainGeometry3D/surface.h>
 
@@ -376,6 +377,44 @@ private slots:
         QVERIFY(sent.first().contains("angle=\"30.500\""));
     }
 
+    // A camera value that is no number or lies beyond any real site leaves the camera as it was
+    // and fails the command; a good one is taken.
+    void cameraBeyondAnySiteIsRefused_data()
+    {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<int>("status");
+        QTest::newRow("good") << "angle=\"30\"><eye x=\"12.5\" y=\"0\" z=\"2\"/>" << 1;
+        QTest::newRow("eye no number") << "><eye x=\"nan\" y=\"0\" z=\"2\"/>" << -1;
+        QTest::newRow("eye endless") << "><eye x=\"inf\" y=\"0\" z=\"2\"/>" << -1;
+        QTest::newRow("eye beyond any site") << "><eye x=\"1e300\" y=\"0\" z=\"2\"/>" << -1;
+        QTest::newRow("eye overflowing") << "><eye x=\"1e400\" y=\"0\" z=\"2\"/>" << -1;
+        QTest::newRow("eye cut") << "><eye x=\"12.5e\" y=\"0\" z=\"2\"/>" << -1;
+        QTest::newRow("far beyond any site") << "far=\"1e300\" angle=\"30\">" << -1;
+        QTest::newRow("up no number") << "><up x=\"0\" y=\"nan\" z=\"1\"/>" << -1;
+    }
+    void cameraBeyondAnySiteIsRefused()
+    {
+        QFETCH(QString, camera);
+        QFETCH(int, status);
+        RemoteProject project;
+        xqtgl::xQGLCamera& current = project.view->getCamera();
+        current.setEye(geometry3D::Point(0, -10, 2));
+        current.setPointOfInterest(geometry3D::Point(0, 0, 2));
+        const QString before = project.run("<cmdGetCamera/>").last();
+        basic::ErrorCode outcome;
+        project.run("<cmdSetCamera cmdID=\"c\" " + camera + "</cmdSetCamera>", &outcome);
+        QCOMPARE(outcome.code, status);
+        const QString after = project.run("<cmdGetCamera/>").last();
+        if (status > 0) {
+            QCOMPARE(current.getEye().x, 12.5);
+            QCOMPARE(current.getAngle(), 30.0);
+            return;
+        }
+        QVERIFY2(outcome.text.contains(QStringLiteral("site limit")), qPrintable(outcome.text));
+        QCOMPARE(after, before);
+        QVERIFY(!after.contains(QStringLiteral("nan")) && !after.contains(QStringLiteral("inf")));
+    }
+
     void savingAsAddsTheSuffix_data()
     {
         QTest::addColumn<QString>("name");
@@ -515,6 +554,82 @@ private slots:
         QCOMPARE(*surface->getVertex(2), geometry3D::Point(0, 0, 1));
     }
 
+    // A transformation with a value that is no number or lies beyond any real site moves
+    // nothing and fails the command; a good one moves the object.
+    void transformationsBeyondAnySiteAreRefused_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<int>("status");
+        QTest::newRow("good") << "<translate dx=\"5\" dy=\"0\" dz=\"0\"/>" << 0;
+        QTest::newRow("no number") << "<translate dx=\"nan\" dy=\"0\" dz=\"0\"/>" << -1;
+        QTest::newRow("endless") << "<translate dx=\"inf\" dy=\"0\" dz=\"0\"/>" << -1;
+        QTest::newRow("beyond any site") << "<translate dx=\"1e300\" dy=\"0\" dz=\"0\"/>" << -1;
+        QTest::newRow("overflowing") << "<translate dx=\"1e400\" dy=\"0\" dz=\"0\"/>" << -1;
+        QTest::newRow("cut") << "<translate dx=\"5e\" dy=\"0\" dz=\"0\"/>" << -1;
+        QTest::newRow("scale beyond any site") << "<scale sx=\"1e300\" sy=\"1\" sz=\"1\"/>" << -1;
+        QTest::newRow("rotation centre") << "<rotate x=\"inf\" m=\"1 0 0 0 1 0 0 0 1\"/>" << -1;
+        QTest::newRow("rotation matrix") << "<rotate x=\"0\" m=\"1 0 0 0 nan 0 0 0 1\"/>" << -1;
+    }
+    void transformationsBeyondAnySiteAreRefused()
+    {
+        QFETCH(QString, part);
+        QFETCH(int, status);
+        RemoteProject project;
+        domainBim::DomainGeometry* domain = project.navigator.getDomainGeometry();
+        model::IModel* model = domain->getProject()->getModelsByName("M").first();
+        auto* surface = new domainGeometry3D::Surface(
+            domain->findContainer(model->getID(), "top"), "s1", "S");
+        model->getRepository()->addObject(surface);
+        surface->setTriangles(
+            {geometry3D::Point(1, 0, 0), geometry3D::Point(0, 1, 0), geometry3D::Point(0, 0, 1)},
+            {0, 1, 2}, {}, 1e-5);
+        basic::ErrorCode outcome;
+        project.run(
+            "<cmdTransformObject ID=\"s1\"><t>" + part + "</t></cmdTransformObject>", &outcome);
+        QCOMPARE(outcome.code, status);
+        QCOMPARE(*surface->getVertex(0), geometry3D::Point(status == 0 ? 6 : 1, 0, 0));
+        if (status < 0)
+            QVERIFY2(outcome.text.startsWith(QStringLiteral("Invalid transformation: ")),
+                qPrintable(outcome.text));
+    }
+
+    // An object with a point that is no number or lies beyond any real site is not made and
+    // fails the command; a good one is made where it says.
+    void objectsBeyondAnySiteAreNotMade_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<int>("status");
+        QTest::newRow("good") << "5" << 0;
+        QTest::newRow("no number") << "nan" << -3;
+        QTest::newRow("endless") << "-inf" << -3;
+        QTest::newRow("beyond any site") << "1e300" << -3;
+        QTest::newRow("overflowing") << "1e400" << -3;
+        QTest::newRow("cut") << "5e" << -3;
+    }
+    void objectsBeyondAnySiteAreNotMade()
+    {
+        QFETCH(QString, x);
+        QFETCH(int, status);
+        RemoteProject project;
+        basic::ErrorCode outcome;
+        const QStringList sent = project.run("<cmdCreateObject parentID=\"top\"><objectPoint "
+                                             "name=\"P\"><p x=\""
+                + x + "\" y=\"0\" z=\"0\"/></objectPoint></cmdCreateObject>",
+            &outcome);
+        QCOMPARE(outcome.code, status);
+        QCOMPARE(sent.size(), 1);
+        model::Element* made = project.element(sent.first());
+        QCOMPARE(made != nullptr, status == 0);
+        if (status == 0) {
+            auto* point = dynamic_cast<domainGeometry3D::ObjectPoint*>(made);
+            QVERIFY(point && point->getPoint());
+            QCOMPARE(point->getPoint()->x, 5.0);
+            return;
+        }
+        QCOMPARE(sent.first(), QStringLiteral("-3"));
+        QCOMPARE(outcome.text, QStringLiteral("Invalid object: x=") + x);
+    }
+
     // An empty selection is announced once, a selection with a drawn object every time.
     void selectionChangesAreAnnounced()
     {
@@ -628,6 +743,10 @@ private slots:
         QTest::newRow("no number") << " swap=\"x\"" << -1 << QList<int>() << 0.0;
         QTest::newRow("infinite scale") << " scale=\"inf\"" << -1 << QList<int>() << 0.0;
         QTest::newRow("zero scale") << " scale=\"0\"" << -1 << QList<int>() << 0.0;
+        QTest::newRow("scale no number") << " scale=\"nan\"" << -1 << QList<int>() << 0.0;
+        QTest::newRow("scale beyond any site") << " scale=\"1e300\"" << -1 << QList<int>() << 0.0;
+        QTest::newRow("scale overflowing") << " scale=\"1e400\"" << -1 << QList<int>() << 0.0;
+        QTest::newRow("scale cut") << " scale=\"2.5e\"" << -1 << QList<int>() << 0.0;
     }
     void documentsAreAddedWithTheCommandsOptions()
     {

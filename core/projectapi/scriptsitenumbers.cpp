@@ -1,0 +1,69 @@
+#include "scriptsitenumbers.h"
+
+#include <geometry/sitelimits.h>
+
+#include <QVariantList>
+
+#include <algorithm>
+
+namespace velmarCore {
+
+bool ScriptSiteNumbers::readSiteNumber(const QVariant& given, double& value)
+{
+    bool ok = false;
+    const double read = given.toDouble(&ok);
+    if (!ok || !geometry3D::withinSite(read))
+        return false;
+    value = read;
+    return true;
+}
+
+bool ScriptSiteNumbers::readSiteNumber(const QVariantMap& map, const QString& key, double& value)
+{
+    const auto found = map.constFind(key);
+    return found == map.constEnd() || readSiteNumber(*found, value);
+}
+
+bool ScriptSiteNumbers::withinSite(const QVariantMap& map, std::initializer_list<const char*> keys)
+{
+    double value = 0.0;
+    for (const char* key : keys)
+        if (!readSiteNumber(map, QLatin1String(key), value))
+            return false;
+    return true;
+}
+
+bool ScriptSiteNumbers::pointWithinSite(const QVariant& point)
+{
+    if (point.type() == QVariant::List || point.type() == QVariant::StringList) {
+        double value = 0.0;
+        for (const QVariant& coordinate : point.toList())
+            if (!readSiteNumber(coordinate, value))
+                return false;
+        return true;
+    }
+    return !point.isValid() || withinSite(point.toMap(), {"x", "y", "z"});
+}
+
+bool ScriptSiteNumbers::allWithinSite(const QVariant& value)
+{
+    switch (int(value.type())) {
+    case QVariant::Map: {
+        const QVariantMap map = value.toMap();
+        return std::all_of(map.cbegin(), map.cend(), &ScriptSiteNumbers::allWithinSite);
+    }
+    case QVariant::List: {
+        const QVariantList list = value.toList();
+        return std::all_of(list.cbegin(), list.cend(), &ScriptSiteNumbers::allWithinSite);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return geometry3D::withinSite(value.toDouble());
+    default:
+        return true;
+    }
+}
+
+} // namespace velmarCore
