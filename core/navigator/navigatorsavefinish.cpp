@@ -296,6 +296,8 @@ bool NavigatorProject::readAlignmentRegionsStep(const QString& directory, QStrin
         if (result.code < 0) {
             warnings.append(tr("reading error: %1").arg(RegionsSuffix));
             keepDamagedFile(path);
+        } else if (result.code == 2) {
+            warnings.append(tr("%1: %2").arg(RegionsSuffix, result.text));
         }
     } else if (basic::VersionNumber::fromString(
                    readProjectFileVersion(getProjectInfo().getFileName()))

@@ -19,15 +19,16 @@ namespace {
 const char* const TranslationContext = "domainGeometry3D::AlignmentRegionsFile";
 
 // Reads on to the end of the "alignment" element the reader stands on, handing every
-// "regionList" in it to the alignment.
-void readAlignmentElement(QXmlStreamReader& reader, ObjectAlignment& alignment)
+// "regionList" in it to the alignment; counts the regions and ranges left out beyond any real
+// site.
+void readAlignmentElement(QXmlStreamReader& reader, ObjectAlignment& alignment, int& beyondSite)
 {
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement() && reader.name() == QLatin1String("alignment"))
             return;
         if (reader.isStartElement() && reader.name() == QLatin1String("regionList"))
-            alignment.readRegionsXml(reader);
+            alignment.readRegionsXml(reader, &beyondSite);
     }
 }
 
@@ -87,13 +88,14 @@ basic::ErrorCode readAlignmentRegionsFile(const QString& path,
     for (ObjectAlignment* alignment : alignments)
         byId.insert(alignment->getID(), alignment);
     QXmlStreamReader reader(data);
+    int beyondSite = 0;
     while (!reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement() || reader.name() != QLatin1String("alignment"))
             continue;
         const QString id = reader.attributes().value(QLatin1String("ID")).toString();
         if (ObjectAlignment* alignment = byId.value(id)) {
-            readAlignmentElement(reader, *alignment);
+            readAlignmentElement(reader, *alignment, beyondSite);
         } else {
             if (progress) {
                 progress->error(QCoreApplication::translate(TranslationContext,
@@ -102,6 +104,12 @@ basic::ErrorCode readAlignmentRegionsFile(const QString& path,
             }
             reader.skipCurrentElement();
         }
+    }
+    if (beyondSite > 0) {
+        return basic::ErrorCode(2,
+            QCoreApplication::translate(TranslationContext,
+                "%n region(s) or station range(s) beyond any real site left out", nullptr,
+                beyondSite));
     }
     return basic::ErrorCode(1, QString());
 }

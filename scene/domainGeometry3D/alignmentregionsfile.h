@@ -30,6 +30,8 @@ basic::ErrorCode writeAlignmentRegionsFile(
 // alignments with one ID, the later in the list). An element whose ID names none of them is
 // reported to the progress (may be null) and skipped. A file that cannot be opened answers
 // -1, a file that is not well-formed XML -2 with the reader's error; either changes nothing.
+// Regions and ranges with a number beyond any real site are left out (see readRegionsXml):
+// then the code is 2 with a remark that counts them.
 basic::ErrorCode readAlignmentRegionsFile(const QString& path,
     const QList<ObjectAlignment*>& alignments, basic::IProgress* progress);
 

@@ -4,6 +4,8 @@
 
 #include <basic/progress.h>
 
+#include <geometry/sitelimits.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,16 +51,49 @@ QVariantList pointList(const geometry3D::Point& p)
     return QVariantList {p.x, p.y, p.z};
 }
 
-// A number attribute; a missing or unreadable one reads as 0. A value that is not finite
-// stops the reader: it would spread through every conversion of the project's coordinates.
+// A number attribute; a missing or unreadable one reads as 0. A value that is no number or
+// lies beyond any real site stops the reader: it would spread through every conversion of the
+// project's coordinates.
 double attribute(QXmlStreamReader& reader, const char* name)
 {
-    const double value = reader.attributes().value(QLatin1String(name)).toDouble();
-    if (std::isfinite(value))
+    double value = 0.0;
+    if (geometry3D::readOptionalSiteNumber(reader.attributes().value(QLatin1String(name)), value))
         return value;
-    reader.raiseError(QStringLiteral("The value of \"%1\" is not a finite number.")
+    reader.raiseError(QStringLiteral("The value of \"%1\" is no number within any real site.")
                           .arg(QLatin1String(name)));
     return 0.0;
+}
+
+// The box of the view. One with a number that is no number within any real site reads as the
+// empty box, which is written with the largest numbers there are.
+void readBox(const QXmlStreamReader& reader, geometry3D::BoundingBox& box)
+{
+    static const char* const names[6] = {"minX", "maxX", "minY", "maxY", "minZ", "maxZ"};
+    double values[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    for (int i = 0; i < 6; ++i) {
+        if (!geometry3D::readOptionalSiteNumber(
+                reader.attributes().value(QLatin1String(names[i])), values[i])) {
+            box.reset();
+            return;
+        }
+    }
+    box.minX = values[0];
+    box.maxX = values[1];
+    box.minY = values[2];
+    box.maxY = values[3];
+    box.minZ = values[4];
+    box.maxZ = values[5];
+}
+
+// The values as numbers; false when one of them is no number within any real site.
+bool siteNumbers(const QVariantList& values, double* numbers)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        numbers[i] = values.at(i).toDouble();
+        if (!geometry3D::withinSite(numbers[i]))
+            return false;
+    }
+    return true;
 }
 
 void writePoint(QXmlStreamWriter& writer, const QString& name, const geometry3D::Point& p)
@@ -127,12 +162,7 @@ void readElement(QXmlStreamReader& reader, LocationData& location, bool& inGloba
         if (name == QLatin1String("gpsPosition"))
             location.setGpsPosition(attribute(reader, "lat"), attribute(reader, "lon"));
     } else if (name == QLatin1String("bbox")) {
-        location.bbox.minX = attribute(reader, "minX");
-        location.bbox.maxX = attribute(reader, "maxX");
-        location.bbox.minY = attribute(reader, "minY");
-        location.bbox.maxY = attribute(reader, "maxY");
-        location.bbox.minZ = attribute(reader, "minZ");
-        location.bbox.maxZ = attribute(reader, "maxZ");
+        readBox(reader, location.bbox);
     } else if (name == QLatin1String("globalPosition")) {
         location.setRotation(attribute(reader, "nar"));
         inGlobalPosition = true;
@@ -322,13 +352,18 @@ QVariantMap LocationData::toVariantMap(const QStringList& excludeKeys) const
 bool LocationData::fromVariantMap(const QVariantMap& map)
 {
     bool applied = false;
-    if (map.contains(QStringLiteral("lat")) && map.contains(QStringLiteral("lon"))) {
-        setGpsPosition(map.value(QStringLiteral("lat")).toDouble(),
-            map.value(QStringLiteral("lon")).toDouble());
+    const QString latitude = QStringLiteral("lat");
+    const QString longitude = QStringLiteral("lon");
+    double position[2] = {0.0, 0.0};
+    if (map.contains(latitude) && map.contains(longitude)
+        && siteNumbers({map.value(latitude), map.value(longitude)}, position)) {
+        setGpsPosition(position[0], position[1]);
         applied = true;
     }
-    if (map.contains(QStringLiteral("rotation"))) {
-        setRotation(map.value(QStringLiteral("rotation")).toDouble());
+    const QString rotationKey = QStringLiteral("rotation");
+    double rotation = 0.0;
+    if (map.contains(rotationKey) && siteNumbers({map.value(rotationKey)}, &rotation)) {
+        setRotation(rotation);
         applied = true;
     }
     using Setter = void (LocationData::*)(double, double, double);
@@ -339,9 +374,10 @@ bool LocationData::fromVariantMap(const QVariantMap& map)
     };
     for (const auto& point : points) {
         const QVariantList list = map.value(point.first).toList();
-        if (list.size() != 3)
+        double p[3] = {0.0, 0.0, 0.0};
+        if (list.size() != 3 || !siteNumbers(list, p))
             continue;
-        (this->*point.second)(list.at(0).toDouble(), list.at(1).toDouble(), list.at(2).toDouble());
+        (this->*point.second)(p[0], p[1], p[2]);
         applied = true;
     }
     return applied;

@@ -78,8 +78,10 @@ public:
     // zero also its WGS84 position "projectRefPointLat" and "projectRefPointLon".
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
     // Takes the position only when both "lat" and "lon" are there, and a reference point only
-    // from a list of exactly three numbers. The WGS84 position of the project reference point
-    // is never read.
+    // from a list of exactly three numbers. A value that is no number reads as 0; the position,
+    // the rotation or a reference point with a value that is "nan", endless or beyond any real
+    // site is left out. The WGS84 position of the project reference point is never read.
+    // Whether anything was taken.
     bool fromVariantMap(const QVariantMap& map) override;
 
     // The location file beside a project file: its complete base name with ".location.xml".
@@ -88,8 +90,10 @@ public:
     // could not be written.
     static bool writeFile(const QString& path, const LocationData& location);
     // Reads the location file into the location: 1 read, -1 no such file, -2 not well-formed
-    // XML (a truncated file among them), -3 cannot be opened. Only a file read whole changes
-    // the location. The progress (may be null) gets a line naming the file.
+    // XML (a truncated file among them) or a number that is "nan", endless or beyond any real
+    // site (a missing or unreadable one reads as 0), -3 cannot be opened; a box with such a
+    // number reads as the empty box, as which the empty box is written. Only a file read whole
+    // changes the location. The progress (may be null) gets a line naming the file.
     static int readFile(const QString& path, LocationData& location, basic::IProgress* progress);
 
     // Model coordinates; empty after construction and reset.

@@ -133,8 +133,10 @@ public:
     // Writes the "alignment" element with the "regionList" of every region.
     void writeRegionsXml(QXmlStreamWriter& writer) const;
     // Appends the regions of the "regionList" element the reader stands on and leaves it on
-    // its end element; false when the document ends first.
-    bool readRegionsXml(QXmlStreamReader& reader);
+    // its end element; false when the document ends first. A region whose offset or width is
+    // "nan", endless or beyond any real site is left out, and so is a range with such a bound;
+    // beyondSite (may be null) is increased by how many were left out.
+    bool readRegionsXml(QXmlStreamReader& reader, int* beyondSite = nullptr);
 
     // Element operations ----------------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 
 #include <basic/identifiers.h>
 
+#include <geometry/sitelimits.h>
+
 #include <xqtglData/colortext.h>
 
 #include <QXmlStreamReader>
@@ -18,7 +20,18 @@ QString numberText(double value)
     return QString::number(value, 'g', 6);
 }
 
-void readRangeList(QXmlStreamReader& reader, AlignmentRegion& region)
+// A station or length of a region: 0 when missing or malformed; one that is "nan", endless or
+// beyond any real site clears withinSite.
+double siteNumber(QStringView text, bool& withinSite)
+{
+    double value = 0.0;
+    if (!geometry3D::readOptionalSiteNumber(text, value))
+        withinSite = false;
+    return value;
+}
+
+// A range with a bound that is "nan", endless or beyond any real site is left out and counted.
+void readRangeList(QXmlStreamReader& reader, AlignmentRegion& region, int& beyondSite)
 {
     while (!reader.atEnd()) {
         reader.readNext();
@@ -26,38 +39,48 @@ void readRangeList(QXmlStreamReader& reader, AlignmentRegion& region)
             return;
         if (reader.isStartElement() && reader.name() == QLatin1String("range")) {
             const QXmlStreamAttributes attributes = reader.attributes();
-            const basic::RangeD range(attributes.value(QLatin1String("lb")).toDouble(),
-                attributes.value(QLatin1String("ub")).toDouble());
-            if (range.isValid())
+            bool withinSite = true;
+            const double lower = siteNumber(attributes.value(QLatin1String("lb")), withinSite);
+            const double upper = siteNumber(attributes.value(QLatin1String("ub")), withinSite);
+            const basic::RangeD range(lower, upper);
+            if (!withinSite)
+                ++beyondSite;
+            else if (range.isValid())
                 region.addRange(range.min, range.max);
         }
     }
 }
 
-void readRegion(QXmlStreamReader& reader, AlignmentRegion& region)
+// False when the offset or the width is "nan", endless or beyond any real site; a malformed
+// offset reads as 0, a malformed width keeps the region's. Counts the ranges left out.
+bool readRegion(QXmlStreamReader& reader, AlignmentRegion& region, int& rangesBeyondSite)
 {
+    bool withinSite = true;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement() && reader.name() == QLatin1String("region"))
-            return;
+            break;
         if (!reader.isStartElement())
             continue;
         const QStringRef name = reader.name();
         if (name == QLatin1String("offset")) {
-            region.offset = reader.readElementText().toDouble();
+            region.offset = siteNumber(reader.readElementText(), withinSite);
         } else if (name == QLatin1String("width")) {
-            bool ok = false;
-            const double width = reader.readElementText().toDouble(&ok);
-            if (ok)
+            const QString text = reader.readElementText();
+            double width = 0.0;
+            if (geometry3D::readSiteNumber(text, width))
                 region.width = width;
+            else if (!geometry3D::readOptionalSiteNumber(text, width))
+                withinSite = false;
         } else if (name == QLatin1String("color")) {
             region.color = xqtgl::colorFromText(reader.readElementText());
         } else if (name == QLatin1String("value")) {
             region.value = reader.readElementText().toDouble();
         } else if (name == QLatin1String("rangeList")) {
-            readRangeList(reader, region);
+            readRangeList(reader, region, rangesBeyondSite);
         }
     }
+    return withinSite;
 }
 
 } // namespace
@@ -161,7 +184,7 @@ void ObjectAlignment::writeRegionsXml(QXmlStreamWriter& writer) const
     writer.writeEndElement();
 }
 
-bool ObjectAlignment::readRegionsXml(QXmlStreamReader& reader)
+bool ObjectAlignment::readRegionsXml(QXmlStreamReader& reader, int* beyondSite)
 {
     while (!(reader.isEndElement() && reader.name() == QLatin1String("regionList"))) {
         reader.readNext();
@@ -171,8 +194,14 @@ bool ObjectAlignment::readRegionsXml(QXmlStreamReader& reader)
             const QXmlStreamAttributes attributes = reader.attributes();
             AlignmentRegion* region = addRegion(attributes.value(QLatin1String("ID")).toString(),
                 attributes.value(QLatin1String("name")).toString());
-            readRegion(reader, *region);
-            rebuildRegionMesh(*region);
+            int rangesBeyondSite = 0;
+            const bool withinSite = readRegion(reader, *region, rangesBeyondSite);
+            if (withinSite)
+                rebuildRegionMesh(*region);
+            else
+                m_regions.removeLast();
+            if (beyondSite)
+                *beyondSite += withinSite ? rangesBeyondSite : 1;
         }
     }
     return true;

@@ -3,6 +3,7 @@
 #include "material.h"
 
 #include <geometry/pointlist.h>
+#include <geometry/sitelimits.h>
 #include <geometry/str.h>
 
 #include <xqtglData/renderobjects.h>
@@ -54,6 +55,51 @@ PlacementMatrix planeRotated(int i, int j, double angle, const PlacementMatrix& 
     rotation.values[j * 3 + i] = -std::sin(angle);
     rotation.values[j * 3 + j] = std::cos(angle);
     return multiplied(rotation, placement);
+}
+
+// A number of the map form, or a text that reads as one, within any real site.
+bool siteNumber(const QVariant& value, double& number)
+{
+    if (value.userType() == QMetaType::QString)
+        return geometry3D::readSiteNumber(value.toString(), number);
+    bool ok = false;
+    const double read = value.toDouble(&ok);
+    if (!ok || !geometry3D::withinSite(read))
+        return false;
+    number = read;
+    return true;
+}
+
+// An angle of the map form: 0 when missing or no number; false for one that is "nan", endless
+// or beyond any real site.
+bool siteAngle(const QVariant& value, double& angle)
+{
+    if (value.userType() == QMetaType::QString)
+        return geometry3D::readOptionalSiteNumber(value.toString(), angle);
+    bool ok = false;
+    const double read = value.toDouble(&ok);
+    if (ok && !geometry3D::withinSite(read))
+        return false;
+    angle = ok ? read : 0.0;
+    return true;
+}
+
+// The height and angles of an item of the map form; false when the height is no number within
+// any real site or not above 0, or an angle is "nan", endless or beyond any real site.
+bool readItemPlacement(const QVariantMap& fields, TextItem& item)
+{
+    double height = 0.0;
+    double angles[3] = {0.0, 0.0, 0.0};
+    if (!siteNumber(fields.value(QStringLiteral("h")), height) || !(height > 0.0)
+        || !siteAngle(fields.value(QStringLiteral("rx")), angles[0])
+        || !siteAngle(fields.value(QStringLiteral("ry")), angles[1])
+        || !siteAngle(fields.value(QStringLiteral("rz")), angles[2]))
+        return false;
+    item.setRotationX(angles[0]);
+    item.setRotationY(angles[1]);
+    item.setRotationZ(angles[2]);
+    item.height = height;
+    return true;
 }
 
 } // namespace
@@ -256,9 +302,17 @@ bool ObjectText::geometryFromVariantMap(const QVariantMap& map)
 {
     if (!map.contains(vertexListKey))
         return false;
+    const QVariantList coordinates = map.value(vertexListKey).toList();
     geometry3D::PointList list;
-    for (const geometry3D::Point& point : pointsFromVariantList(map.value(vertexListKey).toList()))
-        list.add(point);
+    // By vertex of the map form, its place in the list; -1 for one left out.
+    QVector<int> listed;
+    listed.reserve(coordinates.size() / 3);
+    for (int i = 0; i + 2 < coordinates.size(); i += 3) {
+        geometry3D::Point p;
+        const bool within = siteNumber(coordinates.at(i), p.x)
+            && siteNumber(coordinates.at(i + 1), p.y) && siteNumber(coordinates.at(i + 2), p.z);
+        listed.append(within ? list.add(p) : -1);
+    }
     int count = 0;
     const std::unique_ptr<geometry3D::Point[]> merged(list.merge(count, readMergeTolerance));
 
@@ -269,15 +323,13 @@ bool ObjectText::geometryFromVariantMap(const QVariantMap& map)
         // A missing index names no vertex, rather than reading as vertex 0.
         if (!fields.contains(vertexIndexKey))
             continue;
-        const int vertex = list.mergedIndex(fields.value(vertexIndexKey).toInt());
-        if (vertex < 0)
-            continue;
+        const int given = fields.value(vertexIndexKey).toInt();
+        const int added = given >= 0 && given < listed.size() ? listed.at(given) : -1;
+        const int vertex = added < 0 ? -1 : list.mergedIndex(added);
         TextItem item;
+        if (vertex < 0 || !readItemPlacement(fields, item))
+            continue;
         item.text = fields.value(QStringLiteral("c")).toString();
-        item.setRotationX(fields.value(QStringLiteral("rx")).toDouble());
-        item.setRotationY(fields.value(QStringLiteral("ry")).toDouble());
-        item.setRotationZ(fields.value(QStringLiteral("rz")).toDouble());
-        item.height = fields.value(QStringLiteral("h")).toDouble();
         item.position = vertex;
         addTextItem(item);
     }

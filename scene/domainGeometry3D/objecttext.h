@@ -94,8 +94,11 @@ public:
     QVariantMap geometryToVariantMap() const override;
     // Replaces vertices and items from the map form: every complete triple of "vertexList"
     // becomes a vertex, those closer than 1e-5 merged, and every map of "text" whose "vIndex"
-    // names a vertex becomes an item there, in order; the others are skipped. False, and
-    // nothing changed, without "vertexList".
+    // names a vertex becomes an item there, in order; the others are skipped. A vertex with a
+    // coordinate that is no number within any real site is left out with its items, and so is
+    // an item whose height is no number within it or not above 0, or whose angle is "nan",
+    // endless or beyond it (a missing or unreadable angle reads as 0). False, and nothing
+    // changed, without "vertexList".
     bool geometryFromVariantMap(const QVariantMap& map) override;
     // Points every text mesh at the material's line render material.
     void onMaterialChanged(Material* material) override;

@@ -302,6 +302,79 @@ private slots:
             QStringList {QStringLiteral("Alignment with ID = 'A' is not contained in Project!")});
     }
 
+    void regionsBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("offset");
+        QTest::addColumn<QByteArray>("width");
+        QTest::addColumn<QByteArray>("lower");
+        QTest::addColumn<int>("regions");
+        QTest::addColumn<int>("ranges");
+        QTest::newRow("all kept") << QByteArray("-1e10") << QByteArray("2.5") << QByteArray("1010")
+                                  << 2 << 2;
+        QTest::newRow("cut width keeps its default")
+            << QByteArray("1") << QByteArray("1e") << QByteArray("1010") << 2 << 2;
+        QTest::newRow("offset nan")
+            << QByteArray("nan") << QByteArray("2") << QByteArray("1010") << 1 << 1;
+        QTest::newRow("offset 1e300")
+            << QByteArray("1e300") << QByteArray("2") << QByteArray("1010") << 1 << 1;
+        QTest::newRow("width inf")
+            << QByteArray("0") << QByteArray("inf") << QByteArray("1010") << 1 << 1;
+        QTest::newRow("width 1e400")
+            << QByteArray("0") << QByteArray("1e400") << QByteArray("1010") << 1 << 1;
+        QTest::newRow("station -inf")
+            << QByteArray("0") << QByteArray("2") << QByteArray("-inf") << 2 << 1;
+        QTest::newRow("station 1e300")
+            << QByteArray("0") << QByteArray("2") << QByteArray("1e300") << 2 << 1;
+    }
+
+    // The values stand in the first of two regions, and the lower station in the first of its
+    // two ranges: what holds a value beyond any real site is left out and counted, the rest of
+    // the file is read, and the file written back holds none of it.
+    void regionsBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QByteArray, offset);
+        QFETCH(QByteArray, width);
+        QFETCH(QByteArray, lower);
+        QFETCH(int, regions);
+        QFETCH(int, ranges);
+        const testSupport::TempFolder folder;
+        const QString regionsXml
+            = QStringLiteral("<AlignmentRegions><alignment ID=\"A\"><regionList>"
+                             "<region ID=\"r\" name=\"R\"><offset>%1</offset><width>%2</width>"
+                             "<rangeList><range lb=\"%3\" ub=\"1020\"/>"
+                             "<range lb=\"1030\" ub=\"1040\"/></rangeList></region>"
+                             "<region ID=\"s\" name=\"S\"><offset>3</offset><rangeList>"
+                             "<range lb=\"1050\" ub=\"1060\"/></rangeList></region>"
+                             "</regionList></alignment></AlignmentRegions>")
+                  .arg(QString::fromLatin1(offset), QString::fromLatin1(width),
+                      QString::fromLatin1(lower));
+        const QString path
+            = folder.writeFile(QStringLiteral("project.rgn.xml"), regionsXml.toUtf8());
+        ObjectAlignment alignment(nullptr, QStringLiteral("A"), QString());
+        buildStraight(alignment);
+        basic::ErrorCode result
+            = domainGeometry3D::readAlignmentRegionsFile(path, {&alignment}, nullptr);
+        const int leftOut = 2 - regions + (regions == 2 ? 2 - ranges : 0);
+        QCOMPARE(result.code, leftOut ? 2 : 1);
+        QCOMPARE(result.text,
+            leftOut
+                ? QStringLiteral("%1 region(s) or station range(s) beyond any real site left out")
+                      .arg(leftOut)
+                : QString());
+        QCOMPARE(alignment.getRegions().size(), regions);
+        QCOMPARE(alignment.getRegions().last().getID(), QStringLiteral("s"));
+        QCOMPARE(alignment.getRegions().last().offset, 3.0);
+        QCOMPARE(alignment.getRegions().first().getRanges().size(), ranges);
+        if (regions == 2)
+            QCOMPARE(alignment.getRegions().first().width, width == "1e" ? 1.0 : width.toDouble());
+
+        const QString again = folder.filePath(QStringLiteral("again.rgn.xml"));
+        QCOMPARE(domainGeometry3D::writeAlignmentRegionsFile(again, {&alignment}).code, 1);
+        const QByteArray written = testSupport::readFile(again);
+        for (const char* beyond : {"nan", "inf", "e+300", "e+400"})
+            QVERIFY2(!written.contains(beyond), written.constData());
+    }
+
     void regionsFileFailures()
     {
         const testSupport::TempFolder folder;

@@ -6,12 +6,15 @@
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
+#include <geometry/sitelimits.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using domainGeometry3D::ObjectLines;
 using domainGeometry3D::ObjectPoint;
@@ -165,6 +168,76 @@ private slots:
 
         QVERIFY(!copy.geometryFromVariantMap({{QStringLiteral("text"), QVariantList()}}));
         QCOMPARE(copy.getItems().size(), 1);
+    }
+
+    void textsBeyondAnySiteAreLeftOut_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("kept");
+        const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("point kept") << "x" << QVariant(-1e10) << true;
+        QTest::newRow("point nan") << "x" << nan << false;
+        QTest::newRow("point 1e300") << "z" << QVariant(1e300) << false;
+        QTest::newRow("point text 1e400") << "y" << QVariant("1e400") << false;
+        QTest::newRow("point text cut") << "y" << QVariant("1e") << false;
+        QTest::newRow("point no number") << "x" << QVariant() << false;
+        QTest::newRow("height kept") << "h" << QVariant("0.25") << true;
+        QTest::newRow("height 0") << "h" << QVariant(0.0) << false;
+        QTest::newRow("height negative") << "h" << QVariant(-2.5) << false;
+        QTest::newRow("height inf")
+            << "h" << QVariant(std::numeric_limits<double>::infinity()) << false;
+        QTest::newRow("height 1e300") << "h" << QVariant(1e300) << false;
+        QTest::newRow("height missing") << "h" << QVariant() << false;
+        QTest::newRow("angle no number reads 0") << "rz" << QVariant("abc") << true;
+        QTest::newRow("angle nan") << "rz" << nan << false;
+        QTest::newRow("angle text inf") << "rx" << QVariant("inf") << false;
+        QTest::newRow("angle 1e300") << "ry" << QVariant(1e300) << false;
+    }
+
+    // The value in one text of three, each on a vertex of its own: that text is left out with
+    // its vertex, the others and their vertices are kept, and the map written back holds no
+    // number beyond any real site.
+    void textsBeyondAnySiteAreLeftOut()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(bool, kept);
+        QVariantList vertices {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0};
+        const int coordinate = QStringList {"x", "y", "z"}.indexOf(key);
+        QVariantMap middle = textItem("middle", 1);
+        if (coordinate >= 0)
+            vertices[3 + coordinate] = value;
+        else if (value.isValid())
+            middle[key] = value;
+        else
+            middle.remove(key);
+        ObjectText text(nullptr, QStringLiteral("t"), QString());
+        QVERIFY(text.geometryFromVariantMap({{vertexListKey, vertices},
+            {QStringLiteral("text"),
+                QVariantList {textItem("first", 0), middle, textItem("last", 2)}}}));
+
+        QStringList texts;
+        for (const domainGeometry3D::TextItem& item : text.getItems())
+            texts << item.text;
+        const QStringList expected
+            = kept ? QStringList {"first", "middle", "last"} : QStringList {"first", "last"};
+        QCOMPARE(texts, expected);
+        QCOMPARE(text.getVertexCount(), coordinate >= 0 && !kept ? 2 : 3);
+        QCOMPARE(*text.getVertex(text.getItems().last().position), Point(7, 8, 9));
+        const geometry3D::BoundingBox& box = text.getBoundingBox();
+        QVERIFY(geometry3D::withinSite(Point(box.minX, box.minY, box.minZ)));
+        QVERIFY(geometry3D::withinSite(Point(box.maxX, box.maxY, box.maxZ)));
+
+        const QVariantMap written = text.geometryToVariantMap();
+        for (const QVariant& number : written.value(vertexListKey).toList())
+            QVERIFY(geometry3D::withinSite(number.toDouble()));
+        for (const QVariant& item : written.value(QStringLiteral("text")).toList()) {
+            const QVariantMap fields = item.toMap();
+            QVERIFY(fields.value(QStringLiteral("h")).toDouble() > 0.0);
+            for (const char* angle : {"rx", "ry", "rz"})
+                QVERIFY(geometry3D::withinSite(fields.value(QLatin1String(angle)).toDouble()));
+        }
     }
 };
 

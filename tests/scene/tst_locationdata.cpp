@@ -3,6 +3,8 @@
 
 #include <basic/progress.h>
 
+#include <geometry/sitelimits.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -259,6 +261,53 @@ private slots:
         QCOMPARE(spy.count(), 0);
     }
 
+    void variantMapLeavesOutValuesBeyondAnySite_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("number") << QVariant(2.5) << true;
+        QTest::newRow("at the limit") << QVariant(-1e10) << true;
+        QTest::newRow("nan") << QVariant(std::numeric_limits<double>::quiet_NaN()) << false;
+        QTest::newRow("inf") << QVariant(std::numeric_limits<double>::infinity()) << false;
+        QTest::newRow("1e300") << QVariant(1e300) << false;
+        QTest::newRow("text nan") << QVariant(QStringLiteral("nan")) << false;
+        QTest::newRow("text 1e400") << QVariant(QStringLiteral("1e400")) << false;
+    }
+
+    // Each part of the map on its own: the position, the rotation and each reference point
+    // with the value in one place; a part left out changes nothing, the others beside it are
+    // taken.
+    void variantMapLeavesOutValuesBeyondAnySite()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, taken);
+        const QList<QVariantMap> parts {{{"lat", value}, {"lon", 11.0}}, {{"rotation", value}},
+            {{"modelRefPoint", QVariantList {1.0, value, 3.0}}},
+            {{"globalRefPoint", QVariantList {value, 5540000.0, 3.0}}},
+            {{"projectRefPoint", QVariantList {3500000.0, 5540000.0, value}}}};
+        for (const QVariantMap& part : parts) {
+            LocationData location;
+            fill(location);
+            QSignalSpy spy(&location, &LocationData::locationdataChanged);
+            QCOMPARE(location.fromVariantMap(part), taken);
+            QCOMPARE(spy.count(), taken ? 1 : 0);
+            for (const QVariant& written : location.toVariantMap()) {
+                const QVariantList numbers = written.userType() == QMetaType::QVariantList
+                    ? written.toList()
+                    : QVariantList {written};
+                for (const QVariant& number : numbers)
+                    QVERIFY2(
+                        geometry3D::withinSite(number.toDouble()), qPrintable(part.firstKey()));
+            }
+        }
+
+        LocationData location;
+        QVERIFY(location.fromVariantMap(
+            {{"rotation", value}, {"modelRefPoint", QVariantList {1.0, 2.0, 3.0}}}));
+        QCOMPARE(location.modelRefPoint().y, 2.0);
+        QCOMPARE(location.rotation(), taken ? value.toDouble() : 0.0);
+    }
+
     void copyKeepsTheOutlineAndComparesEqual()
     {
         LocationData source;
@@ -415,8 +464,6 @@ private slots:
             << QByteArray("<location><globalPosition nar=\"45\"/><modelRange><p x=\"1\" y=\"2\"/>"
                           "</modelRange><refPoint><modelP x=\"1\"/></refPoint></locatio>")
             << -2;
-        QTest::newRow("box not finite")
-            << QByteArray("<location><bbox minX=\"nan\" maxX=\"1\"/></location>") << -2;
         QTest::newRow("outline point infinite")
             << QByteArray("<location><modelRange><p x=\"inf\" y=\"2\"/></modelRange></location>")
             << -2;
@@ -424,6 +471,15 @@ private slots:
             << QByteArray("<location><refPoint><globalP x=\"1e999\" y=\"0\" z=\"0\"/>"
                           "</refPoint></location>")
             << -2;
+        QTest::newRow("rotation no number")
+            << QByteArray("<location><globalPosition nar=\"nan\"/></location>") << -2;
+        QTest::newRow("position endless")
+            << QByteArray("<location><globalPosition><gpsPosition lat=\"-inf\" lon=\"9\"/>"
+                          "</globalPosition></location>")
+            << -2;
+        QTest::newRow("model point just beyond any site") << QByteArray(
+            "<location><refPoint><modelP x=\"-1.5e10\" y=\"0\" z=\"0\"/>"
+            "</refPoint></location>") << -2;
         QTest::newRow("no such file") << QByteArray() << -1;
     }
 
@@ -444,6 +500,44 @@ private slots:
         QVERIFY(location == before);
         QCOMPARE(location.modelRange.points.size(), 3);
         QCOMPARE(progress.lines.size(), code == -1 ? 0 : 1);
+    }
+
+    void boxBeyondAnySiteReadsEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("number") << QByteArray("-1e10") << true;
+        QTest::newRow("nan") << QByteArray("nan") << false;
+        QTest::newRow("inf") << QByteArray("inf") << false;
+        QTest::newRow("1e300") << QByteArray("1e300") << false;
+        QTest::newRow("1e400") << QByteArray("1e400") << false;
+        QTest::newRow("as the empty box is written")
+            << QByteArray("1.7976931348623157e+308") << false;
+    }
+
+    // The box of the view alone reads as the empty box; the rest of the file is read.
+    void boxBeyondAnySiteReadsEmpty()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, kept);
+        const testSupport::TempFolder folder;
+        const QString path = folder.writeFile("p.location.xml",
+            "<location><bbox minX=\"" + value
+                + "\" maxX=\"1\" minY=\"2\" maxY=\"3\" minZ=\"4\" maxZ=\"5\"/>"
+                  "<globalPosition nar=\"45\"/></location>");
+        LocationData location;
+        fill(location);
+        QCOMPARE(LocationData::readFile(path, location, nullptr), 1);
+        QCOMPARE(location.rotation(), 45.0);
+        QCOMPARE(location.bbox,
+            kept ? geometry3D::BoundingBox(-1e10, 1, 2, 3, 4, 5) : geometry3D::BoundingBox());
+
+        // The empty box comes back as the empty box.
+        location.bbox.reset();
+        QVERIFY(LocationData::writeFile(path, location));
+        LocationData read;
+        QCOMPARE(LocationData::readFile(path, read, nullptr), 1);
+        QCOMPARE(read.bbox, geometry3D::BoundingBox());
     }
 
     void failedWriteIsReported()

@@ -18,6 +18,7 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
 #include <model/property.h>
@@ -25,6 +26,7 @@
 #include <model/repository.h>
 
 #include <basic/errorcode.h>
+#include <basic/serializable.h>
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/storedmodeldatabase.h>
@@ -371,6 +373,34 @@ private slots:
             QVERIFY2(progress.errors.first().contains(QStringLiteral("1 object(s) with coordinates "
                                                                      "beyond any real site")),
                 qPrintable(progress.errors.first()));
+    }
+
+    // A stored text whose point or height is beyond any real site or no number is left out of
+    // its element, with its point; the other texts of the element are read.
+    void storedTextsBeyondAnySiteAreLeftOut()
+    {
+        StoredModel database;
+        database.addRow("r1", QString(), "text", "labels");
+        const domainRdbms::GeoObjectRecordPtr representation = representationWith(QString());
+        representation->representation.data = basic::fromJsonString(QStringLiteral(
+            "{\"vertexList\": [1, 2, 3, 1e300, 0, 0, 4, 5, 6], \"text\": ["
+            "{\"c\": \"A\", \"h\": 2, \"vIndex\": 0}, {\"c\": \"far\", \"h\": 2, \"vIndex\": 1},"
+            "{\"c\": \"flat\", \"h\": 0, \"vIndex\": 2}, {\"c\": \"nan\", \"h\": \"nan\", "
+            "\"vIndex\": 2}, {\"c\": \"B\", \"h\": 1.5, \"rz\": 0.5, \"vIndex\": 2}]}"));
+        database.representations.insert("r1", representation);
+
+        basic::ErrorCode result;
+        const std::unique_ptr<Model> model = readGeometry(database, result);
+        QVERIFY(model);
+        auto* labels = dynamic_cast<domainGeometry3D::ObjectText*>(
+            model->getRepository()->getObject("labels"));
+        QVERIFY(labels);
+        QCOMPARE(labels->getVertexCount(), 2);
+        QCOMPARE(labels->getItems().size(), 2);
+        QCOMPARE(labels->getItems().at(0).text, QStringLiteral("A"));
+        QCOMPARE(labels->getItems().at(1).text, QStringLiteral("B"));
+        QCOMPARE(*labels->getVertex(labels->getItems().at(1).position), geometry3D::Point(4, 5, 6));
+        QCOMPARE(labels->getItems().at(1).height, 1.5);
     }
 
     // Rows under one object identifier keep every object, the later ones numbered; a row

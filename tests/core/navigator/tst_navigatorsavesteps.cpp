@@ -605,10 +605,26 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
-    // A location file cut short is named when it is read and kept by the next save, which
-    // writes the project's location beside it instead of zeros over its global point.
-    void aCutLocationFileIsNamedAndKept()
+    void aDamagedLocationFileIsNamedAndKept_data()
     {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::newRow("cut short") << QByteArray() << QByteArray();
+        QTest::newRow("global point beyond any site")
+            << QByteArray("x=\"2500000.250000\"") << QByteArray("x=\"1e300\"");
+        QTest::newRow("global point no number")
+            << QByteArray("y=\"1200000.500000\"") << QByteArray("y=\"nan\"");
+        QTest::newRow("position overflowing")
+            << QByteArray("lat=\"47.50000000000000\"") << QByteArray("lat=\"1e400\"");
+    }
+
+    // A location file cut short, or with a number beyond any real site, is named when it is
+    // read and kept by the next save, which writes the project's location beside it instead
+    // of zeros over its global point.
+    void aDamagedLocationFileIsNamedAndKept()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, damaged);
         SiblingFixture project;
         const QString path = project.file(QStringLiteral("P.location.xml"));
         domainGeometry::LocationData stored;
@@ -616,15 +632,17 @@ private slots:
         stored.setGpsPosition(47.5, 8.25);
         QVERIFY(domainGeometry::LocationData::writeFile(path, stored));
         const QByteArray whole = testSupport::readFile(path);
-        const QByteArray cut = whole.left(whole.size() * 95 / 100);
-        project.root.writeFile(QStringLiteral("project/P.location.xml"), cut);
+        QVERIFY(written.isEmpty() || whole.contains(written));
+        const QByteArray onDisk = written.isEmpty() ? whole.left(whole.size() * 95 / 100)
+                                                    : QByteArray(whole).replace(written, damaged);
+        project.root.writeFile(QStringLiteral("project/P.location.xml"), onDisk);
 
         project.navigator.readLocation(path);
         QVERIFY2(project.progress.errors.join('\n').contains(path),
             qPrintable(project.progress.errors.join('\n')));
         project.geometry()->getLocationData().setRotation(15.0);
         QVERIFY(project.save());
-        QCOMPARE(testSupport::readFile(path), cut);
+        QCOMPARE(testSupport::readFile(path), onDisk);
         domainGeometry::LocationData beside;
         QCOMPARE(domainGeometry::LocationData::readFile(path + ".new", beside, nullptr), 1);
         QCOMPARE(beside.rotation(), 15.0);
