@@ -10,12 +10,7 @@ namespace velmarCore {
 
 bool ScriptSiteNumbers::readSiteNumber(const QVariant& given, double& value)
 {
-    bool ok = false;
-    const double read = given.toDouble(&ok);
-    if (!ok || !geometry3D::withinSite(read))
-        return false;
-    value = read;
-    return true;
+    return geometry3D::readSiteValue(given, value);
 }
 
 bool ScriptSiteNumbers::readSiteNumber(const QVariantMap& map, const QString& key, double& value)

@@ -725,6 +725,9 @@ private slots:
         }
         QVERIFY(bounded > 0);
         problems.sort();
+        // Each on a line of its own: the failure message is cut after some hundred characters.
+        for (const QString& problem : qAsConst(problems))
+            qWarning().noquote() << problem;
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
@@ -748,6 +751,9 @@ private slots:
                 problems << QLatin1String(row.function) + QStringLiteral(": ") + at
                         + QStringLiteral(" does not use the bound");
         }
+        // Each on a line of its own: the failure message is cut after some hundred characters.
+        for (const QString& problem : qAsConst(problems))
+            qWarning().noquote() << problem;
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 };
