@@ -160,9 +160,7 @@ QList<geometry3D::Line> readLines(QXmlStreamReader& reader, const QString& wrapp
             break;
         if (isStartOf(reader, QStringLiteral("geo3dLine"))) {
             geometry3D::Line line;
-            if (!line.readXml(reader))
-                continue;
-            if (withinSite(line))
+            if (line.readXml(reader) && withinSite(line))
                 lines.append(line);
             else
                 ++leftOut;
@@ -270,21 +268,22 @@ void readGeometryPart(QXmlStreamReader& reader, OpenSection& section, int& leftO
     const QStringRef name = reader.name();
     if (name == QLatin1String("bbox")) {
         geometry3D::BoundingBox box;
-        if (enterWrapper(reader, QLatin1String("geo3dBBox")) && box.readXml(reader)
-            && keepPart(withinSite(box), leftOut))
+        if (enterWrapper(reader, QLatin1String("geo3dBBox"))
+            && keepPart(box.readXml(reader) && withinSite(box), leftOut))
             element->setBoundingBox(&box);
     } else if (name == QLatin1String("plane")) {
         geometry3D::Plane plane;
-        if (enterWrapper(reader, QLatin1String("geo3dPlane")) && plane.readXml(reader)
-            && keepPart(withinSite(plane), leftOut))
+        if (enterWrapper(reader, QLatin1String("geo3dPlane"))
+            && keepPart(plane.readXml(reader) && withinSite(plane), leftOut))
             element->setPlane(&plane);
     } else if (name == QLatin1String("point") || name == QLatin1String("refpoint")) {
         const bool isReference = name == QLatin1String("refpoint");
         geometry3D::Point point;
-        int ok = 0;
+        // 0 for a point the reader refuses, beyond the site limit.
+        int ok = -1;
         if (enterWrapper(reader, QLatin1String("geo3dPoint")))
             geometry3D::Point::readXml(point, ok, reader);
-        if (ok != 1 || !keepPart(geometry3D::withinSite(point), leftOut))
+        if (ok == -1 || !keepPart(ok == 1 && geometry3D::withinSite(point), leftOut))
             return;
         if (isReference)
             section.referencePoint = point;
@@ -292,22 +291,22 @@ void readGeometryPart(QXmlStreamReader& reader, OpenSection& section, int& leftO
             element->setPoint(&point);
     } else if (name == QLatin1String("line")) {
         geometry3D::Line line;
-        if (enterWrapper(reader, QLatin1String("geo3dLine")) && line.readXml(reader)
-            && keepPart(withinSite(line), leftOut))
+        if (enterWrapper(reader, QLatin1String("geo3dLine"))
+            && keepPart(line.readXml(reader) && withinSite(line), leftOut))
             element->setLine(&line);
     } else if (name == QLatin1String("polyline")) {
         geometry3D::Polyline polyline;
-        int ok = 0;
+        int ok = -1;
         if (enterWrapper(reader, QLatin1String("geo3dPolyline")))
             polyline.readXml(ok, reader);
-        if (ok == 1 && keepPart(withinSite(polyline.points), leftOut))
+        if (ok != -1 && keepPart(ok == 1 && withinSite(polyline.points), leftOut))
             element->setPolyline(&polyline);
     } else if (name == QLatin1String("face")) {
         geometry3D::Mesh face;
-        int ok = 0;
+        int ok = -1;
         if (enterWrapper(reader, QLatin1String("geo3dFace")))
             face.readXml(ok, reader);
-        if (ok == 1 && keepPart(withinSite(face.points), leftOut))
+        if (ok != -1 && keepPart(ok == 1 && withinSite(face.points), leftOut))
             element->setFace(&face);
     } else if (name == QLatin1String("linelist")) {
         element->setLineList(readLines(reader, QStringLiteral("linelist"), leftOut));

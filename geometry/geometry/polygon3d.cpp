@@ -368,10 +368,13 @@ void Mesh::readXml(int& ok, QXmlStreamReader& reader)
     ok = 0;
     QVector<Point> readPoints;
     QVector<IndexTriangle> readTriangles;
+    bool withinLimit = true;
     const QString pattern = QStringLiteral("p%1");
     // atEnd() also holds after a parse error, so a broken document ends the loop.
     while (!reader.atEnd()) {
         if (reader.isEndElement() && reader.name() == faceElement) {
+            if (!withinLimit)
+                return;
             setPointsAndTriangles(readPoints, readTriangles);
             ok = 1;
             return;
@@ -382,6 +385,8 @@ void Mesh::readXml(int& ok, QXmlStreamReader& reader)
             Point::readXml(p, pointOk, reader);
             if (pointOk == 1)
                 readPoints.append(p);
+            else if (pointOk == 0)
+                withinLimit = false;
         } else if (reader.isStartElement() && reader.name() == triangleElement) {
             const QXmlStreamAttributes attributes = reader.attributes();
             readTriangles.append(IndexTriangle(readIndex(attributes, pattern.arg(1)),
@@ -410,8 +415,11 @@ void Polyline::readXml(int& ok, QXmlStreamReader& reader)
 {
     ok = 0;
     QVector<Point> readPoints;
+    bool withinLimit = true;
     while (!reader.atEnd()) {
         if (reader.isEndElement() && reader.name() == polylineElement) {
+            if (!withinLimit)
+                return;
             points += readPoints;
             ok = 1;
             return;
@@ -422,6 +430,8 @@ void Polyline::readXml(int& ok, QXmlStreamReader& reader)
             Point::readXml(p, pointOk, reader);
             if (pointOk == 1)
                 readPoints.append(p);
+            else if (pointOk == 0)
+                withinLimit = false;
         }
         reader.readNext();
     }

@@ -92,7 +92,8 @@ public:
     // Reads from the current token to the end of the next "geo3dFace": points in document
     // order ("idx" is not used), triangles filtered as by setPointsAndTriangles, where a
     // missing or malformed index reads as 0; ok 1. When the input ends first ok is -1 and the
-    // mesh is unchanged.
+    // mesh is unchanged; when a point lies beyond the site limit ok is 0 and the mesh is
+    // unchanged.
     void readXml(int& ok, QXmlStreamReader& reader);
 
     QVector<Point> points;
@@ -119,7 +120,8 @@ public:
     // Element "geo3dPolyline" holding one "geo3dPoint" per point, without "idx".
     void writeXml(QXmlStreamWriter& writer) const;
     // Reads from the current token to the end of the next "geo3dPolyline" and appends its
-    // points to those present, ok 1. When the input ends first ok is -1 and nothing is added.
+    // points to those present, ok 1. When the input ends first ok is -1 and nothing is added;
+    // when a point lies beyond the site limit ok is 0 and nothing is added.
     void readXml(int& ok, QXmlStreamReader& reader);
 
     QVector<Point> points;

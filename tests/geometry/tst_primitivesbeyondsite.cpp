@@ -5,6 +5,7 @@
 #include <geometry/point2d.h>
 #include <geometry/point3d.h>
 #include <geometry/polygon2d.h>
+#include <geometry/polygon3d.h>
 
 #include <testSupport/testregistry.h>
 
@@ -88,8 +89,8 @@ const QMap<QString, Reader>& readers()
         {"3D point text",
             [](const QString& value) {
                 bool ok = false;
-                const Point read = Point::fromString(
-                    QStringLiteral("1;%1;3").arg(value), QLatin1Char(';'), &ok);
+                const Point read
+                    = Point::fromString(QStringLiteral("1;%1;3").arg(value), QLatin1Char(';'), &ok);
                 return Outcome {ok, ok && read != Point()};
             }},
         {"3D point map",
@@ -101,7 +102,8 @@ const QMap<QString, Reader>& readers()
         {"3D point XML",
             [](const QString& value) {
                 return readInto(Point(7, 8, 9), [&](Point& point) {
-                    return readElement(QStringLiteral("<geo3dPoint X=\"1\" Y=\"%1\" Z=\"3\"/>").arg(value),
+                    return readElement(
+                        QStringLiteral("<geo3dPoint X=\"1\" Y=\"%1\" Z=\"3\"/>").arg(value),
                         [&](QXmlStreamReader& reader) {
                             int ok = 0;
                             Point::readXml(point, ok, reader);
@@ -118,13 +120,15 @@ const QMap<QString, Reader>& readers()
         {"2D line map",
             [](const QString& value) {
                 return readInto(geometry2D::Line(), [&](geometry2D::Line& line) {
-                    return line.fromVariantMap({{"x1", 1.0}, {"y1", 2.0}, {"x2", value}, {"y2", 4.0}});
+                    return line.fromVariantMap(
+                        {{"x1", 1.0}, {"y1", 2.0}, {"x2", value}, {"y2", 4.0}});
                 });
             }},
         {"2D rectangle map",
             [](const QString& value) {
                 return readInto(geometry2D::Rectangle(), [&](geometry2D::Rectangle& rectangle) {
-                    return rectangle.fromVariantMap({{"x1", value}, {"y1", 2.0}, {"x2", 3.0}, {"y2", 4.0}});
+                    return rectangle.fromVariantMap(
+                        {{"x1", value}, {"y1", 2.0}, {"x2", 3.0}, {"y2", 4.0}});
                 });
             }},
         {"plane map",
@@ -132,7 +136,8 @@ const QMap<QString, Reader>& readers()
                 geometry3D::Plane plane;
                 plane.set(Point(0, 0, 5), Point(0, 0, 1));
                 return readInto(plane, [&](geometry3D::Plane& read) {
-                    return read.fromVariantMap({{"nx", 1.0}, {"ny", 0.0}, {"nz", 0.0}, {"d", value}});
+                    return read.fromVariantMap(
+                        {{"nx", 1.0}, {"ny", 0.0}, {"nz", 0.0}, {"d", value}});
                 });
             }},
         {"plane XML",
@@ -141,7 +146,8 @@ const QMap<QString, Reader>& readers()
                 plane.set(Point(0, 0, 5), Point(0, 0, 1));
                 return readInto(plane, [&](geometry3D::Plane& read) {
                     return readElement(
-                        QStringLiteral("<geo3dPlane nX=\"0\" nY=\"%1\" nZ=\"1\" d=\"2\"/>").arg(value),
+                        QStringLiteral("<geo3dPlane nX=\"0\" nY=\"%1\" nZ=\"1\" d=\"2\"/>")
+                            .arg(value),
                         [&](QXmlStreamReader& reader) { return read.readXml(reader); });
                 });
             }},
@@ -156,30 +162,62 @@ const QMap<QString, Reader>& readers()
             [](const QString& value) {
                 return readInto(geometry3D::BoundingBox(Point(0, 0, 0), Point(1, 1, 1)),
                     [&](geometry3D::BoundingBox& box) {
-                        return readElement(QStringLiteral("<geo3dBBox minX=\"-1\" minY=\"-1\" minZ=\"-1\" "
-                                                          "maxX=\"%1\" maxY=\"2\" maxZ=\"2\"/>")
-                                               .arg(value),
+                        return readElement(
+                            QStringLiteral("<geo3dBBox minX=\"-1\" minY=\"-1\" minZ=\"-1\" "
+                                           "maxX=\"%1\" maxY=\"2\" maxZ=\"2\"/>")
+                                .arg(value),
                             [&](QXmlStreamReader& reader) { return box.readXml(reader); });
                     });
             }},
         {"3D line map",
             [](const QString& value) {
-                return readInto(geometry3D::Line(Point(0, 0, 0), Point(1, 1, 1)),
-                    [&](geometry3D::Line& line) {
-                        return geometry3D::fromVariantMap({{"x1", 1.0}, {"y1", 2.0}, {"z1", 3.0},
-                                                              {"x2", 4.0}, {"y2", 5.0}, {"z2", value}},
+                return readInto(
+                    geometry3D::Line(Point(0, 0, 0), Point(1, 1, 1)), [&](geometry3D::Line& line) {
+                        return geometry3D::fromVariantMap(
+                            {{"x1", 1.0}, {"y1", 2.0}, {"z1", 3.0}, {"x2", 4.0}, {"y2", 5.0},
+                                {"z2", value}},
                             line);
                     });
             }},
         {"3D line XML",
             [](const QString& value) {
-                return readInto(geometry3D::Line(Point(0, 0, 0), Point(1, 1, 1)),
-                    [&](geometry3D::Line& line) {
+                return readInto(
+                    geometry3D::Line(Point(0, 0, 0), Point(1, 1, 1)), [&](geometry3D::Line& line) {
                         return readElement(QStringLiteral("<geo3dLine X1=\"1\" Y1=\"%1\" Z1=\"3\" "
                                                           "X2=\"4\" Y2=\"5\" Z2=\"6\"/>")
                                                .arg(value),
                             [&](QXmlStreamReader& reader) { return line.readXml(reader); });
                     });
+            }},
+        {"polyline XML",
+            [](const QString& value) {
+                return readInto(geometry3D::Polyline(), [&](geometry3D::Polyline& polyline) {
+                    return readElement(QStringLiteral("<geo3dPolyline><geo3dPoint X=\"0\" Y=\"0\" "
+                                                      "Z=\"0\"/><geo3dPoint X=\"1\" Y=\"%1\" "
+                                                      "Z=\"0\"/></geo3dPolyline>")
+                                           .arg(value),
+                        [&](QXmlStreamReader& reader) {
+                            int ok = 0;
+                            polyline.readXml(ok, reader);
+                            return ok == 1;
+                        });
+                });
+            }},
+        {"face XML",
+            [](const QString& value) {
+                return readInto(geometry3D::Mesh(), [&](geometry3D::Mesh& face) {
+                    return readElement(
+                        QStringLiteral("<geo3dFace><geo3dPoint X=\"1\" Y=\"0\" Z=\"0\"/>"
+                                       "<geo3dPoint X=\"0\" Y=\"%1\" Z=\"0\"/><geo3dPoint "
+                                       "X=\"0\" Y=\"0\" Z=\"1\"/><geo3dTriangle p1=\"0\" "
+                                       "p2=\"1\" p3=\"2\"/></geo3dFace>")
+                            .arg(value),
+                        [&](QXmlStreamReader& reader) {
+                            int ok = 0;
+                            face.readXml(ok, reader);
+                            return ok == 1;
+                        });
+                });
             }},
         {"oriented box XML",
             [](const QString& value) {
@@ -209,7 +247,8 @@ private slots:
         QTest::addColumn<QString>("value");
         for (const QString& primitive : readers().keys()) {
             for (const char* value : {"nan", "inf", "-inf", "1e300", "1e400", "-2e10"})
-                QTest::addRow("%s %s", qPrintable(primitive), value) << primitive << QString::fromLatin1(value);
+                QTest::addRow("%s %s", qPrintable(primitive), value)
+                    << primitive << QString::fromLatin1(value);
         }
     }
 

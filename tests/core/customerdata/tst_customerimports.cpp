@@ -81,6 +81,19 @@ const QByteArray sheets = R"(<?xml version="1.0"?>
  </Ansaetze>
 </Aufmass>)";
 
+// Runs the quantity import of the sheets file written with the content, the user choosing it
+// and confirming; the files it writes below "DATA", none when it fails.
+QStringList importQuantitySheets(CustomerFixture& fixture, const QByteArray& content,
+    testSupport::RecordingProgress& log, QString& file)
+{
+    file = fixture.root.writeFile(QStringLiteral("in/aufmass.xml"), content);
+    fixture.prompts.enqueue(file);
+    fixture.prompts.enqueue(int(QMessageBox::Ok));
+    if (!fixture.provider->runAufmassImport(&log))
+        return QStringList();
+    return filesBelow(fixture.root.filePath(QStringLiteral("DATA")));
+}
+
 } // namespace
 
 class TestCustomerImports : public QObject
@@ -95,13 +108,10 @@ private slots:
     void quantitySheetsStayInTheirFolder()
     {
         CustomerFixture fixture;
-        const QString file = fixture.root.writeFile(QStringLiteral("in/aufmass.xml"), sheets);
-        fixture.prompts.enqueue(file);
-        fixture.prompts.enqueue(int(QMessageBox::Ok));
         testSupport::RecordingProgress log;
-        QVERIFY(fixture.provider->runAufmassImport(&log));
+        QString file;
+        const QStringList written = importQuantitySheets(fixture, sheets, log, file);
         const QString data = fixture.root.filePath(QStringLiteral("DATA"));
-        const QStringList written = filesBelow(data);
         QCOMPARE(written.size(), 1);
         QVERIFY2(written.first().endsWith(QStringLiteral("-AUFMASSE/0102/010201-010203.zr.json")),
             qPrintable(written.join(QLatin1Char(','))));
@@ -145,14 +155,11 @@ private slots:
         QFETCH(bool, kept);
         QFETCH(double, written);
         CustomerFixture fixture;
-        const QString file = fixture.root.writeFile(
-            QStringLiteral("in/aufmass.xml"), QByteArray(sheets).replace("1+250.5", station));
-        fixture.prompts.enqueue(file);
-        fixture.prompts.enqueue(int(QMessageBox::Ok));
         testSupport::RecordingProgress log;
-        QVERIFY(fixture.provider->runAufmassImport(&log));
+        QString file;
+        const QStringList files = importQuantitySheets(
+            fixture, QByteArray(sheets).replace("1+250.5", station), log, file);
         const QString data = fixture.root.filePath(QStringLiteral("DATA"));
-        const QStringList files = filesBelow(data);
         QCOMPARE(files.size(), 1);
         QFile item(data + QLatin1Char('/') + files.first());
         QVERIFY(item.open(QIODevice::ReadOnly));

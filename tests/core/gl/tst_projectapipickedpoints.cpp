@@ -1,5 +1,6 @@
 #include "../../bim/scriptharness.h"
 #include "../../view3d/gl/viewtestsupport.h"
+#include "../projectapi/shiftedlocation.h"
 
 #include <projectapi/projectapi.h>
 
@@ -31,34 +32,6 @@ using geometry3D::Point;
 
 namespace {
 
-// Global coordinates 1000 m east and 2000 m north of the model's; geographic degrees from
-// 50 N 10 E, a hundred-thousandth degree per model metre.
-class ShiftedLocation : public xqtgl::xQGLLocation
-{
-public:
-    geometry2D::Point geographicToModel(double latitude, double longitude) const override
-    {
-        return geometry2D::Point((longitude - 10) * 1e5, (latitude - 50) * 1e5);
-    }
-    basic::GeoLocation modelToGeographic(double x, double y) const override
-    {
-        return basic::GeoLocation(50 + y * 1e-5, 10 + x * 1e-5);
-    }
-    geometry2D::Point geographicToGlobal(double latitude, double longitude) const override
-    {
-        const geometry2D::Point p = geographicToModel(latitude, longitude);
-        return geometry2D::Point(p.x + 1000, p.y + 2000);
-    }
-    geometry3D::Point globalToModel(double x, double y, double z) const override
-    {
-        return Point(x - 1000, y - 2000, z);
-    }
-    geometry3D::Point modelToGlobal(double x, double y, double z) const override
-    {
-        return Point(x + 1000, y + 2000, z);
-    }
-};
-
 // A shown 3D view of the navigator looking down at the surface "floor", |x|, |y| <= 1 at
 // z = 0, with the view's location and the measuring tool in points mode; the harness on the
 // script API of the navigator's script table.
@@ -67,7 +40,7 @@ struct MeasuringProject
     velmarCore::NavigatorProject navigator;
     std::unique_ptr<xqtgl::xQGLWidget> view = showPlainView(QSize(200, 200));
     domainGeometry3D::Surface* floor = nullptr;
-    ShiftedLocation location;
+    ShiftedLocation location {1000, 2000};
     velmarCore::ProjectAPI* api = velmarCore::scriptApiOf(navigator);
     domainGeometry3DGL::MeasureHandler* tool = nullptr;
     bimTestSupport::ScriptHarness harness {api};

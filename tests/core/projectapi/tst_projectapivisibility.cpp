@@ -1,4 +1,5 @@
 #include "../../bim/scriptharness.h"
+#include "shiftedlocation.h"
 
 #include <projectapi/projectapi.h>
 
@@ -44,34 +45,6 @@ struct VisibilityProject
         harness.reset();
         fixture.reset();
         navigator.setGLWidget(nullptr);
-    }
-};
-
-// Global coordinates 1000 m east of the model's; geographic degrees from 50 N 10 E, a
-// hundred-thousandth degree per model metre.
-class ShiftedLocation : public xqtgl::xQGLLocation
-{
-public:
-    geometry2D::Point geographicToModel(double latitude, double longitude) const override
-    {
-        return geometry2D::Point((longitude - 10) * 1e5, (latitude - 50) * 1e5);
-    }
-    basic::GeoLocation modelToGeographic(double x, double y) const override
-    {
-        return basic::GeoLocation(50 + y * 1e-5, 10 + x * 1e-5);
-    }
-    geometry2D::Point geographicToGlobal(double latitude, double longitude) const override
-    {
-        const geometry2D::Point p = geographicToModel(latitude, longitude);
-        return geometry2D::Point(p.x + 1000, p.y);
-    }
-    geometry3D::Point globalToModel(double x, double y, double z) const override
-    {
-        return geometry3D::Point(x - 1000, y, z);
-    }
-    geometry3D::Point modelToGlobal(double x, double y, double z) const override
-    {
-        return geometry3D::Point(x + 1000, y, z);
     }
 };
 
@@ -165,7 +138,7 @@ private slots:
         QFETCH(QString, call);
         QFETCH(bool, taken);
         VisibilityProject project;
-        ShiftedLocation location;
+        ShiftedLocation location {1000, 0};
         project.view->setLocation(&location);
         const QString camera = QStringLiteral("JSON.stringify(velmarAPI.getCameraAsJsonObject())");
         const QString before = project.harness->evaluate(camera);

@@ -192,6 +192,19 @@ QByteArray exportedVisualizations(BcfProject& project, xqtgl::xQGLView* view, co
     return content;
 }
 
+// The folder of topic A in the archive the view is exported to again, unpacked into the
+// project's folder under name; empty when the export fails or writes nothing.
+QString exportedTopicFolder(BcfProject& project, xqtgl::xQGLView* view, const QString& name)
+{
+    basic::ErrorCode result;
+    const QString archive = project.folder.filePath(name + QStringLiteral(".bcf"));
+    project.model().exportBcfTopics(result, {view}, archive, 21);
+    const QString out = project.folder.filePath(name);
+    if (result.code != 1 || basic::extractZip(archive, out, nullptr).isEmpty())
+        return QString();
+    return out + QLatin1Char('/') + topicA + QLatin1Char('/');
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(geometry3D::Point)
@@ -378,12 +391,8 @@ private slots:
         xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
         QVERIFY(view);
 
-        const QString exported = project.folder.filePath(QStringLiteral("again.bcf"));
-        project.model().exportBcfTopics(result, {view}, exported, 21);
-        QCOMPARE(result.code, 1);
-        const QString out = project.folder.filePath(QStringLiteral("out"));
-        QVERIFY(!basic::extractZip(exported, out, nullptr).isEmpty());
-        const QString topic = out + QLatin1Char('/') + topicA + QLatin1Char('/');
+        const QString topic = exportedTopicFolder(project, view, QStringLiteral("out"));
+        QVERIFY(!topic.isEmpty());
         const QString markup = QString::fromUtf8(testSupport::fileContent(topic + "markup.bcf"));
         QCOMPARE(markup.count(QStringLiteral("<Viewpoints")), 3);
         QVERIFY2(markup.contains(QStringLiteral("<Viewpoint>third.bcfv</Viewpoint>")),
@@ -418,7 +427,7 @@ private slots:
 
         // Read back, the topic gives the same.
         BcfProject again;
-        again.model().importViewpoints(result, exported);
+        again.model().importViewpoints(result, project.folder.filePath(QStringLiteral("out.bcf")));
         QCOMPARE(result.code, 1);
         const xqtgl::xQGLView* back = again.model().getViewpointById(topicA);
         QVERIFY(back);
@@ -518,13 +527,10 @@ private slots:
         reopened.navigator.readViewpoints(file);
         xqtgl::xQGLView* view = reopened.model().getViewpointById(topicA);
         QVERIFY(view);
-        const QString exported = reopened.folder.filePath(QStringLiteral("again.bcf"));
-        reopened.model().exportBcfTopics(result, {view}, exported, 21);
-        QCOMPARE(result.code, 1);
-        const QString out = reopened.folder.filePath(QStringLiteral("again"));
-        basic::extractZip(exported, out, nullptr);
-        const QString markup = QString::fromUtf8(
-            testSupport::fileContent(out + QLatin1Char('/') + topicA + QStringLiteral("/markup.bcf")));
+        const QString topic = exportedTopicFolder(reopened, view, QStringLiteral("again"));
+        QVERIFY(!topic.isEmpty());
+        const QString markup
+            = QString::fromUtf8(testSupport::fileContent(topic + QStringLiteral("markup.bcf")));
         QVERIFY2(markup.contains(
                      QStringLiteral("<CreationDate>2019-04-01T09:30:00+02:00</CreationDate>")),
             qPrintable(markup));
@@ -790,12 +796,8 @@ private slots:
         // The viewpoint read is the other one, and stays.
         QVERIFY(view->camera.isOrthographic());
 
-        const QString exported = project.folder.filePath(QStringLiteral("again.bcf"));
-        project.model().exportBcfTopics(result, {view}, exported, 21);
-        QCOMPARE(result.code, 1);
-        const QString out = project.folder.filePath(QStringLiteral("out"));
-        QVERIFY(!basic::extractZip(exported, out, nullptr).isEmpty());
-        const QString topic = out + QLatin1Char('/') + topicA + QLatin1Char('/');
+        const QString topic = exportedTopicFolder(project, view, QStringLiteral("out"));
+        QVERIFY(!topic.isEmpty());
         const QString other = topic + QStringLiteral("c0000001-0000-4000-8000-000000000000");
         QCOMPARE(QFileInfo::exists(other + QStringLiteral(".bcfv")), kept);
         QCOMPARE(testSupport::fileContent(other + QStringLiteral(".png")), pngBytes());
