@@ -66,7 +66,8 @@ void DataProviderFanek::importV5BS()
     if (!file.open(QIODevice::ReadOnly))
         return;
     QXmlStreamReader reader(&file);
-    const QVariantMap tree = basic::xmlToVariantMap(reader, QStringLiteral("."), 1024);
+    const QVariantMap tree
+        = basic::xmlToVariantMap(reader, QStringLiteral("."), basic::maximumNestingDepth);
     if (!tree.contains(QStringLiteral("Catalog"))) {
         basicGui::warning(nullptr, tr("Falsches Format"),
             tr("Falsches Dateiformat f\u00fcr Orte-Datei (Kein <Catalog>-Tag) !"));

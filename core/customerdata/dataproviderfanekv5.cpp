@@ -133,7 +133,7 @@ void DataProviderFanek::readAufmassFile(QList<AufmassBlatt>& sheets, basic::IPro
     QVariantMap tree;
     if (file.open(QIODevice::ReadOnly)) {
         QXmlStreamReader reader(&file);
-        tree = basic::xmlToVariantMap(reader, QStringLiteral("."), 1024);
+        tree = basic::xmlToVariantMap(reader, QStringLiteral("."), basic::maximumNestingDepth);
     }
     if (!readAufmassTree(tree, sheets)) {
         basicGui::warning(nullptr, tr("Falsches Format"),

@@ -400,8 +400,9 @@ private:
     static QString remembered(const QString& chosen);
     // The error line of a camera map that holds a value beyond the site limit.
     void refuseCamera();
-    // The error line of a viewpoint or measure map that holds a number beyond the site limit.
-    void refuseViewMap();
+    // The error line of a viewpoint or measure map that holds a number beyond the site limit,
+    // or that is nested too deep to be checked.
+    void refuseViewMap(bool tooDeep);
     // Scratch viewpoint of applyViewByJsonObject, made on first use.
     std::unique_ptr<xqtgl::xQGLView> m_jsonView;
 };

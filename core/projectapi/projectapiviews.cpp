@@ -21,6 +21,7 @@
 #include <model/element.h>
 
 #include <basic/identifiers.h>
+#include <basic/nesting.h>
 #include <basic/platform.h>
 
 #include <QDateTime>
@@ -103,10 +104,10 @@ bool cameraWithinSite(const QVariantMap& map)
 }
 
 // Whether every number of a viewpoint map lies within the site limit, its camera's texts read
-// as numbers too.
-bool viewMapWithinSite(const QVariantMap& map)
+// as numbers too; tooDeep says whether the map nests too deep to be checked.
+bool viewMapWithinSite(const QVariantMap& map, bool& tooDeep)
 {
-    return ScriptSiteNumbers::allWithinSite(map)
+    return ScriptSiteNumbers::allWithinSite(map, &tooDeep)
         && cameraWithinSite(map.value(QStringLiteral("camera")).toMap());
 }
 
@@ -208,8 +209,9 @@ QString ProjectAPI::createViewpointFromJsonObject(const QVariantMap& vm)
     ViewPointModel* viewpoints = navigatorViewpoints(getBimProject());
     if (!viewpoints)
         return QString();
-    if (!viewMapWithinSite(vm)) {
-        refuseViewMap();
+    bool tooDeep = false;
+    if (!viewMapWithinSite(vm, tooDeep)) {
+        refuseViewMap(tooDeep);
         return QString::number(-1);
     }
     basic::ErrorCode result;
@@ -253,8 +255,9 @@ int ProjectAPI::addMeasureItemsToViewpointFromJsonObject(const QString& vpID, co
     xqtgl::xQGLView* viewpoint = navigatorViewpoint(getBimProject(), vpID);
     if (!viewpoint)
         return -1;
-    if (!ScriptSiteNumbers::allWithinSite(vm)) {
-        refuseViewMap();
+    bool tooDeep = false;
+    if (!ScriptSiteNumbers::allWithinSite(vm, &tooDeep)) {
+        refuseViewMap(tooDeep);
         return 0;
     }
     const bool read = viewpoint->getMeasureItems(true)->fromVariantMap(vm);
@@ -267,8 +270,9 @@ void ProjectAPI::applyViewByJsonObject(const QVariantMap& vm)
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     if (!view)
         return;
-    if (!viewMapWithinSite(vm)) {
-        refuseViewMap();
+    bool tooDeep = false;
+    if (!viewMapWithinSite(vm, tooDeep)) {
+        refuseViewMap(tooDeep);
         return;
     }
     if (!m_jsonView)
@@ -293,8 +297,9 @@ void ProjectAPI::applyMeasureItemsFromJsonObject(const QVariantMap& vm)
 {
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     xqtgl::MeasureItemsPainter* painter = view ? view->getMeasureItemsPainter() : nullptr;
-    if (!ScriptSiteNumbers::allWithinSite(vm)) {
-        refuseViewMap();
+    bool tooDeep = false;
+    if (!ScriptSiteNumbers::allWithinSite(vm, &tooDeep)) {
+        refuseViewMap(tooDeep);
         return;
     }
     xqtgl::ViewpointMeasureItems items;
@@ -330,9 +335,12 @@ void ProjectAPI::refuseCamera()
     progressError(tr("Refused: the camera holds a value that is no number within the site limit."));
 }
 
-void ProjectAPI::refuseViewMap()
+void ProjectAPI::refuseViewMap(bool tooDeep)
 {
-    progressError(tr("Refused: the map holds a value that is no number within the site limit."));
+    progressError(tooDeep
+            ? tr("Refused: the map is nested deeper than %1 levels.")
+                  .arg(basic::maximumNestingDepth)
+            : tr("Refused: the map holds a value that is no number within the site limit."));
 }
 
 QVariantMap ProjectAPI::getCamera()

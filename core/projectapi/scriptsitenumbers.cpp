@@ -2,6 +2,8 @@
 
 #include <geometry/sitelimits.h>
 
+#include <basic/nesting.h>
+
 #include <QVariantList>
 
 #include <algorithm>
@@ -40,16 +42,35 @@ bool ScriptSiteNumbers::pointWithinSite(const QVariant& point)
     return !point.isValid() || withinSite(point.toMap(), {"x", "y", "z"});
 }
 
-bool ScriptSiteNumbers::allWithinSite(const QVariant& value)
+bool ScriptSiteNumbers::allWithinSite(const QVariant& value, bool* tooDeep)
 {
+    int depth = 0;
+    bool deep = false;
+    const bool within = nestedWithinSite(value, depth, deep);
+    if (tooDeep)
+        *tooDeep = deep;
+    return within;
+}
+
+bool ScriptSiteNumbers::nestedWithinSite(const QVariant& value, int& depth, bool& tooDeep)
+{
+    const auto itemWithinSite = [&depth, &tooDeep](const QVariant& item) {
+        return nestedWithinSite(item, depth, tooDeep);
+    };
     switch (int(value.type())) {
-    case QVariant::Map: {
-        const QVariantMap map = value.toMap();
-        return std::all_of(map.cbegin(), map.cend(), &ScriptSiteNumbers::allWithinSite);
-    }
+    case QVariant::Map:
     case QVariant::List: {
-        const QVariantList list = value.toList();
-        return std::all_of(list.cbegin(), list.cend(), &ScriptSiteNumbers::allWithinSite);
+        const basic::NestingLevel level(depth);
+        if (!level.withinLimit()) {
+            tooDeep = true;
+            return false;
+        }
+        if (value.type() == QVariant::List) {
+            const QVariantList list = value.toList();
+            return std::all_of(list.cbegin(), list.cend(), itemWithinSite);
+        }
+        const QVariantMap map = value.toMap();
+        return std::all_of(map.cbegin(), map.cend(), itemWithinSite);
     }
     case QMetaType::Double:
     case QMetaType::Float:

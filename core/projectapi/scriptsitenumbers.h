@@ -25,8 +25,14 @@ public:
     static bool pointWithinSite(const QVariant& point);
     // Whether every number in the value, through its maps and lists, lies within the site
     // limit: for maps whose numbers are all coordinates, lengths, angles, indices or colours
-    // (viewpoints, measure items). Texts are no numbers here.
-    static bool allWithinSite(const QVariant& value);
+    // (viewpoints, measure items). Texts are no numbers here. Maps and lists nested deeper
+    // than basic::maximumNestingDepth are not taken either: the check stops there, and tooDeep,
+    // when given, says so.
+    static bool allWithinSite(const QVariant& value, bool* tooDeep = nullptr);
+
+private:
+    // allWithinSite() at the nesting depth counted in depth.
+    static bool nestedWithinSite(const QVariant& value, int& depth, bool& tooDeep);
 };
 
 } // namespace velmarCore

@@ -283,6 +283,37 @@ private slots:
         }
     }
 
+    // A measure map nested deeper than the readers' limit is refused whole with an error line
+    // of its own; within the limit even its deepest number is checked.
+    void deeplyNestedMapsAreRefused_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("within the limit") << 1000 << "no number within the site limit";
+        QTest::newRow("deeper than the limit") << 1100 << "nested deeper than 1024 levels";
+    }
+    void deeplyNestedMapsAreRefused()
+    {
+        QFETCH(int, depth);
+        QFETCH(QString, error);
+        ViewpointApiProject project;
+        const QString items
+            = QStringLiteral("velmarAPI.getViewpointMeasureItemsAsJsonObject('vp-bare')");
+        const QString before
+            = project.harness->evaluate(QStringLiteral("JSON.stringify(%1)").arg(items));
+        const QString script
+            = QStringLiteral("var map = {miPointList: [{x: 1e300, y: 0, z: 0}]};"
+                             " for (var i = 0; i < %1; ++i) map = {inner: map};"
+                             " velmarAPI.addMeasureItemsToViewpointFromJsonObject('vp-bare', map)")
+                  .arg(depth);
+        QCOMPARE(project.harness->evaluate(script), QStringLiteral("0"));
+        QCOMPARE(
+            project.harness->evaluate(QStringLiteral("JSON.stringify(%1)").arg(items)), before);
+        QCOMPARE(project.harness->progress.errors.size(), 1);
+        QVERIFY2(project.harness->progress.errors.first().contains(error),
+            qPrintable(project.harness->progress.errors.first()));
+    }
+
     // The deprecated camera slots say so.
     void deprecatedCameraSlots()
     {

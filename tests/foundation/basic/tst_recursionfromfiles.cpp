@@ -9,11 +9,12 @@
 
 namespace {
 
-// The readers of files, scripts and the project server database, and the models they fill.
+// Every library: the readers of files, scripts, the remote channel, web forms and the project
+// server database, the models they fill and the primitives they read into.
 const QStringList& readerFolders()
 {
-    static const QStringList folders {"formats", "bim/persistence", "core/navigator",
-        "core/viewpoints", "domains", "model", "scene", "database", "server"};
+    static const QStringList folders {"formats", "bim", "core", "domains", "model", "scene",
+        "database", "server", "foundation", "geometry", "render", "view3d", "app"};
     return folders;
 }
 
@@ -156,8 +157,9 @@ QVector<Definition> definitions(const QString& source)
 }
 
 // The recursions of a definition: its own name when its body calls it (unqualified or
-// qualified as defined, not as a member of another object), and "name [f]" for each local
-// std::function f that calls itself.
+// qualified as defined, not as a member of another object) or hands its own address on
+// ("std::all_of(..., &Walker::walk)"), and "name [f]" for each local std::function f that
+// calls itself.
 QStringList recursionsOf(const Definition& definition)
 {
     QStringList found;
@@ -167,9 +169,15 @@ QStringList recursionsOf(const Definition& definition)
     const QRegularExpression call(QStringLiteral(R"((?<![\w.>:~])%1\s*\()").arg(own));
     const QRegularExpression qualifiedCall(
         QStringLiteral(R"((?<![\w:])%1::%2\s*\()").arg(QRegularExpression::escape(scope), own));
+    const QRegularExpression address(
+        QStringLiteral(R"((?<![\w&])&\s*%1%2\b(?!\s*[(\[.]|\s*->))")
+            .arg(scope.isEmpty() ? QString()
+                                 : QRegularExpression::escape(scope) + QLatin1String("::"),
+                own));
     if (!special
         && (call.match(definition.body).hasMatch()
-            || (!scope.isEmpty() && qualifiedCall.match(definition.body).hasMatch())))
+            || (!scope.isEmpty() && qualifiedCall.match(definition.body).hasMatch())
+            || address.match(definition.body).hasMatch()))
         found.append(definition.name);
     static const QRegularExpression local(
         QStringLiteral(R"(std::function<[^;{]*>\s+(\w+)\s*[=;{])"));
@@ -253,18 +261,179 @@ const char* const keepsDepth = "each level holds a depth of the kernel";
 const char* const stepLists = "walks the argument lists the STEP lexer read";
 const char* const referenceChain = "follows references within the chain of entities it is inside";
 const char* const climbsTree = "climbs the model tree one level a call";
+// Folders on disk whose links are followed.
+const char* const folderWithLinks = "walks a folder on disk, a link back into the folders open cut "
+                                    "by the open set: as deep as its paths can be";
+// Maps and lists that an XML reader built, which stops at the nesting limit.
+const char* const readerMap = "walks the map the XML reader built within its depth limit";
+// A derived quantity is the difference or half of base quantities, which do not derive.
+const char* const derivedQuantity = "derives the quantity from base quantities: two levels at most";
+// A timer that calls the function again runs it from the event loop, not deeper on the stack.
+const char* const timerAgain = "calls itself again through a timer of the event loop, not nested";
 
-// The recursive functions of the reader folders whose bound is not in their own text, each for
+// The recursive functions of the libraries whose bound is not in their own text, each for
 // the reason given.
 const QVector<Listed>& listedFunctions()
 {
     static const QVector<Listed> functions {
+        {"bim/domainBim/automationapi.cpp", "AutomationAPI::createMaterial", overload, ""},
+        {"bim/domainBim/automationapi.cpp", "AutomationAPI::createModel", overload, ""},
+        {"bim/domainBim/automationapi.cpp", "AutomationAPI::setPropertyValueDB", overload, ""},
+        {"bim/domainBim/automationapidatabase.cpp", "AutomationAPI::dbOpen", overload, ""},
+        {"bim/domainBim/automationapidatabase.cpp", "AutomationAPI::writePropertyValueDB", overload,
+            ""},
+        {"bim/domainBim/automationapifiles.cpp", "AutomationAPI::appendToFile", overload, ""},
+        {"bim/domainBim/automationapifiles.cpp", "AutomationAPI::csvOpen", overload, ""},
+        {"bim/domainBim/automationapifiles.cpp", "AutomationAPI::getDirectoryEntryList", overload,
+            ""},
+        {"bim/domainBim/automationapifiles.cpp", "AutomationAPI::openFile", overload, ""},
+        {"bim/domainBim/automationapifiles.cpp", "AutomationAPI::readCsvFile", overload, ""},
+        {"bim/domainBim/automationapifiles.cpp", "AutomationAPI::readImageFile", overload, ""},
+        {"bim/domainBim/automationapifiles.cpp", "AutomationAPI::readTextFile", overload, ""},
+        {"bim/domainBim/automationapifiles.cpp", "AutomationAPI::readTextFileAsString", overload,
+            ""},
+        {"bim/domainBim/automationapifiles.cpp", "AutomationAPI::writeFile", overload, ""},
+        {"bim/domainBim/automationapigeometry.cpp", "AutomationAPI::calcOOBB", overload, ""},
+        {"bim/domainBim/automationapigeometry.cpp", "AutomationAPI::calcOOBBxy", overload, ""},
+        {"bim/domainBim/automationapigeometry.cpp", "AutomationAPI::checkIntersection", overload,
+            ""},
+        {"bim/domainBim/automationapigeometry.cpp", "AutomationAPI::createContactObject", overload,
+            ""},
+        {"bim/domainBim/automationapigeometry.cpp", "AutomationAPI::cutObject", overload, ""},
+        {"bim/domainBim/automationapigeometry.cpp", "AutomationAPI::getProjectionAsSvg", overload,
+            ""},
+        {"bim/domainBim/automationapigeometry.cpp", "AutomationAPI::hasContact", overload, ""},
+        {"bim/domainBim/automationapigeometry.cpp", "AutomationAPI::isPointIncludedIn", overload,
+            ""},
+        {"bim/domainBim/automationapigeometry.cpp", "AutomationAPI::mergeObjects", overload, ""},
+        {"bim/domainBim/automationapigeometry.cpp", "AutomationAPI::updateOOBB", overload, ""},
+        {"bim/domainBim/automationapigeometry.cpp", "AutomationAPI::updateOOBBxy", overload, ""},
+        {"bim/domainBim/automationapigeometry.cpp", "hasFiniteVertices", overload, ""},
+        {"bim/domainBim/automationapiiterator.cpp", "AutomationAPI::itByFilter", overload, ""},
+        {"bim/domainBim/automationapiiterator.cpp", "AutomationAPI::itFilterByStatus", overload,
+            ""},
+        {"bim/domainBim/automationapimaterials.cpp",
+            "AutomationAPI::createColorSchemaFromCurrentMaterials", overload, ""},
+        {"bim/domainBim/automationapimaterials.cpp", "AutomationAPI::resetMaterials", overload, ""},
+        {"bim/domainBim/automationapimaterials.cpp", "AutomationAPI::setTransparency", overload,
+            ""},
+        {"bim/domainBim/automationapimodels.cpp", "AutomationAPI::addRangeToRegion", overload, ""},
+        {"bim/domainBim/automationapimodels.cpp", "AutomationAPI::endProjectTransaction", overload,
+            ""},
+        {"bim/domainBim/automationapimodels.cpp", "AutomationAPI::findContainerByName", overload,
+            ""},
+        {"bim/domainBim/automationapimodels.cpp", "AutomationAPI::getModelByElement", overload, ""},
+        {"bim/domainBim/automationapimodels.cpp", "AutomationAPI::getModelByName", overload, ""},
+        {"bim/domainBim/automationapimodels.cpp", "AutomationAPI::getModelListByDomain", overload,
+            ""},
+        {"bim/domainBim/automationapimodels.cpp", "AutomationAPI::getModelListByName", overload,
+            ""},
+        {"bim/domainBim/automationapimodels.cpp", "AutomationAPI::getRootNodeListByDomain",
+            overload, ""},
+        {"bim/domainBim/automationapimodels.cpp", "AutomationAPI::removeAllRangesFromRegion",
+            overload, ""},
+        {"bim/domainBim/automationapimodels.cpp", "AutomationAPI::removeRangeFromRegion", overload,
+            ""},
+        {"bim/domainBim/automationapimodels.cpp", "AutomationAPI::startProjectTransaction",
+            overload, ""},
+        {"bim/domainBim/automationapischedules.cpp", "AutomationAPI::findDocumentsByDate", overload,
+            ""},
+        {"bim/domainBim/automationapischedules.cpp", "AutomationAPI::findDocumentsByLocationGk",
+            overload, ""},
+        {"bim/domainBim/automationapischedules.cpp", "AutomationAPI::findDocumentsByLocationGps",
+            overload, ""},
+        {"bim/domainBim/automationapischedules.cpp",
+            "AutomationAPI::findDocumentsByLocationRangeGps", overload, ""},
+        {"bim/domainBim/automationapiscripts.cpp", "AutomationAPI::addPropertyScript", overload,
+            ""},
+        {"bim/domainBim/automationapiscripts.cpp", "AutomationAPI::createWireModeSchema", overload,
+            ""},
+        {"bim/domainBim/automationapisets.cpp", "AutomationAPI::createSelectionSet", overload, ""},
+        {"bim/domainBim/automationapisets.cpp", "AutomationAPI::createSelectionSets", overload, ""},
+        {"bim/domainBim/automationapisets.cpp", "AutomationAPI::getRootNodeListSelectionSets",
+            overload, ""},
+        {"bim/domainBim/automationapitypes.cpp", "AutomationAPI::createPropertyType", overload, ""},
+        {"bim/domainBim/automationapitypes.cpp", "AutomationAPI::deletePropertyType", overload, ""},
+        {"bim/domainBim/automationapivalues.cpp", "AutomationAPI::getAvailablePropertyValues",
+            overload, ""},
+        {"bim/domainBim/automationapivalues.cpp", "AutomationAPI::getPropertyValues", overload, ""},
+        {"bim/domainBim/automationapivalues.cpp", "AutomationAPI::getPropertyValuesByObjectList",
+            overload, ""},
+        {"bim/domainBim/automationapivalues.cpp", "AutomationAPI::setPropertyValueRepository",
+            overload, ""},
+        {"bim/domainBim/bimprojectservices.cpp", "BimProject::deleteElements", overload, ""},
+        {"bim/domainBim/bimprojectservices.cpp", "BimProject::findObject", overload, ""},
+        {"bim/domainBim/bimprojectservices.cpp", "collectOwnedElements", modelTree, ""},
+        {"bim/domainBim/coreapidatabase.cpp", "CoreAPI::dbQueryRecordset", overload, ""},
+        {"bim/domainBim/coreapidates.cpp", "CoreAPI::format", overload, ""},
+        {"bim/domainBim/coreapidates.cpp", "CoreAPI::formatDateTime", overload, ""},
+        {"bim/domainBim/coreapidates.cpp", "CoreAPI::timeStamp", overload, ""},
+        {"bim/domainBim/coreapiformulas.cpp", "CoreAPI::evaluateFormula", overload, ""},
+        {"bim/domainBim/coreapiformulas.cpp", "CoreAPI::extractPropertyNames", overload, ""},
+        {"bim/domainBim/coreapiformulas.cpp", "CoreAPI::prepareJsCode", overload, ""},
+        {"bim/domainBim/coreapilinks.cpp", "CoreAPI::getLinkedObjects", overload, ""},
+        {"bim/domainBim/coreapilinks.cpp", "CoreAPI::updateRuleBasedLinks", overload, ""},
+        {"bim/domainBim/coreapilistings.cpp", "CoreAPI::getPropertyDateListAsJSON", overload, ""},
+        {"bim/domainBim/coreapilistings.cpp", "CoreAPI::getPropertyLastDate", overload, ""},
+        {"bim/domainBim/coreapilistings.cpp", "CoreAPI::getPropertyTypesByDomain", overload, ""},
+        {"bim/domainBim/coreapilistings.cpp", "CoreAPI::getPropertyTypesByObject", overload, ""},
+        {"bim/domainBim/coreapilistings.cpp", "CoreAPI::getPropertyValueByDate", overload, ""},
+        {"bim/domainBim/coreapilistings.cpp", "CoreAPI::getPropertyValuesByObject", overload, ""},
+        {"bim/domainBim/coreapiobjects.cpp", "CoreAPI::calcSlantedArea", overload, ""},
+        {"bim/domainBim/coreapiobjects.cpp", "CoreAPI::countContainedElements", overload, ""},
+        {"bim/domainBim/coreapiobjects.cpp", "CoreAPI::getContainedElements", overload, ""},
+        {"bim/domainBim/coreapiobjects.cpp", "CoreAPI::getStationOfProjectedPoint", overload, ""},
+        {"bim/domainBim/coreapiproject.cpp", "CoreAPI::setProjectLongDescription", overload, ""},
+        {"bim/domainBim/coreapiproject.cpp", "CoreAPI::setProjectNumber", overload, ""},
+        {"bim/domainBim/coreapiproject.cpp", "CoreAPI::setProjectShortDescription", overload, ""},
+        {"bim/domainBim/coreapipropertyvalues.cpp", "CoreAPI::getPropertySource", overload, ""},
+        {"bim/domainBim/coreapipropertyvalues.cpp", "CoreAPI::getPropertyUnit", overload, ""},
+        {"bim/domainBim/coreapipropertyvalues.cpp", "CoreAPI::getPropertyValueAsString", overload,
+            ""},
+        {"bim/domainBim/coreapipropertyvalues.cpp", "CoreAPI::getPropertyValueRange", overload, ""},
+        {"bim/domainBim/coreapitypes.cpp", "CoreAPI::getPropertyTypeList", overload, ""},
+        {"bim/domainBim/coreapitypes.cpp", "CoreAPI::getPropertyTypeListByObject", overload, ""},
+        {"bim/domainBim/coreapivalues.cpp", "CoreAPI::getPropertyValue", overload, ""},
+        {"bim/domainBim/dataproviderbase.cpp", "DataProviderBase::evaluatePropertyScript",
+            climbsTree, ""},
+        {"bim/domainBim/dataprovidergeometry.cpp", "compositeIdOf", climbsTree, ""},
+        {"bim/domainBim/domaingeometry.cpp", "DomainGeometry::collectObjects", modelTree, ""},
+        {"bim/domainBim/domaingeometry.cpp", "DomainGeometry::createModel", overload, ""},
+        {"bim/domainBim/factoryactivities.cpp", "collectTasks", taskTree, ""},
+        {"bim/domainBim/geometricquantities.cpp", "GeometricQuantities::compositeArea",
+            derivedQuantity, ""},
+        {"bim/domainBim/geometricquantities.cpp", "GeometricQuantities::ofComposite", overload, ""},
+        {"bim/domainBim/geometricquantities.cpp", "GeometricQuantities::ofSurface", overload, ""},
+        {"bim/domainBim/geometricquantities.cpp", "GeometricQuantities::surfaceArea",
+            derivedQuantity, ""},
+        {"bim/domainBim/tools4d.cpp", "Tools4D::collectTaskIdsByKey", taskTree, ""},
+        {"bim/domainBim/tools4d.cpp", "Tools4D::collectTasksByKey", taskTree, ""},
+        {"bim/domainBim/tools4d.cpp", "Tools4D::updateTimeScheduleOfModel [walk]", taskTree, ""},
+        {"bim/domainBim/tools4dgeneration.cpp", "Tools4D::collectEmptyTasks", taskTree, ""},
+        {"bim/domainBim/tools4dlinks.cpp", "Tools4D::createComponentLinks", modelTree, ""},
+        {"bim/domainBim/tools4dlinks.cpp", "Tools4D::createLocationLinks", modelTree, ""},
+        {"bim/domainBim/tools4dlinks.cpp", "Tools4D::createSectionLinks", modelTree, ""},
+        {"bim/domainBim/tools4dlinks.cpp", "collectComponentsThroughFolders", modelTree, ""},
+        {"bim/domainBim/tools4dlinks.cpp", "collectDescendants", taskTree, ""},
+        {"bim/domainBim/tools4dstructure.cpp", "Tools4D::addWorkPackages", modelTree, ""},
+        {"bim/domainBim/tools4dstructure.cpp", "Tools4D::collectComponentObjects", modelTree, ""},
+        {"bim/domainBim/tools4dstructure.cpp", "Tools4D::createComponentTasks", modelTree, ""},
+        {"bim/domainBim/tools4dstructure.cpp", "Tools4D::createStructureTasks", modelTree, ""},
+        {"bim/domainBim/tools4dstructure.cpp", "Tools4D::isLeafComponent", modelTree, ""},
+        {"bim/domainBim/tools4dtasks.cpp", "Tools4D::updateQuantities", taskTree, ""},
+        {"bim/domainBim/toolsifc.cpp", "ToolsIFC::createTree", modelTree, ""},
         {"bim/persistence/modellist.cpp", "registerTreeIds", writer, ""},
         {"bim/persistence/persistencecalculationconfig.cpp", "PersistenceCalculationConfig::read",
             "declares a local of the same name, no recursion", ""},
         {"bim/persistence/persistenceqto.cpp", "PersistenceQTO::writeContainer", writer, ""},
         {"bim/persistence/projectfiles.cpp", "readProjectXmlFile", overload, ""},
         {"bim/persistence/treemodelfile.cpp", "registerSourceIds", writer, ""},
+        {"core/customerdata/dataproviderfanekcatalogue.cpp",
+            "DataProviderFanek::createStructureGroups", readerMap,
+            "core/customerdata/dataproviderfanekcatalogue.cpp:DataProviderFanek::importV5BS"},
+        {"core/customerdata/dataproviderfaneksequence.cpp", "allBelow", modelTree, ""},
+        {"core/customerdata/dataproviderfanekstatus.cpp", "allContainersBelow", modelTree, ""},
+        {"core/customerdata/dataproviderfanekstatus.cpp", "allSets", modelTree, ""},
         {"core/navigator/ifcexport.cpp", "exportModelsToIfc", overload, ""},
         {"core/navigator/navigatorlinks.cpp", "ProjectBase::openLink", overload, ""},
         {"core/navigator/navigatornewproject.cpp", "NavigatorProject::copyFolder", folderOnDisk,
@@ -276,13 +445,19 @@ const QVector<Listed>& listedFunctions()
         {"core/navigator/navigatorsaveas.cpp", "NavigatorProject::saveProjectAs", overload, ""},
         {"core/navigator/navigatorsaveas.cpp", "copyKeepingExisting", folderOnDisk, ""},
         {"core/navigator/packbookmarks.cpp", "addFolderFiles", folderOnDisk, ""},
-        {"core/navigator/packprojectwidget.cpp", "PackProjectWidget::addFolderItems",
-            folderOnDisk, ""},
+        {"core/navigator/packprojectwidget.cpp", "PackProjectWidget::addFolderItems", folderOnDisk,
+            ""},
         {"core/navigator/packprojectwidget.cpp", "passStateDown",
             "walks the tree of folder items built above", ""},
         {"core/navigator/projectdatafile.cpp", "writeColour", overload, ""},
-        {"core/viewpoints/viewpointbcfimport.cpp", "bcfNumbersWithinSite",
-            "walks the map the XML reader built within its depth limit",
+        {"core/notes/commentwidgetexport.cpp", "CommentWidget::exportNotesArchive", overload, ""},
+        {"core/projectapi/navigatorprojectapi.cpp", "NavigatorProjectAPI::callScriptByName",
+            overload, ""},
+        {"core/projectapi/projectapi.cpp", "ProjectAPI::setNavigationMode", overload, ""},
+        {"core/projectapi/remote.cpp", "valueBeyondSite", overload, ""},
+        {"core/projectapi/scriptsitenumbers.cpp", "ScriptSiteNumbers::readSiteNumber", overload,
+            ""},
+        {"core/viewpoints/viewpointbcfimport.cpp", "bcfNumbersWithinSite", readerMap,
             "foundation/basic/variantxml.cpp:readElement"},
         {"database/domainDB/databasemodelhistory.cpp", "DataBaseModel::setPropertyValues", overload,
             ""},
@@ -379,9 +554,7 @@ const QVector<Listed>& listedFunctions()
         {"domains/domainDocuments/documentproject.cpp", "DocumentProject::getAbsoluteUrl",
             "climbs the model tree", ""},
         {"domains/domainDocuments/documentproject.cpp", "DocumentProject::importDirectory [import]",
-            "walks a folder on disk, a link back into the folders open cut by the open set: as "
-            "deep as its paths can be",
-            ""},
+            folderWithLinks, ""},
         {"domains/domainDocuments/documentsxml.cpp", "writeDocumentsXml", writer, ""},
         {"domains/domainDocuments/documentsync.cpp", "DocumentProject::synchronizeDirectory",
             "walks the model tree, a folder met again cut by the open set", ""},
@@ -537,6 +710,24 @@ const QVector<Listed>& listedFunctions()
             ""},
         {"formats/mesh/datamodelVRML/datavrmlgeometry.cpp", "DataVRML::handleAppearance",
             "a USE is read again at its definition, which is no USE: one level", ""},
+        {"foundation/basic/fileutils.cpp", "copyEntry", folderWithLinks, ""},
+        {"foundation/basic/fileutils.cpp", "removeDirectory", folderOnDisk, ""},
+        {"foundation/basic/fileutils.cpp", "removeDirectoryCompletely", folderOnDisk, ""},
+        {"foundation/basic/identifiers.cpp", "toIfcGuid", overload, ""},
+        {"foundation/basic/pipeframe.h", "values", overload, ""},
+        {"foundation/basic/variantxml.cpp", "writeVariantMapToXml", writer, ""},
+        {"foundation/basic/variantxml.cpp", "xmlToVariantMap",
+            "counts down the depth budget its callers give, the nesting limit by default", ""},
+        {"foundation/basic/zip.cpp", "collectSources", folderOnDisk, ""},
+        {"foundation/basicGui/printwidget.cpp", "PrintWidget::printPreview", overload, ""},
+        {"foundation/db/sqlhelpers.cpp", "isConnectionLost", overload, ""},
+        {"geometry/geometry/alignment.cpp", "tessellateArc", overload, ""},
+        {"geometry/geometry/boundingbox.h", "intersects", overload, ""},
+        {"geometry/geometry/plane.cpp", "Plane::classifyTriangle", overload, ""},
+        {"geometry/geometry/point3d.cpp", "Point::centroid", overload, ""},
+        {"geometry/geometry/point3d.h", "squaredDistance", overload, ""},
+        {"geometry/geometry/polygon3d.cpp", "inRange", overload, ""},
+        {"geometry/geometry/sitelimits.h", "withinSite", overload, ""},
         {"model/model/bookmarkfiles.cpp", "exportBookmarks", overload, ""},
         {"model/model/bookmarkfiles.cpp", "exportBookmarksFile", overload, ""},
         {"model/model/bookmarkfiles.cpp", "readBookmarks", overload, ""},
@@ -572,7 +763,14 @@ const QVector<Listed>& listedFunctions()
         {"model/modelGui/basemodelwidget.cpp", "subtreeDepth", modelTree, ""},
         {"model/modelGui/exportpreviewwidget.cpp",
             "ExportPreviewWidget::dropRemovedItems [collect]", modelTree, ""},
+        {"model/modelGui/exportpreviewwidget.cpp",
+            "ExportPreviewWidget::updateViewFromObjectHierarchy", timerAgain, ""},
         {"model/modelGui/projectdatabaselogin.cpp", "loginToProjectDatabase", overload, ""},
+        {"render/xqtglData/renderobjects.cpp", "RenderObjects::createDeferredMesh", overload, ""},
+        {"render/xqtglData/renderobjects.cpp", "RenderObjects::createFlatMesh", overload, ""},
+        {"render/xqtglData/renderobjects.cpp", "RenderObjects::createTextMesh", overload, ""},
+        {"render/xqtglData/renderobjects.cpp", "RenderObjects::prepareFlatMesh", overload, ""},
+        {"render/xqtglData/renderobjects.cpp", "flatMeshCorners", overload, ""},
         {"scene/domainGeometry3D/alignmentregionsfile.cpp", "collectAlignments", modelTree, ""},
         {"scene/domainGeometry3D/colorschememodel.cpp", "findContainer", modelTree, ""},
         {"scene/domainGeometry3D/cuttingobjectscut.cpp", "cutPartCount", overload, ""},
@@ -626,6 +824,9 @@ const QVector<Listed>& listedFunctions()
             overload, ""},
         {"server/domainRdbms/records.cpp", "makeInList", overload, ""},
         {"server/domainRdbms/serveraccounts.cpp", "ServerAccounts::keepAccount", overload, ""},
+        {"view3d/domainGeometry3DGL/cuttingplanehandler.cpp", "collectSurfaces", modelTree, ""},
+        {"view3d/xqtgl/xqglwidget.cpp", "xQGLWidget::invalidateWidget", timerAgain, ""},
+        {"view3d/xqtgl/xqglwidgetviewpoints.cpp", "xQGLWidget::saveViewpointGui", overload, ""},
     };
     return functions;
 }
@@ -651,6 +852,10 @@ private slots:
         QTest::newRow("qualified call") << "int Tree::depth(const Node* node) const\n{\n"
                                            "    return node ? 1 + Tree::depth(node->next) : 0;\n}\n"
                                         << "Tree::depth=open";
+        QTest::newRow("own address") << "bool Tree::all(const Node& node)\n{\n"
+                                        "    return std::all_of(node.begin(), node.end(),"
+                                        " &Tree::all);\n}\n"
+                                     << "Tree::all=open";
         QTest::newRow("own std::function")
             << "void Tree::visit()\n{\n    std::function<void(Node*)> step = [&](Node* node) {\n"
                "        if (node)\n            step(node->next);\n    };\n    step(m_root);\n}\n"
@@ -690,7 +895,7 @@ private slots:
         QCOMPARE(found.join(QLatin1String(", ")), expected);
     }
 
-    // Each recursive function of the reader folders is bounded in its own text or listed; each
+    // Each recursive function of the libraries is bounded in its own text or listed; each
     // listed one is still there and still unbounded in its own text.
     void recursionOverFilesIsBounded()
     {
