@@ -18,7 +18,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <algorithm>
 #include <optional>
 
 namespace domainBuildingStructure {
@@ -113,28 +112,6 @@ bool enterWrapper(QXmlStreamReader& reader, QLatin1String child)
     return reader.readNextStartElement() && reader.name() == child;
 }
 
-bool withinSite(const QVector<geometry3D::Point>& points)
-{
-    return std::all_of(points.begin(), points.end(),
-        [](const geometry3D::Point& point) { return geometry3D::withinSite(point); });
-}
-
-bool withinSite(const geometry3D::Line& line)
-{
-    return geometry3D::withinSite(line.p1) && geometry3D::withinSite(line.p2);
-}
-
-bool withinSite(const geometry3D::BoundingBox& box)
-{
-    return geometry3D::withinSite(box.minPoint())
-        && geometry3D::withinSite(geometry3D::Point(box.maxX, box.maxY, box.maxZ));
-}
-
-bool withinSite(const geometry3D::Plane& plane)
-{
-    return geometry3D::withinSite(plane.normal) && geometry3D::withinSite(plane.d);
-}
-
 // A station or length of the file: nothing for a missing text, the number for one within the
 // site limit; false, with nothing, for any other text (no number, endless, beyond any site).
 bool readLength(const QString& text, std::optional<double>& value)
@@ -160,7 +137,7 @@ QList<geometry3D::Line> readLines(QXmlStreamReader& reader, const QString& wrapp
             break;
         if (isStartOf(reader, QStringLiteral("geo3dLine"))) {
             geometry3D::Line line;
-            if (line.readXml(reader) && withinSite(line))
+            if (line.readXml(reader))
                 lines.append(line);
             else
                 ++leftOut;
@@ -269,12 +246,12 @@ void readGeometryPart(QXmlStreamReader& reader, OpenSection& section, int& leftO
     if (name == QLatin1String("bbox")) {
         geometry3D::BoundingBox box;
         if (enterWrapper(reader, QLatin1String("geo3dBBox"))
-            && keepPart(box.readXml(reader) && withinSite(box), leftOut))
+            && keepPart(box.readXml(reader), leftOut))
             element->setBoundingBox(&box);
     } else if (name == QLatin1String("plane")) {
         geometry3D::Plane plane;
         if (enterWrapper(reader, QLatin1String("geo3dPlane"))
-            && keepPart(plane.readXml(reader) && withinSite(plane), leftOut))
+            && keepPart(plane.readXml(reader), leftOut))
             element->setPlane(&plane);
     } else if (name == QLatin1String("point") || name == QLatin1String("refpoint")) {
         const bool isReference = name == QLatin1String("refpoint");
@@ -283,7 +260,7 @@ void readGeometryPart(QXmlStreamReader& reader, OpenSection& section, int& leftO
         int ok = -1;
         if (enterWrapper(reader, QLatin1String("geo3dPoint")))
             geometry3D::Point::readXml(point, ok, reader);
-        if (ok == -1 || !keepPart(ok == 1 && geometry3D::withinSite(point), leftOut))
+        if (ok == -1 || !keepPart(ok == 1, leftOut))
             return;
         if (isReference)
             section.referencePoint = point;
@@ -292,21 +269,21 @@ void readGeometryPart(QXmlStreamReader& reader, OpenSection& section, int& leftO
     } else if (name == QLatin1String("line")) {
         geometry3D::Line line;
         if (enterWrapper(reader, QLatin1String("geo3dLine"))
-            && keepPart(line.readXml(reader) && withinSite(line), leftOut))
+            && keepPart(line.readXml(reader), leftOut))
             element->setLine(&line);
     } else if (name == QLatin1String("polyline")) {
         geometry3D::Polyline polyline;
         int ok = -1;
         if (enterWrapper(reader, QLatin1String("geo3dPolyline")))
             polyline.readXml(ok, reader);
-        if (ok != -1 && keepPart(ok == 1 && withinSite(polyline.points), leftOut))
+        if (ok != -1 && keepPart(ok == 1, leftOut))
             element->setPolyline(&polyline);
     } else if (name == QLatin1String("face")) {
         geometry3D::Mesh face;
         int ok = -1;
         if (enterWrapper(reader, QLatin1String("geo3dFace")))
             face.readXml(ok, reader);
-        if (ok != -1 && keepPart(ok == 1 && withinSite(face.points), leftOut))
+        if (ok != -1 && keepPart(ok == 1, leftOut))
             element->setFace(&face);
     } else if (name == QLatin1String("linelist")) {
         element->setLineList(readLines(reader, QStringLiteral("linelist"), leftOut));

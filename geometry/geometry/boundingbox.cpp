@@ -21,16 +21,38 @@ struct BoundRef
 {
     const char* name;
     double BoundingBox::*bound;
+    bool lower;
 };
 
 const BoundRef bounds[6] = {
-    {"minX", &BoundingBox::minX},
-    {"minY", &BoundingBox::minY},
-    {"minZ", &BoundingBox::minZ},
-    {"maxX", &BoundingBox::maxX},
-    {"maxY", &BoundingBox::maxY},
-    {"maxZ", &BoundingBox::maxZ},
+    {"minX", &BoundingBox::minX, true},
+    {"minY", &BoundingBox::minY, true},
+    {"minZ", &BoundingBox::minZ, true},
+    {"maxX", &BoundingBox::maxX, false},
+    {"maxY", &BoundingBox::maxY, false},
+    {"maxZ", &BoundingBox::maxZ, false},
 };
+
+// The empty box's bounds as written with six digits: the largest double, rounded down.
+constexpr double writtenEmptyBound = 1.79769e308;
+
+// Takes a bound read: one within the site limit, or the empty box's own bound (a lower bound at
+// the largest double, an upper one at the lowest, as the empty box is written); false for any
+// other value, NaN and the infinities among them.
+bool takeBound(double value, const BoundRef& b, BoundingBox& box)
+{
+    const double emptyBound
+        = b.lower ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    if (std::isfinite(value)
+        && (b.lower ? value >= writtenEmptyBound : value <= -writtenEmptyBound)) {
+        box.*b.bound = emptyBound;
+        return true;
+    }
+    if (!withinSite(value))
+        return false;
+    box.*b.bound = value;
+    return true;
+}
 
 } // namespace
 
@@ -67,7 +89,9 @@ bool BoundingBox::fromVariantMap(const QVariantMap& map)
         const auto it = map.constFind(QLatin1String(b.name));
         if (it == map.constEnd())
             continue;
-        if (!readSiteValue(*it, read.*b.bound))
+        bool ok = false;
+        const double value = it->toDouble(&ok);
+        if (!ok || !takeBound(value, b, read))
             return false;
         found = true;
     }
@@ -298,7 +322,9 @@ bool BoundingBox::readXml(QXmlStreamReader& reader)
             const QXmlStreamAttributes attributes = reader.attributes();
             BoundingBox read = *this;
             for (const BoundRef& b : bounds) {
-                if (!readOptionalSiteNumber(attributes.value(QLatin1String(b.name)), read.*b.bound))
+                // What is no number reads as 0.
+                const double value = attributes.value(QLatin1String(b.name)).toDouble();
+                if (!takeBound(value, b, read))
                     withinLimit = false;
             }
             if (withinLimit)

@@ -31,7 +31,8 @@ public:
     // Keys "minX", "minY", "minZ", "maxX", "maxY" and "maxZ".
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
     // Sets each bound whose key is present; true when at least one was. A value that is no
-    // number or lies beyond the site limit changes nothing and answers false.
+    // number or lies beyond the site limit changes nothing and answers false; the empty box's
+    // own bounds (a lower bound at the largest double, an upper one at the lowest) are taken.
     bool fromVariantMap(const QVariantMap& map) override;
     virtual ~BoundingBox() = default;
 
@@ -98,7 +99,7 @@ public:
     void writeXml(QXmlStreamWriter& writer) const;
     // Reads from the current token to the end of the next "geo3dBBox" element; false when the
     // input ends first (bounds read until then are kept), and false with the box left as it was
-    // when a bound lies beyond the site limit.
+    // when a bound lies beyond the site limit; the empty box as written reads as the empty box.
     bool readXml(QXmlStreamReader& reader);
 
     double minX = std::numeric_limits<double>::max();

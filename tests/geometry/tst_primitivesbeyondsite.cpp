@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -264,6 +265,29 @@ private slots:
             const Outcome taken = read(QString::fromLatin1(good));
             QVERIFY2(taken.taken && taken.changed, good);
         }
+    }
+
+    // The empty box is written with its bounds at the largest and lowest double; it reads back
+    // as the empty box in either form.
+    void emptyBoxReadsBack()
+    {
+        const geometry3D::BoundingBox empty;
+        QString xml;
+        {
+            QXmlStreamWriter writer(&xml);
+            empty.writeXml(writer);
+        }
+        geometry3D::BoundingBox fromXml(geometry3D::Point(0, 0, 0), geometry3D::Point(1, 1, 1));
+        QVERIFY(
+            readElement(xml, [&](QXmlStreamReader& reader) { return fromXml.readXml(reader); }));
+        QCOMPARE(written(fromXml), written(empty));
+        QVERIFY(!fromXml.isValid());
+
+        geometry3D::BoundingBox fromMap(geometry3D::Point(0, 0, 0), geometry3D::Point(1, 1, 1));
+        QVERIFY(fromMap.fromVariantMap(empty.toVariantMap()));
+        QCOMPARE(written(fromMap), written(empty));
+        // A lower bound at the lowest double is no empty box's: it lies beyond any site.
+        QVERIFY(!fromMap.fromVariantMap({{"minX", -std::numeric_limits<double>::max()}}));
     }
 };
 

@@ -56,6 +56,7 @@ const QStringList& checkingSources()
         "formats/landxml/datamodelShapeXML/datashapexml.cpp",
         "formats/mesh/datamodel3DS/data3ds.cpp",
         "formats/mesh/datamodelVRML/datavrml.cpp",
+        "geometry/geometry/boundingbox.cpp",
         "geometry/geometry/point3d.cpp",
         "geometry/geometry/sitelimits.h",
         "render/xqtglData/xqgllight.cpp",

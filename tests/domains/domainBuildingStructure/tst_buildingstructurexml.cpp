@@ -332,6 +332,23 @@ private slots:
         QVERIFY(!holdsNumberBeyondSite(writeSection(storey)));
     }
 
+    // The empty box is written with its bounds at the largest and lowest double: it reads back
+    // as the empty box, nothing left out.
+    void emptyBoxReadsBack()
+    {
+        BuildingStructureModel model(QStringLiteral("m"), QStringLiteral("M"), QString());
+        const geometry3D::BoundingBox empty;
+        QString box;
+        QXmlStreamWriter writer(&box);
+        empty.writeXml(writer);
+        QCOMPARE(
+            readSection(storeyText("refLocTo=\"40\"", "<bbox>" + box.toUtf8() + "</bbox>"), model),
+            0);
+        BuildingStructureElement* storey = storeyOf(model);
+        QVERIFY(storey && storey->getBoundingBox());
+        QVERIFY(!storey->getBoundingBox()->isValid());
+    }
+
     void relationKeepsOneLinkPerPair()
     {
         Site site;
