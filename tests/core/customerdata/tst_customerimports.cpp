@@ -81,6 +81,18 @@ const QByteArray sheets = R"(<?xml version="1.0"?>
  </Ansaetze>
 </Aufmass>)";
 
+// Runs the daily reports' import of the archive into the folder below the fixture's root, the
+// user choosing both and confirming.
+void importReports(CustomerFixture& fixture, const QString& archive, const QString& folder)
+{
+    const QString target = fixture.root.filePath(folder);
+    QDir().mkpath(target);
+    fixture.prompts.enqueue(archive);
+    fixture.prompts.enqueue(target);
+    fixture.prompts.enqueue(int(QMessageBox::Ok));
+    fixture.provider->importV5Btb();
+}
+
 // Runs the quantity import of the sheets file written with the content, the user choosing it
 // and confirming; the files it writes below "DATA", none when it fails.
 QStringList importQuantitySheets(CustomerFixture& fixture, const QByteArray& content,
@@ -311,14 +323,10 @@ private slots:
                 {QStringLiteral("../evil.txt"), "evil"},
                 {QStringLiteral("A/B/y.json"), R"({"ID":"e1","ORT":[48.1,11.5]})"},
                 {QStringLiteral("A/B/z.json"), R"({"ID":"e1"})"}});
-        const QString target = fixture.root.filePath(QStringLiteral("BTB/2020"));
-        QDir().mkpath(target);
-        fixture.prompts.enqueue(archive);
-        fixture.prompts.enqueue(target);
-        fixture.prompts.enqueue(int(QMessageBox::Ok));
-        fixture.provider->importV5Btb();
+        importReports(fixture, archive, QStringLiteral("BTB/2020"));
         QVERIFY(!QFileInfo::exists(fixture.root.filePath(QStringLiteral("BTB/evil.txt"))));
-        QCOMPARE(filesBelow(target), QStringList({"A/B/y.json", "A/B/z.json", "A/x.pdf"}));
+        QCOMPARE(filesBelow(fixture.root.filePath(QStringLiteral("BTB/2020"))),
+            QStringList({"A/B/y.json", "A/B/z.json", "A/x.pdf"}));
         QVERIFY2(fixture.prompts.askedTexts().last().contains(QStringLiteral("3 von 4 Dateien")),
             qPrintable(fixture.prompts.askedTexts().last()));
         QVERIFY(fixture.prompts.askedTexts().last().contains(QStringLiteral("1 Fehler")));
@@ -362,12 +370,7 @@ private slots:
             {{QStringLiteral("y.json"),
                  R"({"DATUM":"2020-01-02T03:04:05","ORT":)" + location + "}"},
                 {QStringLiteral("z.json"), R"({"ORT":[1.5,2.5]})"}});
-        const QString target = fixture.root.filePath(QStringLiteral("BTB"));
-        QDir().mkpath(target);
-        fixture.prompts.enqueue(archive);
-        fixture.prompts.enqueue(target);
-        fixture.prompts.enqueue(int(QMessageBox::Ok));
-        fixture.provider->importV5Btb();
+        importReports(fixture, archive, QStringLiteral("BTB"));
         const QList<domainDocuments::Document*> documents
             = documentsOf(fixture.navigator, QStringLiteral("DOKUMENTE"));
         QCOMPARE(documents.size(), 2);
@@ -399,12 +402,7 @@ private slots:
         for (const QString& name : names)
             entries.append({name, "pdf"});
         writeZip(archive, entries);
-        const QString target = fixture.root.filePath(QStringLiteral("BTB"));
-        QDir().mkpath(target);
-        fixture.prompts.enqueue(archive);
-        fixture.prompts.enqueue(target);
-        fixture.prompts.enqueue(int(QMessageBox::Ok));
-        fixture.provider->importV5Btb();
+        importReports(fixture, archive, QStringLiteral("BTB"));
         domainDocuments::DocumentProject* project
             = fixture.navigator.getDomainDocuments()->getProject();
         QStringList locations;
