@@ -675,12 +675,19 @@ QString AutomationAPI::getProjectionAsSvg(const QString& idList, const QVariantM
         box.enlarge(1.0);
     const double width = box.maxX - box.minX;
     const double height = box.maxY - box.minY;
-    QRect viewBox(int(std::lround(box.minX)), int(std::lround(-box.maxY)),
-        int(std::lround(width)), int(std::lround(height)));
+    // Whole model units as doubles: a model far from the origin or wider than an int holds is
+    // within the site limit all the same.
+    QRectF viewBox(
+        std::round(box.minX), std::round(-box.maxY), std::round(width), std::round(height));
     const QStringList parts
         = options.value(QStringLiteral("viewBox")).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.size() >= 4)
-        viewBox = QRect(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt());
+        viewBox = QRectF(
+            parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt());
+    // The drawing's size in pixels, one a model unit, held to what an int holds.
+    const auto pixels = [](double length) {
+        return int(std::min(length, double(std::numeric_limits<int>::max())));
+    };
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -688,8 +695,8 @@ QString AutomationAPI::getProjectionAsSvg(const QString& idList, const QVariantM
     generator.setOutputDevice(&buffer);
     if (options.contains(QStringLiteral("resolution")))
         generator.setResolution(options.value(QStringLiteral("resolution")).toInt());
-    generator.setSize(QSize(options.value(QStringLiteral("width"), int(width)).toInt(),
-        options.value(QStringLiteral("height"), int(height)).toInt()));
+    generator.setSize(QSize(options.value(QStringLiteral("width"), pixels(width)).toInt(),
+        options.value(QStringLiteral("height"), pixels(height)).toInt()));
     generator.setViewBox(viewBox);
     generator.setTitle(tr("SVG VELMAR"));
     generator.setDescription(tr("An SVG drawing created by VELMAR"));

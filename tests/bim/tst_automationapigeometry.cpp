@@ -411,6 +411,23 @@ private slots:
         QVERIFY(empty.contains(QLatin1String("viewBox=\"0 0 10 20\"")));
         QVERIFY(empty.contains(QLatin1String("width=")));
         QVERIFY(!empty.contains(QLatin1String("<path")));
+
+        // A model far out on the site, beyond what an int holds, keeps its place in the drawing.
+        QCOMPARE(harness.evaluate(QStringLiteral(
+                     "velmarAPI.transformObject('s1', \"<translate dx='3e9' dy='-5e9'/>\")")),
+            QStringLiteral("1"));
+        const QString far
+            = harness.engine.evaluate(QStringLiteral("velmarAPI.getProjectionAsSvg('s1')"))
+                  .toString();
+        QXmlStreamReader farReader(far);
+        QVERIFY(farReader.readNextStartElement());
+        const QStringList farBox = farReader.attributes()
+                                       .value(QStringLiteral("viewBox"))
+                                       .toString()
+                                       .split(QLatin1Char(' '));
+        QCOMPARE(farBox.size(), 4);
+        QVERIFY2(qAbs(farBox.at(0).toDouble() - 3e9) < 10, qPrintable(farBox.join(' ')));
+        QVERIFY2(qAbs(farBox.at(1).toDouble() - 5e9) < 10, qPrintable(farBox.join(' ')));
     }
 
     void cloudPasswordIsKeptMasked()
