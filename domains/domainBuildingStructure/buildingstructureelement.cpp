@@ -33,9 +33,8 @@ geometry3D::Point meanOf(const QVector<geometry3D::Point>& points)
 // it as it was.
 void setStation(const QVariant& value, std::optional<double>& station)
 {
-    bool ok = false;
-    const double read = value.toDouble(&ok);
-    if (ok && geometry3D::withinSite(read))
+    double read = 0.0;
+    if (geometry3D::readSiteValue(value, read))
         station = read;
 }
 

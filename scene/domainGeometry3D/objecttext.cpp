@@ -57,19 +57,6 @@ PlacementMatrix planeRotated(int i, int j, double angle, const PlacementMatrix& 
     return multiplied(rotation, placement);
 }
 
-// A number of the map form, or a text that reads as one, within any real site.
-bool siteNumber(const QVariant& value, double& number)
-{
-    if (value.userType() == QMetaType::QString)
-        return geometry3D::readSiteNumber(value.toString(), number);
-    bool ok = false;
-    const double read = value.toDouble(&ok);
-    if (!ok || !geometry3D::withinSite(read))
-        return false;
-    number = read;
-    return true;
-}
-
 // An angle of the map form: 0 when missing or no number; false for one that is "nan", endless
 // or beyond any real site.
 bool siteAngle(const QVariant& value, double& angle)
@@ -90,7 +77,7 @@ bool readItemPlacement(const QVariantMap& fields, TextItem& item)
 {
     double height = 0.0;
     double angles[3] = {0.0, 0.0, 0.0};
-    if (!siteNumber(fields.value(QStringLiteral("h")), height) || !(height > 0.0)
+    if (!geometry3D::readSiteValue(fields.value(QStringLiteral("h")), height) || !(height > 0.0)
         || !siteAngle(fields.value(QStringLiteral("rx")), angles[0])
         || !siteAngle(fields.value(QStringLiteral("ry")), angles[1])
         || !siteAngle(fields.value(QStringLiteral("rz")), angles[2]))
@@ -309,8 +296,9 @@ bool ObjectText::geometryFromVariantMap(const QVariantMap& map)
     listed.reserve(coordinates.size() / 3);
     for (int i = 0; i + 2 < coordinates.size(); i += 3) {
         geometry3D::Point p;
-        const bool within = siteNumber(coordinates.at(i), p.x)
-            && siteNumber(coordinates.at(i + 1), p.y) && siteNumber(coordinates.at(i + 2), p.z);
+        const bool within = geometry3D::readSiteValue(coordinates.at(i), p.x)
+            && geometry3D::readSiteValue(coordinates.at(i + 1), p.y)
+            && geometry3D::readSiteValue(coordinates.at(i + 2), p.z);
         listed.append(within ? list.add(p) : -1);
     }
     int count = 0;

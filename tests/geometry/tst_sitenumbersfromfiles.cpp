@@ -46,7 +46,6 @@ const QStringList& checkingSources()
         "core/projectapi/projectapi.cpp",
         "core/projectapi/remote.cpp",
         "core/projectapi/scriptsitenumbers.cpp",
-        "domains/domainBuildingStructure/buildingstructureelement.cpp",
         "domains/domainBuildingStructure/buildingstructuremodel.cpp",
         "formats/citygml/datamodelCityGML/readbounds.cpp",
         "formats/datamodelZr2/zr2format.cpp",
