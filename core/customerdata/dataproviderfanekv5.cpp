@@ -12,8 +12,6 @@
 #include <domainDocuments/documentmodel.h>
 #include <domainDocuments/documentproject.h>
 
-#include <geometry/sitelimits.h>
-
 #include <basic/geovalues.h>
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
@@ -337,9 +335,8 @@ void DataProviderFanek::importV5Btb()
             if (location.size() >= 2) {
                 const double latitude = location.at(0).toDouble();
                 const double longitude = location.at(1).toDouble();
-                // Degrees beyond the poles or the date line are no place on earth either.
-                if (geometry3D::withinSite(latitude) && geometry3D::withinSite(longitude)
-                    && std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0)
+                // Degrees beyond the poles or the date line, and NaN, are no place on earth.
+                if (std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0)
                     document->getLocationMetaData().setGeoLocation(
                         basic::GeoLocation(latitude, longitude));
                 else

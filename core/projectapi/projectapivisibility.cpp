@@ -99,8 +99,8 @@ private:
 bool earthPlace(const xqtgl::xQGLLocation& location, double latitude, double longitude,
     geometry2D::Point& point)
 {
-    if (!geometry3D::withinSite(latitude) || !geometry3D::withinSite(longitude)
-        || std::fabs(latitude) > 90.0 || std::fabs(longitude) > 180.0)
+    // Written this way round so that NaN is refused as well.
+    if (!(std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0))
         return false;
     point = location.geographicToModel(latitude, longitude);
     return geometry3D::withinSite(point.x) && geometry3D::withinSite(point.y);
