@@ -2,6 +2,7 @@
 
 #include "adminhelpers.h"
 #include "schema.h"
+#include "userrights.h"
 
 #include <basic/errorcode.h>
 
@@ -188,7 +189,7 @@ std::unique_ptr<ProjectRecord> ProjectModel::createProject(basic::ErrorCode& res
         return nullptr;
     }
     const UserRecord* user = m_owner->getCurrentUser();
-    if (!user || (!user->data.admin && user->data.globalPermissions.project < 3)) {
+    if (!rights::holds(user, rights::CreateProjects)) {
         result = basic::ErrorCode(
             ERR_RIGHTS, tr("Insufficient permissions to create a new DB Project!"));
         return nullptr;
@@ -245,7 +246,7 @@ std::unique_ptr<ProjectVariantRecord> ProjectModel::createProjectVariant(
         return nullptr;
     }
     const UserRecord* user = m_owner->getCurrentUser();
-    if (!user || (!user->data.admin && user->data.globalPermissions.project < 3)) {
+    if (!rights::holds(user, rights::CreateProjects)) {
         result.code = ERR_RIGHTS;
         return nullptr;
     }
@@ -302,7 +303,7 @@ void ProjectModel::deleteProject(basic::ErrorCode& result, const QUuid& projectR
             = basic::ErrorCode(ERR_PRECONDITIONS, tr("Unable to delete currently active project!"));
         return;
     }
-    if (!user->data.admin && user->data.globalPermissions.project < 4) {
+    if (!rights::holds(user, rights::DeleteProjects)) {
         result = basic::ErrorCode(ERR_RIGHTS, tr("No permissions to delete project."));
         return;
     }
@@ -363,7 +364,7 @@ void ProjectModel::deleteProjectVariant(basic::ErrorCode& result, const QUuid& v
             = basic::ErrorCode(ERR_PRECONDITIONS, tr("Unable to delete currently active project!"));
         return;
     }
-    if (!user->data.admin && user->data.globalPermissions.project < 4) {
+    if (!rights::holds(user, rights::DeleteProjects)) {
         result = basic::ErrorCode(ERR_RIGHTS, tr("No permissions to delete project variant."));
         return;
     }

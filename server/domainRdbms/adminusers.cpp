@@ -198,6 +198,8 @@ UserRecordPtr UserModel::createUser(
         result.code = ERR_PRECONDITIONS;
         return nullptr;
     }
+    if (!data.typedPassword.isEmpty() && !DataRDBMS::isPasswordLongEnough(result, data.typedPassword))
+        return nullptr;
     try {
         const UserRecord inserted
             = m_owner->getSchema()->insertUser(m_currentUser.get(), data, scopeRecId);
@@ -226,6 +228,8 @@ void UserModel::updateUser(
         result.code = ERR_PRECONDITIONS;
         return;
     }
+    if (!data.typedPassword.isEmpty() && !DataRDBMS::isPasswordLongEnough(result, data.typedPassword))
+        return;
     Schema* schema = m_owner->getSchema();
     try {
         schema->updateUser(m_currentUser.get(), userRecId, data, deleted);

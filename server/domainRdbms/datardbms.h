@@ -246,6 +246,9 @@ public:
 
     // The same for the users who hold or held a role, after a change of the role.
     bool keepAccountsOfRole(const QUuid& roleRecId);
+    // Whether a password typed for a user is long enough for his server account, whose
+    // length is what bounds guessing it; otherwise the result says what it needs.
+    static bool isPasswordLongEnough(basic::ErrorCode& result, const QString& password);
 
     // --- Preparing a new database ---
     // Creates the tables of a fresh database on the Qt connection the record names (opened by
@@ -536,11 +539,14 @@ private:
 
     static GeoObjectRecordPtr readGeoObject(const QSqlQuery& query, int first);
     bool keepAccounts(const std::function<bool(ServerAccounts&)>& work);
+    // Why the server refused the user's own account, where the login says more than that the
+    // password was wrong: its administrator's limit of wrong passwords blocked the account,
+    // or the wrong password was answered after the delay of many from this address.
+    enum class OwnAccountRefusal { None, Blocked, Delayed };
     // Moves the model's connection to the user's own server account when the server takes
-    // his password for it: from then on the server checks what he does. Blocked tells that
-    // the server refused the account after too many wrong passwords.
-    bool connectAsOwnAccount(
-        const QUuid& userRecId, const QString& userId, const QString& password, bool& blocked);
+    // his password for it: from then on the server checks what he does.
+    bool connectAsOwnAccount(const QUuid& userRecId, const QString& userId,
+        const QString& password, OwnAccountRefusal& refusal);
     // The procedures that keep the users' server accounts, when the opening login may install
     // them and the database has older ones.
     // What a user is told when the database's accounts are not installed yet.

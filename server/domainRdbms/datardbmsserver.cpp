@@ -300,10 +300,22 @@ void DataRDBMS::removeConnection()
     emit sigDBRemoved();
 }
 
+bool DataRDBMS::isPasswordLongEnough(basic::ErrorCode& result, const QString& password)
+{
+    if (password.toUcs4().size() >= ServerAccounts::MinimumPasswordLength)
+        return true;
+    result = basic::ErrorCode(ERR_PARAMETERS,
+        tr("The password is too short: a password needs at least %1 characters.")
+            .arg(ServerAccounts::MinimumPasswordLength));
+    return false;
+}
+
 void DataRDBMS::initialiseDatabase(
     basic::ErrorCode& result, const db::ConnectionData& connection, basic::IProgress* progress)
 {
     result.reset();
+    if (!isPasswordLongEnough(result, connection.ProjectUserPassword))
+        return;
     auto report = [progress](const QString& text) {
         if (progress)
             progress->message(text);
@@ -515,12 +527,19 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
         }
         if (lookup == ServerAccounts::Found) {
             // The server checks the password: the user works on his own account.
-            bool blocked = false;
-            authenticated = connectAsOwnAccount(recId, userId, password, blocked);
-            if (blocked) {
+            OwnAccountRefusal refusal = OwnAccountRefusal::None;
+            authenticated = connectAsOwnAccount(recId, userId, password, refusal);
+            if (refusal == OwnAccountRefusal::Blocked) {
                 result = basic::ErrorCode(ERR_PARAMETERS,
                     tr("Could not login. The server has blocked this account after too many "
                        "wrong passwords: its server administrator unblocks it."));
+                return;
+            }
+            if (refusal == OwnAccountRefusal::Delayed) {
+                result = basic::ErrorCode(ERR_PARAMETERS,
+                    tr("Could not login. Wrong Password. After several wrong passwords from "
+                       "this computer the server answers each further one only after a delay "
+                       "of some seconds; the right password is taken at once."));
                 return;
             }
             if (authenticated)
@@ -571,10 +590,10 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
     emit sigCurrentUserChanged();
 }
 
-bool DataRDBMS::connectAsOwnAccount(
-    const QUuid& userRecId, const QString& userId, const QString& password, bool& blocked)
+bool DataRDBMS::connectAsOwnAccount(const QUuid& userRecId, const QString& userId,
+    const QString& password, OwnAccountRefusal& refusal)
 {
-    blocked = false;
+    refusal = OwnAccountRefusal::None;
     if (password.isEmpty())
         return false;
     db::ConnectionData own = connectionData();
@@ -584,17 +603,22 @@ bool DataRDBMS::connectAsOwnAccount(
     own.ConnectionName = ownConnectionName();
     basic::ErrorCode opened;
     db::openConnection(opened, own, nullptr);
-    // ER_USER_IS_BLOCKED: the server's limit of wrong passwords in a row was reached; the
-    // right one is refused too until an administrator unblocks the account.
-    blocked = opened.code < 1
-        && opened.text.contains(QLatin1String("too many credential errors"), Qt::CaseInsensitive);
-    if (opened.code < 1 && !blocked) {
+    // ER_USER_IS_BLOCKED: a limit of wrong passwords in a row that the server's administrator
+    // set was reached; the right one is refused too until he unblocks the account.
+    if (opened.code < 1
+        && opened.text.contains(QLatin1String("too many credential errors"), Qt::CaseInsensitive))
+        refusal = OwnAccountRefusal::Blocked;
+    if (opened.code < 1 && refusal == OwnAccountRefusal::None) {
         // A pending account takes the typed password once the server finds it matches the
         // stored digest.
-        if (ServerAccounts::finishPendingAccount(connection(), userId, password)) {
+        const ServerAccounts::Finish finished
+            = ServerAccounts::finishPendingAccount(connection(), userId, password);
+        if (finished == ServerAccounts::Finished) {
             m_log.write(
                 QStringLiteral("DataRDBMS::login() : the account takes the typed password"));
             db::openConnection(opened, own, nullptr);
+        } else if (finished == ServerAccounts::Delayed) {
+            refusal = OwnAccountRefusal::Delayed;
         }
     }
     own.clear();

@@ -2,6 +2,7 @@
 
 #include "rdbmserror.h"
 #include "schemahelpers.h"
+#include "userrights.h"
 
 #include <model/domainmask.h>
 #include <model/propertytype.h>
@@ -332,7 +333,7 @@ PropertyTypeGroupRecord Schema_2_1_4_0::insertPropertyTypeGroup(const UserRecord
         throw DbError(ERR_PRECONDITIONS);
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
     if (!user->data.admin
-        && (scope != user->ScopeRecID || user->data.globalPermissions.propertyType < 3))
+        && (scope != user->ScopeRecID || !rights::holds(user, rights::CreatePropertyTypes)))
         throw DbError(ERR_RIGHTS);
     if (scope.isNull())
         throw DbError(ERR_PARAMETERS);
@@ -364,7 +365,7 @@ void Schema_2_1_4_0::updatePropertyTypeGroup(const UserRecord* user, const QUuid
         throw DbError(ERR_PARAMETERS);
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
-    if (!user->data.admin && user->data.globalPermissions.propertyType < (deleted ? 4 : 2))
+    if (!rights::holds(user, deleted ? rights::DeletePropertyTypes : rights::ModifyPropertyTypes))
         throw DbError(ERR_RIGHTS,
             deleted ? tr("No permissions to delete this Property Type Group.")
                     : tr("No permissions to modify this Property Type Group."));
@@ -422,7 +423,7 @@ void Schema_2_1_4_0::setPropertyTypeGroupLink(
     requireConnection();
     if (isReadOnly())
         throw DbError(ERR_DATABASE);
-    if (!user || (!user->data.admin && user->data.globalPermissions.propertyType < 2))
+    if (!rights::holds(user, rights::ModifyPropertyTypes))
         throw DbError(ERR_RIGHTS);
     const auto bind = [&](QSqlQuery& query) {
         query.bindValue(QStringLiteral(":propertyTypeRecId"), propertyTypeRecId);

@@ -3,6 +3,7 @@
 #include "rdbmserror.h"
 #include "schemahelpers.h"
 #include "transactionhandler.h"
+#include "userrights.h"
 
 #include <basic/email.h>
 #include <basic/identifiers.h>
@@ -267,7 +268,7 @@ ProjectRecord Schema_2_1_4_0::insertProject(
         ":createdBy, getdate(), :updatedBy, :deleted)"));
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
-    if (!user->data.admin && user->data.globalPermissions.project < 3)
+    if (!rights::holds(user, rights::CreateProjects))
         throw DbError(ERR_RIGHTS, tr("Insufficient permissions to create a new DB Project!"));
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
     if (scope != user->ScopeRecID && !user->data.admin)

@@ -3,6 +3,7 @@
 #include "rdbmserror.h"
 #include "schemahelpers.h"
 #include "transactionhandler.h"
+#include "userrights.h"
 
 #include <basic/email.h>
 #include <basic/identifiers.h>
@@ -257,8 +258,12 @@ UserRecord Schema_2_1_4_0::insertUser(
     if (user && !user->data.admin) {
         if (!scopeRecId.isNull() && scopeRecId != user->ScopeRecID)
             throw DbError(ERR_RIGHTS);
-        if (user->data.globalPermissions.user < 3)
-            throw DbError(ERR_RIGHTS);
+        if (!rights::holds(user, rights::CreateUsers))
+            throw DbError(ERR_RIGHTS, tr("No permissions to create users."));
+        // Nobody makes a user who may more than he may himself.
+        if (data.admin || !rights::mayManage(user->data.globalPermissions, data.globalPermissions))
+            throw DbError(
+                ERR_RIGHTS, tr("No permissions to give rights above your own to this user."));
     }
     const QUuid scope = !scopeRecId.isNull() ? scopeRecId : user ? user->ScopeRecID : QUuid();
     if (scope.isNull())
@@ -298,8 +303,8 @@ GroupRecord Schema_2_1_4_0::insertGroup(
     if (!user->data.admin) {
         if (!scopeRecId.isNull() && scopeRecId != user->ScopeRecID)
             throw DbError(ERR_RIGHTS);
-        if (user->data.globalPermissions.user < 3)
-            throw DbError(ERR_RIGHTS);
+        if (!rights::holds(user, rights::CreateUsers))
+            throw DbError(ERR_RIGHTS, tr("No permissions to create groups."));
     }
     if (scopeRecId.isNull())
         throw DbError(ERR_PARAMETERS);
@@ -357,13 +362,17 @@ void Schema_2_1_4_0::updateUser(
     const QString refusal = deleting ? tr("No permissions to delete this user.")
                                      : tr("No permissions to modify this user.");
     const bool permitted
-        = user->data.admin || user->data.globalPermissions.user >= (deleting ? 4 : 2);
+        = rights::holds(user, deleting ? rights::DeleteUsers : rights::ModifyUsers);
     if (!permitted && !self)
         throw DbError(ERR_RIGHTS, refusal);
     if (!user->data.admin) {
         // Scopes never mix, and administrators are changed by administrators only.
         const std::unique_ptr<UserRecord> target = selectUser(userRecId, false);
         if (!target || target->ScopeRecID != user->ScopeRecID || target->data.admin)
+            throw DbError(ERR_RIGHTS, refusal);
+        // A manager changes only users who may no more than he: one who gave another a
+        // password could work as him.
+        if (!self && !rights::mayManage(user->data.globalPermissions, target->data.globalPermissions))
             throw DbError(ERR_RIGHTS, refusal);
         // Nobody raises a right, his own or another's, above the level he holds himself.
         const PermissionSetUser& own = user->data.globalPermissions;
@@ -467,7 +476,7 @@ void Schema_2_1_4_0::updateGroup(const UserRecord* user, const QUuid& groupRecId
     if (deleting)
         stored.name += deletedSuffix();
     if (!user->data.admin
-        && (user->data.globalPermissions.user < (deleting ? 4 : 2)
+        && (!rights::holds(user, deleting ? rights::DeleteUsers : rights::ModifyUsers)
             || scopeRecId != user->ScopeRecID))
         throw DbError(ERR_RIGHTS,
             deleting ? tr("No permissions to delete this group.")
@@ -500,7 +509,7 @@ void Schema_2_1_4_0::setUserGroupLink(
         throw DbError(ERR_DATABASE);
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
-    if (!user->data.admin && user->data.globalPermissions.user < 2)
+    if (!rights::holds(user, rights::ModifyUsers))
         throw DbError(ERR_RIGHTS);
     {
         QSqlQuery scopes = prepared(QStringLiteral(
@@ -747,7 +756,7 @@ RoleRecord Schema_2_1_4_0::insertRole(
     if (user && !user->data.admin) {
         if (!scopeRecId.isNull() && scopeRecId != user->ScopeRecID)
             throw DbError(ERR_RIGHTS);
-        if (user->data.globalPermissions.role < 3)
+        if (!rights::holds(user, rights::CreateRoles))
             throw DbError(ERR_RIGHTS);
     }
     const QUuid scope = !scopeRecId.isNull() ? scopeRecId : user ? user->ScopeRecID : QUuid();

@@ -4,6 +4,7 @@
 #include "rdbmserror.h"
 #include "records.h"
 #include "schema2140.h"
+#include "userrights.h"
 
 #include <basic/platform.h>
 #include <db/connectiondata.h>
@@ -24,15 +25,23 @@ namespace {
 
 // Raised with each change of the procedures below: a database whose version differs gets them
 // anew when a server login that may install them opens it.
-constexpr int AccountsVersion = 9;
+constexpr int AccountsVersion = 10;
 
-// Failed logins through the login routines in a row after which an ID is refused, and for how
-// long after the last one.
-constexpr int LoginFailureLimit = 5;
-constexpr int LoginLockSeconds = 60;
-// Failed logins in a row after which the server blocks a user's account, where the server
-// login may set it and the server's own setting is its default (no limit).
-constexpr int AccountFailureLimit = 10;
+// Wrong passwords given to the login routines from one address: the first few within the
+// window are answered at once, each further one a second later than the one before, up to the
+// longest delay. Nobody is refused for others' tries, and the right password never waits.
+constexpr int FreeLoginFailures = 3;
+constexpr int LoginFailureWindowSeconds = 600;
+constexpr int LongestLoginDelaySeconds = 10;
+// How long a wrong try waits for those from its address before it, at most.
+constexpr int LoginQueueSeconds = 60;
+// The refusal of a wrong try that waited.
+constexpr char DelayedRefusal[] = "Wrong password, answered after a delay";
+// The refusal of a password shorter than the shortest an account takes.
+constexpr char TooShortRefusal[] = "The password is too short";
+// The limit of wrong passwords in a row after which older versions had the server block an
+// account, for every account of the server and until its administrator unblocked it.
+constexpr int OlderAccountFailureLimit = 10;
 
 // Passwords of any length a user may type.
 const QString PasswordText = QStringLiteral("TEXT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin");
@@ -188,6 +197,32 @@ QString callerDeclarations()
         .arg(text(64));
 }
 
+// Whether the caller (the variables of callerDeclarations) holds the global permission that
+// the action needs.
+QString callerHolds(const rights::Need& need)
+{
+    const char* variable = need.permission == rights::Permission::Project ? "callerProjects"
+        : need.permission == rights::Permission::User                   ? "callerUsers"
+        : need.permission == rights::Permission::Role                   ? "callerRoles"
+                                                                        : "callerTypes";
+    return QStringLiteral("%1 >= %2").arg(QLatin1String(variable)).arg(need.level);
+}
+
+// Whether the caller (the variables of callerDeclarations) may manage the user whose
+// permission columns the pattern names (%1 the column): none of them above his own.
+QString callerManages(const QString& target)
+{
+    QStringList within;
+    for (const auto& column :
+        {std::make_pair(rights::Permission::Project, "callerProjects"),
+            std::make_pair(rights::Permission::User, "callerUsers"),
+            std::make_pair(rights::Permission::Role, "callerRoles"),
+            std::make_pair(rights::Permission::PropertyType, "callerTypes")})
+        within << QStringLiteral("IFNULL(%1, 0) <= %2")
+                      .arg(target.arg(rights::columnOf(column.first)), QLatin1String(column.second));
+    return QLatin1Char('(') + within.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
 // A trigger that holds the rows of a table to the caller's rights: a program account that is
 // no administrator changes them only where the condition holds (it reads the variables of
 // callerDeclarations), and then runs the further checks.
@@ -309,14 +344,16 @@ ServerAccounts::Lookup ServerAccounts::loginUser(
                                                                           : LookupFailed;
 }
 
-bool ServerAccounts::finishPendingAccount(
+ServerAccounts::Finish ServerAccounts::finishPendingAccount(
     QSqlDatabase connection, const QString& userId, const QString& password)
 {
     QSqlQuery query(connection);
     query.prepare(QStringLiteral("CALL zrtFinishPendingAccount(:id, :password)"));
     query.bindValue(QStringLiteral(":id"), userId);
     query.bindValue(QStringLiteral(":password"), password);
-    return query.exec();
+    if (query.exec())
+        return Finished;
+    return query.lastError().text().contains(QLatin1String(DelayedRefusal)) ? Delayed : Refused;
 }
 
 bool ServerAccounts::run(const QString& statement)
@@ -375,6 +412,8 @@ QString ServerAccounts::grantStatements() const
     }
     const QString user = database + QStringLiteral(".zrtUser");
     statements += grant(literal(QStringLiteral("SELECT (%1)").arg(UserColumnsReadByAll)), user);
+    statements += QStringLiteral("IF creator THEN\n") + grant(QStringLiteral("'INSERT'"), user)
+        + QStringLiteral("END IF;\n");
     statements
         += grant(QStringLiteral("IF(manager, %1, %2)")
                      .arg(literal(QStringLiteral("UPDATE (%1, %2)")
@@ -394,16 +433,25 @@ QString ServerAccounts::grantStatements() const
 
 QString ServerAccounts::keepAccountProcedure() const
 {
+    // The target's levels, read into the variables of the procedure.
+    const auto targetHolds = [](const rights::Need& need) {
+        const char* variable = need.permission == rights::Permission::Project ? "project"
+            : need.permission == rights::Permission::User                   ? "users"
+            : need.permission == rights::Permission::Role                   ? "roles"
+                                                                            : "types";
+        return QStringLiteral("%1 >= %2").arg(QLatin1String(variable)).arg(need.level);
+    };
     const QString database = db::quoteIdentifier(m_databaseName, db::ConnectionData::DbTypeMySql);
     // A user keeps his own account; who may modify users those of his scope.
     const QString callerChecks = QStringLiteral(
         "IF caller IS NULL THEN %1 END IF;\n"
         "  IF caller <> target AND NOT EXISTS (SELECT 1 FROM zrtUser AS c, zrtUser AS t WHERE "
-        "c.RecID = caller AND t.RecID = target AND (c.IsAdmin = 1 OR (c.GlobalUserPermission >= "
-        "2 AND t.ScopeRecID <=> c.ScopeRecID))) THEN %2 END IF;")
+        "c.RecID = caller AND t.RecID = target AND (c.IsAdmin = 1 OR (%3 AND t.ScopeRecID <=> "
+        "c.ScopeRecID))) THEN %2 END IF;")
                                      .arg(refusal("Not a user of this database"),
-                                         refusal("No right to modify this user"));
-    return QStringLiteral(
+                                         refusal("No right to modify this user"),
+                                         rights::sqlHolds(rights::ModifyUsers, QStringLiteral("c.%1")));
+    QString procedure = QStringLiteral(
         "CREATE OR REPLACE DEFINER = CURRENT_USER PROCEDURE zrtKeepAccount(target %1, "
         "newPassword %2) MODIFIES SQL DATA SQL SECURITY DEFINER BEGIN\n"
         "DECLARE caller %1 DEFAULT zrtCaller();\n"
@@ -411,14 +459,15 @@ QString ServerAccounts::keepAccountProcedure() const
         "DECLARE acc VARCHAR(64) DEFAULT CONCAT(QUOTE(name), '@''%''');\n"
         "DECLARE given %2 DEFAULT newPassword;\n"
         "DECLARE live, admin, project, users, roles, types, known INT DEFAULT 0;\n"
-        "DECLARE writer, links, roleWriter, manager BOOLEAN DEFAULT FALSE;\n"
+        "DECLARE writer, links, roleWriter, manager, creator BOOLEAN DEFAULT FALSE;\n"
         "DECLARE granted VARCHAR(16) DEFAULT NULL;\n"
         "DECLARE depth INT DEFAULT @@max_sp_recursion_depth;\n"
+        "IF CHAR_LENGTH(newPassword) < {shortest} THEN {tooShort} END IF;\n"
         "IF %4 LIKE 'vu%' THEN\n"
         "  %5\n"
         "  IF newPassword IS NOT NULL AND caller <> target AND NOT EXISTS (SELECT 1 FROM "
         "zrtUser AS c, zrtUser AS t WHERE c.RecID = caller AND t.RecID = target AND "
-        "(c.IsAdmin = 1 OR (c.GlobalUserPermission >= 2 AND t.IsAdmin = 0))) THEN %6 "
+        "(c.IsAdmin = 1 OR (t.IsAdmin = 0 AND t.ScopeRecID <=> c.ScopeRecID AND {manages}))) THEN %6 "
         "END IF;\n"
         "END IF;\n"
         "SELECT COUNT(*), IFNULL(MAX(IsAdmin), 0), IFNULL(MAX(GlobalProjectPermission), 0), "
@@ -440,12 +489,13 @@ QString ServerAccounts::keepAccountProcedure() const
         "  INSERT INTO zrtAccount (Account, UserRecID, Pending) VALUES (name, target, "
         "newPassword IS NULL) ON DUPLICATE KEY UPDATE Pending = IF(newPassword IS NULL, "
         "Pending, 0);\n"
-        "  SET writer = GREATEST(project, types) >= 2 OR %8;\n"
-        "  SET roleWriter = roles >= 3 OR users >= 2 OR project >= 4;\n"
-        "  SET links = users >= 2 OR project >= 3;\n"
-        "  SET manager = users >= 2;\n"
+        "  SET writer = {creatorOfProjects} OR {modifierOfTypes} OR %8;\n"
+        "  SET roleWriter = {creatorOfRoles} OR {modifierOfUsers} OR {deleterOfProjects};\n"
+        "  SET links = {modifierOfUsers} OR {creatorOfProjects};\n"
+        "  SET manager = {modifierOfUsers};\n"
+        "  SET creator = {creatorOfUsers};\n"
         "  SET granted = IF(admin <> 0, 'admin', CONCAT_WS(',', writer, roleWriter, "
-        "links, manager));\n"
+        "links, manager, creator));\n"
         // A change that leaves the privileges as they are given spares their statements.
         "  IF known = 0 OR NOT granted <=> (SELECT Privileges FROM zrtAccount WHERE "
         "UserRecID = target) THEN\n"
@@ -458,11 +508,24 @@ QString ServerAccounts::keepAccountProcedure() const
         "  UPDATE zrtAccount SET Privileges = granted WHERE UserRecID = target;\n"
         "  END IF;\n"
         "END IF;\n"
-        "END")
-        .arg(text(64), PasswordText, AccountOf.arg(QStringLiteral("target")), ClientName,
-            callerChecks, refusal("Only an administrator changes an administrator"),
-            literal(database + QStringLiteral(".*")), writingRolesOf(QStringLiteral("target")),
-            grantStatements());
+        "END");
+    // The levels come from the one statement of rights, before the texts that hold names.
+    const std::pair<const char*, QString> derived[] {
+        {"{shortest}", QString::number(ServerAccounts::MinimumPasswordLength)},
+        {"{tooShort}", refusal(TooShortRefusal)},
+        {"{manages}", rights::sqlMayManage(QStringLiteral("c.%1"), QStringLiteral("t.%1"))},
+        {"{creatorOfProjects}", targetHolds(rights::CreateProjects)},
+        {"{modifierOfTypes}", targetHolds(rights::ModifyPropertyTypes)},
+        {"{creatorOfRoles}", targetHolds(rights::CreateRoles)},
+        {"{modifierOfUsers}", targetHolds(rights::ModifyUsers)},
+        {"{deleterOfProjects}", targetHolds(rights::DeleteProjects)},
+        {"{creatorOfUsers}", targetHolds(rights::CreateUsers)}};
+    for (const auto& token : derived)
+        procedure.replace(QLatin1String(token.first), token.second);
+    return procedure.arg(text(64), PasswordText, AccountOf.arg(QStringLiteral("target")),
+        ClientName, callerChecks, refusal("Only an administrator changes an administrator"),
+        literal(database + QStringLiteral(".*")), writingRolesOf(QStringLiteral("target")),
+        grantStatements());
 }
 
 bool ServerAccounts::install()
@@ -493,10 +556,11 @@ bool ServerAccounts::install()
                        "SET ascii NOT NULL)"),
         QStringLiteral("INSERT INTO zrtLoginSecret (Secret) SELECT HEX(RANDOM_BYTES(32)) FROM "
                        "DUAL WHERE NOT EXISTS (SELECT 1 FROM zrtLoginSecret)"),
-        // The failed logins through the login routines, by the ID typed.
-        QStringLiteral("CREATE TABLE IF NOT EXISTS zrtLoginFailure (UserID %1 PRIMARY KEY, "
-                       "Failures INT NOT NULL, LastFailure DATETIME NOT NULL)")
-            .arg(text(128)),
+        // The wrong passwords given to the login routines, by the address they came from.
+        QStringLiteral("DROP TABLE IF EXISTS zrtLoginFailure"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS zrtLoginDelay (Address VARCHAR(255) CHARACTER "
+                       "SET ascii PRIMARY KEY, Failures INT NOT NULL, LastFailure DATETIME NOT "
+                       "NULL)"),
         QStringLiteral("DROP FUNCTION IF EXISTS zrtPendingSalt"),
         // The password's digest as the program stores it (iterated; older rows the single
         // round), computed by the server from the typed password.
@@ -530,36 +594,47 @@ bool ServerAccounts::install()
             "END")
             .arg(create, text(128), text(64)),
         // A pending account takes the typed password when the server finds it matches the
-        // stored digest. Each refusal counts against the ID; after a few in a row the routine
-        // refuses every password for a while. Unknown, known and pending IDs answer alike.
+        // stored digest. A refusal counts against the address it came from, never against an
+        // ID: after a few, each further wrong try from there waits longer before it is
+        // answered, one after the other. Unknown, known and pending IDs answer alike.
         QStringLiteral(
             "%1 PROCEDURE zrtFinishPendingAccount(typedId %2, newPassword %3) MODIFIES SQL DATA "
             "SQL SECURITY DEFINER BEGIN\n"
             "DECLARE target %4 DEFAULT NULL;\n"
             "DECLARE digest, salt %2 DEFAULT NULL;\n"
-            "DECLARE matches BOOLEAN DEFAULT FALSE;\n"
-            "DECLARE failures INT DEFAULT IFNULL((SELECT Failures FROM zrtLoginFailure WHERE "
-            "UserID = typedId AND LastFailure > NOW() - INTERVAL %6 SECOND), 0);\n"
+            "DECLARE fromAddress VARCHAR(255) CHARACTER SET ascii DEFAULT SUBSTRING_INDEX(USER(), "
+            "'@', -1);\n"
+            "DECLARE addressLock VARCHAR(64) DEFAULT CONCAT('zrtLogin/', SHA1(CONCAT(DATABASE(), "
+            "'/', fromAddress)));\n"
+            "DECLARE recent, waited INT DEFAULT 0;\n"
             "SELECT u.RecID, u.PasswordHash, u.PasswordSalt INTO target, digest, salt FROM "
             "zrtUser AS u INNER JOIN zrtAccount AS a ON a.UserRecID = u.RecID WHERE u.ID = "
             "typedId AND u.IsGroup = 0 AND u.IsDeleted = 0 AND a.Pending = 1 LIMIT 1;\n"
-            "SET matches = zrtPasswordMatches(newPassword, IFNULL(digest, ''), IFNULL(salt, "
-            "'-'));\n"
-            "IF target IS NULL OR NOT matches OR failures >= %7 THEN\n"
-            "  INSERT INTO zrtLoginFailure (UserID, Failures, LastFailure) VALUES (typedId, 1, "
-            "NOW()) ON DUPLICATE KEY UPDATE Failures = IF(LastFailure > NOW() - INTERVAL %6 "
+            "IF target IS NULL OR NOT zrtPasswordMatches(newPassword, IFNULL(digest, ''), "
+            "IFNULL(salt, '-')) THEN\n"
+            "  DO GET_LOCK(addressLock, %6);\n"
+            "  SET recent = IFNULL((SELECT Failures FROM zrtLoginDelay WHERE Address = "
+            "fromAddress AND LastFailure > NOW() - INTERVAL %5 SECOND), 0);\n"
+            "  INSERT INTO zrtLoginDelay (Address, Failures, LastFailure) VALUES (fromAddress, 1, "
+            "NOW()) ON DUPLICATE KEY UPDATE Failures = IF(LastFailure > NOW() - INTERVAL %5 "
             "SECOND, Failures + 1, 1), LastFailure = NOW();\n"
-            "  %5\n"
+            "  SET waited = LEAST(GREATEST(recent - %7 + 1, 0), %8);\n"
+            "  IF waited > 0 THEN DO SLEEP(waited); END IF;\n"
+            "  DO RELEASE_LOCK(addressLock);\n"
+            "  IF waited > 0 THEN %9 END IF;\n"
+            "  %10\n"
             "END IF;\n"
-            "EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(%8), '@''%'' IDENTIFIED BY ', "
+            "EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(%11), '@''%'' IDENTIFIED BY ', "
             "QUOTE(newPassword));\n"
             "UPDATE zrtAccount SET Pending = 0 WHERE UserRecID = target;\n"
-            "DELETE FROM zrtLoginFailure WHERE UserID = typedId;\n"
             "END")
-            .arg(create, text(128), PasswordText, text(64), refusal("Wrong password"))
-            .arg(LoginLockSeconds)
-            .arg(LoginFailureLimit)
-            .arg(AccountOf.arg(QStringLiteral("target"))),
+            .arg(create, text(128), PasswordText, text(64))
+            .arg(LoginFailureWindowSeconds)
+            .arg(LoginQueueSeconds)
+            .arg(FreeLoginFailures)
+            .arg(LongestLoginDelaySeconds)
+            .arg(refusal(DelayedRefusal), refusal("Wrong password"),
+                AccountOf.arg(QStringLiteral("target"))),
         keepAccountProcedure(),
         // Column privileges cannot tell rows apart.
         QStringLiteral("%1 TRIGGER zrtUserRules BEFORE UPDATE ON zrtUser FOR EACH ROW BEGIN\n"
@@ -569,10 +644,11 @@ bool ServerAccounts::install()
                        "  IF caller IS NULL THEN %5 END IF;\n"
                        "  IF callerAdmin = 0 THEN\n"
                        "    IF OLD.IsAdmin <> 0 OR NEW.IsAdmin <> OLD.IsAdmin THEN %6 END IF;\n"
-                       "    IF caller <> OLD.RecID AND (callerUsers < 2 OR NOT OLD.ScopeRecID <=> "
+                       "    IF caller <> OLD.RecID AND (NOT (%13) OR NOT OLD.ScopeRecID <=> "
                        "callerScope) THEN %7 END IF;\n"
-                       "    IF NEW.IsDeleted <> OLD.IsDeleted AND (callerUsers < 4 OR caller = "
+                       "    IF NEW.IsDeleted <> OLD.IsDeleted AND (NOT (%14) OR caller = "
                        "OLD.RecID) THEN %7 END IF;\n"
+                       "    IF caller <> OLD.RecID AND NOT %15 THEN %12 END IF;\n"
                        "    IF %8 OR %9 OR %10 OR %11 THEN %12 END IF;\n"
                        "  END IF;\n"
                        "END IF;\n"
@@ -582,12 +658,28 @@ bool ServerAccounts::install()
                 refusal("Only an administrator changes an administrator"),
                 refusal("Only the own user row"),
                 raised.arg(QStringLiteral("GlobalUserPermission"), QStringLiteral("callerUsers")),
-                raised.arg(QStringLiteral("GlobalRolePermission"), QStringLiteral("callerRoles")),
+                raised.arg(QStringLiteral("GlobalRolePermission"), QStringLiteral("callerRoles")))
+            .arg(raised.arg(
+                     QStringLiteral("GlobalProjectPermission"), QStringLiteral("callerProjects")),
                 raised.arg(
-                    QStringLiteral("GlobalProjectPermission"), QStringLiteral("callerProjects")),
-                raised.arg(
-                    QStringLiteral("GlobalPropertyTypePermission"), QStringLiteral("callerTypes")))
-            .arg(refusal("No right above the own")),
+                    QStringLiteral("GlobalPropertyTypePermission"), QStringLiteral("callerTypes")),
+                refusal("No right above the own"), callerHolds(rights::ModifyUsers),
+                callerHolds(rights::DeleteUsers), callerManages(QStringLiteral("OLD.%1"))),
+        // Who may create users makes them in his scope, none an administrator nor above his
+        // own rights; a group has none.
+        QStringLiteral("%1 TRIGGER zrtUserRulesInsert BEFORE INSERT ON zrtUser FOR EACH ROW "
+                       "BEGIN\n"
+                       "%2"
+                       "IF %3 LIKE 'vu%' THEN\n"
+                       "  %4\n"
+                       "  IF caller IS NULL THEN %5 END IF;\n"
+                       "  IF callerAdmin = 0 AND NOT (%6 AND NEW.ScopeRecID <=> callerScope AND "
+                       "NEW.IsAdmin = 0 AND NEW.IsDeleted = 0 AND %7) THEN %8 END IF;\n"
+                       "END IF;\n"
+                       "END")
+            .arg(create, callerDeclarations(), ClientName, callerStatement(),
+                refusal("Not a user of this database"), callerHolds(rights::CreateUsers),
+                callerManages(QStringLiteral("NEW.%1")), refusal("No right to create this user")),
     };
     for (const QString& statement : statements) {
         if (!run(statement))
@@ -628,14 +720,15 @@ bool ServerAccounts::install()
                      .arg(QLatin1String(routine).arg(database), login)))
             return false;
     }
-    // Guessing a user's password over the server's own login is bounded too, where the server
-    // has no limit of its own and the server login may set one.
+    // Older versions had the server block an account after a few wrong passwords: anybody
+    // could so keep any user out, and tell known accounts from unknown ones. The server's own
+    // default, no limit, comes back, and the accounts it blocked are free again.
     QSqlQuery limit(m_connection);
     if (limit.exec(QStringLiteral("SELECT @@GLOBAL.max_password_errors")) && limit.next()
-        && limit.value(0).toULongLong() == std::numeric_limits<quint32>::max()) {
+        && limit.value(0).toULongLong() == quint64(OlderAccountFailureLimit)) {
         limit.finish();
-        if (!limit.exec(
-                QStringLiteral("SET GLOBAL max_password_errors = %1").arg(AccountFailureLimit)))
+        if (!limit.exec(QStringLiteral("SET GLOBAL max_password_errors = DEFAULT"))
+            || !limit.exec(QStringLiteral("FLUSH PRIVILEGES")))
             m_lastError = limit.lastError().text();
     }
     limit.finish();
@@ -673,12 +766,12 @@ bool ServerAccounts::createWriteRights()
         "WHERE u.IsDeleted = 0 AND u.IsGroup = 0 AND %3 AND %4")
                                  .arg(RolesOf, linksOf(QStringLiteral("u.RecID")), WritingRole,
                                      touched.arg(QStringLiteral("u.RecID")));
-    // Who may write everywhere, as touched.
+    // Who may write everywhere, as touched: administrators only, as a global permission gives
+    // no right in a variant.
     const QString everywhereRows = QStringLiteral(
         "SELECT a.Account AS Account, '*' AS ProjectVariantRecID, u.RecID AS UserRecID, u.ID AS "
         "UserID FROM zrtAccount AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID WHERE "
-        "u.IsDeleted = 0 AND u.IsGroup = 0 AND (u.IsAdmin <> 0 OR "
-        "GREATEST(u.GlobalProjectPermission, u.GlobalPropertyTypePermission) >= 2) AND %1")
+        "u.IsDeleted = 0 AND u.IsGroup = 0 AND u.IsAdmin <> 0 AND %1")
                                        .arg(touched.arg(QStringLiteral("u.RecID")));
     const QStringList statements {
         // Who may write the data of which project variant ('*': of every one), kept by the
@@ -873,13 +966,16 @@ bool ServerAccounts::createProjectRules()
     const QString typeLevel = QStringLiteral("IF(NEW.IsDeleted <> OLD.IsDeleted, 4, 2)");
     const QList<Rule> rules {
         {QStringLiteral("zrtProject"), QStringLiteral("INSERT"),
-            QStringLiteral("callerProjects >= 3 AND NEW.ScopeRecID <=> callerScope"), refused},
+            QStringLiteral("%1 AND NEW.ScopeRecID <=> callerScope")
+                .arg(callerHolds(rights::CreateProjects)),
+            refused},
         {QStringLiteral("zrtProject"), QStringLiteral("UPDATE"),
             QStringLiteral("NEW.ScopeRecID <=> OLD.ScopeRecID AND IF(NEW.IsDeleted <> "
-                           "OLD.IsDeleted, callerProjects >= 4, %1 >= 2)")
+                           "OLD.IsDeleted, %2, %1 >= 2)")
                 .arg(roleLevel(QStringLiteral("ProjectPermission"),
-                    QStringLiteral("SELECT RecID FROM zrtProjectVariant WHERE ProjectRecID = "
-                                   "OLD.RecID AND IsDeleted = 0"))),
+                         QStringLiteral("SELECT RecID FROM zrtProjectVariant WHERE ProjectRecID = "
+                                        "OLD.RecID AND IsDeleted = 0")),
+                    callerHolds(rights::DeleteProjects)),
             refused},
         {QStringLiteral("zrtProjectVariant"), QStringLiteral("INSERT"),
             QStringLiteral("callerProjects >= 3 AND %1 <=> callerScope")
@@ -1130,16 +1226,20 @@ bool ServerAccounts::createObjectRules()
                 return false;
         }
     }
-    // Property type groups and their types' links, in the writer's own scope.
-    const QString writer
-        = QStringLiteral("EXISTS (SELECT 1 FROM zrtWriteRight WHERE Account = %1)").arg(ClientName);
+    // Property type groups and their types' links, in the writer's own scope, by who may
+    // create, modify and delete property types.
     const QString groupScope = QStringLiteral(
         "(SELECT ScopeRecID FROM zrtPropertyTypeGroup WHERE RecID = %1.PropertyTypeGroupRecID)");
+    const QString groupLevel = QStringLiteral("IF(NEW.IsDeleted <> OLD.IsDeleted, %1, %2)")
+                                   .arg(callerHolds(rights::DeletePropertyTypes),
+                                       callerHolds(rights::ModifyPropertyTypes));
     for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
         const QString kind = QLatin1String(event);
         const QString suffix = QStringLiteral("Rules") + kind.left(1) + kind.mid(1).toLower();
-        QStringList groups {writer};
-        QStringList links {writer};
+        QStringList groups {kind == QLatin1String("INSERT") ? callerHolds(rights::CreatePropertyTypes)
+                : kind == QLatin1String("UPDATE")           ? groupLevel
+                                                            : callerHolds(rights::DeletePropertyTypes)};
+        QStringList links {callerHolds(rights::ModifyPropertyTypes)};
         if (kind != QLatin1String("INSERT")) {
             groups << QStringLiteral("OLD.ScopeRecID <=> callerScope");
             links << groupScope.arg(QStringLiteral("OLD")) + QStringLiteral(" <=> callerScope");
@@ -1160,16 +1260,17 @@ bool ServerAccounts::createObjectRules()
 
 bool ServerAccounts::createStampRules()
 {
-    // Every row an account writes carries its user's own ID as author, and a change keeps who
-    // made the row and when. The history is written by its trigger with the old row's stamps;
-    // new values come through their view, whose check holds their stamps.
+    // Every row an account writes carries its user's own ID as author and the server's own
+    // time, and a change keeps who made the row and when: a stamp a writer sends is not kept.
+    // The history is written by its trigger with the old row's stamps; new values come
+    // through their view, whose check holds their authors.
     QSqlQuery stamped(m_connection);
     if (!stamped.exec(QStringLiteral(
             "SELECT c.TABLE_NAME FROM information_schema.COLUMNS AS c INNER JOIN "
             "information_schema.TABLES AS t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = "
             "c.TABLE_NAME WHERE c.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE' AND "
-            "c.COLUMN_NAME IN ('CreatedOn', 'CreatedBy', 'UpdatedBy') GROUP BY c.TABLE_NAME "
-            "HAVING COUNT(*) = 3"))) {
+            "c.COLUMN_NAME IN ('CreatedOn', 'CreatedBy', 'UpdatedOn', 'UpdatedBy') GROUP BY "
+            "c.TABLE_NAME HAVING COUNT(*) = 4"))) {
         m_lastError = stamped.lastError().text();
         return false;
     }
@@ -1185,21 +1286,23 @@ bool ServerAccounts::createStampRules()
     for (const QString& table : qAsConst(tables)) {
         if (table == QLatin1String("zrtPropertyHistory"))
             continue;
-        if (table != QLatin1String("zrtProperty")
-            && !run(QStringLiteral("%1 TRIGGER %2StampsInsert BEFORE INSERT ON %2 FOR EACH ROW "
-                                   "BEGIN\n"
-                                   "IF %3 LIKE 'vu%' THEN\n"
-                                   "  SET NEW.CreatedBy = %4, NEW.UpdatedBy = NEW.CreatedBy;\n"
-                                   "END IF;\n"
-                                   "END")
-                        .arg(create, table, ClientName, author)))
+        const QString authors = table == QLatin1String("zrtProperty")
+            ? QString()
+            : QStringLiteral("NEW.CreatedBy = %1, NEW.UpdatedBy = NEW.CreatedBy, ").arg(author);
+        if (!run(QStringLiteral("%1 TRIGGER %2StampsInsert BEFORE INSERT ON %2 FOR EACH ROW "
+                                "BEGIN\n"
+                                "IF %3 LIKE 'vu%' THEN\n"
+                                "  SET %4NEW.CreatedOn = NOW(), NEW.UpdatedOn = NEW.CreatedOn;\n"
+                                "END IF;\n"
+                                "END")
+                     .arg(create, table, ClientName, authors)))
             return false;
         if (!run(QStringLiteral(
                 "%1 TRIGGER %2StampsUpdate BEFORE UPDATE ON %2 FOR EACH ROW "
                 "BEGIN\n"
                 "IF %3 LIKE 'vu%' THEN\n"
                 "  SET NEW.CreatedBy = OLD.CreatedBy, NEW.CreatedOn = OLD.CreatedOn, "
-                "NEW.UpdatedBy = %4;\n"
+                "NEW.UpdatedBy = %4, NEW.UpdatedOn = NOW();\n"
                 "END IF;\n"
                 "END")
                      .arg(create, table, ClientName, author)))

@@ -67,9 +67,14 @@ public:
     static Lookup loginUser(QSqlDatabase connection, const QString& userId, QUuid& userRecId);
     // Gives a pending account the typed password when the server finds that it matches the
     // stored digest. Refused alike for an unknown ID, an account that is not pending and a
-    // wrong password, and for every password after a few refusals in a row.
-    static bool finishPendingAccount(
+    // wrong password; after a few refusals from the client's address, each further one is
+    // answered only after a delay (Delayed), while the right password is taken at once.
+    enum Finish { Finished, Refused, Delayed };
+    static Finish finishPendingAccount(
         QSqlDatabase connection, const QString& userId, const QString& password);
+    // The shortest password a user's account takes: as nothing keeps anybody from trying
+    // passwords at the server's own login, its length is what bounds guessing.
+    static constexpr int MinimumPasswordLength = 10;
 
     // Whether the database's procedures are those this program installs.
     bool isInstalled();

@@ -34,6 +34,7 @@ namespace {
 enum class UserKind {
     Administrator,
     UserManager,
+    UserCreator,
     RoleManager,
     Editor,
     Writer,
@@ -43,7 +44,7 @@ enum class UserKind {
     Login
 };
 const QStringList UserKindNames {QStringLiteral("Administrator"), QStringLiteral("UserManager"),
-    QStringLiteral("RoleManager"), QStringLiteral("Editor"), QStringLiteral("Writer"),
+    QStringLiteral("UserCreator"), QStringLiteral("RoleManager"), QStringLiteral("Editor"), QStringLiteral("Writer"),
     QStringLiteral("Reader"), QStringLiteral("Removed"), QStringLiteral("Pending"),
     QStringLiteral("Login")};
 
@@ -190,6 +191,8 @@ private slots:
             {UserKind::Administrator, admin.model.getCurrentUser()->RecID},
             {UserKind::UserManager,
                 admin.createUser(QStringLiteral("manager@example.com"), 1, 2, 1)},
+            {UserKind::UserCreator,
+                admin.createUser(QStringLiteral("creator@example.com"), 1, 3, 1)},
             {UserKind::RoleManager, admin.createUser(QStringLiteral("roles@example.com"), 1, 1, 3)},
             {UserKind::Editor, admin.createUser(QStringLiteral("editor@example.com"), 2, 1, 1)},
             {UserKind::Writer, admin.createUser(QStringLiteral("writer@example.com"), 1, 1, 1)},
@@ -221,6 +224,13 @@ private slots:
                 "= userId)")));
             QVERIFY(admin.database.run(QStringLiteral("DROP TRIGGER zrtRoleRulesUpdate")));
             QVERIFY(admin.database.run(QStringLiteral("DROP TABLE zrtLoginSecret")));
+            // Its count of wrong finishes by the ID typed, and a stamp trigger that kept the
+            // writer's time.
+            QVERIFY(admin.database.run(QStringLiteral("DROP TABLE zrtLoginDelay")));
+            QVERIFY(admin.database.run(
+                QStringLiteral("CREATE TABLE zrtLoginFailure (UserID VARCHAR(128) PRIMARY KEY, "
+                               "Failures INT NOT NULL, LastFailure DATETIME NOT NULL)")));
+            QVERIFY(admin.database.run(QStringLiteral("DROP TRIGGER zrtPropertyStampsInsert")));
             QVERIFY(admin.reopen(true));
             QCOMPARE(admin.database.count(QStringLiteral("information_schema.ROUTINES WHERE "
                                                          "ROUTINE_SCHEMA = DATABASE() AND "
