@@ -3,9 +3,11 @@
 
 #include <domainRdbms/adminmodels.h>
 #include <domainRdbms/datardbms.h>
+#include <domainRdbms/rdbmserror.h>
 #include <domainRdbms/schema.h>
 #include <domainRdbms/serveraccounts.h>
 #include <domainRdbms/transactionhandler.h>
+#include <domainRdbms/userrights.h>
 #include <model/domainmask.h>
 #include <model/propertytype.h>
 
@@ -17,10 +19,13 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using domainRdbms::recIdText;
 using domainRdbms::ServerAccounts;
+namespace rights = domainRdbms::rights;
 using testSupport::AdminId;
 using testSupport::OwnConnection;
 using testSupport::ServerAdministration;
@@ -386,6 +391,271 @@ private slots:
             }
         }
         QVERIFY2(unruled.isEmpty(), qPrintable(unruled.join(QStringLiteral(", "))));
+    }
+
+    // What each kind of user may do, as the one statement of rights has it, in the program and
+    // from a plain SQL connection on his own account: every need the statement lists, and the
+    // data of a project variant where he holds no role, on a new database and on one the
+    // previous version's accounts left. A cell where the program, the server and the
+    // statement do not all agree fails.
+    void theProgramAndTheServerAllowTheSameActions_data()
+    {
+        QTest::addColumn<bool>("migrated");
+        QTest::newRow("new") << false;
+        QTest::newRow("migrated") << true;
+    }
+    void theProgramAndTheServerAllowTheSameActions()
+    {
+        QFETCH(bool, migrated);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        struct Kind
+        {
+            const char* name;
+            int project, user, role, types;
+        };
+        const QList<Kind> kinds {{"administrator", 4, 4, 4, 4}, {"user manager", 1, 2, 1, 1},
+            {"user creator", 1, 3, 1, 1}, {"user deleter", 1, 4, 1, 1},
+            {"role creator", 1, 1, 3, 1}, {"project editor", 2, 1, 1, 1},
+            {"project creator", 3, 1, 1, 1}, {"project deleter", 4, 1, 1, 1},
+            {"type editor", 1, 1, 1, 2}, {"type creator", 1, 1, 1, 3},
+            {"type deleter", 1, 1, 1, 4}, {"reader", 1, 1, 1, 1}};
+        basic::ErrorCode result;
+        const QString scope = admin.scope();
+        const auto data = admin.model.createProject(
+            result, QStringLiteral("DATA"), QStringLiteral("Data"), QString());
+        QCOMPARE(result.code, 1);
+        QVERIFY(admin.database.run(QStringLiteral(
+            "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) VALUES "
+            "('%1', 'Note', 'xs:string', 'Geometry', 4)")
+                                       .arg(scope)));
+        QVERIFY(admin.database.run(QStringLiteral(
+            "INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, ProjectVariantRecID, "
+            "DomainRecID, StringValue) SELECT RecID, 'o1', '%1', (SELECT RecID FROM zrtDomain "
+            "LIMIT 1), 'kept' FROM zrtPropertyType WHERE Name = 'Note'")
+                                       .arg(recIdText(data.variantRecId))));
+        // Per kind and route (p program, s SQL) a user, a project and a property type group of
+        // the administrator's to change and delete.
+        QMap<QString, QUuid> targets;
+        QStringList ids;
+        for (int i = 0; i < kinds.size(); ++i) {
+            const QString id = QStringLiteral("kind%1@example.com").arg(i);
+            ids << (i == 0 ? QString::fromLatin1(AdminId) : id);
+            if (i > 0) {
+                domainRdbms::UserData user = testSupport::makeUser(id, 1, 1, 1);
+                user.globalPermissions.setPermissions(
+                    kinds.at(i).project, kinds.at(i).user, kinds.at(i).role, kinds.at(i).types);
+                QVERIFY(!admin.model.createUser(result, user).isNull());
+            }
+            for (const QString& route : {QStringLiteral("p"), QStringLiteral("s")}) {
+                const QString key = route + QString::number(i);
+                targets.insert(QStringLiteral("user") + key,
+                    admin.createUser(QStringLiteral("target-%1@example.com").arg(key), 1, 1, 1));
+                targets.insert(QStringLiteral("project") + key,
+                    admin.model
+                        .createProject(result, QStringLiteral("T-") + key, key, QString())
+                        .projectRecId);
+                targets.insert(QStringLiteral("group") + key,
+                    admin.model.getSchema()
+                        ->insertPropertyTypeGroup(admin.model.getCurrentUser(),
+                            QStringLiteral("group-") + key, QString(), QUuid())
+                        .RecID);
+            }
+        }
+        QVERIFY(!targets.values().contains(QUuid()));
+        if (migrated) {
+            // As the previous version's accounts left it: a global permission wrote in every
+            // variant, and only administrators made users.
+            QVERIFY(admin.database.run(QStringLiteral(
+                "CREATE OR REPLACE FUNCTION zrtAccountsVersion() RETURNS INT DETERMINISTIC RETURN 9")));
+            QVERIFY(admin.database.run(QStringLiteral(
+                "INSERT IGNORE INTO zrtWriteRight (Account, ProjectVariantRecID, UserRecID, UserID) "
+                "SELECT a.Account, '*', u.RecID, u.ID FROM zrtAccount AS a INNER JOIN zrtUser AS u "
+                "ON u.RecID = a.UserRecID WHERE GREATEST(u.GlobalProjectPermission, "
+                "u.GlobalPropertyTypePermission) >= 2")));
+            QVERIFY(admin.database.run(QStringLiteral("DROP TRIGGER zrtUserRulesInsert")));
+            QVERIFY(admin.reopen(true));
+        }
+        admin.model.logout();
+
+        // Each action: the need of the statement it belongs to (none: only an administrator,
+        // through a role he holds), what the program runs for the kind's user, and what his
+        // SQL client runs ({key} the kind and route, {scope}, {user}, {project}, {group}).
+        struct Action
+        {
+            const char* name;
+            const rights::Need* need;
+            std::function<bool(const QString& key)> program;
+            QString sql;
+        };
+        domainRdbms::DataRDBMS& model = admin.model;
+        const auto schemaAllows = [&](const std::function<void()>& work) {
+            try {
+                work();
+                return true;
+            } catch (const domainRdbms::DbError&) {
+                return false;
+            }
+        };
+        const QString stamps = QStringLiteral("NOW(), '', NOW(), '', 0");
+        const QList<Action> actions {
+            {"create a user", &rights::CreateUsers,
+                [&](const QString& key) {
+                    model.createUser(result,
+                        testSupport::makeUser(QStringLiteral("new-%1@example.com").arg(key), 1, 1, 1));
+                    return result.code >= 1;
+                },
+                QStringLiteral("INSERT INTO zrtUser (RecID, ScopeRecID, ID, IsGroup, IsAdmin, "
+                               "PasswordHash, PasswordSalt, GlobalProjectPermission, "
+                               "GlobalUserPermission, GlobalRolePermission, "
+                               "GlobalPropertyTypePermission, CreatedOn, CreatedBy, UpdatedOn, "
+                               "UpdatedBy, IsDeleted) VALUES (UPPER(UUID()), '{scope}', "
+                               "'new-{key}@example.com', 0, 0, '', '', 1, 1, 1, 1, %1)")
+                    .arg(stamps)},
+            {"create a group", &rights::CreateUsers,
+                [&](const QString& key) {
+                    domainRdbms::GroupData group;
+                    group.name = QStringLiteral("group-") + key;
+                    model.createGroup(result, group, model.getCurrentUser()->ScopeRecID);
+                    return result.code >= 1;
+                },
+                QStringLiteral("INSERT INTO zrtUser (RecID, ScopeRecID, ID, IsGroup, IsAdmin, "
+                               "PasswordHash, PasswordSalt, GlobalProjectPermission, "
+                               "GlobalUserPermission, GlobalRolePermission, "
+                               "GlobalPropertyTypePermission, CreatedOn, CreatedBy, UpdatedOn, "
+                               "UpdatedBy, IsDeleted) VALUES (UPPER(UUID()), '{scope}', "
+                               "'group-{key}', 1, 0, '.', '.', 0, 0, 0, 0, %1)")
+                    .arg(stamps)},
+            {"rename a user", &rights::ModifyUsers,
+                [&](const QString& key) {
+                    domainRdbms::UserData user(QStringLiteral("target-%1@example.com").arg(key));
+                    user.globalPermissions.setPermissions(1, 1, 1, 1);
+                    user.setFirstName(QStringLiteral("Renamed"));
+                    model.updateUser(result, user);
+                    return result.code >= 1;
+                },
+                QStringLiteral(
+                    "UPDATE zrtUser SET Details = '{\"FirstName\":\"Renamed\"}' WHERE RecID = '{user}'")},
+            {"delete a user", &rights::DeleteUsers,
+                [&](const QString& key) {
+                    model.deleteUser(result, targets.value(QStringLiteral("user") + key));
+                    return result.code >= 1;
+                },
+                QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '{user}'")},
+            {"create a role", &rights::CreateRoles,
+                [&](const QString& key) {
+                    domainRdbms::RoleData role;
+                    role.name = QStringLiteral("role-") + key;
+                    role.permissions.setPermissions(0, 0, 0, 0, 0, 0);
+                    model.createRole(result, role);
+                    return result.code >= 1;
+                },
+                QStringLiteral("INSERT INTO zrtRole (RecID, ScopeRecID, Name, ProjectPermission, "
+                               "UserPermission, PropertyTypePermission, DefaultDomainPermission, "
+                               "DefaultModelPermission, DefaultPropertyPermission, CreatedOn, "
+                               "CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES "
+                               "(UPPER(UUID()), '{scope}', 'role-{key}', 0, 0, 0, 0, 0, 0, %1)")
+                    .arg(stamps)},
+            {"create a project", &rights::CreateProjects,
+                [&](const QString& key) {
+                    model.createProject(result, QStringLiteral("N-") + key, key, QString());
+                    return result.code >= 1;
+                },
+                QStringLiteral("INSERT INTO zrtProject (RecID, ScopeRecID, Name, CreatedOn, "
+                               "CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES "
+                               "(UPPER(UUID()), '{scope}', 'project-{key}', %1)")
+                    .arg(stamps)},
+            {"delete a project", &rights::DeleteProjects,
+                [&](const QString& key) {
+                    model.deleteProject(result, targets.value(QStringLiteral("project") + key));
+                    return result.code >= 1;
+                },
+                QStringLiteral("UPDATE zrtProject SET IsDeleted = 1 WHERE RecID = '{project}'")},
+            {"create a property type group", &rights::CreatePropertyTypes,
+                [&](const QString& key) {
+                    return schemaAllows([&] {
+                        model.getSchema()->insertPropertyTypeGroup(model.getCurrentUser(),
+                            QStringLiteral("new-") + key, QString(), QUuid());
+                    });
+                },
+                QStringLiteral("INSERT INTO zrtPropertyTypeGroup (RecID, ScopeRecID, Name, "
+                               "CreatedOn, CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES "
+                               "(UPPER(UUID()), '{scope}', 'new-{key}', %1)")
+                    .arg(stamps)},
+            {"rename a property type group", &rights::ModifyPropertyTypes,
+                [&](const QString& key) {
+                    return schemaAllows([&] {
+                        model.getSchema()->updatePropertyTypeGroup(model.getCurrentUser(),
+                            targets.value(QStringLiteral("group") + key),
+                            QStringLiteral("renamed-") + key, QString(), false);
+                    });
+                },
+                QStringLiteral(
+                    "UPDATE zrtPropertyTypeGroup SET Name = 'renamed-{key}' WHERE RecID = '{group}'")},
+            {"delete a property type group", &rights::DeletePropertyTypes,
+                [&](const QString& key) {
+                    return schemaAllows([&] {
+                        model.getSchema()->updatePropertyTypeGroup(model.getCurrentUser(),
+                            targets.value(QStringLiteral("group") + key),
+                            QStringLiteral("renamed-") + key, QString(), true);
+                    });
+                },
+                QStringLiteral("UPDATE zrtPropertyTypeGroup SET IsDeleted = 1 WHERE RecID = '{group}'")},
+            {"write a value in a project without a role there", nullptr,
+                [&](const QString&) {
+                    model.projectLogin(result, QStringLiteral("DATA"), 1);
+                    const bool in = result.code >= 1;
+                    model.projectLogout(result);
+                    return in;
+                },
+                QStringLiteral("UPDATE zrtProperty SET StringValue = '{key}' WHERE "
+                               "ProjectVariantRecID = '%1'")
+                    .arg(recIdText(data.variantRecId))}};
+        QStringList wrong;
+        for (const rights::Need& need : rights::allNeeds()) {
+            if (std::none_of(actions.cbegin(), actions.cend(),
+                    [&](const Action& action) { return action.need && qstrcmp(action.need->action, need.action) == 0; }))
+                wrong << QStringLiteral("no action tries to %1").arg(QLatin1String(need.action));
+        }
+        for (int i = 0; i < kinds.size(); ++i) {
+            model.logout();
+            model.login(result, ids.at(i), testSupport::testPassword(ids.at(i)));
+            QVERIFY2(result.code == 1, qPrintable(result.text));
+            const QUuid self = model.getCurrentUser()->RecID;
+            std::unique_ptr<domainRdbms::UserRecord> kind = model.getSchema()->selectUser(self, true);
+            kind->data.admin = i == 0;
+            OwnConnection sql(admin.database, self);
+            QVERIFY(sql.isOpen());
+            for (const Action& action : actions) {
+                const bool expected = action.need ? rights::holds(kind.get(), *action.need) : i == 0;
+                const QString program = QStringLiteral("p") + QString::number(i);
+                const QString server = QStringLiteral("s") + QString::number(i);
+                const bool byProgram = action.program(program);
+                QVERIFY2(model.isOpen(), action.name);
+                const bool bySql = sql.runs(QString(action.sql)
+                                                .replace(QLatin1String("{key}"), server)
+                                                .replace(QLatin1String("{scope}"), scope)
+                                                .replace(QLatin1String("{user}"),
+                                                    recIdText(targets.value(QStringLiteral("user") + server)))
+                                                .replace(QLatin1String("{project}"),
+                                                    recIdText(targets.value(QStringLiteral("project") + server)))
+                                                .replace(QLatin1String("{group}"),
+                                                    recIdText(targets.value(QStringLiteral("group") + server))));
+                if (byProgram != expected || bySql != expected)
+                    wrong << QStringLiteral("%1, %2: the statement %3, the program %4, the server %5 (%6)")
+                                 .arg(QLatin1String(kinds.at(i).name), QLatin1String(action.name),
+                                     expected ? QStringLiteral("allows") : QStringLiteral("refuses"),
+                                     byProgram ? QStringLiteral("allowed") : QStringLiteral("refused"),
+                                     bySql ? QStringLiteral("allowed") : QStringLiteral("refused"),
+                                     sql.lastError());
+            }
+        }
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty WHERE StringValue NOT IN ('kept', 's0')")), 0);
+        for (const QString& cell : qAsConst(wrong))
+            qInfo("%s", qPrintable(cell));
+        QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size())));
     }
 
     // The program needs no server login of its own: before login it reaches the database on
