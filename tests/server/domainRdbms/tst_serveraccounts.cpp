@@ -798,11 +798,13 @@ private slots:
                 .arg(name));
     }
 
-    // Guessing a password at the server itself is bounded: from a client the server does not
-    // take for the local machine, a user's account refuses even the right password after the
-    // limit of wrong ones in a row, until an administrator unblocks it, and fewer are forgotten
-    // at the right one. The program's login then says what happened.
-    void guessingAPasswordAtTheServerIsBounded()
+    // No one's wrong passwords keep the right user out or tell who exists: from another
+    // address, wrong passwords for a known and for an unknown account are refused alike, as
+    // many as come, and the right one is taken at once, by the server and in the user's
+    // program. The limit the previous version set for every account of the server goes, and
+    // the accounts it blocked are free. What bounds guessing is the password's length: neither
+    // the program nor the server gives an account a shorter one, and the program says so.
+    void wrongPasswordsKeepNobodyOut()
     {
         ServerAdministration admin(false);
         if (!admin.isReady())
@@ -811,38 +813,55 @@ private slots:
         const QString id = QStringLiteral("guessed@example.com");
         const QUuid guessed = admin.createUser(id, 1, 1, 1);
         QVERIFY(!guessed.isNull());
-        const int limit
-            = admin.database.value(QStringLiteral("SELECT @@GLOBAL.max_password_errors")).toInt();
-        QVERIFY2(limit >= 1 && limit <= 10, qPrintable(QString::number(limit)));
-        // The server exempts clients of 127.0.0.1; these come from 127.0.0.2.
+        // The server exempts clients of 127.0.0.1 from its limit; these come from 127.0.0.2.
         testSupport::TcpRelay relay(quint16(admin.database.connection.Port), "127.0.0.2");
         QVERIFY(relay.port() != 0);
         const QString account = ServerAccounts::accountName(admin.database.name(), guessed);
+        const QString unknown = ServerAccounts::accountName(admin.database.name(), QUuid::createUuid());
         QString refusal;
-        const auto connects = [&](const QString& password) {
+        QString code;
+        const auto connects = [&](const QString& name, const QString& password) {
             bool open = false;
             {
                 QSqlDatabase connection = QSqlDatabase::addDatabase(
                     QStringLiteral("QMYSQL"), QStringLiteral("serverTestGuess"));
                 connection.setHostName(QStringLiteral("127.0.0.1"));
                 connection.setPort(relay.port());
-                connection.setUserName(account);
+                connection.setUserName(name);
                 connection.setPassword(password);
                 open = connection.open();
                 refusal = connection.lastError().text();
+                code = connection.lastError().nativeErrorCode();
                 connection.close();
             }
             QSqlDatabase::removeDatabase(QStringLiteral("serverTestGuess"));
             return open;
         };
         const QString right = testSupport::testPassword(id);
-        for (int i = 0; i < limit - 1; ++i)
-            QVERIFY(!connects(QStringLiteral("guess-%1").arg(i)));
-        QVERIFY2(connects(right), qPrintable(refusal));
-        for (int i = 0; i < limit; ++i)
-            QVERIFY(!connects(QStringLiteral("guess-%1").arg(i)));
-        QVERIFY(!connects(right));
+
+        // As the previous version left the server: ten wrong passwords blocked an account.
+        QVERIFY(admin.database.run(QStringLiteral("SET GLOBAL max_password_errors = 10")));
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(!connects(account, QStringLiteral("guess-%1").arg(i)));
+        QVERIFY(!connects(account, right));
         QVERIFY2(refusal.contains(QLatin1String("blocked")), qPrintable(refusal));
+        QVERIFY(admin.database.run(QStringLiteral("CREATE OR REPLACE FUNCTION zrtAccountsVersion() "
+                                                  "RETURNS INT DETERMINISTIC RETURN 9")));
+        QVERIFY(admin.reopen(true));
+        QCOMPARE(admin.database.value(QStringLiteral("SELECT @@GLOBAL.max_password_errors")),
+            admin.database.value(QStringLiteral("SELECT DEFAULT_VALUE FROM "
+                                                "information_schema.SYSTEM_VARIABLES WHERE "
+                                                "VARIABLE_NAME = 'MAX_PASSWORD_ERRORS'")));
+        QVERIFY2(connects(account, right), qPrintable(refusal));
+
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(!connects(account, QStringLiteral("guess-%1").arg(i)));
+            const QString known = code;
+            QVERIFY(!connects(unknown, QStringLiteral("guess-%1").arg(i)));
+            QCOMPARE(code, known);
+        }
+        QCOMPARE(code, QStringLiteral("1045"));
+        QVERIFY2(connects(account, right), qPrintable(refusal));
 
         // The user's program on the same path.
         db::ConnectionData through = admin.database.connection;
@@ -854,13 +873,28 @@ private slots:
         admin.model.openDB(result, through, false);
         QCOMPARE(result.code, 1);
         admin.model.login(result, id, right);
+        QCOMPARE(result.code, 1);
+
+        // A password too short to bound guessing is refused, in the program's words and by the
+        // server.
+        domainRdbms::UserData shortly = testSupport::makeUser(QStringLiteral("short@example.com"), 1, 1, 1);
+        QVERIFY(shortly.setPassword(QStringLiteral("Short-pw9")));
+        QVERIFY(admin.reopen(false));
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        QVERIFY(admin.model.createUser(result, shortly).isNull());
         QCOMPARE(result.code, -5);
         QCOMPARE(result.text,
-            QStringLiteral("Could not login. The server has blocked this account after too many "
-                           "wrong passwords: its server administrator unblocks it."));
-
-        QVERIFY(admin.database.run(QStringLiteral("FLUSH PRIVILEGES")));
-        QVERIFY2(connects(right), qPrintable(refusal));
+            QStringLiteral("The password is too short: a password needs at least 10 characters."));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtUser WHERE ID = 'short@example.com'")), 0);
+        {
+            OwnConnection own(admin.database, guessed);
+            QVERIFY(own.isOpen());
+            QVERIFY(!own.runs(
+                QStringLiteral("CALL zrtKeepAccount('%1', 'Short-pw9')").arg(recIdText(guessed))));
+            QVERIFY2(
+                own.lastError().contains(QLatin1String("too short")), qPrintable(own.lastError()));
+        }
+        QVERIFY(!OwnConnection(admin.database, account, QStringLiteral("Short-pw9")).isOpen());
     }
 
     // The account's password is the typed one: the stored digest, read by an administrator
@@ -902,8 +936,8 @@ private slots:
     }
 
     // A pending account takes only the password its user types: a copy of the stored digest
-    // finishes nothing, unknown and pending IDs answer alike, and a few wrong passwords in a
-    // row stop the routine for a while, the right one too.
+    // finishes nothing, unknown and pending IDs answer alike, and wrong passwords from one
+    // address slow that address down without keeping anybody's right password out.
     void aPendingAccountTakesOnlyItsUsersPassword()
     {
         ServerAdministration admin(false);
@@ -943,7 +977,7 @@ private slots:
         QVERIFY(
             !login.runs(QStringLiteral("CALL zrtFinishPendingAccount('nobody@example.com', 'x')")));
         QCOMPARE(login.lastError(), refused);
-        QVERIFY(!login.runs(QStringLiteral("SELECT COUNT(*) FROM zrtLoginFailure")));
+        QVERIFY(!login.runs(QStringLiteral("SELECT COUNT(*) FROM zrtLoginDelay")));
 
         QVERIFY(admin.reopen(false));
         basic::ErrorCode result;
@@ -953,20 +987,55 @@ private slots:
         admin.model.logout();
         QVERIFY(OwnConnection(admin.database, pending).isOpen());
 
-        // Five refusals in a row, and the right password waits too.
-        for (int i = 0; i < 5; ++i)
-            QVERIFY(!login.runs(QStringLiteral("CALL zrtFinishPendingAccount('%1', 'guess-%2')")
-                                    .arg(second)
-                                    .arg(i)));
-        admin.model.login(result, second, testSupport::testPassword(second));
+        // Wrong finishes count against the address they come from, never against an ID: from
+        // 127.0.0.2 the first few are answered at once, each further one after a delay, the
+        // same for a pending and for an unknown ID. The right password waits for none of them.
+        testSupport::TcpRelay relay(quint16(admin.database.connection.Port), "127.0.0.2");
+        QVERIFY(relay.port() != 0);
+        QStringList refusals;
+        {
+            QSqlDatabase remote = QSqlDatabase::addDatabase(
+                QStringLiteral("QMYSQL"), QStringLiteral("serverTestRemoteLogin"));
+            remote.setHostName(QStringLiteral("127.0.0.1"));
+            remote.setPort(relay.port());
+            remote.setUserName(ServerAccounts::loginAccountName(admin.database.name()));
+            remote.setPassword(ServerAccounts::loginAccountPassword(admin.database.name()));
+            remote.setDatabaseName(admin.database.name());
+            QVERIFY2(remote.open(), qPrintable(remote.lastError().text()));
+            for (int i = 0; i < 5; ++i) {
+                QSqlQuery finish(remote);
+                QVERIFY(!finish.exec(QStringLiteral("CALL zrtFinishPendingAccount('%1', 'guess-%2')")
+                                         .arg(i % 2 ? QStringLiteral("nobody@example.com") : second)
+                                         .arg(i)));
+                refusals << finish.lastError().databaseText();
+            }
+            remote.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("serverTestRemoteLogin"));
+        QCOMPARE(refusals.mid(0, 3), QStringList({refusals.at(0), refusals.at(0), refusals.at(0)}));
+        QVERIFY2(refusals.at(0).contains(QLatin1String("Wrong password")), qPrintable(refusals.at(0)));
+        QCOMPARE(refusals.at(3), refusals.at(4));
+        QVERIFY2(refusals.at(3).contains(QLatin1String("after a delay")), qPrintable(refusals.at(3)));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtLoginDelay WHERE Address = '127.0.0.2'")), 1);
+
+        // The user on that path learns why his wrong password took long, and his right one is
+        // taken at once.
+        db::ConnectionData through = admin.database.connection;
+        through.Port = relay.port();
+        through.DbUserName.clear();
+        through.DbPassword.clear();
+        admin.model.closeDB(1);
+        admin.model.openDB(result, through, false);
+        QCOMPARE(result.code, 1);
+        admin.model.login(result, second, QStringLiteral("guess-9"));
         QCOMPARE(result.code, -5);
-        QVERIFY(!OwnConnection(admin.database, secondUser).isOpen());
-        QVERIFY(admin.database.run(
-            QStringLiteral("UPDATE zrtLoginFailure SET LastFailure = NOW() - INTERVAL 2 MINUTE")));
-        QVERIFY(admin.loginAs(second));
-        QCOMPARE(
-            admin.database.count(QStringLiteral("zrtLoginFailure WHERE UserID = '%1'").arg(second)),
-            0);
+        QCOMPARE(result.text,
+            QStringLiteral("Could not login. Wrong Password. After several wrong passwords from "
+                           "this computer the server answers each further one only after a delay "
+                           "of some seconds; the right password is taken at once."));
+        admin.model.login(result, second, testSupport::testPassword(second));
+        QCOMPARE(result.code, 1);
+        QVERIFY(OwnConnection(admin.database, secondUser).isOpen());
     }
 
     // No program user holds a privilege on the server's accounts: one database's
