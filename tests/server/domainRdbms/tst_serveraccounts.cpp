@@ -1103,6 +1103,13 @@ private slots:
             << QStringLiteral("CALL zrtKeepAccount('{chief}', 'taken-over')");
         QTest::newRow("delete a user")
             << QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '{member}'");
+        // A user above his levels, whose password would let him work with them.
+        QTest::newRow("re-password a user above him")
+            << QStringLiteral("CALL zrtKeepAccount('{senior}', 'taken-over-1')");
+        QTest::newRow("rename a user above him")
+            << QStringLiteral("UPDATE zrtUser SET ID = 'gone@example.com' WHERE RecID = '{senior}'");
+        QTest::newRow("plant a digest above him")
+            << QStringLiteral("UPDATE zrtUser SET PasswordSalt = 'x' WHERE RecID = '{senior}'");
         const QString link = QStringLiteral(
             "INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, RoleRecID, "
             "CreatedBy, UpdatedBy) SELECT v.RecID, '%1', r.RecID, 'x', 'x' FROM "
@@ -1126,6 +1133,7 @@ private slots:
         const QUuid manager = admin.createUser(QStringLiteral("manager@example.com"), 1, 2, 1);
         const QString id = QStringLiteral("member@example.com");
         const QUuid member = admin.createUser(id, 1, 1, 1);
+        const QUuid senior = admin.createUser(QStringLiteral("senior@example.com"), 1, 4, 1);
         basic::ErrorCode result;
         admin.model.createProject(
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
@@ -1133,6 +1141,7 @@ private slots:
         QVERIFY(admin.loginAs(id));
         admin.model.logout();
         const QString filled = QString(statement)
+                                   .replace(QLatin1String("{senior}"), recIdText(senior))
                                    .replace(QLatin1String("{manager}"), recIdText(manager))
                                    .replace(QLatin1String("{chief}"), recIdText(chief))
                                    .replace(QLatin1String("{member}"), recIdText(member));
@@ -1157,6 +1166,13 @@ private slots:
         QCOMPARE(admin.database.count(QStringLiteral("zrtUser WHERE GlobalRolePermission > 1 AND "
                                                      "IsAdmin = 0")),
             0);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtUser WHERE RecID = '%1' AND ID = "
+                                                     "'senior@example.com' AND PasswordSalt <> 'x'")
+                                          .arg(recIdText(senior))),
+            1);
+        QVERIFY(!OwnConnection(admin.database, ServerAccounts::accountName(admin.database.name(), senior),
+            QStringLiteral("taken-over-1"))
+                     .isOpen());
         QCOMPARE(admin.database.count(QStringLiteral("zrtLinkProjectUserRole AS l INNER JOIN "
                                                      "zrtRole AS r ON r.RecID = l.RoleRecID "
                                                      "WHERE r.Name = 'Project Admin (Default)' "
@@ -1915,6 +1931,47 @@ private slots:
         QCOMPARE(result.code, -1);
         QVERIFY(!result.text.isEmpty());
         QVERIFY(!chief.isNull());
+    }
+
+    // A user manager re-passwords, renames and deletes in the program only users whose every
+    // level lies within his own, as he gives no right above his own: one whose password he
+    // set would let him work with the higher levels.
+    void aManagerChangesOnlyUsersWithinHisLevels()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        admin.createUser(QStringLiteral("manager@example.com"), 1, 4, 1);
+        const QUuid senior = admin.createUser(QStringLiteral("senior@example.com"), 4, 4, 1);
+        const QUuid member = admin.createUser(QStringLiteral("member@example.com"), 1, 2, 1);
+        QVERIFY(admin.loginAs(QStringLiteral("manager@example.com")));
+        domainRdbms::UserModel* users = admin.model.getUserModel();
+        basic::ErrorCode read;
+        basic::ErrorCode result;
+        domainRdbms::UserData data = users->getUserByRecID(read, senior, true)->data;
+        QVERIFY(data.setPassword(QStringLiteral("taken-over-1")));
+        users->updateUser(result, senior, data, 0);
+        QCOMPARE(result.code, -4);
+        QCOMPARE(result.text, QStringLiteral("No permissions to modify this user."));
+        data = users->getUserByRecID(read, senior, true)->data;
+        data.ID = QStringLiteral("gone@example.com");
+        users->updateUser(result, senior, data, 0);
+        QCOMPARE(result.code, -4);
+        users->deleteUser(result, senior);
+        QVERIFY(result.code < 1);
+        QVERIFY(!OwnConnection(admin.database,
+            ServerAccounts::accountName(admin.database.name(), senior),
+            QStringLiteral("taken-over-1"))
+                     .isOpen());
+        QVERIFY(OwnConnection(admin.database, senior).isOpen());
+
+        data = users->getUserByRecID(read, member, true)->data;
+        QVERIFY(data.setPassword(QStringLiteral("given-by-manager")));
+        users->updateUser(result, member, data, 0);
+        QCOMPARE(result.code, 1);
+        users->deleteUser(result, member);
+        QCOMPARE(result.code, 1);
     }
 };
 
