@@ -1543,6 +1543,79 @@ private slots:
             admin.database.count(QStringLiteral("zrtModel WHERE CreatedBy = '%1'").arg(id)), 1);
     }
 
+    // The server writes the times of a row itself: a writer who sends his own, inserting a
+    // value through the view, a model, or changing either, has the server's time stored, on
+    // a new database and on one the previous version's accounts left.
+    void theServerWritesTheStamps_data()
+    {
+        QTest::addColumn<bool>("migrated");
+        QTest::newRow("new") << false;
+        QTest::newRow("migrated") << true;
+    }
+    void theServerWritesTheStamps()
+    {
+        QFETCH(bool, migrated);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("writer@example.com");
+        const QUuid writer = admin.createUser(id, 1, 1, 1);
+        basic::ErrorCode result;
+        domainRdbms::RoleData editing;
+        editing.name = QStringLiteral("Edit");
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 2);
+        const QUuid edit = admin.model.createRole(result, editing);
+        const auto project = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        admin.model.addUserRole(result, writer, edit, project.variantRecId);
+        QCOMPARE(result.code, 1);
+        QVERIFY(admin.database.run(QStringLiteral(
+            "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) VALUES "
+            "('%1', 'Note', 'xs:string', 'Geometry', 4)")
+                                       .arg(admin.scope())));
+        if (migrated) {
+            QVERIFY(admin.database.run(QStringLiteral("CREATE OR REPLACE FUNCTION "
+                                                      "zrtAccountsVersion() RETURNS INT "
+                                                      "DETERMINISTIC RETURN 9")));
+            QVERIFY(admin.database.run(QStringLiteral("DROP TRIGGER zrtPropertyStampsInsert")));
+            QVERIFY(admin.reopen(true));
+        }
+        admin.model.logout();
+        const QString variant = recIdText(project.variantRecId);
+        const QString forged = QStringLiteral("'2001-01-01 00:00:00'");
+        OwnConnection sql(admin.database, writer);
+        QVERIFY(sql.isOpen());
+        const QStringList statements {
+            QStringLiteral("INSERT INTO %1 (PropertyTypeRecID, ObjectID, ProjectVariantRecID, "
+                           "DomainRecID, StringValue, CreatedOn, CreatedBy, UpdatedOn, UpdatedBy) "
+                           "SELECT RecID, 'o1', '%2', (SELECT RecID FROM zrtDomain LIMIT 1), "
+                           "'new', %3, '%4', %3, '%4' FROM zrtPropertyType WHERE Name = 'Note'")
+                .arg(QLatin1String(ServerAccounts::NewValuesView), variant, forged, id),
+            QStringLiteral("UPDATE zrtProperty SET StringValue = 'changed', UpdatedOn = %1 WHERE "
+                           "ProjectVariantRecID = '%2'")
+                .arg(forged, variant),
+            QStringLiteral("INSERT INTO zrtModel (RecID, ProjectVariantRecID, DomainRecID, "
+                           "ModelID, CreatedOn, CreatedBy, UpdatedOn, UpdatedBy) VALUES ('m1', "
+                           "'%1', (SELECT RecID FROM zrtDomain LIMIT 1), 'M', %2, '%3', %2, '%3')")
+                .arg(variant, forged, id),
+            QStringLiteral("UPDATE zrtModel SET Name = 'Mine', UpdatedOn = %1 WHERE RecID = 'm1'")
+                .arg(forged)};
+        for (const QString& statement : statements) {
+            QVERIFY2(sql.runs(statement), qPrintable(sql.lastError()));
+            for (const char* table : {"zrtProperty", "zrtModel"})
+                QVERIFY2(admin.database.count(QStringLiteral("%1 WHERE YEAR(CreatedOn) < 2020 OR "
+                                                             "YEAR(UpdatedOn) < 2020")
+                                                  .arg(QLatin1String(table)))
+                        == 0,
+                    qPrintable(statement));
+        }
+        QCOMPARE(admin.database.count(
+                     QStringLiteral("zrtProperty WHERE StringValue = 'changed' AND UpdatedOn >= "
+                                    "CreatedOn AND CreatedOn > NOW() - INTERVAL 1 HOUR")),
+            1);
+    }
+
     // A new value goes only into a variant where its writer may write, as the rights stand
     // at the moment (a role lowered or taken away ends the right at once), and carries the
     // writer's own ID.
