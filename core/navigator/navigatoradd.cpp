@@ -45,11 +45,17 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace velmarCore {
 
 namespace {
+
+// No site, not even a road or rail line planned in one project, spans more metres than this;
+// a model farther from the rest of the project stands where no reference system meant it.
+constexpr double maxSiteSpan = 1.0e6;
 
 using domainBim::Document;
 using domainBim::ImportOptions;
@@ -448,6 +454,10 @@ private:
     // Gauss-Krueger metres, from the file's first point in its reference system; false when
     // the system gives no position.
     bool takeGlobalPointByReference(const Route& route, const QString& file);
+    // Warns when the added geometry model lies farther from the rest of the project (the
+    // other geometry models, and the global point while one is set) than any site spans: a
+    // file placed by a reference system of another continent, or of none.
+    void warnIfBeyondAnySite(const QString& file, const model::IModel* added);
     void importActivityMappings(const QString& file, model::IModel* schedule);
     void addAccessDatabase(const QString& file);
     void addDefaultDatabase(const QString& file);
@@ -557,6 +567,8 @@ void DocumentAdder::addModel(const Route& route, const QString& file, bool last)
         record(translated(text).arg(file));
     if (route.globalMessage && status > 0)
         takeGlobalPoint(route, file);
+    if (status > 0)
+        warnIfBeyondAnySite(file, model);
     rememberFolder(file);
     if (route.importer == QLatin1String("tsxml") && model)
         importActivityMappings(file, model);
@@ -934,6 +946,43 @@ bool DocumentAdder::takeGlobalPointByReference(const Route& route, const QString
     return true;
 }
 
+void DocumentAdder::warnIfBeyondAnySite(const QString& file, const model::IModel* added)
+{
+    const auto* model = dynamic_cast<const domainGeometry3D::Model*>(added);
+    const geometry3D::BoundingBox box = model ? model->getBoundingBox() : geometry3D::BoundingBox();
+    if (!box.isValid())
+        return;
+    domainGeometry3D::Project* geometry = m_navigator.getDomainGeometry()->getProject();
+    geometry3D::BoundingBox project;
+    if (location().globalRefPointSet())
+        project.extend(geometry3D::Point(0.0, 0.0, 0.0));
+    for (const model::IModel* other : geometry->getModels()) {
+        const auto* placed = dynamic_cast<const domainGeometry3D::Model*>(other);
+        if (!placed || placed == model || placed == geometry->getDefaultModel())
+            continue;
+        const geometry3D::BoundingBox held = placed->getBoundingBox();
+        if (held.isValid())
+            project.extend(held);
+    }
+    if (!project.isValid())
+        return;
+    // The gap between the two boxes, nothing where they overlap.
+    const double dx = std::max({0.0, box.minX - project.maxX, project.minX - box.maxX});
+    const double dy = std::max({0.0, box.minY - project.maxY, project.minY - box.maxY});
+    const double dz = std::max({0.0, box.minZ - project.maxZ, project.minZ - box.maxZ});
+    const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (distance <= maxSiteSpan)
+        return;
+    const QString text
+        = tr("Warning: [%1] lies %2 km from the rest of the project, farther than any site "
+             "spans. Check the file's reference system and the project's global coordinates.")
+              .arg(file)
+              .arg(distance / 1000.0, 0, 'f', 0);
+    m_navigator.progressError(text);
+    if (m_interactive)
+        basicGui::warning(m_navigator.getViewWidget(), tr("Add Document"), text);
+}
+
 void DocumentAdder::importActivityMappings(const QString& file, model::IModel* schedule)
 {
     const QFileInfo info(file);
@@ -1066,11 +1115,15 @@ domainBim::ImportOptions NavigatorProject::importScheduleZri(const QString& file
     domainActivities::ActivityProject* activities = getDomainActivities()->getProject();
     std::unique_ptr<domainActivities::TaskModel> schedule(
         reader.importScheduleFile(file, activities, progress()));
-    // A file that broke off would add a schedule that lacks the rest of its tasks.
-    if (!schedule || !reader.readToEnd()) {
+    if (!schedule) {
         status = -1;
         return copy;
     }
+    // A file that broke off adds the tasks read before the damage, and says so.
+    if (!reader.readToEnd())
+        progressError(tr("The file [%1] could not be read whole; the schedule holds the tasks "
+                         "read before the damage.")
+                          .arg(file));
     model = schedule.release();
     domainBim::Document* document = createDocumentForModel(model);
     copy = reader.options();

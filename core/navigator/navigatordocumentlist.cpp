@@ -753,10 +753,13 @@ bool NavigatorProject::reloadDocumentSchedule(
     domainActivities::ActivityProject* project = getDomainActivities()->getProject();
     std::unique_ptr<domainActivities::TaskModel> model(
         reader.importScheduleFile(path, project, progress()));
-    if (!model || !reader.readToEnd()) {
+    if (!model) {
         progressError(tr("Schedule file [%1] could not be loaded.").arg(path));
         return false;
     }
+    // A damaged file gives the tasks read before the damage and stays as it is.
+    if (!reader.readToEnd())
+        keepDamagedFile(path);
     model->getMetaData() = document->metaData;
     document->model = model.get();
     document->kind = domainBim::Document::KindSchedule;

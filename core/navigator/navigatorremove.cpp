@@ -107,6 +107,9 @@ void NavigatorProject::removeModelOrDatabase(domainBim::Document* document)
     if (!loaded)
         return;
     const QString modelName = loaded->getName();
+    // The object information of the view may stand over the model's elements.
+    if (kind == domainBim::Document::KindGeometry)
+        removeObjectInfoTooltipPainter();
     removeModel(loaded, false);
     reportRemoved(
         tr("Model [%1] removed").arg(modelName), tr("Model [%1] removed.").arg(modelName));

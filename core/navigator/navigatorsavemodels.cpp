@@ -213,24 +213,19 @@ int NavigatorProject::writeGeometryModelStep(
     const QString path = folder + QLatin1Char('/') + metaData.getProjectFileName();
     progressSetPrefix(QStringLiteral("(%1/%2) ").arg(index + 1).arg(geometryModelsToSave().size()));
     // The file holds the model untransformed; the project data file keeps the transformations.
-    const QMap<domainGeometry3D::GeometricContainer*, geometry3D::STR> transformations
-        = model->getTransformations();
     const bool changed = metaData.isModified();
-    if (changed) {
-        progressMessage(tr("Reset transformations."));
-        for (auto it = transformations.constBegin(); it != transformations.constEnd(); ++it)
-            model->resetTransformation(it.key(), progress());
-    }
     int status = model::PersistenceUpToDate;
-    if (metaData.getProjectStorageKind() == model::MetaData::StorageDatabase) {
-        appendSavingNote(
-            tr("Writing Model [%1] to DB").arg(shownModelName(metaData.getProjectFileName()))
-            + continued);
-        setSavingPrefix(QString());
-        basic::ErrorCode result;
-        status = saveGeometryModelToDB(result, model);
-        setSavingPrefix(continued.trimmed() + QLatin1Char(' '));
-    } else {
+    const auto write = [&] {
+        if (metaData.getProjectStorageKind() == model::MetaData::StorageDatabase) {
+            appendSavingNote(
+                tr("Writing Model [%1] to DB").arg(shownModelName(metaData.getProjectFileName()))
+                + continued);
+            setSavingPrefix(QString());
+            basic::ErrorCode result;
+            status = saveGeometryModelToDB(result, model);
+            setSavingPrefix(continued.trimmed() + QLatin1Char(' '));
+            return;
+        }
         appendSavingText(
             tr("Writing Model [%1]").arg(metaData.getProjectFileName()) + QLatin1Char(' '));
         if (changed) {
@@ -252,12 +247,21 @@ int NavigatorProject::writeGeometryModelStep(
                 document->getMetaData().setProjectFileName(QFileInfo(path).fileName());
             metaData.clearModified();
         }
-    }
-    reportSavingResult(status);
+    };
     if (changed) {
-        progressMessage(tr("Set transformation."));
-        for (auto it = transformations.constBegin(); it != transformations.constEnd(); ++it)
-            model->applyTransformation(it.key(), it.value(), progress());
+        // Nothing outside the model sees the detour: cutting lines and the scene stay as the
+        // user left them.
+        progressMessage(tr("Reset transformations."));
+        model->runUntransformed(
+            [&] {
+                write();
+                reportSavingResult(status);
+                progressMessage(tr("Set transformation."));
+            },
+            progress());
+    } else {
+        write();
+        reportSavingResult(status);
     }
     return status;
 }
@@ -343,7 +347,7 @@ int NavigatorProject::writeScheduleFile(
         appendSavingText(
             tr("Writing Schedule [%1]").arg(QFileInfo(path).fileName()) + QLatin1Char(' '));
         if (metaData.isModified()) {
-            basic::WholeFile file(path);
+            basic::WholeFile file(savedFileTarget(path));
             bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
             if (written) {
                 QXmlStreamWriter writer(&file);

@@ -246,7 +246,10 @@ void TaskVisualisation::applyToObjects(ActivityProject* project, Task* task,
             } else {
                 elements.append(element);
             }
-        } else if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object)) {
+        } else if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object);
+                   container && container->isComposite()) {
+            // A container stands for its elements only as one object; a plain container (a
+            // storey, a model's folder) linked to a task is no building element of it.
             QList<domainGeometry3D::GeometricElement*> below;
             domainGeometry3D::collectGeometricElements(container, below, 1);
             for (domainGeometry3D::GeometricElement* element : qAsConst(below)) {

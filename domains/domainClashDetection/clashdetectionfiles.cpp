@@ -171,6 +171,10 @@ ClashDetectionRunOptions readOptions(
     const int mode = attributes.value(QStringLiteral("clspCreationMode")).toInt(&ok);
     if (ok)
         options.clspCreationMode = mode;
+    // Items without results are reported for a side; an older editor kept the inverse-only
+    // choice with neither side, which reported nothing at all.
+    if (!options.cReportLeft && !options.cReportRight)
+        options.cReportInverseOnly = false;
     return options;
 }
 

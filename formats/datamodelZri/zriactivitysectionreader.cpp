@@ -108,9 +108,7 @@ domainActivities::TaskModel* ZriActivitySectionReader::importScheduleFile(const 
         [&fileName](const QXmlStreamReader& reader) { showXmlParseError(reader, fileName); });
     popProgress();
     m_parentTask = nullptr;
-    // What a file cut off or damaged gave so far is no schedule.
-    if (!m_readToEnd)
-        m_taskModel.reset();
+    // A file cut off or damaged gives what was read up to the damage; readToEnd tells.
     return m_taskModel.release();
 }
 

@@ -52,7 +52,8 @@ public:
 
     // The schedule of the file as a new task model, owned by the caller and not yet added to
     // the project; null when the file is missing or cannot be read. A file damaged or cut off
-    // halfway shows "XML parse error" and gives no model either.
+    // halfway shows "XML parse error" and gives what was read up to the damage (readToEnd
+    // false); null only when nothing of a schedule was read.
     domainActivities::TaskModel* importScheduleFile(const QString& fileName,
         domainActivities::ActivityProject* activityProject, basic::IProgress* progress);
 

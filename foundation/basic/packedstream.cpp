@@ -559,12 +559,17 @@ ErrorCode ZipUnzip::readPackedFiles(const QString& archivePath, PackedArchive& a
 
 QString ZipUnzip::relativePath(const QString& entry, const QString& baseFolder)
 {
-    const QString prefix
-        = baseFolder.endsWith(QLatin1Char('/')) ? baseFolder : baseFolder + QLatin1Char('/');
-    if (!entry.startsWith(prefix))
+    // The entry without as many characters as the base folder has, as the packing programs
+    // have always unpacked: an older archive stores a file from outside the project under its
+    // own absolute path, whose end then lands below the target folder. A remainder that does
+    // not begin a new path part would glue onto the folder's name, outside it.
+    const QString base = baseFolder.endsWith(QLatin1Char('/')) ? baseFolder.chopped(1) : baseFolder;
+    QString relative = entry.mid(base.size());
+    if (!relative.startsWith(QLatin1Char('/')))
         return QString();
-    const QString relative = entry.mid(prefix.size());
-    if (relative.startsWith(QLatin1Char('/')) || relative.contains(QLatin1Char('\\')))
+    while (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    if (relative.isEmpty() || relative.contains(QLatin1Char('\\')))
         return QString();
     static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:$"));
     const QStringList parts = relative.split(QLatin1Char('/'));

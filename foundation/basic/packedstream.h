@@ -153,15 +153,18 @@ public:
     // archive is then empty.
     static ErrorCode readPackedFiles(const QString& archivePath, PackedArchive& archive);
 
-    // The path of an entry below the archive's base folder, as it is unpacked; empty when the
-    // entry does not lie below the base folder or its remainder is not a plain relative path
-    // (a leading "/", a backslash or a drive letter part).
+    // The path of an entry below the target folder, as it is unpacked: the entry without as
+    // many characters as the base folder has and without the slashes that follow, so that a
+    // file an older archive stored under its absolute path outside the base folder lands
+    // below the target too. Empty when that remainder glues onto the folder's name (it does
+    // not begin with "/"), is empty, or is not a plain relative path (a backslash or a drive
+    // letter part).
     static QString relativePath(const QString& entry, const QString& baseFolder);
 
     // Unpacks an archive into folder: every file goes to folder + its path relative to the base
     // folder, missing folders are created. written receives the files written, in archive
-    // order. A damaged archive gives -2, an entry that is not below the base folder or would
-    // land outside folder -3, a folder or file that cannot be written -4, and contents larger
+    // order. A damaged archive gives -2, an entry that would land outside folder (see
+    // relativePath) -3, a folder or file that cannot be written -4, and contents larger
     // than the free space of the folder's file system -5 before anything is written; in all
     // these cases nothing is left behind, and files that the archive had already replaced are
     // put back as they were. Each file is streamed to its place, never held whole; listing,

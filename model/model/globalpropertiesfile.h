@@ -10,7 +10,8 @@ class PropertyModel;
 // "GlobalProperties" root around the records section.
 //
 // Status: 1 done; -1 the file cannot be opened or written; -7 the file is malformed or breaks
-// off, in which case the model is left as it was.
+// off, in which case the records read before the damage are added and the file is to be kept
+// as it is.
 void writeGlobalPropertiesFile(const PropertyModel& records, const QString& fileName, int& status);
 // Adds the records of the file to those already in the model.
 void readGlobalPropertiesFile(PropertyModel& records, const QString& fileName, int& status);

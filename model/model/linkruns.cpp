@@ -136,11 +136,14 @@ void LinkRuleModel::createLinksForRule(
         links->startTransaction();
         for (Element* source : sources.value()) {
             // A link that someone made by hand stays theirs: adding it again would move it into
-            // the rule's record, and the next run would delete it with the rule-made links.
+            // the rule's record, and the next run would delete it with the rule-made links. It
+            // still counts among the links the rule stands for.
             if (links->hasLink(source, target)) {
                 const LinkStamp* own = links->getStamp(source, user);
-                if (!own || !own->getTargets().contains(target))
+                if (!own || !own->getTargets().contains(target)) {
+                    ++count;
                     continue;
+                }
             }
             if (links->addLink(source, target, user, time))
                 ++count;

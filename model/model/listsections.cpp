@@ -318,10 +318,7 @@ void readPropertyRecords(QXmlStreamReader& reader, PropertyModel& model, int& st
         if (isStartOf(reader, recordElement))
             found.append(attributesOf(reader));
     }
-    if (reader.hasError()) {
-        status = -7;
-        return;
-    }
+    // The records read before a damage are kept; the status names the damage.
     for (const Attributes& attributes : qAsConst(found)) {
         const int dataType = stringToDataType(attributes.value(dataTypeAttribute));
         auto* record
@@ -335,7 +332,7 @@ void readPropertyRecords(QXmlStreamReader& reader, PropertyModel& model, int& st
         record->setDescription(attributes.value(descriptionAttribute));
         model.addRecord(record);
     }
-    status = 1;
+    status = reader.hasError() ? -7 : 1;
 }
 
 } // namespace model

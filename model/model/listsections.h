@@ -45,7 +45,8 @@ int readPatternList(QXmlStreamReader& reader, PatternListModel& model);
 // written (an invalid time as an empty text).
 void writePropertyRecords(QXmlStreamWriter& writer, const PropertyModel& model);
 // Adds every "propRec" of the document, wherever it stands, each under a name unique in the
-// model. Status 1 read; -7 the document is malformed or cut short, and no record is added.
+// model. Status 1 read; -7 the document is malformed or cut short, and the records before the
+// damage are added.
 void readPropertyRecords(QXmlStreamReader& reader, PropertyModel& model, int& status);
 
 } // namespace model

@@ -18,6 +18,7 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <memory>
 
 namespace domainGeometry3D {
 
@@ -117,14 +118,15 @@ void readPoint(const QXmlStreamAttributes& attributes, const geometry3D::Point& 
     }
 }
 
-// Reads the rest of the "cutline" element the reader stands on into the line.
-void readLineContent(
+// Reads the rest of the "cutline" element the reader stands on into the line; false when the
+// input ends or breaks before the element's end.
+bool readLineContent(
     QXmlStreamReader& reader, CuttingLine& line, const geometry3D::Point& reference)
 {
     while (!reader.atEnd()) {
         reader.readNext();
         if (isEnd(reader, "cutline"))
-            return;
+            return true;
         if (!reader.isStartElement())
             continue;
         const QStringRef name = reader.name();
@@ -145,6 +147,7 @@ void readLineContent(
             line.setComment(reader.readElementText());
         }
     }
+    return false;
 }
 
 QString missingLineText(const CuttingLine& line)
@@ -162,8 +165,8 @@ QString missingLineText(const CuttingLine& line)
               .arg(line.getCreated().toString(Qt::ISODate), line.getCreator());
 }
 
-// One reading of a file into a model. Everything read waits until the whole input has been
-// read without an error of the XML reader; only then does it reach the model.
+// One reading of a file into a model. The lines wait until the input has been read; those read
+// whole before a damage reach the model too.
 class FileReader
 {
 public:
@@ -175,8 +178,8 @@ public:
 
     ~FileReader() { qDeleteAll(m_lines); }
 
-    // False, and the model unchanged, when the input is no well-formed document or a text
-    // element holds further elements.
+    // False when the input is no well-formed document or a text element holds further
+    // elements; the lines read whole up to there are kept.
     bool read(const QByteArray& data)
     {
         QXmlStreamReader reader(data);
@@ -254,12 +257,15 @@ private:
             reader.skipCurrentElement();
             return;
         }
-        auto* line = id.isEmpty() ? new CuttingLine : new CuttingLine(id);
-        m_created.insert(line->getId(), line);
-        m_lines.append(line);
+        std::unique_ptr<CuttingLine> line
+            = id.isEmpty() ? std::make_unique<CuttingLine>() : std::make_unique<CuttingLine>(id);
         line->setObjects({element});
         readLineAttributes(attributes, *line);
-        readLineContent(reader, *line, centre);
+        // A line the damage cut through is no line read.
+        if (!readLineContent(reader, *line, centre))
+            return;
+        m_created.insert(line->getId(), line.get());
+        m_lines.append(line.release());
     }
 
     void readMissingObject(
@@ -366,16 +372,12 @@ void CuttingObjectsModel::readFile(CuttingObjectsModel& model, const QString& pa
     }
     const QByteArray data = file.readAll();
     file.close();
-    // A damaged file is refused whole, so that it adds no part of its lines.
+    // A damaged file gives the lines read whole before the damage; the caller keeps the file.
     FileReader reader(model, project);
-    if (!reader.read(data)) {
-        result = -2;
-        return;
-    }
+    result = reader.read(data) ? 1 : -2;
     model.beginUpdate();
     reader.apply(progress);
     model.endUpdate();
-    result = 1;
 }
 
 } // namespace domainGeometry3D

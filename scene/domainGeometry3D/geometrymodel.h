@@ -149,6 +149,10 @@ public:
         const geometry3D::STR& transformation, basic::IProgress* progress = nullptr);
     // Undoes and forgets the stored transformation.
     void resetTransformation(GeometricContainer* container, basic::IProgress* progress = nullptr);
+    // For a writer that stores the model untransformed: undoes every stored transformation,
+    // runs work and applies them again. The listener hears neither step, since for the rest of
+    // the project nothing has moved.
+    void runUntransformed(const std::function<void()>& work, basic::IProgress* progress = nullptr);
     void setTransformationListener(void* context, TransformationListener listener);
 
 private:

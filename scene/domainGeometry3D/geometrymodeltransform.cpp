@@ -5,6 +5,8 @@
 
 #include <basic/progress.h>
 
+#include <utility>
+
 namespace domainGeometry3D {
 
 namespace {
@@ -75,6 +77,20 @@ void Model::resetTransformation(GeometricContainer* container, basic::IProgress*
     const geometry3D::STR undo = m_transformations.take(container).inverse();
     transformElements(container, &undo, nullptr, progress);
     notifyTransformation(container, undo);
+}
+
+void Model::runUntransformed(const std::function<void()>& work, basic::IProgress* progress)
+{
+    // The work sees a model without transformations, as after resetting each of them.
+    const QMap<GeometricContainer*, geometry3D::STR> stored = std::exchange(m_transformations, {});
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+        const geometry3D::STR undo = it.value().inverse();
+        transformElements(it.key(), &undo, nullptr, progress);
+    }
+    work();
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        transformElements(it.key(), nullptr, &it.value(), progress);
+    m_transformations = stored;
 }
 
 void Model::setTransformationListener(void* context, TransformationListener listener)

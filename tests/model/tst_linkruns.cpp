@@ -191,11 +191,12 @@ private slots:
         QSignalSpy finished(links, &model::ObjectToObjectSet::transactionFinished);
         QSignalSpy updated(rules, &LinkRuleModel::linkruleUpdated);
 
-        QCOMPARE(rules->updateRuleBasedLinks(false), 1);
+        // The hand-made links the rule also makes count among its links.
+        QCOMPARE(rules->updateRuleBasedLinks(false), 3);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(updated.count(), 1);
         QCOMPARE(s.allLinks(), QStringList({"t1>A 1", "t2>A 1", "t3>B 2"}));
-        QCOMPARE(s.lines.messages.last(), QStringLiteral("1 Objects linked to generic Items."));
+        QCOMPARE(s.lines.messages.last(), QStringLiteral("3 Objects linked to generic Items."));
         // The hand-made links stay in their maker's record, untouched.
         for (TestElement* task : {s.tasks[0], s.tasks[2]}) {
             const model::LinkStamp* hand = links->getStamp(task, QStringLiteral("ann"));
@@ -207,7 +208,7 @@ private slots:
         QCOMPARE(links->getStamp(s.tasks[1], Rules)->getTargets(), QSet<model::IObject*>({s.a1}));
 
         // A second run replaces its own links only.
-        QCOMPARE(rules->updateRuleBasedLinks(false), 1);
+        QCOMPARE(rules->updateRuleBasedLinks(false), 3);
         QCOMPARE(s.allLinks(), QStringList({"t1>A 1", "t2>A 1", "t3>B 2"}));
         QCOMPARE(links->getStamp(s.tasks[2], QStringLiteral("ann"))->getCreated(), handTime);
 

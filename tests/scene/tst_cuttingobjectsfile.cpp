@@ -6,6 +6,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 using domainGeometry3D::CuttingLine;
@@ -249,42 +250,71 @@ private slots:
                 "Object ID=[a%2b%1] is missing, 0 cutting lines can not be applied!")});
     }
 
-    void elementInsideTextElementChangesNothing_data()
+    // A damage ends the reading: the lines read whole before it reach the model, with the
+    // options read up to there; the line it cuts through and all after it do not. Elements
+    // moved since the writing still get lines of their own.
+    void damagedFileKeepsTheLinesReadBeforeTheDamage_data()
     {
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("created") << QByteArray("<created>2021<x/></created>");
-        QTest::newRow("createdBy") << QByteArray("<createdBy>me<x/></createdBy>");
-        QTest::newRow("cmt") << QByteArray("<cmt><x/></cmt>");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("result");
+        // Identifier and objects of each line, in row order.
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("closeCuts");
+
+        const QByteArray head = "<CuttingObjectsModel version=\"2.2.1\"><options closeCuts=\"false\"/>"
+                                "<object id=\"m0\" refX=\"0.5\" refY=\"0.5\" refZ=\"0.5\">"
+                                "<cutline id=\"first\" mode=\"1\"/>";
+        QTest::newRow("no file") << QByteArray() << -1 << QStringList() << true;
+        for (const char* text :
+            {"<created>2021<x/></created>", "<createdBy>me<x/></createdBy>", "<cmt><x/></cmt>"})
+            QTest::newRow(text) << head + "<cutline id=\"second\" mode=\"1\">" + text
+                    + "</cutline><cutline id=\"third\" mode=\"1\"/></object>"
+                      "</CuttingObjectsModel>"
+                                << -2 << QStringList {QStringLiteral("first:m0")} << false;
+        QTest::newRow("cut in a line")
+            << head + "<cutline id=\"c\" mode=\"1\">" << -2
+            << QStringList {QStringLiteral("first:m0")} << false;
+        QTest::newRow("cut before the options")
+            << QByteArray("<CuttingObjectsModel version=\"2.2.1\"><opt") << -2 << QStringList()
+            << true;
+        QTest::newRow("shared line, cut in the next element")
+            << head + "</object><object id=\"m1\" refX=\"0.5\" refY=\"0.5\" refZ=\"0.5\">"
+                      "<cutline id=\"first\"/></object><object id=\"m0\" refX=\"0"
+            << -2 << QStringList {QStringLiteral("first:m0 m1")} << false;
+        QTest::newRow("moved element, then cut")
+            << QByteArray("<CuttingObjectsModel version=\"2.2.1\"><object id=\"m0\" refX=\"0\" "
+                          "refY=\"0.5\" refZ=\"0.5\"><cutline id=\"r\" mode=\"1\"><p1 dx=\"0\" "
+                          "dy=\"0\" dz=\"0\"/></cutline></object><object id=\"m1\" refX=\"0.5\" "
+                          "refY=\"0.5\" refZ=\"0.5\"><cutline id=\"r\"/></object><obj")
+            << -2 << QStringList {QStringLiteral("r:m1"), QStringLiteral("Model Update:m0")}
+            << true;
     }
 
-    void elementInsideTextElementChangesNothing()
+    void damagedFileKeepsTheLinesReadBeforeTheDamage()
     {
-        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, content);
+        QFETCH(int, result);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, closeCuts);
         CutSite site;
-        site.folder.writeFile(QStringLiteral("p.cut.xml"),
-            "<CuttingObjectsModel version=\"2.2.1\"><options closeCuts=\"false\"/>"
-            "<object id=\"m0\" refX=\"0.5\" refY=\"0.5\" refZ=\"0.5\">"
-            "<cutline id=\"first\" mode=\"1\"/><cutline id=\"second\" mode=\"1\">"
-                + text
-                + "</cutline><cutline id=\"third\" mode=\"1\"/></object></CuttingObjectsModel>");
+        if (!content.isEmpty())
+            site.folder.writeFile(QStringLiteral("p.cut.xml"), content);
         CuttingObjectsModel read(site.project.get());
-        QCOMPARE(site.read(read), -2);
-        QCOMPARE(read.rowCount(), 0);
-        QVERIFY(read.getCloseCuts());
-    }
-
-    void damagedFileChangesNothing()
-    {
-        CutSite site;
-        CuttingObjectsModel read(site.project.get());
-        QCOMPARE(site.read(read), -1);
-        site.folder.writeFile(QStringLiteral("p.cut.xml"),
-            "<CuttingObjectsModel version=\"2.2.1\"><options closeCuts=\"false\"/>"
-            "<object id=\"m0\" refX=\"0.5\" refY=\"0.5\" refZ=\"0.5\"><cutline id=\"c\" "
-            "mode=\"1\">");
-        QCOMPARE(site.read(read), -2);
-        QCOMPARE(read.rowCount(), 0);
-        QVERIFY(read.getCloseCuts());
+        QAbstractItemModelTester tester(&read, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(site.read(read), result);
+        QCOMPARE(read.rowCount(), lines.size());
+        QStringList found;
+        for (const CuttingLine* line : read.getCuttingLines()) {
+            QStringList objects;
+            for (const GeometryBaseElement* object : line->getObjects())
+                objects.append(object->getID());
+            objects.sort();
+            const QString name
+                = line->getCreator() == QLatin1String("Model Update") ? line->getCreator() : line->getId();
+            found.append(name + QLatin1Char(':') + objects.join(QLatin1Char(' ')));
+        }
+        QCOMPARE(found, lines);
+        QCOMPARE(read.getCloseCuts(), closeCuts);
     }
 };
 

@@ -939,6 +939,32 @@ private slots:
 
     // A georeferenced IFC file added to a project without a global point gives it the
     // placement of its site.
+    // A schedule file cut in its middle is added with the tasks read before the cut, and the
+    // line that names the file says so; the file stays as it was.
+    void aCutScheduleIsAddedWithTheTasksBeforeTheCut()
+    {
+        AddFixture project;
+        const QByteArray whole = testSupport::readFile(
+            testSupport::dataPath(QStringLiteral("formats/tsxml/schedule-nested.tsxml")));
+        const QByteArray cut = whole.left(whole.indexOf("<task ID=\"4\""));
+        const QString file = project.root.writeFile(QStringLiteral("plan.tsxml"), cut);
+
+        project.add({QStringLiteral("plan.tsxml")});
+
+        QCOMPARE(project.documentCount(), 1);
+        model::IModel* schedule = project.navigator.getDocumentModel()->getDocuments().first()->model;
+        QVERIFY(schedule);
+        for (const char* id : {"t-dig", "t-pour"})
+            QVERIFY2(schedule->getRepository()->getObject(QLatin1String(id)), id);
+        QVERIFY(!schedule->getRepository()->getObject(QStringLiteral("t-cure")));
+        QVERIFY2(project.progress.errors.contains(
+                     QStringLiteral("The file [%1] could not be read whole; the schedule holds "
+                                    "the tasks read before the damage.")
+                         .arg(file)),
+            qPrintable(project.progress.errors.join('\n')));
+        QCOMPARE(testSupport::readFile(file), cut);
+    }
+
     void ifcSiteSetsTheGlobalPoint()
     {
         AddFixture project;
@@ -1186,6 +1212,49 @@ private slots:
         const geometry3D::BoundingBox box = model->getBoundingBox();
         QVERIFY2(box.minX > 100.0 && box.minX < 120.0 && box.minY > 60.0 && box.minY < 80.0,
             qPrintable(QStringLiteral("%1 %2").arg(box.minX, 0, 'f', 3).arg(box.minY, 0, 'f', 3)));
+    }
+
+    // A city model that its reference system puts farther from a georeferenced project than
+    // any site spans lands with a warning that says how far; one beside the project does not.
+    void cityModelBeyondAnySiteIsToldSo_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("Tokyo against Berlin")
+            << berlinBuilding("http://www.opengis.net/def/crs/EPSG/0/6697", 35.68, 139.76)
+            << true;
+        QTest::newRow("Berlin against Berlin") << berlinBuilding() << false;
+    }
+    void cityModelBeyondAnySiteIsToldSo()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, warned);
+        const QPointF corner = envelopeMinimum(berlinBuilding());
+        const QList<double> berlin = cs2csOfFilePoint(
+            QStringLiteral("EPSG:25833"), QStringLiteral("EPSG:31468"), corner.x(), corner.y());
+        if (berlin.isEmpty())
+            QSKIP("cs2cs (proj-bin) is not installed (scripts/install-deps.sh)");
+        AddFixture project;
+        velmarCore::connectCityFormats(project.navigator);
+        project.navigator.getDomainGeometry()->getProject()->getLocationData().setGlobalRefPoint(
+            berlin.at(1) - 100.0, berlin.at(0) - 50.0, 30.0);
+        const QString file = project.root.writeFile(QStringLiteral("city.gml"), content);
+
+        project.add({QStringLiteral("city.gml")});
+
+        QCOMPARE(project.documentCount(), 1);
+        const QStringList warnings = project.progress.errors.filter(
+            QStringLiteral("Warning: [%1] lies ").arg(file));
+        QCOMPARE(warnings.size(), warned ? 1 : 0);
+        if (!warned)
+            return;
+        // Tokyo lies thousands of kilometres from Berlin, whatever way the metres take.
+        const QRegularExpressionMatch distance
+            = QRegularExpression(QStringLiteral(" lies (\\d+) km from the rest of the project, "
+                                                "farther than any site spans"))
+                  .match(warnings.first());
+        QVERIFY2(distance.hasMatch(), qPrintable(warnings.first()));
+        QVERIFY2(distance.captured(1).toInt() > 1000, qPrintable(warnings.first()));
     }
 
     // A city model whose reference system PROJ does not know is taken in the project's

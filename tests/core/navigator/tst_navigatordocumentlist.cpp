@@ -19,6 +19,7 @@
 
 #include <model/changerecord.h>
 #include <model/model.h>
+#include <model/repository.h>
 #include <model/project.h>
 #include <model/unreadfiles.h>
 
@@ -230,6 +231,34 @@ private slots:
         } else {
             QVERIFY(project.documents.isEmpty());
         }
+    }
+
+    // The project's own schedule file cut in its middle loads with the tasks read before the
+    // cut; the file is kept as it is, and a save writes the changed schedule beside it.
+    void aCutStoredScheduleLoadsWhatWasReadAndStays()
+    {
+        ProjectFolder project;
+        const QByteArray whole
+            = fixture(QStringLiteral("formats/tsxml/schedule-nested.tsxml"));
+        const QByteArray cut = whole.left(whole.indexOf("<task ID=\"4\""));
+        const QString path = project.root.writeFile(QStringLiteral("project/s.tsxml"), cut);
+        project.add(QStringLiteral("s.tsxml"));
+
+        project.load();
+
+        QCOMPARE(project.loadedDocuments(), 1);
+        model::IModel* schedule = project.navigator.getDocumentModel()->getDocuments().first()->model;
+        QVERIFY(schedule);
+        QVERIFY(schedule->getRepository()->getObject(QStringLiteral("t-pour")));
+        QVERIFY(!schedule->getRepository()->getObject(QStringLiteral("t-cure")));
+        QVERIFY(model::isUnreadFile(path));
+        QVERIFY(project.progress.errors.contains(
+            QStringLiteral("The file [%1] could not be read whole; it is kept as it is.").arg(path)));
+
+        schedule->getMetaData().setModified();
+        QVERIFY(project.navigator.saveProjectWait(0, false, false, project.projectFile()));
+        QCOMPARE(testSupport::readFile(path), cut);
+        QVERIFY(testSupport::readFile(model::besideUnreadFile(path)).contains("t-pour"));
     }
 
     void missingDatabases_data()

@@ -26,7 +26,9 @@
 #include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/cuttingobjectsmodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <model/propertymodel.h>
 #include <model/repository.h>
+#include <model/unreadfiles.h>
 
 #include "testnavigator.h"
 #include <testSupport/recordingprogress.h>
@@ -559,6 +561,59 @@ private slots:
                          .arg(path)),
             !content.isEmpty());
         QVERIFY(project.progress.messages.contains(QStringLiteral("Reading Bookmarks. Done.")));
+    }
+
+    // A side file cut in its middle opens with what was read before the cut, and stays on disk
+    // as it was: the next save writes the project's lines and records beside it.
+    void aCutSideFileKeepsWhatWasReadBeforeTheCut_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        // Lines or records read whole before the cut.
+        QTest::addColumn<int>("kept");
+        const QByteArray line = "<cutline id=\"%1\" mode=\"1\" dist=\"0\"><p1 x=\"0\" y=\"0\" "
+                                "z=\"0\"/><p2 x=\"1\" y=\"0\" z=\"0\"/><created/>"
+                                "<createdBy>me</createdBy></cutline>";
+        const QByteArray lines = "<?xml version=\"1.0\"?><CuttingObjectsModel version=\"2.2.1\">"
+                                 "<options closeCuts=\"true\"/><object id=\"s-wall\" refX=\"0\" "
+                                 "refY=\"0\" refZ=\"0\">"
+            + QByteArray(line).replace("%1", "l1") + QByteArray(line).replace("%1", "l2")
+            + QByteArray(line).replace("%1", "l3");
+        QTest::newRow("cutting lines cut in a line")
+            << QStringLiteral(".cut.xml") << lines.left(lines.size() - 40) << 2;
+        QTest::newRow("cutting lines cut after a line")
+            << QStringLiteral(".cut.xml") << lines << 3;
+        const QByteArray records
+            = "<?xml version=\"1.0\"?><GlobalProperties><PropertyModel>"
+              "<propRec name=\"Site\" dt=\"xs:string\" value=\"North\"/>"
+              "<propRec name=\"Lot\" dt=\"xs:string\" value=\"7\"/><propRec name=\"Co";
+        QTest::newRow("property records")
+            << QStringLiteral(".prjProp.xml") << records << 2;
+    }
+    void aCutSideFileKeepsWhatWasReadBeforeTheCut()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        QFETCH(int, kept);
+        OpenFixture project;
+        const QString path
+            = project.root.writeFile(QStringLiteral("project/P") + suffix, content);
+
+        QCOMPARE(project.open().code, 2);
+        const int read = suffix == QLatin1String(".cut.xml")
+            ? project.navigator.getDomainGeometry()
+                  ->getProject()
+                  ->getCuttingObjectsModel()
+                  .itemCount()
+            : project.navigator.getPropertyModel()->itemCount();
+        QCOMPARE(read, kept);
+        QVERIFY(project.progress.errors.contains(
+            QStringLiteral("The file [%1] could not be read whole; it is kept as it is.")
+                .arg(path)));
+
+        QVERIFY(project.navigator.saveProjectWait(0, false, false, project.projectFile()));
+        QCOMPARE(testSupport::readFile(path), content);
+        QVERIFY(QFileInfo(model::besideUnreadFile(path)).size() > 0);
     }
 
     // A calendar file whose hours a day no working day can have opens with its calendar on

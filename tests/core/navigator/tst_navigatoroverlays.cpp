@@ -1,8 +1,14 @@
 #include "../../scene/scenefixtures.h"
 
+#include "wallmodels.h"
+
 #include <navigator/navigatorproject.h>
 
+#include <domainActivities/taskmodel.h>
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
 
 #include <domainGeometry3DGL/dimensionspainter.h>
 #include <domainGeometry3DGL/objectinfotooltippainter.h>
@@ -194,6 +200,42 @@ private slots:
         project.navigator.removeObjectInfoTooltipPainter();
         project.navigator.setObjectInfoTooltipVisible(false);
         QCOMPARE(changed.count(), 2);
+    }
+
+    // Removing a geometry model's document takes the object information off the view, which
+    // might name its elements; the documents of other kinds leave it.
+    void removingAGeometryDocumentRemovesTheObjectInformation_data()
+    {
+        QTest::addColumn<bool>("geometry");
+        QTest::newRow("geometry model") << true;
+        QTest::newRow("schedule") << false;
+    }
+    void removingAGeometryDocumentRemovesTheObjectInformation()
+    {
+        QFETCH(bool, geometry);
+        OverlayProject project;
+        domainBim::Document* document = nullptr;
+        if (geometry) {
+            auto* model = new domainGeometry3D::Model;
+            model->getRepository()->addObject(
+                sceneFixtures::cube(model->getRoot(), 0, 0, 0, 1, QStringLiteral("wall")));
+            document = testSupport::listGeometryModel(project.navigator, model);
+        } else {
+            document = new domainBim::Document;
+            document->kind = domainBim::Document::KindSchedule;
+            document->model = project.navigator.getDomainActivities()->createModel(
+                QStringLiteral("Plan"), QString());
+            project.navigator.getDocumentModel()->addDocument(document);
+        }
+        project.navigator.setObjectInfoTooltipVisible(true);
+        QSignalSpy changed(
+            &project.navigator, &velmarCore::NavigatorProject::objectInfoTooltipVisibilityChanged);
+
+        project.navigator.getDocumentModel()->removeDocument(document);
+
+        QCOMPARE(project.painters<domainGeometry3DGL::ObjectInfoTooltipPainter>().isEmpty(),
+            geometry);
+        QCOMPARE(changed.count(), geometry ? 1 : 0);
     }
 
     // The document and resource tooltips: one painter for two requests, one signal for each

@@ -1,5 +1,7 @@
 #include "testnavigator.h"
 
+#include "../../scene/scenefixtures.h"
+
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
 
@@ -16,6 +18,8 @@
 
 #include <domainRdbms/datardbms.h>
 
+#include <domainGeometry3D/cuttingline.h>
+#include <domainGeometry3D/cuttingobjectsmodel.h>
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -89,6 +93,15 @@ struct ModelsFixture
         for (const QString& id : elementIds)
             model->getRepository()->addObject(new domainGeometry3D::GenericElement(top, id, id));
         model->getMetaData().setModified();
+        return model;
+    }
+    // A created geometry model whose top container "top" + id holds a unit cube at x.
+    domainGeometry3D::Model* addCubeModel(const QString& id, double x)
+    {
+        domainGeometry3D::Model* model = navigator.getDomainGeometry()->createModel(
+            id, true, QString(), QStringLiteral("top") + id);
+        auto* top = dynamic_cast<model::IContainer*>(model->getRootContainer()->childAt(0));
+        model->getRepository()->addObject(sceneFixtures::cube(top, x, 0, 0, 1, id));
         return model;
     }
     // A schedule whose stored name comes from its source file, with one task per identifier.
@@ -371,6 +384,49 @@ private slots:
         // The model was written untransformed and keeps its transformation in the scene.
         QVERIFY(project.progress.messages.contains(QStringLiteral("Reset transformations.")));
         QVERIFY(model->hasTransformation(top));
+        QCOMPARE(model->getTransformation(top).translation.x, 5.0);
+    }
+
+    // Writing a model untransformed is the save's own detour: a relative cutting line over
+    // a moved model and another one stays one line with its points, and the moved model's
+    // elements stand where they stood.
+    void aSaveLeavesCuttingLinesAsTheyAre()
+    {
+        ModelsFixture project;
+        domainGeometry3D::Model* model = project.addCubeModel(QStringLiteral("wall"), 0);
+        project.addCubeModel(QStringLiteral("beam"), 3);
+        auto* wall
+            = dynamic_cast<domainGeometry3D::Surface*>(project.object(QStringLiteral("wall")));
+        auto* beam
+            = dynamic_cast<domainGeometry3D::Surface*>(project.object(QStringLiteral("beam")));
+        QVERIFY(wall && beam);
+        auto* top = dynamic_cast<domainGeometry3D::GeometricContainer*>(
+            model->getRootContainer()->childAt(0));
+        QVERIFY(top);
+        geometry3D::STR moved;
+        moved.reset();
+        moved.translation = geometry3D::Point(5, 0, 0);
+        model->applyTransformation(top, moved);
+        model->getMetaData().setModified();
+
+        domainGeometry3D::CuttingObjectsModel& cuttings
+            = project.geometry()->getCuttingObjectsModel();
+        domainGeometry3D::CuttingLine* line = cuttings.createCuttingLine();
+        line->setStart(geometry3D::Point(5.5, -1, 0.5));
+        line->setEnd(geometry3D::Point(3.5, 1, 0.5));
+        line->setRelative(true);
+        line->setObjects({wall, beam});
+        const geometry3D::BoundingBox box = wall->getBoundingBox();
+
+        QVERIFY(project.save());
+        QVERIFY(project.reported(QStringLiteral("Writing Model [%1] OK")
+                                     .arg(model->getMetaData().getProjectFileName())));
+        QCOMPARE(cuttings.itemCount(), 1);
+        QCOMPARE(cuttings.cuttingLineAt(0), line);
+        QCOMPARE(line->getObjects(), (QSet<domainGeometry3D::GeometryBaseElement*> {wall, beam}));
+        QCOMPARE(line->getStart(), geometry3D::Point(5.5, -1, 0.5));
+        QCOMPARE(line->getEnd(), geometry3D::Point(3.5, 1, 0.5));
+        QVERIFY(wall->getBoundingBox().center().distance(box.center()) < 1e-9);
         QCOMPARE(model->getTransformation(top).translation.x, 5.0);
     }
 

@@ -3,6 +3,7 @@
 #include <domainActivities/taskvisualisationmodel.h>
 
 #include <basic/errorcode.h>
+#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/surface.h>
@@ -169,6 +170,29 @@ private slots:
         QCOMPARE(s.geometry.visible.value(&s.wall, true), visible);
         QCOMPARE(s.wall.getMaterial()->getName(), material == QLatin1String("m0") ? QStringLiteral("model") : material);
         QCOMPARE(s.task->getStateColor(), material == QLatin1String("activeMat") ? QColor(Qt::blue) : QColor());
+    }
+
+    // A linked container colours its elements when it stands for one object; a plain
+    // container contributes nothing of what lies below it.
+    void linkedContainerContributesAsOneObject_data()
+    {
+        QTest::addColumn<bool>("composite");
+        QTest::newRow("single object") << true;
+        QTest::newRow("plain container") << false;
+    }
+    void linkedContainerContributesAsOneObject()
+    {
+        QFETCH(bool, composite);
+        StyledTask s;
+        domainGeometry3D::GeometricContainer stair(nullptr, QStringLiteral("stair"), QString());
+        stair.setComposite(composite);
+        auto* flight = new domainGeometry3D::Surface(&stair, QStringLiteral("flight"), QString());
+        flight->setMaterial(&s.modelMaterial);
+        s.style->applyToObjects(&s.f.project, s.task, {&stair}, at(3, 2, 9), &s.geometry, {});
+        QCOMPARE(flight->getMaterial()->getName(),
+            composite ? QStringLiteral("activeMat") : QStringLiteral("model"));
+        QCOMPARE(s.geometry.visible.contains(flight), composite);
+        stair.deleteChildren();
     }
 
     void unsetPhaseChangesNothing()

@@ -1521,6 +1521,48 @@ private slots:
         QCOMPARE(testSupport::readFile(file), QByteArray("<cdExport/>"));
     }
 
+    // The inverse-only choice reports the items without results of a reported side; a run an
+    // older editor stored with it and neither side reads as the editor now writes it.
+    void inverseOnlyReadsWithTheSidesItNeeds_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<bool>("inverseOnly");
+        QTest::newRow("neither side") << QStringLiteral(
+            "cReportLeft=\"false\" cReportRight=\"false\" cReportInverseOnly=\"true\"")
+                                      << false << false << false;
+        QTest::newRow("no side named")
+            << QStringLiteral("cReportInverseOnly=\"1\"") << false << false << false;
+        QTest::newRow("left side") << QStringLiteral(
+            "cReportLeft=\"true\" cReportRight=\"false\" cReportInverseOnly=\"true\"")
+                                   << true << false << true;
+        QTest::newRow("right side") << QStringLiteral(
+            "cReportLeft=\"false\" cReportRight=\"true\" cReportInverseOnly=\"true\"")
+                                    << false << true << true;
+    }
+    void inverseOnlyReadsWithTheSidesItNeeds()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, left);
+        QFETCH(bool, right);
+        QFETCH(bool, inverseOnly);
+        Site site;
+        testSupport::TempFolder folder;
+        const QString file = folder.writeFile(QStringLiteral("a.modCD.xml"),
+            QStringLiteral("<cditems ID=\"m\" name=\"Ducts\"><elementSection><cdRun ID=\"x\" "
+                           "name=\"A\" %1/></elementSection></cditems>")
+                .arg(stored)
+                .toUtf8());
+        QCOMPARE(domainClashDetection::importClashRuns(file, site.clash.get()), 1);
+        QList<ClashDetectionRun*> runs;
+        ClashDetectionProject::collectRuns(site.clash->getModels().first()->getRoot(), runs, 2, 0);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first()->getOptions().cReportLeft, left);
+        QCOMPARE(runs.first()->getOptions().cReportRight, right);
+        QCOMPARE(runs.first()->getOptions().cReportInverseOnly, inverseOnly);
+    }
+
     void filesOfOtherKinds()
     {
         Site site;

@@ -402,13 +402,11 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::newRow("parent") << QStringLiteral("/p/../x.txt");
         QTest::newRow("deep parent") << QStringLiteral("/p/sub/../../../x.txt");
-        QTest::newRow("other folder") << QStringLiteral("/q/x.txt");
         QTest::newRow("sibling with same prefix") << QStringLiteral("/pp/x.txt");
         QTest::newRow("base folder itself") << QStringLiteral("/p");
         QTest::newRow("base folder with slash") << QStringLiteral("/p/");
         QTest::newRow("empty") << QString();
         QTest::newRow("through a link") << QStringLiteral("/p/link/x.txt");
-        QTest::newRow("absolute remainder") << QStringLiteral("/p//etc/x.txt");
         QTest::newRow("drive letter") << QStringLiteral("/p/sub/C:/x.txt");
         QTest::newRow("backslash parent") << QStringLiteral("/p/..\\x.txt");
     }
@@ -440,6 +438,34 @@ private slots:
             QStringList(
                 {QStringLiteral("evil.zra"), QStringLiteral("out"), QStringLiteral("out/target"),
                     QStringLiteral("out/target/link"), QStringLiteral("outside")}));
+    }
+
+    // An older archive stores a file from outside the project under its own absolute path:
+    // its name's end, past as many characters as the base folder has, lands inside the folder.
+    void entriesFromOutsideTheBaseFolderLandInside_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("landed");
+        QTest::newRow("other folder") << QStringLiteral("/q/x.txt") << QStringLiteral("x.txt");
+        QTest::newRow("deeper folder")
+            << QStringLiteral("/q/models/x.txt") << QStringLiteral("models/x.txt");
+        QTest::newRow("doubled slash") << QStringLiteral("/p//etc/x.txt") << QStringLiteral("etc/x.txt");
+    }
+    void entriesFromOutsideTheBaseFolderLandInside()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, landed);
+        testSupport::TempFolder temp;
+        const QString target = temp.filePath(QStringLiteral("target"));
+        const QString archive = temp.filePath(QStringLiteral("old.zra"));
+        writeBytes(archive,
+            archiveBytes(innerStream(QStringLiteral("/p"), 2,
+                {{QStringLiteral("/p/good.txt"), QByteArray("good")}, {entry, QByteArray("x")}})));
+        QStringList written;
+        QCOMPARE(basic::ZipUnzip::extractPackedFiles(archive, target, written, nullptr).code, 1);
+        QCOMPARE(written,
+            QStringList({target + QStringLiteral("/good.txt"), target + QLatin1Char('/') + landed}));
+        QCOMPARE(contents(written.last()), QByteArray("x"));
     }
 
     // A write that fails half-way takes back the files and folders written before it.
