@@ -7,6 +7,7 @@
 
 #include <xqtglData/viewpointstatus.h>
 
+#include <basic/englishplurals.h>
 #include <basic/identifiers.h>
 #include <basic/zip.h>
 
@@ -710,7 +711,7 @@ private slots:
             QVERIFY(view->isClipPlaneActive(5) == cameraKept);
             QVERIFY(view->isClipPlaneActive(1) == (cameraKept && leftOut == 0));
         }
-        const QString warning = QStringLiteral("%1 viewpoint(s) or clipping plane(s)").arg(leftOut);
+        const QString warning = basic::EnglishPlurals::forms(QStringLiteral("%1 viewpoint(s) or clipping plane(s)"), leftOut).arg(leftOut);
         QCOMPARE(result.message().contains(warning), leftOut > 0);
         QVERIFY2(result.message().contains(archive) == (leftOut > 0), qPrintable(result.message()));
 
@@ -734,8 +735,8 @@ private slots:
         testSupport::writeZip(far, farTopicArchive(21, {{"eye", "1e300"}, {"plane", "nan"}}));
         project.model().importViewpoints(result, far);
         QCOMPARE(result.code, 1);
-        QVERIFY2(result.message().contains(QStringLiteral("1 viewpoint(s) already in the project "
-                                                          "updated.\nBCF Import: 1 viewpoint(s)")),
+        QVERIFY2(result.message().contains(QStringLiteral("1 already in the project "
+                                                          "updated.\nBCF Import: 1 viewpoint or")),
             qPrintable(result.message()));
         QCOMPARE(project.model().rowCount(), 1);
         const xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
@@ -789,7 +790,7 @@ private slots:
         basic::ErrorCode result;
         project.model().importViewpoints(result, archive);
         QCOMPARE(result.code, 1);
-        QCOMPARE(result.message().contains(QStringLiteral("1 viewpoint(s) or clipping plane(s)")),
+        QCOMPARE(result.message().contains(QStringLiteral("1 viewpoint or clipping plane")),
             !kept);
         xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
         QVERIFY(view);
