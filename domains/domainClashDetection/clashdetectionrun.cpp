@@ -34,9 +34,9 @@ namespace domainClashDetection {
 
 namespace {
 
-QString tr(const char* text)
+QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("ClashDetectionRun", text);
+    return QCoreApplication::translate("ClashDetectionRun", text, disambiguation, n);
 }
 
 void deleteSet(ClashDetectionCheckItem* root)

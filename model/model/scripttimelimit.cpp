@@ -81,6 +81,10 @@ public:
             m_timedOutKeys.insert(key);
         if (ownClock)
             stopClock();
+        // The engine keeps an abort that stopped this evaluation; the evaluation below, which
+        // waited for the user meanwhile, goes on: an evaluation of nothing takes the abort.
+        if (ownClock && timedOut && !m_clocks.isEmpty())
+            m_engine->evaluate(QString());
         return timedOut ? QScriptValue(ScriptTimeLimit::timedOutText()) : value;
     }
 
