@@ -4,6 +4,7 @@
 
 #include <navigator/appconfig.h>
 
+#include <basic/englishplurals.h>
 #include <basic/leakreports.h>
 #include <basic/platform.h>
 #include <basicGui/fonts.h>
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     // thousand times.
     basic::pinLocalTimeZone();
     QApplication application(argc, argv);
+    basic::installEnglishPlurals();
     // The QML lists of the start page and the viewpoint page draw with Qt Quick's software
     // renderer unless the environment names another: on OpenGL each would bring a context
     // and frame buffers of its own, and the whole window would be composed through OpenGL

@@ -151,6 +151,10 @@ public:
         refuse(title + QStringLiteral(": ") + text);
         return QMessageBox::NoButton;
     }
+    void notice(QWidget*, Icon, const QString& title, const QString& text) override
+    {
+        refuse(title + QStringLiteral(": ") + text);
+    }
     QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override
     {
         refuse(caption);

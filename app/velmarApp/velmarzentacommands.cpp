@@ -32,6 +32,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLayout>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRect>
 #include <QStandardPaths>
 #include <QTextBrowser>
@@ -266,18 +268,23 @@ void velmarZenta::exportViewpointsAsBcf()
     xqtgl::xQGLView* current = viewpointListModel.viewpoint(viewpointListModel.currentIndex());
     QList<xqtgl::xQGLView*> chosen = all;
     QString name = navigator.getProjectName();
-    // With a viewpoint chosen among several, the user says whether it goes alone.
+    // With a viewpoint chosen among several, the user says whether it goes alone, on buttons
+    // named for what they export.
     if (current && all.size() > 1) {
-        const QMessageBox::StandardButton answer = basicGui::question(this,
-            tr("BCF Export Viewpoints"),
-            tr("Export only the current viewpoint \"%1\"?\n\nYes: this viewpoint only\nNo: all %2 "
-               "viewpoints")
-                .arg(current->name)
-                .arg(all.size()),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-        if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton)
+        QMessageBox box(QMessageBox::Question, tr("BCF Export Viewpoints"),
+            tr("Export the current viewpoint \"%1\" or all viewpoints of the project?")
+                .arg(current->name),
+            QMessageBox::Cancel, this);
+        QPushButton* one = box.addButton(tr("This Viewpoint"), QMessageBox::AcceptRole);
+        one->setObjectName(QStringLiteral("thisViewpointButton"));
+        QPushButton* every = box.addButton(
+            tr("All %1 Viewpoints").arg(all.size()), QMessageBox::AcceptRole);
+        every->setObjectName(QStringLiteral("allViewpointsButton"));
+        box.setDefaultButton(one);
+        basicGui::prompts().runDialog(&box);
+        if (box.clickedButton() != one && box.clickedButton() != every)
             return;
-        if (answer == QMessageBox::Yes)
+        if (box.clickedButton() == one)
             chosen = {current};
     } else if (current) {
         chosen = {current};

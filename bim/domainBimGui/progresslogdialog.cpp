@@ -2,6 +2,8 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/scriptedcall.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
@@ -133,6 +135,16 @@ void ProgressLogDialog::scrollLogToEnd()
 
 void ProgressLogDialog::runFinished(int delayMs)
 {
+    // A script or a remote command goes on at once: a log that would close by itself needs
+    // nobody, one that stays (a failure) is shown as a notice, its text in the call's answer.
+    if (basic::ScriptedCall::active()) {
+        if (delayMs <= 0) {
+            const QString title = m_titleLabel ? m_titleLabel->text() : windowTitle();
+            basicGui::prompts().notice(parentWidget(), basicGui::IPromptService::Icon::Warning,
+                title, m_log ? m_log->toPlainText() : QString());
+        }
+        return;
+    }
     if (delayMs > 0)
         m_closeTimer.start(delayMs);
     else

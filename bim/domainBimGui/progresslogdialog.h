@@ -53,7 +53,9 @@ protected:
     void scrollLogToEnd();
     // Runs the dialog modally through the prompt service until it closes; with a delay above
     // 0 ms, closeIfNotClicked is called once the delay has passed. A delay left over from an
-    // earlier run never reaches a later one.
+    // earlier run never reaches a later one. For a script or the remote channel
+    // (basic::ScriptedCall) nothing runs: a log that stays (no delay) becomes a notice of the
+    // prompt service.
     void runFinished(int delayMs);
     // Shows the dialog without running it: it stays, holding nothing, until it is closed (by
     // hand, or by closeIfNotClicked once a delay above 0 ms has passed) and then deletes itself.

@@ -7,6 +7,7 @@
 #include <model/scripttimelimit.h>
 
 #include <basic/platform.h>
+#include <basic/scriptedcall.h>
 #include <basic/serializable.h>
 #include <basic/wholefile.h>
 
@@ -81,8 +82,7 @@ QScriptValue ScriptingModel::evaluateLimited(const QString& code, bool& timedOut
     // ends must not freeze the program.
     QScriptEngine* engine = getScriptEngine();
     engine->clearExceptions();
-    const QScriptValue result
-        = model::ScriptTimeLimit::evaluate(engine, code, QString(), 1, timedOut);
+    const QScriptValue result = model::ScriptTimeLimit::evaluateRequested(engine, code, timedOut);
     if (timedOut)
         engine->clearExceptions();
     return result;
@@ -250,7 +250,12 @@ QVariant ScriptingModel::callScriptByName(
 {
     QScriptEngine* engine = getScriptEngine();
     bool timedOut = false;
+    const basic::ScriptedCall call;
     const QScriptValue result = evaluateLimited(prefix + script.code, timedOut);
+    if (progress) {
+        for (const QString& notice : call.notices())
+            progress->error(notice);
+    }
     if (timedOut) {
         if (progress) {
             progress->error(QStringLiteral("ERROR"));

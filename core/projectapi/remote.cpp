@@ -28,6 +28,7 @@
 #include <model/element.h>
 #include <model/project.h>
 
+#include <basic/scriptedcall.h>
 #include <basic/serializable.h>
 #include <basic/singletons.h>
 #include <basic/textutils.h>
@@ -686,8 +687,15 @@ basic::ErrorCode Remote::executeCommand(const QString& text)
     command.attributes = reader.attributes();
     const QString cmdId = command.attribute(QStringLiteral("cmdID"));
     const Handler handler = handlers().value(reader.qualifiedName().toString());
-    if (handler)
+    if (handler) {
+        // Nobody may be at the window: the command's notices go into its reply.
+        const basic::ScriptedCall call;
         (this->*handler)(command);
+        QStringList lines = call.notices();
+        if (!command.message.isEmpty())
+            lines.prepend(command.message);
+        command.message = lines.join(QLatin1Char('\n'));
+    }
     sendReply(cmdId, command.status, command.message);
     return basic::ErrorCode(command.status, command.message);
 }

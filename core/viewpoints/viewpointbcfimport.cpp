@@ -231,7 +231,46 @@ QString markupDamage(const QString& path)
     return QString();
 }
 
-// One file of each kind in a topic folder: the last in name order wins.
+// The "Viewpoints" entries of a markup file in document order, each with its "Viewpoint" and
+// "Snapshot" file names.
+struct MarkupViewpoint
+{
+    QString visualization;
+    QString snapshot;
+};
+
+QList<MarkupViewpoint> markupViewpoints(const QString& markup)
+{
+    QList<MarkupViewpoint> entries;
+    QFile file(markup);
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    QXmlStreamReader reader(&file);
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("Markup"))
+        return entries;
+    while (reader.readNextStartElement()) {
+        if (reader.name() != QLatin1String("Viewpoints")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        MarkupViewpoint entry;
+        while (reader.readNextStartElement()) {
+            if (reader.name() == QLatin1String("Viewpoint"))
+                entry.visualization = reader.readElementText().trimmed();
+            else if (reader.name() == QLatin1String("Snapshot"))
+                entry.snapshot = reader.readElementText().trimmed();
+            else
+                reader.skipCurrentElement();
+        }
+        entries.append(entry);
+    }
+    return entries;
+}
+
+// The files of a topic folder: of each kind the last in name order. The snapshot is the one
+// the markup pairs with that visualisation in its viewpoint entries (none when the entry names
+// no snapshot); a markup without an entry for it has the format's default "snapshot.png", and
+// without that the last picture in name order.
 struct TopicFiles
 {
     QString markup;
@@ -261,6 +300,25 @@ struct TopicFiles
             else if (suffix == QLatin1String("xml"))
                 assignment = path;
         }
+        if (markup.isEmpty() || visualization.isEmpty())
+            return;
+        const QString read = QFileInfo(visualization).fileName();
+        for (const MarkupViewpoint& entry : markupViewpoints(markup)) {
+            if (entry.visualization == read) {
+                snapshot = existingFile(folder, entry.snapshot);
+                return;
+            }
+        }
+        const QString defaultSnapshot = existingFile(folder, QStringLiteral("snapshot.png"));
+        if (!defaultSnapshot.isEmpty())
+            snapshot = defaultSnapshot;
+    }
+
+    // The file of the name in the folder, empty when there is none.
+    static QString existingFile(const QString& folder, const QString& name)
+    {
+        const QString path = name.isEmpty() ? QString() : basic::fileInFolder(folder, name);
+        return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
     }
 };
 
@@ -371,12 +429,19 @@ basic::ErrorCode ViewPointModel::importBcf(const QString& archive)
     folders.sort();
     const int before = getViewpoints().size();
     int imported = 0;
+    int viewpoints = 0;
     int beyondSite = 0;
     for (const QString& topicFolder : qAsConst(folders)) {
         const QFileInfo info(topicFolder);
-        if (info.isDir() && basic::isGuid(info.completeBaseName())
-            && importBcfTopic(info, version, beyondSite))
-            ++imported;
+        if (!info.isDir() || !basic::isGuid(info.completeBaseName())
+            || !importBcfTopic(info, version, beyondSite))
+            continue;
+        ++imported;
+        // The topic's own viewpoint and the others it keeps for the next export.
+        if (!TopicFiles(topicFolder).visualization.isEmpty())
+            ++viewpoints;
+        if (const BcfTopicExtras* extras = bcfTopicExtras(info.completeBaseName()))
+            viewpoints += extras->otherViewpoints.size();
     }
     if (imported == 0)
         return basic::ErrorCode(
@@ -384,9 +449,9 @@ basic::ErrorCode ViewPointModel::importBcf(const QString& archive)
     // A topic the project holds already updates its viewpoint in place: without saying so, an
     // archive just exported from the project would seem to have brought nothing.
     const int added = getViewpoints().size() - before;
-    QString message = tr("%1 viewpoint(s) added, %2 viewpoint(s) already in the project updated.")
-                          .arg(added)
-                          .arg(imported - added);
+    QString message = tr("%n topic(s) with %1 viewpoint(s) imported: ", nullptr, imported)
+                          .arg(viewpoints)
+        + tr("%1 added, %2 already in the project updated.").arg(added).arg(imported - added);
     if (beyondSite > 0)
         message += QLatin1Char('\n')
             + tr("BCF Import: %n viewpoint(s) or clipping plane(s) with a number beyond any real "

@@ -27,6 +27,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -66,16 +67,60 @@ const QString extrasListName = QStringLiteral("bcfExtrasList");
 const QString extrasName = QStringLiteral("bcfExtras");
 const QString extrasViewpointName = QStringLiteral("bcfViewpoint");
 
+// A map of the XML reader holds a repeated element under its name once per occurrence, which a
+// JSON object cannot: under "m" a map is a list of name and value pairs in the map's order, a
+// list a list of values. Under "v" stands the form of older files, maps as JSON objects.
+QJsonValue pairsJson(const QVariant& value)
+{
+    if (value.userType() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        QJsonArray pairs;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            pairs.append(QJsonArray {it.key(), pairsJson(it.value())});
+        return QJsonObject {{QStringLiteral("map"), pairs}};
+    }
+    if (value.userType() == QMetaType::QVariantList) {
+        QJsonArray values;
+        for (const QVariant& item : value.toList())
+            values.append(pairsJson(item));
+        return values;
+    }
+    return QJsonValue::fromVariant(value);
+}
+
+QVariant pairsValue(const QJsonValue& json)
+{
+    if (json.isObject() && json.toObject().value(QStringLiteral("map")).isArray()) {
+        const QJsonArray pairs = json.toObject().value(QStringLiteral("map")).toArray();
+        QVariantMap map;
+        // The occurrences of a name come in the map's order, the one inserted last first.
+        for (int i = pairs.size() - 1; i >= 0; --i) {
+            const QJsonArray pair = pairs.at(i).toArray();
+            map.insertMulti(pair.at(0).toString(), pairsValue(pair.at(1)));
+        }
+        return map;
+    }
+    if (json.isArray()) {
+        QVariantList values;
+        for (const QJsonValue& item : json.toArray())
+            values.append(pairsValue(item));
+        return values;
+    }
+    return json.toVariant();
+}
+
 QString jsonText(const QVariant& value)
 {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject {{QStringLiteral("v"), QJsonValue::fromVariant(value)}})
-            .toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(QJsonObject {{QStringLiteral("m"), pairsJson(value)}})
+                                 .toJson(QJsonDocument::Compact));
 }
 
 QVariant jsonValue(const QString& text)
 {
-    return QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("v")).toVariant();
+    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    if (object.contains(QStringLiteral("m")))
+        return pairsValue(object.value(QStringLiteral("m")));
+    return object.value(QStringLiteral("v")).toVariant();
 }
 
 void writeTopicExtras(QXmlStreamWriter& writer, const QString& refId, const BcfTopicExtras& extras)

@@ -252,10 +252,25 @@ void ClashDetectionProject::calculateRuns(
         progress->setProgress(0.0);
         progress->message(
             QStringLiteral("<br><b>") + tr("Calculation aborted.") + QStringLiteral("</b><br>"));
+    } else if (runs.isEmpty()) {
+        progress->message(QStringLiteral("<br><b>")
+            + tr("No clash run was calculated: select a run or a container of runs.")
+            + QStringLiteral("</b><br>"));
     } else {
         progress->setProgress(1.0);
-        progress->message(
-            QStringLiteral("<br><b>") + tr("Calculation finished.") + QStringLiteral("</b><br>"));
+        // Each run says what it found, also when it found nothing or could not be calculated.
+        QString counts = QStringLiteral("<br>");
+        for (ClashDetectionRun* run : runs) {
+            QList<ClashDetectionResultItem*> results;
+            ClashDetectionRun::collectResultItems(run, results);
+            const QString name = run->getName().toHtmlEscaped();
+            counts += (run->getState() == 2
+                              ? tr("%1: %n result(s)", nullptr, results.size()).arg(name)
+                              : tr("%1: not calculated").arg(name))
+                + QStringLiteral("<br>");
+        }
+        progress->message(counts + QStringLiteral("<b>") + tr("Calculation finished.")
+            + QStringLiteral("</b><br>"));
     }
     progress->status(tr("Ready."));
 }

@@ -34,9 +34,9 @@ namespace domainClashDetection {
 
 namespace {
 
-QString tr(const char* text)
+QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("ClashDetectionRun", text);
+    return QCoreApplication::translate("ClashDetectionRun", text, disambiguation, n);
 }
 
 void deleteSet(ClashDetectionCheckItem* root)
@@ -266,7 +266,9 @@ void ClashDetectionRun::calculate(
         if (enabled)
             summary += QStringLiteral("<b>") + text.arg(count) + QStringLiteral("</b><br/>");
     };
-    line(m_options.checkClashes, tr("%1 clashes"), counters.clashes);
+    if (m_options.checkClashes)
+        summary += QStringLiteral("<b>") + tr("%n clash(es)", nullptr, counters.clashes)
+            + QStringLiteral("</b><br/>");
     line(m_options.checkInclusionLeft, tr("%1 inclusions (LEFT)"), counters.inclusionsLeft);
     line(m_options.checkInclusionRight, tr("%1 inclusions (RIGHT)"), counters.inclusionsRight);
     line(m_options.contact, tr("%1 contacts"), counters.contacts);

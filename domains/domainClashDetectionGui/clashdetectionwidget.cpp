@@ -59,6 +59,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace domainClashDetectionGui {
@@ -1075,7 +1077,14 @@ void ClashDetectionWidget::createReport(const QString& templateName)
         + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("_")
         + basic::currentUserName() + QStringLiteral(".pdf"));
     const QList<ClashDetectionResultItem*> items = reportedResults();
-    if (items.isEmpty()) {
+    // A calculated run that found nothing has its report too: it says so.
+    QList<ClashDetectionRun*> runs = selected<ClashDetectionRun>(true);
+    if (runs.isEmpty())
+        domainClashDetection::ClashDetectionProject::collectRuns(
+            m_project->getRootContainer(), runs, 2, 0);
+    const bool calculated = std::any_of(
+        runs.cbegin(), runs.cend(), [](const ClashDetectionRun* run) { return run->getState() == 2; });
+    if (items.isEmpty() && !calculated) {
         basicGui::information(this, tr("Export Clash Report"),
             tr("There are no results to report: calculate a run first."));
         return;

@@ -1,5 +1,8 @@
 #include "promptservice.h"
 
+#include <basic/scriptedcall.h>
+#include <basic/userwait.h>
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -64,6 +67,16 @@ public:
             return QMessageBox::critical(parent, title, text, buttons, defaultButton);
         }
         return QMessageBox::NoButton;
+    }
+
+    void notice(QWidget* parent, Icon icon, const QString& title, const QString& text) override
+    {
+        static const QMessageBox::Icon icons[] = {QMessageBox::Information,
+            QMessageBox::Question, QMessageBox::Warning, QMessageBox::Critical};
+        auto* box = new QMessageBox(icons[int(icon)], title, text, QMessageBox::Ok, parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
     }
 
     QString openFileName(
@@ -141,12 +154,128 @@ public:
 
 IPromptService* installedService = nullptr;
 
+IPromptService& inForce()
+{
+    static WidgetPromptService widgetService;
+    return installedService ? *installedService : widgetService;
+}
+
+// A message box that offers nothing to choose.
+bool offersNoChoice(QMessageBox::StandardButtons buttons)
+{
+    const auto value = uint(buttons);
+    return (value & (value - 1)) == 0;
+}
+
+// Hands every prompt to the service in force, timed as the user's wait.
+class WaitingPromptService : public IPromptService
+{
+public:
+    QMessageBox::StandardButton message(QWidget* parent, Icon icon, const QString& title,
+        const QString& text, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton) override
+    {
+        if (basic::ScriptedCall::active() && offersNoChoice(buttons)) {
+            notice(parent, icon, title, text);
+            return QMessageBox::StandardButton(uint(buttons));
+        }
+        basic::UserWait wait;
+        return inForce().message(parent, icon, title, text, buttons, defaultButton);
+    }
+
+    void notice(QWidget* parent, Icon icon, const QString& title, const QString& text) override
+    {
+        basic::ScriptedCall::note(title.isEmpty() ? text : title + QStringLiteral(": ") + text);
+        inForce().notice(parent, icon, title, text);
+    }
+
+    QString openFileName(
+        QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
+    {
+        basic::UserWait wait;
+        return inForce().openFileName(parent, caption, dir, filter);
+    }
+
+    QStringList openFileNames(
+        QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
+    {
+        basic::UserWait wait;
+        return inForce().openFileNames(parent, caption, dir, filter);
+    }
+
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+        const QString& filter, QString* selectedFilter) override
+    {
+        basic::UserWait wait;
+        return inForce().saveFileName(parent, caption, dir, filter, selectedFilter);
+    }
+
+    QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override
+    {
+        basic::UserWait wait;
+        return inForce().existingDirectory(parent, caption, dir);
+    }
+
+    QString text(QWidget* parent, const QString& title, const QString& label, const QString& value,
+        bool* ok) override
+    {
+        basic::UserWait wait;
+        return inForce().text(parent, title, label, value, ok);
+    }
+
+    QString item(QWidget* parent, const QString& title, const QString& label,
+        const QStringList& items, int current, bool editable, bool* ok) override
+    {
+        basic::UserWait wait;
+        return inForce().item(parent, title, label, items, current, editable, ok);
+    }
+
+    int integer(QWidget* parent, const QString& title, const QString& label, int value, int minimum,
+        int maximum, bool* ok) override
+    {
+        basic::UserWait wait;
+        return inForce().integer(parent, title, label, value, minimum, maximum, ok);
+    }
+
+    double number(QWidget* parent, const QString& title, const QString& label, double value,
+        double minimum, double maximum, int decimals, bool* ok) override
+    {
+        basic::UserWait wait;
+        return inForce().number(parent, title, label, value, minimum, maximum, decimals, ok);
+    }
+
+    bool pageSetup(QWidget* parent, QPrinter* printer) override
+    {
+        basic::UserWait wait;
+        return inForce().pageSetup(parent, printer);
+    }
+
+    bool print(QWidget* parent, const QString& title, QPrinter* printer) override
+    {
+        basic::UserWait wait;
+        return inForce().print(parent, title, printer);
+    }
+
+    void printPreview(QWidget* parent, QPrinter* printer, const QSize& size,
+        const std::function<void(QPrinter*)>& paint) override
+    {
+        basic::UserWait wait;
+        inForce().printPreview(parent, printer, size, paint);
+    }
+
+    int runDialog(QDialog* dialog) override
+    {
+        basic::UserWait wait;
+        return inForce().runDialog(dialog);
+    }
+};
+
 } // namespace
 
 IPromptService& prompts()
 {
-    static WidgetPromptService widgetService;
-    return installedService ? *installedService : widgetService;
+    static WaitingPromptService waitingService;
+    return waitingService;
 }
 
 IPromptService* setPromptService(IPromptService* service)

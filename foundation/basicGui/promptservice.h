@@ -15,6 +15,12 @@ namespace basicGui {
 
 // Every modal prompt of the program (message boxes, file dialogs, input dialogs) goes
 // through the current prompt service, so that tests and batch runs can answer them.
+//
+// prompts() hands every prompt to the service in force inside a basic::UserWait, so that the
+// user's time in it never counts against a time limit. For a script or a command of the remote
+// channel (basic::ScriptedCall), a message box that offers no choice (a single button) is a
+// notice: it is shown through notice(), its text kept in the call, and the call goes on at once
+// with that button as the answer.
 class IPromptService
 {
 public:
@@ -28,6 +34,9 @@ public:
         const QString& text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton)
         = 0;
+
+    // A message shown without being run: nothing waits for it; it stays until it is closed.
+    virtual void notice(QWidget* parent, Icon icon, const QString& title, const QString& text) = 0;
 
     // File and folder choosers: an empty text when the user cancelled. A save chooser shows
     // the filter selectedFilter names first and leaves there the one the user chose.
@@ -71,8 +80,9 @@ public:
     virtual int runDialog(QDialog* dialog) = 0;
 };
 
-// The prompt service in force: the one installed with setPromptService, else the
-// widget-based default.
+// The way to the prompt service in force (the one installed with setPromptService, else the
+// widget-based default), with the user's waits and the notices of scripted calls as described
+// above.
 IPromptService& prompts();
 
 // Installs a service (not owned) and returns the one installed before; null restores the

@@ -1,14 +1,19 @@
 #include "scripttimelimit.h"
 
+#include <basic/scriptedcall.h>
 #include <basic/singletons.h>
+#include <basic/userwait.h>
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QScriptEngine>
 #include <QScriptProgram>
 #include <QSet>
 #include <QTimer>
+#include <QVector>
 
+#include <climits>
 #include <functional>
 
 namespace model {
@@ -27,8 +32,13 @@ const basic::SingletonResetRegistrar limitReset(&resetLimit);
 
 const char* const WatchName = "velmarScriptTimeLimit";
 
-// Lives as a child of its engine: the clock of the outermost evaluation running on it and
-// the keys of the scripts that ran out of time there.
+// Lives as a child of its engine: the clocks of the evaluations running on it and the keys of
+// the scripts that ran out of time there.
+//
+// An evaluation starts a clock of its own when it is the outermost one, or when it starts
+// while the evaluation below it waits for the user (an event handled inside a dialog that a
+// script opened); an evaluation called from inside another one shares that one's clock. A
+// clock counts the time of its evaluation without the user's waits that the evaluation opened.
 class Watch : public QObject
 {
 public:
@@ -37,8 +47,8 @@ public:
         , m_engine(engine)
     {
         setObjectName(QLatin1String(WatchName));
-        m_timer.setSingleShot(false);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { expire(); });
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { lookAtTheClock(); });
     }
 
     static Watch* of(QScriptEngine* engine)
@@ -49,67 +59,109 @@ public:
         return new Watch(engine);
     }
 
-    QScriptValue run(
-        const QString& key, bool& timedOut, const std::function<QScriptValue()>& evaluate)
+    QScriptValue run(const QString& key, bool remember, bool& timedOut,
+        const std::function<QScriptValue()>& evaluate)
     {
-        if (m_expired || m_timedOutKeys.contains(key)) {
+        const int waitDepth = basic::UserWait::depth();
+        const bool ownClock = m_clocks.isEmpty() || m_clocks.last().waitDepth != waitDepth;
+        if ((remember && m_timedOutKeys.contains(key)) || (!ownClock && m_clocks.last().expired)) {
             timedOut = true;
             return QScriptValue(ScriptTimeLimit::timedOutText());
         }
-        const bool outermost = m_depth == 0;
-        if (outermost)
-            start();
-        ++m_depth;
-        const QScriptValue value = evaluate();
-        --m_depth;
-        timedOut = m_expired;
-        if (timedOut)
+        if (ownClock)
+            startClock(waitDepth);
+        const int clock = m_clocks.size() - 1;
+        QScriptValue value;
+        {
+            const basic::ScriptedCall call;
+            value = evaluate();
+        }
+        timedOut = m_clocks.at(clock).expired;
+        if (timedOut && remember)
             m_timedOutKeys.insert(key);
-        if (outermost)
-            stop();
+        if (ownClock)
+            stopClock();
+        // The engine keeps an abort that stopped this evaluation; the evaluation below, which
+        // waited for the user meanwhile, goes on: an evaluation of nothing takes the abort.
+        if (ownClock && timedOut && !m_clocks.isEmpty())
+            m_engine->evaluate(QString());
         return timedOut ? QScriptValue(ScriptTimeLimit::timedOutText()) : value;
     }
 
 private:
-    void start()
+    struct Clock
     {
-        const int limit = ScriptTimeLimit::limit();
-        m_engine->setProcessEventsInterval(qMax(1, limit / 2));
-        m_expired = false;
-        m_timer.setInterval(limit);
-        m_timer.start();
+        QElapsedTimer running;
+        int waitDepth = 0;
+        qint64 waitedBefore = 0;
+        bool expired = false;
+    };
+
+    static qint64 used(const Clock& clock)
+    {
+        return clock.running.elapsed()
+            - (basic::UserWait::waitedAt(clock.waitDepth) - clock.waitedBefore);
     }
 
-    void stop()
+    void startClock(int waitDepth)
     {
+        if (m_clocks.isEmpty())
+            m_engine->setProcessEventsInterval(qMax(1, ScriptTimeLimit::limit() / 2));
+        Clock clock;
+        clock.running.start();
+        clock.waitDepth = waitDepth;
+        clock.waitedBefore = basic::UserWait::waitedAt(waitDepth);
+        m_clocks.append(clock);
+        schedule();
+    }
+
+    void stopClock()
+    {
+        m_clocks.removeLast();
+        if (!m_clocks.isEmpty()) {
+            schedule();
+            return;
+        }
         m_timer.stop();
         m_engine->setProcessEventsInterval(-1);
-        m_expired = false;
     }
 
-    // Aborts at every look at the clock until the outermost evaluation has returned: an
-    // inner evaluation that is aborted hands control back to the script that called it.
-    void expire()
+    // The next look at the innermost clock: when its time would run out if the user opened no
+    // wait, at once when it ran out.
+    void schedule()
     {
-        m_expired = true;
-        m_timer.setInterval(0);
-        m_engine->abortEvaluation(QScriptValue(ScriptTimeLimit::timedOutText()));
+        const Clock& clock = m_clocks.last();
+        m_timer.start(
+            clock.expired ? 0 : int(qBound<qint64>(0, ScriptTimeLimit::limit() - used(clock), INT_MAX)));
+    }
+
+    // Aborts at every look at the clock once it ran out, until its evaluation has returned: an
+    // inner evaluation that is aborted hands control back to the script that called it.
+    void lookAtTheClock()
+    {
+        if (m_clocks.isEmpty())
+            return;
+        Clock& clock = m_clocks.last();
+        if (!clock.expired && used(clock) >= ScriptTimeLimit::limit())
+            clock.expired = true;
+        schedule();
+        if (clock.expired)
+            m_engine->abortEvaluation(QScriptValue(ScriptTimeLimit::timedOutText()));
     }
 
     QScriptEngine* m_engine;
     QTimer m_timer;
-    int m_depth = 0;
-    bool m_expired = false;
+    QVector<Clock> m_clocks;
     QSet<QString> m_timedOutKeys;
 };
 
-QScriptValue runLimited(QScriptEngine* engine, const QString& key, bool& timedOut,
+QScriptValue runLimited(QScriptEngine* engine, const QString& key, bool remember, bool& timedOut,
     const std::function<QScriptValue()>& evaluate)
 {
     timedOut = false;
     if (!QAbstractEventDispatcher::instance())
         return evaluate();
-    return Watch::of(engine)->run(key, timedOut, evaluate);
+    return Watch::of(engine)->run(key, remember, timedOut, evaluate);
 }
 
 } // namespace
@@ -133,7 +185,7 @@ QString ScriptTimeLimit::timedOutText(const QString& name)
 QScriptValue ScriptTimeLimit::evaluate(
     QScriptEngine* engine, const QScriptProgram& program, bool& timedOut, const QString& key)
 {
-    return runLimited(engine, key.isEmpty() ? program.sourceCode() : key, timedOut,
+    return runLimited(engine, key.isEmpty() ? program.sourceCode() : key, true, timedOut,
         [engine, &program] { return engine->evaluate(program); });
 }
 
@@ -141,9 +193,16 @@ QScriptValue ScriptTimeLimit::evaluate(QScriptEngine* engine, const QString& cod
     const QString& fileName, int lineNumber, bool& timedOut, const QString& key)
 {
     return runLimited(
-        engine, key.isEmpty() ? code : key, timedOut, [engine, &code, &fileName, lineNumber] {
+        engine, key.isEmpty() ? code : key, true, timedOut, [engine, &code, &fileName, lineNumber] {
             return engine->evaluate(code, fileName, lineNumber);
         });
+}
+
+QScriptValue ScriptTimeLimit::evaluateRequested(
+    QScriptEngine* engine, const QString& code, bool& timedOut)
+{
+    return runLimited(engine, QString(), false, timedOut,
+        [engine, &code] { return engine->evaluate(code, QString(), 1); });
 }
 
 } // namespace model

@@ -16,9 +16,15 @@ namespace model {
 // after half the limit has passed, so a script that ends in time never processes events; one
 // that runs out of time processes the thread's pending events a few times while it is being
 // stopped. A script called from inside another one on the same engine shares the outer
-// evaluation's time. A script that ran out of time once is not run again on that engine: later
-// evaluations with the same key answer as timed out at once, so that a view showing the value
-// of many objects waits once, not once per object.
+// evaluation's time. The time the user spends in a prompt that a script opened (a file
+// chooser, an import dialog, a message box) is not the script's time; a script started while
+// another one waits for the user (an event handled inside the dialog) has a limit of its own.
+// A script that ran out of time once is not run again on that engine: later evaluations with
+// the same key answer as timed out at once, so that a view showing the value of many objects
+// waits once, not once per object; a script that someone asks to run (evaluateRequested) runs
+// each time it is asked.
+//
+// Each evaluation is a basic::ScriptedCall: the notices it meets do not wait for the user.
 //
 // Without an event dispatcher on the calling thread (a thread not started by QThread) the
 // evaluation runs without a limit.
@@ -41,6 +47,10 @@ public:
     // Evaluates the code as QScriptEngine::evaluate does with the file name and line number.
     static QScriptValue evaluate(QScriptEngine* engine, const QString& code,
         const QString& fileName, int lineNumber, bool& timedOut, const QString& key = QString());
+    // Evaluates a script that someone asked to run (a Run of the scripts window, a command of
+    // the remote channel): it runs after a run that ran out of time too, and a run that runs
+    // out of time is not remembered.
+    static QScriptValue evaluateRequested(QScriptEngine* engine, const QString& code, bool& timedOut);
 };
 
 } // namespace model

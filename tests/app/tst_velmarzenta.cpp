@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(imported->name, QStringLiteral("Roof"));
         QVERIFY(window.isViewpointsModified());
         QVERIFY2(fixture.prompts.askedTexts().last().contains(
-                     QStringLiteral("1 viewpoint(s) added, 0 viewpoint(s) already")),
+                     QStringLiteral("1 topic(s) with 0 viewpoint(s) imported: 1 added, 0 already")),
             qPrintable(fixture.prompts.askedTexts().last()));
 
         // The archive again: its topic is the project's viewpoint, which it updates in place,
@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
         QCOMPARE(viewpoints->getViewpoints().size(), 1);
         QVERIFY2(fixture.prompts.askedTexts().last().contains(QStringLiteral(
-                     "0 viewpoint(s) added, 1 viewpoint(s) already in the project updated.")),
+                     "1 topic(s) with 0 viewpoint(s) imported: 0 added, 1 already in the project updated.")),
             qPrintable(fixture.prompts.askedTexts().last()));
     }
 
@@ -426,18 +426,41 @@ private slots:
         window.viewpointList().showViewpoint(0);
         const QString current = viewpoints->getViewpoints().first()->name;
 
-        fixture.prompts.enqueue(int(QMessageBox::No));
+        // The question's buttons say what they export.
+        QStringList buttons;
+        QTimer::singleShot(0, [&buttons] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                for (QAbstractButton* button : box->buttons())
+                    buttons << button->text();
+                box->reject();
+            }
+        });
+        {
+            basicGui::IPromptService* scripted = basicGui::setPromptService(nullptr);
+            window.exportViewpointsAsBcf();
+            basicGui::setPromptService(scripted);
+        }
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"All 2 Viewpoints", "Cancel", "This Viewpoint"}));
+
+        fixture.prompts.enqueue(QVariantMap {{QStringLiteral("allViewpointsButton"), true}});
         fixture.prompts.enqueue(QString());
         window.exportViewpointsAsBcf();
         QVERIFY(fixture.prompts.askedTexts().first().contains(current));
         QVERIFY(fixture.prompts.proposedSaveNames().first().endsWith(QStringLiteral("/A.bcf")));
 
         fixture.prompts.clear();
-        fixture.prompts.enqueue(int(QMessageBox::Yes));
+        fixture.prompts.enqueue(QVariantMap {{QStringLiteral("thisViewpointButton"), true}});
         fixture.prompts.enqueue(QString());
         window.exportViewpointsAsBcf();
         QVERIFY(fixture.prompts.proposedSaveNames().first().endsWith(
             QLatin1Char('/') + current + QStringLiteral(".bcf")));
+
+        // Cancelled, nothing is asked further.
+        fixture.prompts.clear();
+        fixture.prompts.enqueue(false);
+        window.exportViewpointsAsBcf();
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList({"BCF Export Viewpoints"}));
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
     }
 

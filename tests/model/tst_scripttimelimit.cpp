@@ -1,10 +1,13 @@
 #include <model/scripttimelimit.h>
 
+#include <basic/userwait.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <QScriptEngine>
 #include <QScriptProgram>
+#include <QTimer>
 #include <QtTest>
 
 using model::ScriptTimeLimit;
@@ -29,6 +32,39 @@ public slots:
     QString run(const QString& code)
     {
         return ScriptTimeLimit::evaluate(m_engine, code, QString(), 1, innerTimedOut).toString();
+    }
+
+private:
+    QScriptEngine* m_engine;
+};
+
+// A script object whose slot waits for the user, as a file chooser does: the thread's events
+// are processed meanwhile, and an event may run a script of its own on the same engine.
+class ThinkingUser : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ThinkingUser(QScriptEngine* engine)
+        : m_engine(engine)
+    {
+    }
+
+    // Run on the engine while the user thinks, with its outcome.
+    QString meanwhile;
+    bool meanwhileTimedOut = false;
+
+public slots:
+    QString ask(int milliseconds)
+    {
+        const basic::UserWait wait;
+        if (!meanwhile.isEmpty()) {
+            QTimer::singleShot(0, this, [this] {
+                ScriptTimeLimit::evaluate(m_engine, meanwhile, QString(), 1, meanwhileTimedOut);
+            });
+        }
+        QTest::qWait(milliseconds);
+        return QStringLiteral("answered");
     }
 
 private:
@@ -133,6 +169,59 @@ private slots:
                      &other, QStringLiteral("5"), QString(), 1, timedOut, QStringLiteral("key"))
                      .toInt32(),
             5);
+        QVERIFY(!timedOut);
+    }
+
+    // The user's thinking in a prompt the script opened is not the script's time; the limit
+    // still stops a script that goes on without end after the prompt.
+    void timeTheUserThinksIsNotTheScripts_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("answer kept") << "user.ask(500) + ' in time'" << false;
+        QTest::newRow("two prompts") << "user.ask(300); user.ask(300) + ' in time'" << false;
+        QTest::newRow("loop after the prompt") << "user.ask(300); while (true) {}" << true;
+    }
+    void timeTheUserThinksIsNotTheScripts()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, stopped);
+        QScriptEngine engine;
+        ThinkingUser user(&engine);
+        engine.globalObject().setProperty(QStringLiteral("user"), engine.newQObject(&user));
+        bool timedOut = false;
+        const QScriptValue value = ScriptTimeLimit::evaluate(&engine, code, QString(), 1, timedOut);
+        QCOMPARE(timedOut, stopped);
+        QCOMPARE(value.toString(), stopped ? QStringLiteral("timed out") : QStringLiteral("answered in time"));
+    }
+
+    // A script that an event runs while another one waits for the user has a limit of its own:
+    // one that never ends is stopped, and the waiting one goes on.
+    void scriptRunWhileAnotherWaitsHasItsOwnLimit()
+    {
+        QScriptEngine engine;
+        ThinkingUser user(&engine);
+        user.meanwhile = QStringLiteral("while (true) {}");
+        engine.globalObject().setProperty(QStringLiteral("user"), engine.newQObject(&user));
+        bool timedOut = false;
+        const QScriptValue value = ScriptTimeLimit::evaluate(
+            &engine, QStringLiteral("user.ask(400) + ' in time'"), QString(), 1, timedOut);
+        QVERIFY(user.meanwhileTimedOut);
+        QVERIFY(!timedOut);
+        QCOMPARE(value.toString(), QStringLiteral("answered in time"));
+    }
+
+    // A script someone asks to run runs each time, after it ran out of time before too.
+    void requestedScriptRunsAgain()
+    {
+        QScriptEngine engine;
+        engine.globalObject().setProperty(QStringLiteral("runs"), 0);
+        const QString code = QStringLiteral("if (++runs == 1) while (true) {}; 'run ' + runs");
+        bool timedOut = false;
+        ScriptTimeLimit::evaluateRequested(&engine, code, timedOut);
+        QVERIFY(timedOut);
+        QCOMPARE(ScriptTimeLimit::evaluateRequested(&engine, code, timedOut).toString(),
+            QStringLiteral("run 2"));
         QVERIFY(!timedOut);
     }
 };

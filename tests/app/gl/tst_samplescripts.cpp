@@ -11,6 +11,8 @@
 #include <navigator/scriptingmodel.h>
 #include <projectapi/navigatorprojectapi.h>
 
+#include <model/scripttimelimit.h>
+
 #include <testSupport/testregistry.h>
 
 #include <QListView>
@@ -200,6 +202,99 @@ private slots:
         fixture.prompts.enqueue(QString());
         run(QStringLiteral("Add a model file..."));
         QCOMPARE(fixture.prompts.openFolders().value(2), QFileInfo(obj).absolutePath());
+    }
+
+    // A user who thinks in the file dialog and in the import dialog longer than the scripts'
+    // time limit gets the model; a script that never ends is still stopped there, and runs
+    // again when the user asks.
+    void aUserWhoThinksInTheDialogsGetsTheModel()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        openSampleCopy(fixture);
+        if (QTest::currentTestFailed())
+            return;
+        model::ScriptTimeLimit::setLimit(300);
+        velmarCore::ScriptingModel& scripts = window.getNavigator().getScriptingModel();
+        scripts.appendScript(
+            QStringLiteral("runs = (typeof runs == 'undefined' ? 0 : runs) + 1;"
+                           "if (runs == 1) while (true) {}; 'run ' + runs"),
+            QStringLiteral("Endless at first"));
+        window.mainMenu->ui.toolButtonScripts->click();
+        ScriptsWidget* widget = window.scriptsWindow;
+        QVERIFY(widget);
+        const auto run = [&](const QString& name) {
+            widget->console->clear();
+            for (int row = 0; row < scripts.rowCount(); ++row) {
+                if (scripts.getScripts().at(row).name == name)
+                    widget->scriptList->setCurrentIndex(scripts.index(row, 0));
+            }
+            widget->runButton->click();
+            return widget->console->toPlainText();
+        };
+        domainGeometry3D::Project& geometry
+            = *window.getNavigator().getDomainGeometry()->getProject();
+        const int models = geometry.getGeometricModels().size();
+        const QString obj
+            = QFINDTESTDATA("../../data/formats/mesh/samples/obj/cornell_box/cornell_box.obj");
+        QVERIFY(!obj.isEmpty());
+        fixture.prompts.setThinkingTime(700);
+        fixture.prompts.enqueue(obj);
+        fixture.prompts.enqueue(QVariantMap {{QStringLiteral("pushButtonOpen"), true}});
+        QCOMPARE(run(QStringLiteral("Add a model file...")),
+            QStringLiteral("> Add a model file...\nAdded [%1] as the model OBJ [cornell_box.obj].")
+                .arg(obj));
+        QCOMPARE(geometry.getGeometricModels().size(), models + 1);
+        fixture.prompts.setThinkingTime(0);
+
+        const QString stopped = run(QStringLiteral("Endless at first"));
+        QVERIFY2(stopped.contains(QStringLiteral("timed out")), qPrintable(stopped));
+        QCOMPARE(run(QStringLiteral("Endless at first")),
+            QStringLiteral("> Endless at first\nrun 2"));
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+    }
+
+    // A failed export that a script starts answers the script with its error at once; the
+    // window shows the same message without holding the script.
+    void failedExportsAnswerTheScriptWithoutWaiting_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("SketchUp file that cannot be written")
+            << "velmarAPI.exportModels(['%1'], '/nonexistent/folder/house.skp')"
+            << "Something went wrong. Export fails.";
+        QTest::newRow("properties without a database")
+            << "velmarAPI.exportPropertiesToDb('%1')"
+            << "Export to Database: The project is not connected to a database.";
+    }
+    void failedExportsAnswerTheScriptWithoutWaiting()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, notice);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        openSampleCopy(fixture);
+        if (QTest::currentTestFailed())
+            return;
+        domainGeometry3D::Project& geometry
+            = *window.getNavigator().getDomainGeometry()->getProject();
+        QVERIFY(!geometry.getGeometricModels().isEmpty());
+        velmarCore::ScriptingModel& scripts = window.getNavigator().getScriptingModel();
+        scripts.appendScript(call.arg(geometry.getGeometricModels().first()->getID()),
+            QStringLiteral("Export"));
+        window.mainMenu->ui.toolButtonScripts->click();
+        ScriptsWidget* widget = window.scriptsWindow;
+        QVERIFY(widget);
+        widget->scriptList->setCurrentIndex(scripts.index(scripts.rowCount() - 1, 0));
+        widget->console->clear();
+        widget->runButton->click();
+        const QString console = widget->console->toPlainText();
+        QVERIFY2(console.contains(notice), qPrintable(console));
+        QVERIFY2(console.endsWith(QStringLiteral("\n-1")), qPrintable(console));
+        QCOMPARE(fixture.prompts.notices().size(), 1);
+        QVERIFY2(fixture.prompts.notices().first().contains(notice),
+            qPrintable(fixture.prompts.notices().first()));
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
     }
 };
 

@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(persistence.readProject(folder.path(), nullptr), 1);
         QCOMPARE(fixture.progress.errors,
             QStringList {folder.filePath(QStringLiteral("a.modDOC.xml"))
-                + QStringLiteral(": 1 location(s) beyond any real site left out")});
+                + QStringLiteral(": 1 location beyond any real site left out")});
         DocumentModel* m = fixture.onlyModel();
         QVERIFY(m);
         QCOMPARE(childIds(m->getRoot()), QStringList({"far", "near"}));

@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(warnings.size(), kept ? 0 : 1);
         if (!kept)
             QCOMPARE(warnings.first(),
-                file + QStringLiteral(": 1 reference location(s) beyond any real site left out"));
+                file + QStringLiteral(": 1 reference location beyond any real site left out"));
     }
 
     // A repeated element of a row counts with its last occurrence; numbers take the decimal
@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(fixture.progress.errors,
             kept ? QStringList()
                  : QStringList {
-                     archive + QStringLiteral(": 1 location(s) beyond any real site left out")});
+                     archive + QStringLiteral(": 1 location beyond any real site left out")});
     }
 
     // A file name with what looks like a percent escape, "?" or "#" names that file: the

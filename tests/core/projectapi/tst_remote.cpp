@@ -20,6 +20,7 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 #include <model/scripttimelimit.h>
+#include <model/unreadfiles.h>
 
 #include <xqtgl/xqglcamera.h>
 
@@ -59,13 +60,26 @@ public:
     int runDialog(QDialog* dialog) override
     {
         held << dialog->windowTitle();
-        QEventLoop wait;
-        QTimer::singleShot(3000, &wait, &QEventLoop::quit);
-        wait.exec();
+        waitInVain();
         dialog->reject();
         return dialog->result();
     }
+    QMessageBox::StandardButton message(QWidget*, Icon, const QString& title, const QString&,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        held << title;
+        waitInVain();
+        return QMessageBox::NoButton;
+    }
     QStringList held;
+
+private:
+    static void waitInVain()
+    {
+        QEventLoop wait;
+        QTimer::singleShot(3000, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
 };
 
 // The reply element of a command.
@@ -863,6 +877,34 @@ private slots:
         QCOMPARE(project.companion.messages(1), QStringList {reply("t", 1, "")});
         QVERIFY(QFile::exists(file));
         QCOMPARE(nobody.held, QStringList());
+    }
+
+    // A save that keeps a damaged file answers at once with the message the window shows
+    // beside, and a command after it is answered as usual.
+    void damagedFilesOfASaveAreToldInTheReply()
+    {
+        RemoteProject project;
+        NobodyAtTheWindow nobody;
+        const QString file = project.root.filePath(QStringLiteral("P.pfs"));
+        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
+        info.setFileName(file);
+        project.navigator.setProjectInfo(info);
+        project.run(QStringLiteral("<cmdSaveProject/>"));
+        QVERIFY(QFile::exists(file));
+        model::markUnreadFile(file);
+
+        testSupport::sendCommand(project.server.serverPort(), "<cmdSaveProject cmdID=\"s\"/>");
+        testSupport::sendCommand(project.server.serverPort(), "<cmdGetInstance cmdID=\"i\"/>");
+        const QStringList sent = project.companion.messages(3);
+        QCOMPARE(nobody.held, QStringList());
+        QCOMPARE(sent.size(), 3);
+        QVERIFY2(sent.at(0).startsWith(QStringLiteral("<cmd cmdID=\"s\" status=\"1\" statusMsg=\"")),
+            qPrintable(sent.at(0)));
+        QVERIFY2(sent.at(0).contains(QStringLiteral("Damaged Project Files: ")), qPrintable(sent.at(0)));
+        QVERIFY2(sent.at(0).contains(file + QStringLiteral(".new")), qPrintable(sent.at(0)));
+        QCOMPARE(sent.at(2), reply("i", 1, "Instance: [instance-1]"));
+        QCOMPARE(nobody.notices().size(), 1);
+        QVERIFY(nobody.notices().first().startsWith(QStringLiteral("Damaged Project Files: ")));
     }
 
     void receivedCommandsAreCountedAndLogged()

@@ -7,6 +7,7 @@
 
 #include <xqtglData/viewpointstatus.h>
 
+#include <basic/englishplurals.h>
 #include <basic/identifiers.h>
 #include <basic/zip.h>
 
@@ -14,6 +15,7 @@
 #include <testSupport/testregistry.h>
 
 #include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -38,10 +40,10 @@ void compareCameras(const xqtgl::xQGLCamera& actual, const xqtgl::xQGLCamera& ex
     QCOMPARE(actual.getProjection(), expected.getProjection());
 }
 
-QByteArray pngBytes()
+QByteArray pngBytes(Qt::GlobalColor colour = Qt::red)
 {
     QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(Qt::red);
+    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -435,6 +437,100 @@ private slots:
             QStringList({"0000000000000000000000", "1111111111111111111111", selected}));
     }
 
+    // A topic as the format's reference archive holds it: three viewpoints, each with its
+    // snapshot, and a picture that one of them shows as a bitmap. The topic's viewpoint shows
+    // the snapshot its markup entry names, the export writes that one as the topic's snapshot
+    // beside the other two, and the colouring keeps every component through the project.
+    void theTopicsSnapshotIsTheOneItsMarkupNames()
+    {
+        BcfProject project;
+        const QString markup = QStringLiteral(
+            "<?xml version=\"1.0\"?><Markup><Topic Guid=\"%1\"><Title>Maximum Content</Title>"
+            "</Topic>"
+            "<Viewpoints Guid=\"4ab7514b-b216-4d56-98d2-45cf8500ff5a\">"
+            "<Viewpoint>Viewpoint_4ab7.bcfv</Viewpoint><Snapshot>Snapshot_4ab7.png</Snapshot>"
+            "<Index>2</Index></Viewpoints>"
+            "<Viewpoints Guid=\"fc4019d7-365e-47f3-b6d0-b39fc48f15fc\">"
+            "<Viewpoint>Viewpoint_fc40.bcfv</Viewpoint><Snapshot>Snapshot_fc40.png</Snapshot>"
+            "<Index>0</Index></Viewpoints>"
+            "<Viewpoints Guid=\"9a4a1878-ecbd-4916-83a8-dad82e560231\">"
+            "<Viewpoint>Viewpoint_9a4a.bcfv</Viewpoint><Snapshot>Snapshot_9a4a.png</Snapshot>"
+            "<Index>1</Index></Viewpoints></Markup>")
+                                   .arg(topicA);
+        const auto visualization = [](const QString& guid, const QByteArray& components) {
+            return QByteArrayLiteral("<?xml version=\"1.0\"?><VisualizationInfo Guid=\"")
+                + guid.toLatin1() + "\"><Components>" + components
+                + "</Components><PerspectiveCamera>"
+                  "<CameraViewPoint><X>1</X><Y>2</Y><Z>3</Z></CameraViewPoint>"
+                  "<CameraDirection><X>0</X><Y>1</Y><Z>0</Z></CameraDirection>"
+                  "<CameraUpVector><X>0</X><Y>0</Y><Z>1</Z></CameraUpVector>"
+                  "<FieldOfView>60</FieldOfView></PerspectiveCamera></VisualizationInfo>";
+        };
+        const QByteArray coloring = QByteArrayLiteral(
+            "<Coloring><Color Color=\"FFFF0000\"><Component IfcGuid=\"1000000000000000000001\"/>"
+            "<Component IfcGuid=\"1000000000000000000002\"/></Color>"
+            "<Color Color=\"FF0000FF\"><Component IfcGuid=\"1000000000000000000003\"/>"
+            "<Component IfcGuid=\"1000000000000000000004\"/></Color></Coloring>");
+        const QString folder = topicA + QLatin1Char('/');
+        const ZipEntries entries {{QStringLiteral("bcf.version"), version21},
+            {folder + "markup.bcf", markup.toUtf8()},
+            {folder + "Viewpoint_4ab7.bcfv",
+                visualization(QStringLiteral("4ab7514b-b216-4d56-98d2-45cf8500ff5a"), {})},
+            {folder + "Viewpoint_9a4a.bcfv",
+                visualization(QStringLiteral("9a4a1878-ecbd-4916-83a8-dad82e560231"), {})},
+            {folder + "Viewpoint_fc40.bcfv",
+                visualization(QStringLiteral("fc4019d7-365e-47f3-b6d0-b39fc48f15fc"), coloring)},
+            {folder + "Snapshot_4ab7.png", pngBytes(Qt::yellow)},
+            {folder + "Snapshot_9a4a.png", pngBytes(Qt::cyan)},
+            {folder + "Snapshot_fc40.png", pngBytes(Qt::green)},
+            {folder + "tux.png", pngBytes(Qt::blue)}};
+        const QString archive = project.folder.filePath(QStringLiteral("maximum.bcf"));
+        testSupport::writeZip(archive, entries);
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        QVERIFY2(result.message().contains(
+                     QStringLiteral("1 topic with 3 viewpoints imported: 1 added, 0 already")),
+            qPrintable(result.message()));
+        xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
+        QVERIFY(view);
+        QCOMPARE(view->getLargeThumbnail().toImage().pixelColor(0, 0), QColor(Qt::green));
+
+        const auto exported = [](BcfProject& from, const QString& name) {
+            const QString topic
+                = exportedTopicFolder(from, from.model().getViewpointById(topicA), name);
+            QStringList colours;
+            for (const QString& file : QDir(topic).entryList({QStringLiteral("*.png")}))
+                colours << QImage(topic + file).pixelColor(0, 0).name();
+            colours.sort();
+            QString visualizations;
+            for (const QString& file : QDir(topic).entryList({QStringLiteral("*.bcfv")}))
+                visualizations += QString::fromUtf8(testSupport::fileContent(topic + file));
+            return qMakePair(colours, visualizations);
+        };
+        const QStringList snapshots = {QColor(Qt::green).name(), QColor(Qt::cyan).name(),
+            QColor(Qt::yellow).name()};
+        QStringList expected = snapshots;
+        expected.sort();
+        const auto direct = exported(project, QStringLiteral("direct"));
+        QCOMPARE(direct.first, expected);
+        for (const char* guid : {"1000000000000000000001", "1000000000000000000002",
+                 "1000000000000000000003", "1000000000000000000004"})
+            QVERIFY2(direct.second.contains(QLatin1String(guid)), guid);
+
+        int status = 0;
+        const QString file = project.folder.filePath(QStringLiteral("P.vp.xml"));
+        project.navigator.writeViewpointsFile(status, file);
+        QCOMPARE(status, 1);
+        BcfProject reopened;
+        reopened.navigator.readViewpoints(file);
+        const auto again = exported(reopened, QStringLiteral("again"));
+        QCOMPARE(again.first, expected);
+        for (const char* guid : {"1000000000000000000001", "1000000000000000000002",
+                 "1000000000000000000003", "1000000000000000000004"})
+            QVERIFY2(again.second.contains(QLatin1String(guid)), guid);
+    }
+
     // What a topic brought beside its viewpoint is kept with the project: written to the
     // project's viewpoint file and read by another opening, the topic exports the same files as
     // right after its import, the other viewpoints and snapshots, the components the project
@@ -710,7 +806,7 @@ private slots:
             QVERIFY(view->isClipPlaneActive(5) == cameraKept);
             QVERIFY(view->isClipPlaneActive(1) == (cameraKept && leftOut == 0));
         }
-        const QString warning = QStringLiteral("%1 viewpoint(s) or clipping plane(s)").arg(leftOut);
+        const QString warning = basic::EnglishPlurals::forms(QStringLiteral("%1 viewpoint(s) or clipping plane(s)"), leftOut).arg(leftOut);
         QCOMPARE(result.message().contains(warning), leftOut > 0);
         QVERIFY2(result.message().contains(archive) == (leftOut > 0), qPrintable(result.message()));
 
@@ -734,8 +830,8 @@ private slots:
         testSupport::writeZip(far, farTopicArchive(21, {{"eye", "1e300"}, {"plane", "nan"}}));
         project.model().importViewpoints(result, far);
         QCOMPARE(result.code, 1);
-        QVERIFY2(result.message().contains(QStringLiteral("1 viewpoint(s) already in the project "
-                                                          "updated.\nBCF Import: 1 viewpoint(s)")),
+        QVERIFY2(result.message().contains(QStringLiteral("1 already in the project "
+                                                          "updated.\nBCF Import: 1 viewpoint or")),
             qPrintable(result.message()));
         QCOMPARE(project.model().rowCount(), 1);
         const xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
@@ -789,7 +885,7 @@ private slots:
         basic::ErrorCode result;
         project.model().importViewpoints(result, archive);
         QCOMPARE(result.code, 1);
-        QCOMPARE(result.message().contains(QStringLiteral("1 viewpoint(s) or clipping plane(s)")),
+        QCOMPARE(result.message().contains(QStringLiteral("1 viewpoint or clipping plane")),
             !kept);
         xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
         QVERIFY(view);

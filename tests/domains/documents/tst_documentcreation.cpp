@@ -451,7 +451,7 @@ private slots:
         QCOMPARE(metaData.getBuildingStructureRefPosition(),
             leftOut ? geometry2D::Point() : geometry2D::Point(read, 2));
         QCOMPARE(progress.errors,
-            leftOut ? QStringList {"a.pdf: 1 location(s) beyond any real site left out"}
+            leftOut ? QStringList {"a.pdf: 1 location beyond any real site left out"}
                     : QStringList());
     }
 

@@ -355,7 +355,7 @@ private slots:
         site.panel->calcSelectedRuns();
         QCOMPARE(site.results().size(), 1);
         QVERIFY(site.panel->outputText().contains(QStringLiteral("Calculation finished.")));
-        QVERIFY(site.panel->outputText().contains(QStringLiteral("1 clashes")));
+        QVERIFY(site.panel->outputText().contains(QStringLiteral("\n1 clash\n")));
     }
 
     // A result row shows its kind, or the broken link while one of its objects is missing; a
@@ -699,7 +699,7 @@ private slots:
         QCOMPARE(domainClashDetectionGui::reportFolder(), QFileInfo(file).absolutePath());
         QCOMPARE(desktop.opened, QList<QUrl>({QUrl::fromLocalFile(file)}));
         QVERIFY2(site.panel->outputText().contains(
-                     QStringLiteral("Calculation finished.\nClash report with 1 result(s)")),
+                     QStringLiteral("Calculation finished.\nClash report with 1 result written")),
             qPrintable(site.panel->outputText()));
         // One that cannot be written is reported and not opened.
         site.prompts.enqueue(folder.path());
@@ -708,6 +708,45 @@ private slots:
         QCOMPARE(site.prompts.askedTitles().size(), 3);
         QCOMPARE(desktop.opened.size(), 1);
         QVERIFY(site.panel->outputText().contains(QStringLiteral("\nCould not write file [")));
+    }
+
+    // Every run of a calculation says how many it found; a calculated run that found nothing
+    // has its report, which says so.
+    void aCalculatedRunWithoutClashesIsReported()
+    {
+        PanelSite site;
+        DesktopRecorder desktop(*site.panel);
+        ClashDetectionRun* apart = site.clash->createRun(
+            site.model->getRoot(), QString(), QStringLiteral("Apart"));
+        (new domainClashDetection::ClashDetectionCheckItem(apart->getLeftRoot()))
+            ->setReferencedObject(site.left);
+        (new domainClashDetection::ClashDetectionCheckItem(apart->getRightRoot()))
+            ->setReferencedObject(site.other);
+        site.select(site.model->getRoot());
+        site.panel->calcSelectedRuns();
+        const QString output = site.panel->outputText();
+        QVERIFY2(output.contains(QStringLiteral("\n1 clash\n"))
+                && output.contains(QStringLiteral("\n0 clashes\n"))
+                && output.contains(QStringLiteral("\nRun: 1 result\nApart: 0 results\n"
+                                                  "Calculation finished.")),
+            qPrintable(output));
+
+        testSupport::TempFolder folder;
+        const QString file = folder.filePath(QStringLiteral("apart.pdf"));
+        site.select(apart);
+        site.prompts.enqueue(file);
+        site.panel->createReportTablePerPage();
+        QCOMPARE(site.prompts.askedTitles(), QStringList({"Export Clash Report"}));
+        QVERIFY(QFileInfo(file).size() > 0);
+        QVERIFY2(site.panel->outputText().contains(QStringLiteral("Clash report with 0 results written")),
+            qPrintable(site.panel->outputText()));
+
+        // Nothing selected to calculate: nothing is said to be finished.
+        site.panel->treeView()->selectionModel()->clearSelection();
+        site.panel->calcSelectedRuns();
+        QVERIFY2(site.panel->outputText().contains(QStringLiteral("No clash run was calculated")),
+            qPrintable(site.panel->outputText()));
+        QVERIFY(!site.panel->outputText().contains(QStringLiteral("Calculation finished.")));
     }
 
     // With no result highlighted the report is that of the runs; a project without results
@@ -739,7 +778,7 @@ private slots:
         const QString file = folder.filePath(name + QStringLiteral(".pdf"));
         QCOMPARE(desktop.opened, QList<QUrl>({QUrl::fromLocalFile(file)}));
         QVERIFY(!QFileInfo::exists(folder.filePath(name)));
-        QVERIFY2(site.panel->outputText().contains(QStringLiteral("Clash report with 1 result(s)")),
+        QVERIFY2(site.panel->outputText().contains(QStringLiteral("Clash report with 1 result written")),
             qPrintable(site.panel->outputText()));
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");

@@ -1165,7 +1165,7 @@ private slots:
             qPrintable(lines));
         QVERIFY2(lines.contains(QLatin1String("polygon #2 of B7!")), qPrintable(lines));
         QVERIFY2(lines.contains(QLatin1String("polygon P3!")), qPrintable(lines));
-        QVERIFY2(lines.contains(QLatin1String("1 parameterized texture(s)")), qPrintable(lines));
+        QVERIFY2(lines.contains(QLatin1String("1 parameterized texture ")), qPrintable(lines));
         QVERIFY(!run.errors.contains(QStringLiteral("Warning: Failed to tessellate polygon !")));
         QCOMPARE(
             meshFigures(*run.model, [](const geometry3D::Point& p) { return p; }).triangles, 2);

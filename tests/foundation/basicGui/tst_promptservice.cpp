@@ -1,5 +1,8 @@
 #include <basicGui/promptservice.h>
 
+#include <basic/scriptedcall.h>
+#include <basic/userwait.h>
+
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 
@@ -53,6 +56,82 @@ private slots:
         QCOMPARE(
             prompts.askedTitles(), QStringList({QStringLiteral("Delete"), QStringLiteral("Open")}));
         QCOMPARE(prompts.unexpectedPrompts(), 0);
+    }
+
+    // For a script or the remote channel a message that offers no choice goes on at once, its
+    // text kept for the call's answer and shown without being run; a question is still asked,
+    // and work done inside a prompt's wait is the window's again.
+    void scriptedCallsMeetNoticesWithoutWaiting()
+    {
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(int(QMessageBox::No));
+        QStringList noted;
+        {
+            const basic::ScriptedCall call;
+            QVERIFY(basic::ScriptedCall::active());
+            QCOMPARE(basicGui::warning(nullptr, QStringLiteral("Export"), QStringLiteral("It fails.")),
+                QMessageBox::Ok);
+            QCOMPARE(basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Critical,
+                         QStringLiteral("Save"), QStringLiteral("Read the log."),
+                         QMessageBox::Close, QMessageBox::NoButton),
+                QMessageBox::Close);
+            {
+                const basic::ScriptedCall inner;
+                basicGui::information(nullptr, QStringLiteral("Inner"), QStringLiteral("Done."));
+            }
+            QCOMPARE(basicGui::question(nullptr, QStringLiteral("Delete"), QStringLiteral("Sure?")),
+                QMessageBox::No);
+            {
+                const basic::UserWait wait;
+                QVERIFY(!basic::ScriptedCall::active());
+                basicGui::information(nullptr, QStringLiteral("Window"), QStringLiteral("Asked."));
+            }
+            noted = call.notices();
+        }
+        QVERIFY(!basic::ScriptedCall::active());
+        QCOMPARE(noted,
+            QStringList({"Export: It fails.", "Save: Read the log.", "Inner: Done."}));
+        QCOMPARE(prompts.notices(), noted);
+        QCOMPARE(prompts.askedTitles(),
+            QStringList({"Export", "Save", "Inner", "Delete", "Window"}));
+        QCOMPARE(prompts.pendingAnswers(), 0);
+        QCOMPARE(prompts.unexpectedPrompts(), 1);
+    }
+
+    // Every prompt is the user's wait while it runs, the chooser as the message box.
+    void everyPromptIsTheUsersWait()
+    {
+        struct Watching : testSupport::ScopedPrompts
+        {
+            QMessageBox::StandardButton message(QWidget* parent, Icon icon, const QString& title,
+                const QString& text, QMessageBox::StandardButtons buttons,
+                QMessageBox::StandardButton defaultButton) override
+            {
+                depths << basic::UserWait::depth();
+                return ScopedPrompts::message(parent, icon, title, text, buttons, defaultButton);
+            }
+            QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                const QString& filter) override
+            {
+                depths << basic::UserWait::depth();
+                QTest::qWait(120);
+                return ScopedPrompts::openFileName(parent, caption, dir, filter);
+            }
+            int runDialog(QDialog* dialog) override
+            {
+                depths << basic::UserWait::depth();
+                return ScopedPrompts::runDialog(dialog);
+            }
+            QList<int> depths;
+        } prompts;
+        const qint64 before = basic::UserWait::waitedAt(0);
+        basicGui::question(nullptr, QStringLiteral("Q"), QStringLiteral("?"));
+        basicGui::prompts().openFileName(nullptr, QStringLiteral("Open"), QString(), QString());
+        QDialog dialog;
+        basicGui::prompts().runDialog(&dialog);
+        QCOMPARE(prompts.depths, QList<int>({1, 1, 1}));
+        QCOMPARE(basic::UserWait::depth(), 0);
+        QVERIFY(basic::UserWait::waitedAt(0) - before >= 120);
     }
 
     void unansweredPromptsAreCancelledAndCounted()

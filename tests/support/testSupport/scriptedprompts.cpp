@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QTest>
 #include <QTextEdit>
 
 namespace testSupport {
@@ -26,6 +28,7 @@ void ScriptedPrompts::clear()
     m_proposedSaveNames.clear();
     m_openFolders.clear();
     m_openFilters.clear();
+    m_notices.clear();
     m_unexpected = 0;
 }
 
@@ -33,6 +36,8 @@ QVariant ScriptedPrompts::take(const QString& title, const QString& text)
 {
     m_titles.append(title);
     m_texts.append(text);
+    if (m_thinkingTime > 0)
+        QTest::qWait(m_thinkingTime);
     if (m_answers.isEmpty()) {
         ++m_unexpected;
         return QVariant();
@@ -51,6 +56,13 @@ QMessageBox::StandardButton ScriptedPrompts::message(QWidget*, Icon, const QStri
     if (buttons.testFlag(QMessageBox::No))
         return QMessageBox::No;
     return QMessageBox::NoButton;
+}
+
+void ScriptedPrompts::notice(QWidget*, Icon, const QString& title, const QString& text)
+{
+    m_titles.append(title);
+    m_texts.append(text);
+    m_notices.append(title + QStringLiteral(": ") + text);
 }
 
 QString ScriptedPrompts::openFileName(
@@ -143,7 +155,8 @@ void ScriptedPrompts::printPreview(
 
 int ScriptedPrompts::runDialog(QDialog* dialog)
 {
-    const QVariant answer = take(dialog->windowTitle(), QString());
+    const auto* box = qobject_cast<const QMessageBox*>(dialog);
+    const QVariant answer = take(dialog->windowTitle(), box ? box->text() : QString());
     if (answer.type() != QVariant::Map) {
         if (answer.toBool())
             dialog->accept();

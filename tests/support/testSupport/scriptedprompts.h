@@ -27,6 +27,10 @@ public:
     // accepted; true for a push button clicks that button last instead, so that the dialog
     // answers by its own slot. A name that no such child has counts as an unexpected prompt.
     void enqueue(const QVariant& answer) { m_answers.enqueue(answer); }
+    // A user who thinks before every answer: each prompt processes the thread's events for
+    // that many milliseconds of the real clock before it answers (0, the start, answers at
+    // once).
+    void setThinkingTime(int milliseconds) { m_thinkingTime = milliseconds; }
 
     const QStringList& askedTitles() const { return m_titles; }
     const QStringList& askedTexts() const { return m_texts; }
@@ -35,6 +39,9 @@ public:
     // The folder and the filter that each open-file dialog started with, in order.
     const QStringList& openFolders() const { return m_openFolders; }
     const QStringList& openFilters() const { return m_openFilters; }
+    // The notices shown without being run, as "<title>: <text>", in order; each is recorded in
+    // askedTitles() and askedTexts() too, and takes no answer.
+    const QStringList& notices() const { return m_notices; }
     int unexpectedPrompts() const { return m_unexpected; }
     int pendingAnswers() const { return m_answers.size(); }
     void clear();
@@ -42,6 +49,7 @@ public:
     QMessageBox::StandardButton message(QWidget* parent, Icon icon, const QString& title,
         const QString& text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton) override;
+    void notice(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
         const QString& filter) override;
     QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir,
@@ -75,7 +83,9 @@ private:
     QStringList m_proposedSaveNames;
     QStringList m_openFolders;
     QStringList m_openFilters;
+    QStringList m_notices;
     int m_unexpected = 0;
+    int m_thinkingTime = 0;
 };
 
 // Installs a ScriptedPrompts for the lifetime of the object and restores the service that

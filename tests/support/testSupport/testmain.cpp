@@ -1,6 +1,7 @@
 #include "testregistry.h"
 #include "testsupport.h"
 
+#include <basic/englishplurals.h>
 #include <basic/leakreports.h>
 
 #include <QApplication>
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
         useOwnFontConfiguration(home);
     }
     QApplication application(argc, argv);
+    basic::installEnglishPlurals();
     testSupport::prepareApplication();
     const int failures = testSupport::runRegisteredTests(argc, argv);
     basic::keepGraphicsDriversForLeakReports();

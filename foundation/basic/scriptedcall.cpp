@@ -1,0 +1,43 @@
+#include "scriptedcall.h"
+
+#include "userwait.h"
+
+namespace basic {
+
+namespace {
+
+thread_local ScriptedCall* innermost = nullptr;
+
+} // namespace
+
+ScriptedCall::ScriptedCall()
+    : m_outer(innermost)
+    , m_waitDepth(UserWait::depth())
+{
+    innermost = this;
+}
+
+ScriptedCall::~ScriptedCall()
+{
+    innermost = m_outer;
+    if (m_outer && m_outer->m_waitDepth == m_waitDepth)
+        m_outer->m_notices.append(m_notices);
+}
+
+bool ScriptedCall::active()
+{
+    return innermost && innermost->m_waitDepth == UserWait::depth();
+}
+
+void ScriptedCall::note(const QString& text)
+{
+    if (active())
+        innermost->m_notices.append(text);
+}
+
+const QStringList& ScriptedCall::notices() const
+{
+    return m_notices;
+}
+
+} // namespace basic

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace basic {
+
+// Marks the work done for a script or a command of the remote channel, whose caller waits for
+// an answer and may have nobody at the window. While such a call runs, the prompt service shows
+// its notices (a message to read, with nothing to choose) without waiting for them and keeps
+// their texts in the call, for the caller to answer with them.
+//
+// Calls nest: a script run by a remote command is part of the command, and the texts of the
+// inner call reach the outer one when the inner ends. A prompt's wait ends the call's reach:
+// work started while a dialog waits for the user (an event handled inside it) is the window's,
+// unless it opens a call of its own. Each thread counts its own calls.
+class ScriptedCall
+{
+public:
+    ScriptedCall();
+    ~ScriptedCall();
+    ScriptedCall(const ScriptedCall&) = delete;
+    ScriptedCall& operator=(const ScriptedCall&) = delete;
+
+    // Whether the work running now on this thread is done for a script or the remote channel.
+    static bool active();
+    // Keeps the text of a notice in the running call; nothing when none is active.
+    static void note(const QString& text);
+
+    // The texts of the notices shown for this call and the calls within it, in order.
+    const QStringList& notices() const;
+
+private:
+    ScriptedCall* m_outer = nullptr;
+    int m_waitDepth = 0;
+    QStringList m_notices;
+};
+
+} // namespace basic
