@@ -2,6 +2,7 @@
 #include "samplecopy.h"
 
 #include <velmarApp/commentswidget.h>
+#include <velmarApp/datasheetwidget.h>
 #include <velmarApp/mainmenuwidget.h>
 #include <velmarApp/projectinfopage.h>
 #include <velmarApp/scriptswidget.h>
@@ -124,7 +125,7 @@ void drag(xqtgl::xQGLWidget* view, const QPoint& from, const QPoint& to)
 }
 
 // The middle of the element's face towards the south (its lowest y), on the screen.
-QPoint southFaceOf(xqtgl::xQGLWidget* view, const domainGeometry3D::GeometricElement* element,
+QPoint southFaceOf(xqtgl::xQGLWidget* view, domainGeometry3D::GeometricElement* element,
     double heightShare = 0.5)
 {
     const geometry3D::BoundingBox& box = element->getBoundingBox();

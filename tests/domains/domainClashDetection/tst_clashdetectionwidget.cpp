@@ -261,7 +261,7 @@ private slots:
         auto* button = site.panel->findChild<QPushButton*>(QStringLiteral("showCreate"));
         QVERIFY(button);
         button->click();
-        auto* popup = site.panel->findChild<AddClashDetectionElementWidget*>();
+        auto* popup = site.panel->findChild<domainClashDetectionGui::AddClashDetectionElementWidget*>();
         QVERIFY(popup && popup->isVisible());
         const QPoint buttonTop = button->mapToGlobal(QPoint(0, 0));
         QCOMPARE(popup->frameGeometry().bottom() + 1, buttonTop.y());
