@@ -12,6 +12,7 @@
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainWorkScope/workscopeproject.h>
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
@@ -81,14 +82,26 @@ void ProjectInfoPage::showProject(velmarCore::NavigatorProject& navigator)
     // panes one by one); the openings, voids below the element they cut, are not objects. The
     // elements of the project are what the script interface's getAllElements answers: those
     // objects and every container above them, the models' roots included.
+    // The pins the user placed are counted apart: they are no part of a model.
     int objectsWithGeometry = 0;
-    QSet<model::Element*> allElements;
+    int pins = 0;
+    int elementCount = 0;
     if (domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject()) {
+        const auto isPin = [geometry](const model::Element* element) {
+            return velmarCore::CreateObjectHandlerZenta::isPinsModel(
+                geometry->getModelOfObject(element));
+        };
         QList<domainGeometry3D::GeometricElement*> elements;
         geometry->getAllGeometricElements(elements);
-        objectsWithGeometry = int(std::count_if(elements.cbegin(), elements.cend(),
-            [](const domainGeometry3D::GeometricElement* element) { return !element->isOpening(); }));
+        for (const domainGeometry3D::GeometricElement* element : qAsConst(elements)) {
+            if (element->isOpening())
+                continue;
+            ++(isPin(element) ? pins : objectsWithGeometry);
+        }
+        QSet<model::Element*> allElements;
         geometry->getAllElements(allElements);
+        elementCount = int(std::count_if(allElements.cbegin(), allElements.cend(),
+            [&isPin](const model::Element* element) { return !isPin(element); }));
     }
     const velmarCore::CommentDocumentsModel* notes = navigator.getCommentDocumentsModel();
     const xqtgl::xQGLWidget* view = navigator.getViewWidget();
@@ -104,7 +117,12 @@ void ProjectInfoPage::showProject(velmarCore::NavigatorProject& navigator)
     html += QStringLiteral("</td></tr></table><table cellpadding=\"4\">");
     html += row(tr("Models"), QString::number(modelCount(*navigator.getDocumentModel())));
     html += row(tr("Objects with geometry"), QString::number(objectsWithGeometry));
-    html += row(tr("Elements, containers included"), QString::number(allElements.size()));
+    html += row(tr("Elements, containers included"), QString::number(elementCount));
+    if (pins > 0)
+        html += row(tr("Pins"), QString::number(pins));
+    const int bills = int(navigator.getDomainBoq()->getProject()->getModels().size());
+    if (bills > 0)
+        html += row(tr("Bills of quantities"), QString::number(bills));
     html += row(
         tr("Viewpoints"), QString::number(viewpoints ? viewpoints->getViewpoints().size() : 0));
     html += row(tr("Notes"), QString::number(notes ? notes->itemCount() : 0));

@@ -1,5 +1,7 @@
 #include "projectlistmodel.h"
 
+#include <basic/displaydates.h>
+
 #include <basic/singletons.h>
 #include <basic/textutils.h>
 #include <navigator/projectdatafile.h>
@@ -105,7 +107,7 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const
     case PathRole:
         return basic::elideMiddle(QFileInfo(item.path).path(), FolderLength);
     case LastOpenedRole: {
-        const QString text = item.lastOpened.toString(QStringLiteral("yyyy.MM.dd - hh:mm:ss"));
+        const QString text = basic::displayDateTime(item.lastOpened);
         return text.isEmpty() ? QStringLiteral("...") : text;
     }
     case PositionRole:

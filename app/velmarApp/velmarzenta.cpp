@@ -567,8 +567,7 @@ void velmarZenta::fillScreen()
 
 void velmarZenta::closeEvent(QCloseEvent* event)
 {
-    if (isProjectShown() && (viewpointsModified || navigator.hasUnsavedChanges())
-        && !confirmLeaveProject()) {
+    if (isProjectShown() && hasChangesToSave() && !confirmLeaveProject()) {
         event->ignore();
         return;
     }

@@ -364,11 +364,14 @@ private:
     void showSidePage(QWidget* page);
     // Where the question panels appear: a sixth of the window's size from its corner.
     QPoint questionPosition() const;
-    // Asks how to leave the open project: the save question when viewpoints or pins changed
-    // (saving it when so answered), else the navigator's save question when models changed,
-    // else the close question (writing the documents configuration when answered with
-    // close). False when the user chose to stay or the save failed.
+    // Asks how to leave the open project, for every way of leaving it (Back, another project,
+    // closing the window): the save question when anything changed (saving it when so
+    // answered), else the close question (writing the documents configuration when answered
+    // with close). False when the user chose to stay or the save failed.
     bool confirmLeaveProject();
+    // Whether leaving the project now would lose a change: of its viewpoints, pins or notes,
+    // or of a model.
+    bool hasChangesToSave() const;
     // Whether a project is shown that the user must be asked about before another opens.
     bool isProjectShown() const;
     // Closes the open project without a question of the navigator's own.

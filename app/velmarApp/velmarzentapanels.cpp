@@ -247,7 +247,9 @@ bool velmarZenta::confirmLeaveProject()
     // project under the running save.
     if (navigator.busyStatus() == velmarCore::NavigatorProject::SavingBusy)
         return false;
-    if (viewpointsModified) {
+    // Changed viewpoints, pins or notes and changed or added models are one change of the
+    // project to the user: one question offers to save it, to leave without it, or to stay.
+    if (hasChangesToSave()) {
         if (!saveProjectDialog) {
             saveProjectDialog = new SaveProjectWidget(nullptr, Qt::FramelessWindowHint);
             saveProjectDialog->move(questionPosition());
@@ -261,10 +263,6 @@ bool velmarZenta::confirmLeaveProject()
                 3000, false, false, navigator.getProjectInfo().getFileName());
         return !saveProjectDialog->cancelled;
     }
-    // Changed models are the project's own question: it offers to save them, to close
-    // without them, or to stay in the project.
-    if (navigator.hasUnsavedChanges())
-        return navigator.askSaveOnClose() != 2;
     if (!closeProjectDialog) {
         closeProjectDialog = new CloseProjectWidget(nullptr, Qt::FramelessWindowHint);
         closeProjectDialog->move(questionPosition());
@@ -273,6 +271,11 @@ bool velmarZenta::confirmLeaveProject()
         return false;
     navigator.saveDocumentsConfig();
     return true;
+}
+
+bool velmarZenta::hasChangesToSave() const
+{
+    return viewpointsModified || navigator.hasUnsavedChanges();
 }
 
 void velmarZenta::closeCurrentProject()

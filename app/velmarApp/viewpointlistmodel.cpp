@@ -1,5 +1,7 @@
 #include "viewpointlistmodel.h"
 
+#include <basic/displaydates.h>
+
 #include <viewpoints/viewpointmodel.h>
 
 #include <xqtgl/viewpointdata.h>
@@ -139,9 +141,7 @@ QString ViewpointListModel::details(int row) const
     const xqtgl::xQGLView* view = viewpoint(row);
     if (!view)
         return QString();
-    const auto when = [](const QDateTime& time) {
-        return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
-    };
+    const auto when = [](const QDateTime& time) { return basic::displayDateTime(time); };
     QString html = QStringLiteral("<p><b>%1</b>").arg(view->name.toHtmlEscaped());
     const QString by = QStringList({view->createdBy, when(view->created)})
                            .filter(QRegularExpression(QStringLiteral("\\S")))

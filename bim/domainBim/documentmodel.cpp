@@ -1,5 +1,7 @@
 #include "documentmodel.h"
 
+#include <basic/displaydates.h>
+
 #include <domainBim/bimproject.h>
 #include <domainBim/document.h>
 
@@ -29,7 +31,7 @@ QString columnText(const Document& document, int column)
     case 3: {
         const QDateTime imported = metaData.getImported();
         if (imported.isValid() && imported.date().year() > 1970)
-            return imported.toString(QStringLiteral("dd MMM yyyy - hh:mm"));
+            return basic::displayDateTime(imported);
         return QStringLiteral("N/A");
     }
     default:

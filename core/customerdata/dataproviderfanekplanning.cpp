@@ -5,6 +5,8 @@
 
 #include "dataproviderfanekwidget.h"
 
+#include <basic/displaydates.h>
+
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/domaingeometry.h>
@@ -190,8 +192,8 @@ bool DataProviderFanek::readMorwenCsv(const QString& path)
                     log(tr("%5 updated for position %1/%2 from %3 to %4")
                             .arg(position.key())
                             .arg(it.key())
-                            .arg(old.toString(QStringLiteral("dd.MM.yyyy")),
-                                record.dates[d].toString(QStringLiteral("dd.MM.yyyy")), name));
+                            .arg(basic::displayDate(old),
+                                basic::displayDate(record.dates[d]), name));
                     ++updated[d];
                 }
             }

@@ -3,6 +3,8 @@
 #include "dataproviderfanek.h"
 #include "statusdefinition.h"
 
+#include <basic/displaydates.h>
+
 #include <navigator/navigatorproject.h>
 
 #include <domainDB/databasemodel.h>
@@ -131,6 +133,7 @@ void DataProviderFanekWidget::buildForm()
     dateRow->addWidget(logo);
     dateEdit = make<QDateEdit>(frameHeader, "dateEdit");
     dateEdit->setCalendarPopup(true);
+    dateEdit->setDisplayFormat(basic::displayDateFormat());
     dateEdit->setDate(QDate::currentDate());
     dateEdit->setMinimumWidth(dateEdit->sizeHint().width());
     dateRow->addWidget(dateEdit);

@@ -1,6 +1,8 @@
 #include "boqformats.h"
 #include "navigatorproject.h"
 
+#include <basic/displaydates.h>
+
 #include <datamodelZr2/datazr2.h>
 #include <datamodelZr2/factory.h>
 #include <datamodelZri/datazri.h>
@@ -611,16 +613,15 @@ NavigatorProject::DocumentListResult NavigatorProject::loadDocumentList(
 int NavigatorProject::askUpdateModelSources(const QString& modelName, const QString& sourceFile,
     const QDateTime& importTime, const QString& domainName)
 {
-    const QString format = QStringLiteral("dd MMM yyyy - hh:mm");
     const QFileInfo source(sourceFile);
     const QString imported
-        = importTime.date().year() > 1970 ? importTime.toString(format) : tr("N/A");
+        = importTime.date().year() > 1970 ? basic::displayDateTime(importTime) : tr("N/A");
     const QString text = QStringLiteral("<html>")
         + tr("The source file has changed since last import:") + QStringLiteral("<br><br><b>")
         + QDir::toNativeSeparators(source.absoluteFilePath()).toHtmlEscaped()
         + QStringLiteral("</b><br><table><tr><td>") + tr("Imported:") + QStringLiteral("</td><td>")
         + imported + QStringLiteral("</td></tr><tr><td>") + tr("Last modified:")
-        + QStringLiteral("</td><td>") + source.lastModified().toString(format)
+        + QStringLiteral("</td><td>") + basic::displayDateTime(source.lastModified())
         + QStringLiteral("</td></tr></table><br><br><b>")
         + tr("Update model '%1'?").arg(modelName.toHtmlEscaped()) + QStringLiteral("</b><br><br>")
         + tr("Choose 'Yes' if you want to update the %1 model from the new source. Otherwise the "

@@ -2,6 +2,8 @@
 
 #include "openprojectdialog.h"
 
+#include <basic/displaydates.h>
+
 #include <xqtgl/xqglwidget.h>
 
 #include <basicGui/promptservice.h>
@@ -80,7 +82,7 @@ bool NavigatorProject::lockProject(const QString& projectFile, int& code, QStrin
             + QStringLiteral("</td><td><b>%1</b></td></tr>").arg(lines.at(0).toHtmlEscaped())
             + QStringLiteral("<tr><td>") + tr("Project was opened on")
             + QStringLiteral("</td><td><tt>%1</tt></td></tr>")
-                  .arg(since.toString(QStringLiteral("dd.MM.yyyy, hh:mm")));
+                  .arg(basic::displayDateTime(since));
         code = -3;
         return false;
     }

@@ -1,5 +1,8 @@
 #include "saveprojectdialog.h"
 
+#include <basic/displaydates.h>
+#include <basicGui/widgethelpers.h>
+
 #include <textediting/texteditpanels.h>
 #include <textediting/textformat.h>
 
@@ -134,6 +137,7 @@ SaveProjectDialog::SaveProjectDialog(QWidget* parent, Qt::WindowFlags flags)
     m_checkBoxHasDate->setChecked(true);
     m_dateEdit = named(new QDateEdit(m_frameValid), "dateEdit");
     m_dateEdit->setCalendarPopup(true);
+    m_dateEdit->setDisplayFormat(basic::displayDateFormat());
     auto* validRow = new QHBoxLayout(m_frameValid);
     validRow->setContentsMargins(0, 0, 0, 0);
     validRow->addWidget(m_checkBoxHasDate);
@@ -338,10 +342,9 @@ void SaveProjectDialog::bindFormatTools()
 
 void SaveProjectDialog::showFormatTools()
 {
-    const QPoint corner = m_toolButtonFormatTools->mapToGlobal(QPoint(0, 0));
-    m_formatTools->move(corner.x() + m_toolButtonFormatTools->width() - m_formatTools->width(),
-        corner.y() + m_toolButtonFormatTools->height() - m_formatTools->height());
-    m_formatTools->show();
+    // Its bottom-right corner on the button's, moved onto the screen where that would leave it.
+    basicGui::placePopup(m_toolButtonFormatTools, m_formatTools, 0,
+        QPoint(0, m_toolButtonFormatTools->height()));
 }
 
 void SaveProjectDialog::textBold()

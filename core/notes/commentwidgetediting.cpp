@@ -3,6 +3,8 @@
 #include "noteimages.h"
 #include "textedit.h"
 
+#include <basic/displaydates.h>
+
 #include <textediting/texteditpanels.h>
 #include <textediting/textformat.h>
 
@@ -492,7 +494,7 @@ void CommentWidget::insertDocumentList()
 void CommentWidget::insertUserAndDate()
 {
     const QString stamp = basic::currentUserName() + QStringLiteral(", ")
-        + QDateTime::currentDateTime().toString(Qt::TextDate);
+        + basic::displayDateTime(QDateTime::currentDateTime());
     QTextCharFormat plain;
     plain.setAnchor(false);
     plain.setAnchorHref(QString());

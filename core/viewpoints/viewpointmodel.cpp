@@ -1,5 +1,7 @@
 #include "viewpointmodel.h"
 
+#include <basic/displaydates.h>
+
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
 
@@ -128,7 +130,7 @@ QString ViewPointModel::getExtraColumnText(const xqtgl::xQGLView* viewpoint, int
     if (!status)
         return QString();
     if (column == 0)
-        return status->assignedTo + QStringLiteral(" / ") + status->assigned.toString(Qt::ISODate)
+        return status->assignedTo + QStringLiteral(" / ") + basic::displayDateTime(status->assigned)
             + QLatin1Char('\n') + tr("by") + QLatin1Char(' ') + status->assignedBy;
     if (column == 1)
         return status->verbalStatus;
@@ -160,7 +162,7 @@ QVariant ViewPointModel::data(const QModelIndex& index, int role) const
         html += QStringLiteral("<tr><td>") + tr("Assigned to:")
             + QStringLiteral(" </td><td>%1 / %2 </td></tr>")
                   .arg(htmlText(status->assignedTo),
-                      status->assigned.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+                      basic::displayDateTime(status->assigned));
         html += QStringLiteral("<tr><td>") + tr("Assigned by:")
             + QStringLiteral(" </td><td>%1</td></tr>").arg(htmlText(status->assignedBy));
         html += QStringLiteral("<tr><td colspan=\"2\">%1</td></tr>").arg(htmlText(status->comment));

@@ -2,6 +2,8 @@
 
 #include "valuetables.h"
 
+#include <basic/displaydates.h>
+
 #include <model/domainmask.h>
 #include <model/element.h>
 #include <model/globalproject.h>
@@ -76,7 +78,7 @@ const QString TableEnd = QStringLiteral("</table>");
 
 QString stamp(const QDateTime& time)
 {
-    return time.isNull() ? QString() : time.toString(QStringLiteral("dd MMM yyyy hh:mm"));
+    return basic::displayDateTime(time);
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include "task.h"
 #include "taskmodel.h"
 
+#include <basic/displaydates.h>
+
+#include <QLocale>
+
 #include <basic/errorcode.h>
 #include <model/domainmask.h>
 #include <model/filtermodel.h>
@@ -128,7 +132,7 @@ QVariant ObjectHierarchy::displayData(const QModelIndex& index, int role) const
         if (!date.isValid())
             return QVariant();
         const bool withTime = project && project->getOptions().getStartFinishWithTime();
-        return date.toString(withTime ? QStringLiteral("dd.MM.yyyy hh:mm") : QStringLiteral("dd.MM.yyyy"));
+        return withTime ? basic::displayDateTime(date) : basic::displayDate(date.date());
     }
     if (key.getDataType() == model::DataTypeInt && workKind(key.getName()) >= 0 && project) {
         const model::IProperty* work
@@ -166,7 +170,8 @@ QVariant ObjectHierarchy::toolTipData(const QModelIndex& index) const
     }
     if (key.getDataType() == model::DataTypeDateTime && summaryDateColour(key.getName()).isValid()) {
         const QDateTime date = dateOf(*task, key.getName());
-        return date.isValid() ? date.toString(QStringLiteral("ddd dd.MM.yy hh:mm")) : QString();
+        return date.isValid() ? QLocale().toString(date, QStringLiteral("ddd ") + basic::displayDateTimeFormat())
+                              : QString();
     }
     return QVariant();
 }

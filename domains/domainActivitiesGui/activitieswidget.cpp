@@ -9,6 +9,8 @@
 #include "timelinesliderwidget.h"
 #include "ui_activitieswidget.h"
 
+#include <basic/displaydates.h>
+
 #include <domainActivities/activityproject.h>
 #include <domainActivities/activityprojectoptions.h>
 #include <domainActivities/activitytools.h>
@@ -587,8 +589,8 @@ void ActivitiesWidget::setDateDisplayFormat(QDateTimeEdit* editor) const
     if (!editor || !m_activityProject)
         return;
     const domainActivities::ActivityProjectOptions options = m_activityProject->getOptions();
-    editor->setDisplayFormat(options.getStartFinishWithTime() ? QStringLiteral("dd.MM.yyyy - HH:mm")
-                                                              : QStringLiteral("dd.MM.yyyy"));
+    editor->setDisplayFormat(options.getStartFinishWithTime() ? basic::displayDateTimeFormat()
+                                                              : basic::displayDateFormat());
 }
 
 void ActivitiesWidget::showPagePlay()

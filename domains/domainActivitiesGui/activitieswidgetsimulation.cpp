@@ -8,6 +8,8 @@
 #include "timelinesliderwidget.h"
 #include "ui_activitieswidget.h"
 
+#include <basic/displaydates.h>
+
 #include <domainActivities/activityproject.h>
 #include <domainActivities/activityprojectoptions.h>
 #include <domainActivities/simulationdecision.h>
@@ -89,8 +91,8 @@ void ActivitiesWidget::switchSimulation(bool on)
             m_ui->stackedWidgetPlayExport->show();
         if (m_timelineSlider)
             m_timelineSlider->dateTimeEdit()->setDisplayFormat(options.getStartFinishWithTime()
-                    ? QStringLiteral("dd.MM.yyyy - HH:mm")
-                    : QStringLiteral("dd.MM.yyyy"));
+                    ? basic::displayDateTimeFormat()
+                    : basic::displayDateFormat());
     } else {
         m_ui->stackedWidgetPlayExport->hide();
         m_ui->frameColumns->hide();

@@ -2,6 +2,10 @@
 
 #include "ganttcellpainter.h"
 
+#include <basic/displaydates.h>
+
+#include <QLocale>
+
 #include <domainActivities/activityproject.h>
 #include <domainActivities/calendar.h>
 #include <domainActivities/objecthierarchy.h>
@@ -33,7 +37,6 @@ const QString PlainLabelStyle
     = QStringLiteral("QLabel{ margin: 5; background: white; border: 0px solid #eeeeee;}");
 const QString CentreLabelStyle
     = QStringLiteral("QLabel{ margin: 5; background: #f3f3f3; border: 0px solid #eeeeee;}");
-const QString RangeDateFormat = QStringLiteral("dd.MM.yyyy");
 
 domainActivities::Task* taskOf(const QModelIndex& index)
 {
@@ -250,21 +253,33 @@ bool GanttItemDelegate::handleWheel(QWheelEvent* event)
     return true;
 }
 
+namespace {
+
+// The weekday, the date and the full hour of the time, as the cursor names an hour.
+QString hourText(const QDateTime& dateTime)
+{
+    return QLocale().toString(
+        dateTime, QStringLiteral("dddd - ") + basic::displayDateFormat() + QStringLiteral(" - hh:00 "));
+}
+
+} // namespace
+
 QString GanttItemDelegate::cursorText(const QDateTime& dateTime) const
 {
     switch (m_scaleLevel) {
     case 4:
-        return dateTime.toString(QStringLiteral("MMM yyyy"));
+        return QLocale().toString(dateTime, QStringLiteral("MMM yyyy"));
     case 3:
         return tr("KW %1 / %2")
             .arg(dateTime.date().weekNumber())
-            .arg(dateTime.toString(QStringLiteral("dddd - dd.MM.yyyy")));
+            .arg(QLocale().toString(
+                dateTime, QStringLiteral("dddd - ") + basic::displayDateFormat()));
     case 2:
         return tr("KW %1 / %2")
             .arg(dateTime.date().weekNumber())
-            .arg(dateTime.toString(QStringLiteral("dddd - dd.MM.yyyy - hh:00 ")));
+            .arg(hourText(dateTime));
     default:
-        return dateTime.toString(QStringLiteral("dddd - dd.MM.yyyy - hh:00 "));
+        return hourText(dateTime);
     }
 }
 
@@ -304,7 +319,7 @@ void GanttItemDelegate::showLabels()
     const int x0 = columnViewportX(column);
     int width = m_treeView->columnWidth(column);
 
-    m_leftLabel->setText(m_axis.viewStart().toString(RangeDateFormat));
+    m_leftLabel->setText(basic::displayDate(m_axis.viewStart().date()));
     m_leftLabel->adjustSize();
     m_leftLabel->move(origin + QPoint(x0, 0));
     m_leftLabel->show();
@@ -313,12 +328,12 @@ void GanttItemDelegate::showLabels()
     if (x0 + width > viewport->width())
         width = viewport->width() - x0;
 
-    m_rightLabel->setText(m_axis.dateAt(width).toString(RangeDateFormat));
+    m_rightLabel->setText(basic::displayDate(m_axis.dateAt(width).date()));
     m_rightLabel->adjustSize();
     m_rightLabel->move(origin + QPoint(x0 + width - m_rightLabel->width(), 0));
     m_rightLabel->show();
 
-    m_centreLabel->setText(m_axis.dateAt(width / 2).toString(RangeDateFormat));
+    m_centreLabel->setText(basic::displayDate(m_axis.dateAt(width / 2).date()));
     m_centreLabel->adjustSize();
     m_centreLabel->move(origin + QPoint(int((width - m_centreLabel->width()) * 0.5 + x0), 0));
     m_centreLabel->show();

@@ -1,5 +1,7 @@
 #include "legendpainter.h"
 
+#include <basic/displaydates.h>
+
 #include <domainActivities/activityproject.h>
 #include <domainActivities/task.h>
 #include <model/objectlinks.h>
@@ -19,7 +21,7 @@ namespace {
 
 QString dayText(const QDateTime& date)
 {
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
+    return basic::displayDate(date.date());
 }
 
 } // namespace
@@ -172,7 +174,7 @@ void LegendPainter::setDate(const QDateTime& date)
     QString html = QStringLiteral("<table cellpadding=\"3\">");
     html += QStringLiteral("<tr><td width=\"8\"/><td colspan=\"5\"><b>")
         + tr("Calendar Week %1").arg(m_date.date().weekNumber()) + QStringLiteral(" - ")
-        + m_date.toString(withTime ? QStringLiteral("dd.MM.yyyy - hh:mm") : QStringLiteral("dd.MM.yyyy"))
+        + (withTime ? basic::displayDateTime(m_date) : basic::displayDate(m_date.date()))
         + QStringLiteral("</b></td></tr>");
     if (options.getDrawTasks()) {
         const auto header = [](const QString& text) {

@@ -1,5 +1,7 @@
 #include "timelineexportwidget.h"
 
+#include <basic/displaydates.h>
+
 #include <basicGui/promptservice.h>
 
 #include <basic/singletons.h>
@@ -73,7 +75,7 @@ void TimelineExportWidgetForm::setupUi(QWidget* widget)
     horizontalLayout->addWidget(labelStart);
     dateTimeEditStart = new QDateTimeEdit(frameTimeSpan);
     dateTimeEditStart->setObjectName(QStringLiteral("dateTimeEditStart"));
-    dateTimeEditStart->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dateTimeEditStart->setDisplayFormat(basic::displayDateFormat());
     dateTimeEditStart->setCalendarPopup(true);
     horizontalLayout->addWidget(dateTimeEditStart);
     labelFinish = new QLabel(frameTimeSpan);
@@ -81,7 +83,7 @@ void TimelineExportWidgetForm::setupUi(QWidget* widget)
     horizontalLayout->addWidget(labelFinish);
     dateTimeEditEnd = new QDateTimeEdit(frameTimeSpan);
     dateTimeEditEnd->setObjectName(QStringLiteral("dateTimeEditEnd"));
-    dateTimeEditEnd->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dateTimeEditEnd->setDisplayFormat(basic::displayDateFormat());
     dateTimeEditEnd->setCalendarPopup(true);
     horizontalLayout->addWidget(dateTimeEditEnd);
 

@@ -2,6 +2,8 @@
 
 #include "ui_timelinesliderwidget.h"
 
+#include <basic/displaydates.h>
+
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QPen>
@@ -23,6 +25,7 @@ TimelineSliderWidget::TimelineSliderWidget(QWidget* parent, Qt::WindowFlags flag
     , m_ui(new Ui::TimelineSliderWidget)
 {
     m_ui->setupUi(this);
+    m_ui->dateTimeEdit->setDisplayFormat(basic::displayDateTimeFormat());
     // Before any connection: nothing is announced.
     const QDateTime now = QDateTime::currentDateTime();
     setRange(now, now);
@@ -106,8 +109,8 @@ void TimelineSliderWidget::setRange(const QDateTime& start, const QDateTime& fin
     if (start.isValid() && finish.isValid()) {
         m_rangeStart = start.addDays(-1);
         m_rangeEnd = finish.addDays(1);
-        m_ui->label_startdate->setText(m_rangeStart.toString(QStringLiteral("dd.MM.yyyy")));
-        m_ui->label_finishdate->setText(m_rangeEnd.toString(QStringLiteral("dd.MM.yyyy")));
+        m_ui->label_startdate->setText(basic::displayDate(m_rangeStart.date()));
+        m_ui->label_finishdate->setText(basic::displayDate(m_rangeEnd.date()));
         m_ui->horizontalSlider->setMaximum(std::max(0, daysFromStart(m_rangeEnd)));
         m_ui->horizontalSlider->setValue(0);
         m_ui->dateTimeEdit->setDateTime(m_rangeStart);

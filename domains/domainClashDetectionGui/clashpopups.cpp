@@ -10,6 +10,8 @@ namespace domainClashDetectionGui {
 
 namespace {
 
+constexpr int FingerHeight = 40;
+
 QString text(const char* source)
 {
     return QCoreApplication::translate("domainClashDetectionGui::ClashDetectionWidget", source);
@@ -36,6 +38,8 @@ QPushButton* ClashPopup::addButton(const QString& name, const QString& caption, 
     auto* button = new QPushButton(QIcon(icon), caption, this);
     button->setObjectName(name);
     button->setFlat(true);
+    // As high as a finger is wide, as the window's other buttons are.
+    button->setMinimumHeight(FingerHeight);
     button->setStyleSheet(QStringLiteral("text-align: left"));
     connect(button, &QPushButton::clicked, this, &QWidget::hide);
     m_layout->addWidget(button);

@@ -3,6 +3,8 @@
 #include "ui_dateeditwidget.h"
 #include "ui_datetimeeditwidget.h"
 
+#include <basic/displaydates.h>
+
 #include <QKeyEvent>
 
 namespace basicGui {
@@ -52,6 +54,7 @@ DateEditWidget::DateEditWidget(QWidget* parent)
     , m_ui(std::make_unique<Ui::DateEditWidget>())
 {
     m_ui->setupUi(this);
+    m_ui->dateEdit->setDisplayFormat(basic::displayDateFormat());
     m_ui->dateEdit->installEventFilter(this);
     setFocusProxy(m_ui->dateEdit);
     connect(m_ui->toolButtonClear, &QToolButton::clicked, this, &DateEditWidget::setDirty);
@@ -83,6 +86,7 @@ DateTimeEditWidget::DateTimeEditWidget(QWidget* parent)
     , m_ui(std::make_unique<Ui::DateTimeEditWidget>())
 {
     m_ui->setupUi(this);
+    m_ui->dateTimeEdit->setDisplayFormat(basic::displayDateTimeFormat());
     m_ui->dateTimeEdit->installEventFilter(this);
     setFocusProxy(m_ui->dateTimeEdit);
     connect(m_ui->toolButtonClear, &QToolButton::clicked, this, &DateTimeEditWidget::setDirty);

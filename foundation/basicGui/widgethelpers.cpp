@@ -40,6 +40,12 @@ void placePopup(QWidget* anchor, QWidget* popup, int placement, const QPoint& of
 {
     if (!anchor || !popup)
         return;
+    // A popup never shown nor sized has a window's default size until it is shown: its
+    // place is worked out from the size it shows with.
+    if (!popup->testAttribute(Qt::WA_Resized)) {
+        popup->ensurePolished();
+        popup->adjustSize();
+    }
     QPoint position = anchor->mapToGlobal(QPoint(anchor->width(), 0) + offset);
     switch (placement) {
     case 0:

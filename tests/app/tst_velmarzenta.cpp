@@ -672,20 +672,22 @@ private slots:
         QCOMPARE(window.panelState(), 1);
     }
 
-    // A project whose models changed asks the project's own save question before the window
-    // leaves it, by Back or by opening another project; its cancel keeps the project open and
-    // shown. Closing the shown window asks it too (a test of the window on the X server).
+    // A project whose models changed asks the one save question of the window before the
+    // window leaves it, by Back or by opening another project, as changed viewpoints do; its
+    // cancel keeps the project open and shown. Closing the shown window asks it too (a test
+    // of the window on the X server).
     void leavingAProjectWithChangedModelsAsksToSaveThem_data()
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("saved");
         QTest::addColumn<bool>("left");
-        QTest::newRow("back, cancel") << "back" << "pushButtonCancel" << false << false;
-        QTest::newRow("back, do not save") << "back" << "pushButtonNo" << false << true;
-        QTest::newRow("back, save") << "back" << "pushButtonYes" << true << true;
-        QTest::newRow("another, cancel") << "another" << "pushButtonCancel" << false << false;
-        QTest::newRow("another, do not save") << "another" << "pushButtonNo" << false << true;
+        QTest::newRow("back, cancel") << "back" << "toolButtonAbort" << false << false;
+        QTest::newRow("back, do not save") << "back" << "toolButtonDoNotSave" << false << true;
+        QTest::newRow("back, save") << "back" << "toolButtonSave" << true << true;
+        QTest::newRow("another, cancel") << "another" << "toolButtonAbort" << false << false;
+        QTest::newRow("another, do not save")
+            << "another" << "toolButtonDoNotSave" << false << true;
     }
     void leavingAProjectWithChangedModelsAsksToSaveThem()
     {
@@ -709,8 +711,7 @@ private slots:
         else
             window.openProject(other);
 
-        QCOMPARE(fixture.prompts.askedTitles().value(0),
-            QStringLiteral("Save Project and Comments"));
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList {QStringLiteral("Save Project")});
         QCOMPARE(fixture.prompts.pendingAnswers(), 0);
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
         QCOMPARE(!window.getNavigator().getSaveReport().isEmpty(), saved);

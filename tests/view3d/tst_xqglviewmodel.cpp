@@ -5,6 +5,7 @@
 
 #include <xqtglData/redliningitems.h>
 
+#include <testSupport/scopedlocale.h>
 #include <testSupport/testregistry.h>
 
 #include <QAbstractItemModelTester>
@@ -155,8 +156,10 @@ private slots:
         QVERIFY(model.isModified());
     }
 
+    // The creation time in the user's form of dates.
     void cells()
     {
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         CheckedModel checked({"North"});
         StubViewModel& model = checked.model;
         xQGLView* v = model.getViewpointByName("North", true);
@@ -167,7 +170,7 @@ private slots:
         QCOMPARE(
             model.index(0, 2).data(Qt::EditRole).toString(), QStringLiteral("short part-----rest"));
         QCOMPARE(model.index(0, 3).data().toString(),
-            firstDay.toString("dd MMM yyyy, hh:mm") + QStringLiteral("\nCreated by me"));
+            QStringLiteral("01.01.2024 09:00\nCreated by me"));
         QVERIFY(!model.index(0, 0).data().isValid());
         for (int column = 0; column < 4; ++column) {
             QCOMPARE(model.index(0, column).data(Qt::ToolTipRole).toString(),

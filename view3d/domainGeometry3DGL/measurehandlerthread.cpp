@@ -90,6 +90,69 @@ bool isInSight(SceneGraph* scene, xqtgl::xQGLWidget* view, const Point& origin, 
         >= geometry3D::distance(point, origin) - hiddenMargin;
 }
 
+// The surfaces other than the one hit whose triangles lie a few pixels around the cursor: a
+// corner the user aims at is often where two elements meet (a wall on its footing), and the
+// element under the cursor's very pixel need not be the one whose corner is meant.
+QList<Surface*> surfacesAround(SceneGraph* scene, xqtgl::xQGLWidget* view, const QPoint& cursor,
+    const Surface* hit)
+{
+    constexpr int reach = 5;
+    const xqtgl::xQGLCamera& camera = view->getCamera();
+    QList<Surface*> found;
+    for (const QPoint& step : {QPoint(0, -reach), QPoint(0, reach), QPoint(-reach, 0),
+             QPoint(reach, 0), QPoint(-reach, -reach), QPoint(reach, -reach),
+             QPoint(-reach, reach), QPoint(reach, reach)}) {
+        const QPoint pixel = cursor + step;
+        const Point from = camera.isOrthographic() ? view->unproject(pixel.x(), pixel.y(), 0.0)
+                                                   : camera.getEye();
+        SearchRay ray = makeSearchRay(view, from, view->unproject(pixel.x(), pixel.y(), 0.5));
+        const SceneGraph::RayHit around
+            = scene->intersectRay(ray.origin, ray.direction, ray.clipPlanes, ray.clipPlaneCount);
+        auto* surface = around.hit ? dynamic_cast<Surface*>(around.element) : nullptr;
+        if (surface && surface != hit && !found.contains(surface))
+            found.append(surface);
+    }
+    return found;
+}
+
+// A corner of a surface.
+struct Corner
+{
+    Surface* surface = nullptr;
+    const Point* point = nullptr;
+};
+
+// The corner of the surfaces nearest to the cursor on the screen, nearer than the limit (in
+// squared pixels, lowered to its distance) and not hidden behind anything; none when there is
+// none.
+Corner nearestCorner(SceneGraph* scene, xqtgl::xQGLWidget* view, const Point& origin,
+    const QPoint& cursor, const QList<Surface*>& surfaces, int& limit, bool clipped)
+{
+    QVector<QPair<int, Corner>> candidates;
+    for (Surface* surface : surfaces) {
+        const int count = surface->getVertexCount();
+        for (int i = 0; i < count; ++i) {
+            const Point* v = surface->getVertex(i);
+            bool inFront = false;
+            const int d = squaredPixels(view->worldToScreenClipped(*v, &inFront), cursor);
+            if (!inFront || d < 0 || d >= limit || d > snapPixelsSquared)
+                continue;
+            if (clipped && view->isPointClipped(*v))
+                continue;
+            candidates.append({d, Corner {surface, v}});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+        [](const QPair<int, Corner>& a, const QPair<int, Corner>& b) { return a.first < b.first; });
+    for (const QPair<int, Corner>& candidate : qAsConst(candidates)) {
+        if (!isInSight(scene, view, origin, *candidate.second.point))
+            continue;
+        limit = candidate.first;
+        return candidate.second;
+    }
+    return Corner();
+}
+
 } // namespace
 
 MeasureHandlerOptions::MeasureHandlerOptions(QObject* parent)
@@ -368,29 +431,30 @@ void MeasureHandlerThread::snapSearch(
         if (bits == 1) {
             // The nearest corner on screen that is not hidden behind the surface itself or
             // another object: the far corner of a wall often projects beside the near one.
-            QVector<QPair<int, int>> candidates;
-            const int count = surface->getVertexCount();
-            for (int i = 0; i < count; ++i) {
-                const Point* v = surface->getVertex(i);
-                bool inFront = false;
-                const int d = squaredPixels(view->worldToScreenClipped(*v, &inFront), cursor);
-                if (!inFront || d < 0 || d >= best || d > snapPixelsSquared)
-                    continue;
-                if (ray.clipPlaneCount > 0 && view->isPointClipped(*v))
-                    continue;
-                candidates.append({d, i});
-            }
-            std::sort(candidates.begin(), candidates.end());
-            for (const QPair<int, int>& candidate : qAsConst(candidates)) {
-                const Point& v = *surface->getVertex(candidate.second);
-                if (!isInSight(scene, view, origin, v))
-                    continue;
-                best = candidate.first;
-                m_foundPoint = v;
+            const Corner corner = nearestCorner(
+                scene, view, origin, cursor, {surface}, best, ray.clipPlaneCount > 0);
+            if (corner.point) {
+                m_foundPoint = *corner.point;
                 type = ptVertex;
                 m_lineIndex = -1;
                 m_faceIndex = -1;
-                break;
+            }
+        }
+        // A corner taken stands back for a corner of a neighbouring element that lies nearer
+        // to the cursor on the screen.
+        if ((bits & 1) && type == ptVertex) {
+            bool inFront = false;
+            int limit = squaredPixels(view->worldToScreenClipped(m_foundPoint, &inFront), cursor);
+            const Corner corner = inFront
+                ? nearestCorner(scene, view, origin, cursor,
+                    surfacesAround(scene, view, cursor, surface), limit, ray.clipPlaneCount > 0)
+                : Corner();
+            if (corner.point) {
+                m_foundElement = corner.surface;
+                m_foundPoint = *corner.point;
+                m_faceIndex = -1;
+                m_polygonIndex = -1;
+                m_triangleIndex = -1;
             }
         }
     } else if (auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(chosen.element)) {

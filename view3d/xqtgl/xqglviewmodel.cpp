@@ -2,6 +2,8 @@
 
 #include "xqglview.h"
 
+#include <basic/displaydates.h>
+
 #include <QIcon>
 #include <QPainter>
 #include <QSize>
@@ -14,7 +16,6 @@ namespace {
 
 const QLatin1String homeName("home");
 const QLatin1String annotationSeparator("-----");
-const QLatin1String createdFormat("dd MMM yyyy, hh:mm");
 const QString perspectiveIcon
     = QStringLiteral(":/items/Resources/items/object_cube_blue_16x16.png");
 const QString orthographicIcon = QStringLiteral(":/items/Resources/items/object_blue_16x16.png");
@@ -202,7 +203,7 @@ QVariant xQGLViewModel::displayData(const xQGLView* viewpoint, int column) const
         return viewpoint->getAnnotation().section(annotationSeparator, 0, 0);
     case CreatedColumn:
         if (m_showCreatedColumn) {
-            return viewpoint->created.toString(createdFormat) + QLatin1Char('\n')
+            return basic::displayDateTime(viewpoint->created) + QLatin1Char('\n')
                 + tr("Created by ") + viewpoint->createdBy;
         }
         break;

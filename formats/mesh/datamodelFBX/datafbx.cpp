@@ -74,35 +74,21 @@ QString metaText(const aiScene* scene, const char* key)
     return QString();
 }
 
-// The selectors that turn the file's axes into the model's (Z up): by the up axis and whether
-// the file's right, up and front axes form a right-handed frame.
-void axisSelectors(const aiScene* scene, bool collada, int selectors[3])
+// The frame the file's settings state, as assimp gives them; a Collada file's is that of
+// no settings (assimp has turned its axes and unit already).
+FileFrame sceneFrame(const aiScene* scene, bool collada)
 {
-    int up = 1;
-    bool rightHanded = true;
-    if (!collada) {
-        up = int(metaNumber(scene, "UpAxis", 1));
-        const int front = int(metaNumber(scene, "FrontAxis", 2));
-        const int coord = int(metaNumber(scene, "CoordAxis", 0));
-        const double axes[3][3]
-            = {{coord == 0 ? 1.0 : 0.0, coord == 1 ? 1.0 : 0.0, coord == 2 ? 1.0 : 0.0},
-                {up == 0 ? 1.0 : 0.0, up == 1 ? 1.0 : 0.0, up == 2 ? 1.0 : 0.0},
-                {front == 0 ? 1.0 : 0.0, front == 1 ? 1.0 : 0.0, front == 2 ? 1.0 : 0.0}};
-        const double signs[3] = {metaNumber(scene, "CoordAxisSign", 1),
-            metaNumber(scene, "UpAxisSign", 1), metaNumber(scene, "FrontAxisSign", 1)};
-        const auto at = [&](int r, int c) { return axes[r][c] * signs[r]; };
-        const double determinant = at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1))
-            - at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0))
-            + at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
-        rightHanded = determinant >= 0.0;
-    }
-    static const int table[2][3][3] = {// right-handed: X up, Y up, Z up
-        {{2, -2, 0}, {0, -3, 1}, {0, 1, 2}},
-        // left-handed
-        {{2, 1, 0}, {0, 2, 1}, {0, -2, 2}}};
-    const int row = up >= 0 && up <= 2 ? up : 1;
-    const int* chosen = (up >= 0 && up <= 2) ? table[rightHanded ? 0 : 1][row] : table[0][1];
-    std::copy(chosen, chosen + 3, selectors);
+    FileFrame frame;
+    if (collada)
+        return frame;
+    frame.unitScaleFactor = metaNumber(scene, "UnitScaleFactor", 1.0);
+    frame.upAxis = int(metaNumber(scene, "UpAxis", 1));
+    frame.frontAxis = int(metaNumber(scene, "FrontAxis", 2));
+    frame.coordAxis = int(metaNumber(scene, "CoordAxis", 0));
+    frame.coordAxisSign = int(metaNumber(scene, "CoordAxisSign", 1));
+    frame.upAxisSign = int(metaNumber(scene, "UpAxisSign", 1));
+    frame.frontAxisSign = int(metaNumber(scene, "FrontAxisSign", 1));
+    return frame;
 }
 
 // Whether the node and the nodes below it nest no deeper than basic::maximumNestingDepth; the
@@ -163,11 +149,15 @@ public:
     {
         const bool collada
             = QFileInfo(fileName).suffix().compare(QLatin1String("dae"), Qt::CaseInsensitive) == 0;
+        if (factory.frameInOptions) {
+            // The import's options hold the file's unit and axes as the user took them.
+            m_reverse = selectorsMirror(factory.options.axisIndex);
+            return;
+        }
         // Collada: assimp has put the unit into the root node's transform already.
-        m_unitFactor = collada ? 1.0 : metaNumber(scene, "UnitScaleFactor", 1.0) * 0.01;
-        if (!(m_unitFactor > 0.0))
-            m_unitFactor = 0.01;
-        axisSelectors(scene, collada, m_axes);
+        const FileFrame frame = sceneFrame(scene, collada);
+        m_unitFactor = collada ? 1.0 : frame.metresPerUnit();
+        frame.axisSelectors(m_axes);
         m_reverse = selectorsMirror(m_axes);
     }
 

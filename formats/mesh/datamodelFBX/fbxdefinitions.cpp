@@ -1,7 +1,11 @@
 #include "fbxdefinitions.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
 
 namespace datamodelFBX {
 namespace {
@@ -92,6 +96,53 @@ public:
         return false;
     }
 
+    // The value of a Properties70 entry ("P": name, type, label and flags as texts, then the
+    // value) when its name is the one asked for and its value is a number.
+    bool settingValue(const NodeRecord& node, const QByteArray& name, double& value)
+    {
+        qint64 at = node.properties;
+        const qint64 end = node.properties + node.propertyBytes;
+        for (int text = 0; text < 4; ++text) {
+            const QByteArray head = bytes(at, 5);
+            if (head.size() < 5 || head.at(0) != 'S')
+                return false;
+            const quint32 length = qFromLittleEndian<quint32>(head.constData() + 1);
+            if (at + 5 + qint64(length) > end)
+                return false;
+            if (text == 0 && bytes(at + 5, int(length)) != name)
+                return false;
+            at += 5 + qint64(length);
+        }
+        const QByteArray number = bytes(at, 9);
+        if (number.isEmpty())
+            return false;
+        const auto fits = [&](int size) { return number.size() >= 1 + size && at + 1 + size <= end; };
+        switch (number.at(0)) {
+        case 'D':
+            if (!fits(8))
+                return false;
+            value = qFromLittleEndian<double>(number.constData() + 1);
+            return true;
+        case 'F':
+            if (!fits(4))
+                return false;
+            value = double(qFromLittleEndian<float>(number.constData() + 1));
+            return true;
+        case 'I':
+            if (!fits(4))
+                return false;
+            value = qFromLittleEndian<qint32>(number.constData() + 1);
+            return true;
+        case 'L':
+            if (!fits(8))
+                return false;
+            value = double(qFromLittleEndian<qint64>(number.constData() + 1));
+            return true;
+        default:
+            return false;
+        }
+    }
+
 private:
     QByteArray bytes(qint64 at, int count)
     {
@@ -122,7 +173,126 @@ bool findChild(BinaryFbx& file, const NodeRecord& parent, const QByteArray& name
     return false;
 }
 
+// The names of the settings a frame takes, each with where it goes.
+struct FrameSetting
+{
+    const char* name;
+    double FileFrame::*number;
+    int FileFrame::*integer;
+};
+
+const FrameSetting frameSettings[] = {{"UnitScaleFactor", &FileFrame::unitScaleFactor, nullptr},
+    {"UpAxis", nullptr, &FileFrame::upAxis}, {"UpAxisSign", nullptr, &FileFrame::upAxisSign},
+    {"FrontAxis", nullptr, &FileFrame::frontAxis},
+    {"FrontAxisSign", nullptr, &FileFrame::frontAxisSign},
+    {"CoordAxis", nullptr, &FileFrame::coordAxis},
+    {"CoordAxisSign", nullptr, &FileFrame::coordAxisSign}};
+
+void setFrameValue(FileFrame& frame, const FrameSetting& setting, double value)
+{
+    if (setting.number)
+        frame.*setting.number = value;
+    else if (std::abs(value) < 8.0)
+        frame.*setting.integer = int(value);
+}
+
+bool readBinaryFrame(BinaryFbx& file, FileFrame& frame)
+{
+    NodeRecord top;
+    top.end = file.size();
+    qint64 at = file.firstNode();
+    NodeRecord settings;
+    NodeRecord properties;
+    if (!findChild(file, top, QByteArrayLiteral("GlobalSettings"), at, settings))
+        return false;
+    qint64 inside = settings.children;
+    if (!findChild(file, settings, QByteArrayLiteral("Properties70"), inside, properties))
+        return false;
+    bool unit = false;
+    qint64 entry = properties.children;
+    NodeRecord p;
+    while (findChild(file, properties, QByteArrayLiteral("P"), entry, p)) {
+        for (const FrameSetting& setting : frameSettings) {
+            double value = 0.0;
+            if (!file.settingValue(p, QByteArray(setting.name), value))
+                continue;
+            setFrameValue(frame, setting, value);
+            unit = unit || setting.number;
+        }
+    }
+    return unit;
+}
+
+// An ASCII file's settings stand near its beginning, as lines
+// P: "UnitScaleFactor", "double", "Number", "",2.54
+bool readTextFrame(QFile& file, FileFrame& frame)
+{
+    constexpr qint64 settingsReach = 1 << 20;
+    const QString text = QString::fromLatin1(file.read(settingsReach));
+    const int settings = text.indexOf(QLatin1String("GlobalSettings:"));
+    if (settings < 0)
+        return false;
+    bool unit = false;
+    for (const FrameSetting& setting : frameSettings) {
+        const QRegularExpression entry(QStringLiteral(
+            R"(P:\s*"%1"\s*,\s*"[^"]*"\s*,\s*"[^"]*"\s*,\s*"[^"]*"\s*,\s*([-+0-9.eE]+))")
+                                           .arg(QLatin1String(setting.name)));
+        const QRegularExpressionMatch match = entry.match(text, settings);
+        bool ok = false;
+        const double value = match.hasMatch() ? match.captured(1).toDouble(&ok) : 0.0;
+        if (!ok)
+            continue;
+        setFrameValue(frame, setting, value);
+        unit = unit || setting.number;
+    }
+    return unit;
+}
+
 } // namespace
+
+double FileFrame::metresPerUnit() const
+{
+    return unitScaleFactor > 0.0 ? unitScaleFactor * 0.01 : 0.01;
+}
+
+void FileFrame::axisSelectors(int selectors[3]) const
+{
+    const int up = upAxis;
+    const auto unit = [](int axis, int sign, int column) {
+        return axis == column ? (sign < 0 ? -1.0 : 1.0) : 0.0;
+    };
+    const double m[3][3] = {{unit(coordAxis, coordAxisSign, 0), unit(coordAxis, coordAxisSign, 1),
+                                unit(coordAxis, coordAxisSign, 2)},
+        {unit(up, upAxisSign, 0), unit(up, upAxisSign, 1), unit(up, upAxisSign, 2)},
+        {unit(frontAxis, frontAxisSign, 0), unit(frontAxis, frontAxisSign, 1),
+            unit(frontAxis, frontAxisSign, 2)}};
+    const double determinant = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
+        - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+        + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    const bool rightHanded = determinant >= 0.0;
+    static const int table[2][3][3] = {// right-handed: X up, Y up, Z up
+        {{2, -2, 0}, {0, -3, 1}, {0, 1, 2}},
+        // left-handed
+        {{2, 1, 0}, {0, 2, 1}, {0, -2, 2}}};
+    const int* chosen = (up >= 0 && up <= 2) ? table[rightHanded ? 0 : 1][up] : table[0][1];
+    std::copy(chosen, chosen + 3, selectors);
+}
+
+bool readFileFrame(const QString& fileName, FileFrame& frame)
+{
+    {
+        BinaryFbx binary(fileName);
+        if (binary.isValid())
+            return readBinaryFrame(binary, frame);
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.peek(64);
+    if (!start.startsWith(';') && !start.contains("FBXHeaderExtension"))
+        return false;
+    return readTextFrame(file, frame);
+}
 
 bool readDeclaredModelCount(const QString& fileName, qint64& count)
 {

@@ -2,6 +2,7 @@
 
 #include <datamodelFBX/datafbx.h>
 #include <datamodelFBX/factory.h>
+#include <datamodelFBX/fbxdefinitions.h>
 
 namespace datamodelFBXGui {
 
@@ -20,14 +21,27 @@ QString swapHelp()
                 "ImportFBXDialog", "Then this settings should work in most cases:"));
 }
 
-// The options the dialog opens with: the reader's own axis turn makes X, Y, Z right for a file
-// the user picks; a batch under "Apply to all" keeps what was chosen for its first file.
-domainBim::FactoryGeometry* prepared(datamodelFBX::Factory* factory)
+// The options the dialog opens with. For an FBX file picked alone: the unit and the axes its
+// settings state, the file's own frame, proposed so that the user sees them and may change
+// them; the reader then takes them from the options. A file whose settings cannot be read
+// (and a Collada file, whose frame assimp turns itself) opens at X, Y, Z in the unit of the
+// options, the reader turning the file's frame itself. A batch under "Apply to all" keeps
+// what was chosen for its first file.
+domainBim::FactoryGeometry* prepared(datamodelFBX::Factory* factory, const QString& fileName)
 {
-    if (factory->options.applyToAll != 1) {
-        factory->options.axisIndex[0] = 0;
-        factory->options.axisIndex[1] = 1;
-        factory->options.axisIndex[2] = 2;
+    datamodelFBX::FileFrame frame;
+    const bool framed = !fileName.endsWith(QLatin1String(".dae"), Qt::CaseInsensitive)
+        && datamodelFBX::readFileFrame(fileName, frame);
+    // The batch's options are its first file's frame as the user took it.
+    factory->frameInOptions = framed;
+    if (factory->options.applyToAll == 1)
+        return factory;
+    factory->options.axisIndex[0] = 0;
+    factory->options.axisIndex[1] = 1;
+    factory->options.axisIndex[2] = 2;
+    if (framed) {
+        factory->options.scale = frame.metresPerUnit();
+        frame.axisSelectors(factory->options.axisIndex);
     }
     return factory;
 }
@@ -36,7 +50,7 @@ domainBim::FactoryGeometry* prepared(datamodelFBX::Factory* factory)
 
 ImportFBXDialog::ImportFBXDialog(
     datamodelFBX::Factory* factory, const QString& fileName, QWidget* parent, Qt::WindowFlags flags)
-    : MeshImportDialog(prepared(factory), fileName, tr("Import FBX"), parent, flags)
+    : MeshImportDialog(prepared(factory, fileName), fileName, tr("Import FBX"), parent, flags)
     , m_factory(factory)
     , m_collada(fileName.toLower().endsWith(QLatin1String(".dae")))
 {

@@ -80,23 +80,34 @@ private slots:
     }
     void cleanup() { testSupport::resetSingletons(); }
 
-    // Two clicks of "Lines (two points)" a few pixels inside the bottom corners of the 10 m
-    // south wall, seen from the south as the view shows it, measure the wall: 10.000 m. The
-    // measure button pressed again ends the measuring and takes its line from the view.
+    // Two clicks of "Lines (two points)" at the bottom corners of the 10 m south wall, seen
+    // from the south as the view shows it, measure the wall: 10.000 m between the corners that
+    // the sample's IFC file gives it, (-5, -0.18, 0) and (5, -0.18, 0), though the footing
+    // below stands out 5 cm beyond them. Clicked a few pixels inside the wall's face, on the
+    // corner itself or just below it on the footing, the corner nearest on the screen is
+    // taken. The measure button pressed again ends the measuring and takes its line from the
+    // view.
     void twoClicksNearTheCornersOfTheSouthWallMeasureIt_data()
     {
         QTest::addColumn<double>("height");
         QTest::addColumn<double>("distance");
-        QTest::newRow("from the front") << 1.5 << 18.0;
-        QTest::newRow("from above") << 8.0 << 22.0;
-        QTest::newRow("close up") << 1.0 << 12.0;
-        QTest::newRow("the home view") << 0.0 << 0.0;
+        QTest::addColumn<QPoint>("nudge");
+        const QPoint inside(3, -3);
+        QTest::newRow("from the front") << 1.5 << 18.0 << inside;
+        QTest::newRow("from above") << 8.0 << 22.0 << inside;
+        QTest::newRow("close up") << 1.0 << 12.0 << inside;
+        QTest::newRow("the home view") << 0.0 << 0.0 << inside;
+        QTest::newRow("on the corners, from the front") << 1.5 << 18.0 << QPoint(0, 0);
+        QTest::newRow("on the corners, the home view") << 0.0 << 0.0 << QPoint(0, 0);
+        QTest::newRow("just below, on the footing") << 1.5 << 18.0 << QPoint(0, 2);
+        QTest::newRow("just below, from above") << 8.0 << 22.0 << QPoint(1, 2);
     }
 
     void twoClicksNearTheCornersOfTheSouthWallMeasureIt()
     {
         QFETCH(double, height);
         QFETCH(double, distance);
+        QFETCH(QPoint, nudge);
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
         openSampleCopy(fixture, 2);
@@ -107,8 +118,9 @@ private slots:
             = southWall(window.getNavigator().getDomainGeometry()->getProject());
         QVERIFY(wall);
         const geometry3D::BoundingBox box = wall->getBoundingBox();
-        const geometry3D::Point left(box.minX, box.minY, box.minZ);
-        const geometry3D::Point right(box.maxX, box.minY, box.minZ);
+        const geometry3D::Point left(-5.0, -0.18, 0.0);
+        const geometry3D::Point right(5.0, -0.18, 0.0);
+        QVERIFY(geometry3D::distance(geometry3D::Point(box.minX, box.minY, box.minZ), left) < 1e-6);
         const geometry3D::Point middle((box.minX + box.maxX) / 2, box.minY, box.minZ + 1.0);
         if (distance > 0.0) {
             view->getCamera().setPointOfInterest(middle);
@@ -125,9 +137,9 @@ private slots:
         QVERIFY(tool);
         QCOMPARE(tool->measureMode(), int(domainGeometry3DGL::MeasureHandler::Lines));
         view->repaint();
-        // Three pixels up and in from each corner, on the wall's face.
-        const auto inside = [view](const geometry3D::Point& corner, int towards) {
-            return view->worldToScreen(corner) + QPoint(3 * towards, -3);
+        // Nudged from each corner, inwards for a positive x.
+        const auto inside = [view, nudge](const geometry3D::Point& corner, int towards) {
+            return view->worldToScreen(corner) + QPoint(nudge.x() * towards, nudge.y());
         };
         click(view, inside(left, 1));
         QTRY_COMPARE(tool->foundPointType(), domainGeometry3DGL::ptVertex);
@@ -135,7 +147,8 @@ private slots:
         QTRY_COMPARE(tool->lineItems().size(), 1);
         const auto& line = tool->lineItems().first();
         const double length = geometry3D::distance(line.start, line.end);
-        QVERIFY2(std::abs(length - 10.0) < 0.0005,
+        QVERIFY2(std::abs(length - 10.0) < 0.0005 && geometry3D::distance(line.start, left) < 0.001
+                && geometry3D::distance(line.end, right) < 0.001,
             qPrintable(QStringLiteral("%1 m from %2 %3 %4 to %5 %6 %7")
                            .arg(length, 0, 'f', 3)
                            .arg(line.start.x)

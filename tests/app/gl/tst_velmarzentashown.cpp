@@ -96,14 +96,14 @@ private slots:
         QCOMPARE(window.isVisible(), !closed);
     }
 
-    // Closing the shown window of a project whose models changed asks the project's own save
-    // question first; its cancel keeps the window open.
+    // Closing the shown window of a project whose models changed asks the one save question
+    // that Back asks too; its cancel keeps the window open.
     void closingTheWindowWithChangedModelsAsksToSaveThem_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("left");
-        QTest::newRow("cancel") << "pushButtonCancel" << false;
-        QTest::newRow("do not save") << "pushButtonNo" << true;
+        QTest::newRow("cancel") << "toolButtonAbort" << false;
+        QTest::newRow("do not save") << "toolButtonDoNotSave" << true;
     }
     void closingTheWindowWithChangedModelsAsksToSaveThem()
     {
@@ -119,8 +119,7 @@ private slots:
         window.getNavigator().addModelToGeometryProject(model);
         fixture.prompts.enqueue(QVariantMap {{button, true}});
         QCOMPARE(window.close(), left);
-        QCOMPARE(fixture.prompts.askedTitles().value(0),
-            QStringLiteral("Save Project and Comments"));
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList {QStringLiteral("Save Project")});
         QCOMPARE(fixture.prompts.pendingAnswers(), 0);
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
         QVERIFY(window.getNavigator().getSaveReport().isEmpty());

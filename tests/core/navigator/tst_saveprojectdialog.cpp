@@ -8,7 +8,9 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScreen>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -85,6 +87,43 @@ private slots:
         QVERIFY(tools->isVisible());
         QVERIFY(!tools->getFrameImageSize()->isVisible());
         tools->hide();
+    }
+
+    // The format popup lies on the screen wherever the dialog stands: with room, its
+    // bottom-right corner on the button's; at the screen's left edge moved right onto it.
+    // Escape closes it and leaves no popup holding the input.
+    void formatToolsStayOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("atTheLeftEdge");
+        QTest::newRow("room to the left") << false;
+        QTest::newRow("at the left edge") << true;
+    }
+    void formatToolsStayOnTheScreen()
+    {
+        QFETCH(bool, atTheLeftEdge);
+        DialogFixture fixture;
+        fixture.dialog.show();
+        auto* button = fixture.dialog.findChild<QToolButton*>(QStringLiteral("toolButtonFormatTools"));
+        QVERIFY(button);
+        const QRect screen = fixture.dialog.screen()->geometry();
+        const int left = atTheLeftEdge ? screen.left() : screen.right() - fixture.dialog.width();
+        fixture.dialog.move(left, screen.top() + 100);
+        QTest::qWait(50);
+        button->click();
+        velmarCoreGui::TextEditToolsWidget* tools = fixture.tools();
+        QVERIFY(tools->isVisible());
+        QVERIFY2(screen.contains(tools->frameGeometry()),
+            qPrintable(QStringLiteral("%1,%2 %3x%4")
+                           .arg(tools->x())
+                           .arg(tools->y())
+                           .arg(tools->width())
+                           .arg(tools->height())));
+        const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height()));
+        if (!atTheLeftEdge)
+            QCOMPARE(tools->geometry().bottomRight() + QPoint(1, 1), corner);
+        QTest::keyClick(tools, Qt::Key_Escape);
+        QTRY_VERIFY(!tools->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
     }
 
     // The popup's buttons format the word under the cursor.

@@ -8,6 +8,7 @@
 
 #include <model/tablecolumnsmodel.h>
 
+#include <testSupport/scopedlocale.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -619,6 +620,7 @@ private slots:
 
     void cursorLabelShowsTheDateUnderTheMouse()
     {
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         GanttFixture g;
         Task* task = g.task(QStringLiteral("T"), on(2026, 2, 2), on(2026, 2, 3));
         g.showView();
@@ -651,6 +653,7 @@ private slots:
 
     void rangeLabelsReferToTheVisiblePartOfTheColumn()
     {
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         GanttFixture g;
         Task* task = g.task(QStringLiteral("T"), on(2026, 2, 2), on(2026, 2, 3));
         g.view.setColumnWidth(g.ganttColumn, 3000);
@@ -662,9 +665,10 @@ private slots:
         const int visible = g.view.viewport()->width() - x0;
         QCOMPARE(g.delegate->leftRangeLabel()->text(), QStringLiteral("02.02.2026"));
         QCOMPARE(g.delegate->rightRangeLabel()->text(),
-            g.delegate->axis().dateAt(visible).toString(QStringLiteral("dd.MM.yyyy")));
+            QLocale().toString(g.delegate->axis().dateAt(visible).date(), QStringLiteral("dd.MM.yyyy")));
         QCOMPARE(g.delegate->centreRangeLabel()->text(),
-            g.delegate->axis().dateAt(visible / 2).toString(QStringLiteral("dd.MM.yyyy")));
+            QLocale().toString(
+                g.delegate->axis().dateAt(visible / 2).date(), QStringLiteral("dd.MM.yyyy")));
         const QPoint origin = g.view.viewport()->mapToGlobal(QPoint(0, 0));
         QCOMPARE(g.delegate->rightRangeLabel()->pos().x() + g.delegate->rightRangeLabel()->width(),
             origin.x() + x0 + visible);

@@ -2,6 +2,7 @@
 
 #include <domainActivitiesGui/legendpainter.h>
 
+#include <testSupport/scopedlocale.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -53,6 +54,7 @@ private slots:
     }
     void rowLimit()
     {
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         QFETCH(int, children);
         QFETCH(bool, finishedBeyond);
         QFETCH(int, rows);

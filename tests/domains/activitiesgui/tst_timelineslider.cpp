@@ -4,6 +4,7 @@
 #include <domainActivities/activityprojectoptions.h>
 #include <xqtgl/xqglanimation.h>
 
+#include <testSupport/scopedlocale.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -68,6 +69,7 @@ private slots:
 
     void rangeHasADayOfMarginAtEitherEnd()
     {
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         SliderSite s;
         QCOMPARE(s.child<QLabel>("label_startdate")->text(), QStringLiteral("02.03.2026"));
         QCOMPARE(s.child<QLabel>("label_finishdate")->text(), QStringLiteral("11.03.2026"));

@@ -7,6 +7,7 @@
 #include <model/objectlinks.h>
 #include <model/tablecolumnsmodel.h>
 
+#include <testSupport/scopedlocale.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -125,6 +126,7 @@ private slots:
 
     void summaryDatesAreBoldAndColoured()
     {
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         TreeFixture t({StartKey, GanttKey});
         const QModelIndex summaryStart = t.indexOf(t.summary, 2);
         QCOMPARE(t.tree->data(summaryStart).toString(), QStringLiteral("02.03.2026"));

@@ -249,6 +249,33 @@ private slots:
         basicGui::setPromptService(previous);
     }
 
+    // "New" opened the first time shows its items above the button as large as a finger
+    // needs, and the item under the finger is the one tapped: "New Run" makes a run.
+    void theNewPopupOpensAboveItsButtonWithFingerSizedItems()
+    {
+        PanelSite site;
+        site.panel->resize(400, 700);
+        site.panel->move(100, 200);
+        site.panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(site.panel.get()));
+        auto* button = site.panel->findChild<QPushButton*>(QStringLiteral("showCreate"));
+        QVERIFY(button);
+        button->click();
+        auto* popup = site.panel->findChild<domainClashDetectionGui::AddClashDetectionElementWidget*>();
+        QVERIFY(popup && popup->isVisible());
+        const QPoint buttonTop = button->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(popup->frameGeometry().bottom() + 1, buttonTop.y());
+        QPushButton* newRun = popup->button(QStringLiteral("createRun"));
+        for (const QPushButton* item : popup->findChildren<QPushButton*>())
+            QVERIFY2(item->height() >= 40, qPrintable(item->objectName()));
+        const int before = site.model->getRoot()->childCount();
+        site.select(site.model->getRoot());
+        QTest::mouseClick(newRun, Qt::LeftButton);
+        QCOMPARE(site.model->getRoot()->childCount(), before + 1);
+        QVERIFY(site.model->getRoot()->childAt(before)->getObject()->getName().startsWith(
+            QStringLiteral("newClashRun")));
+    }
+
     // In a side panel of 400 pixels every button of the panel and of its editor shows its
     // whole text, and the tree has the panel's width.
     void panelFitsASidePanel()

@@ -6,6 +6,7 @@
 #include <datamodelMeshGui/importvrmldialog.h>
 
 #include <datamodel3DS/factorybase.h>
+#include <datamodelFBX/datafbx.h>
 #include <datamodelFBX/factory.h>
 #include <datamodelOBJ/factory.h>
 #include <datamodelVRML/factory.h>
@@ -21,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -238,6 +240,107 @@ private slots:
             datamodel3DSGui::execImportDialog(&factory, QStringLiteral("/none/a.3ds"), status), 0);
         QCOMPARE(status, 0);
         QVERIFY(!factory.model);
+    }
+
+    // An FBX file's dialog proposes the unit and the axis turn that the file's own settings
+    // state (its GlobalSettings, ASCII or binary); a file without readable settings and a
+    // Collada file open at X, Y, Z in metres.
+    void fbxDialogProposesTheFilesUnitAndUpAxis_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("axes");
+        const QString samples = QStringLiteral("formats/mesh/samples/fbx/");
+        QTest::newRow("ASCII, centimetres, Y up")
+            << samples + "cubes_with_names_ascii7500.fbx" << QByteArray() << QByteArray() << "cm"
+            << "X -Z Y";
+        QTest::newRow("ASCII, metres")
+            << samples + "maxPbrMaterial_metalRough_ascii7700.fbx" << QByteArray() << QByteArray()
+            << "m"
+            << "X -Z Y";
+        QTest::newRow("binary, centimetres, Y up")
+            << samples + "phong_cube_maya_bin7400.fbx" << QByteArray() << QByteArray() << "cm"
+            << "X -Z Y";
+        QTest::newRow("ASCII, inches, Z up")
+            << samples + "cubes_with_names_ascii7500.fbx"
+            << QByteArray("P: \"UpAxis\", \"int\", \"Integer\", \"\",1\n")
+            << QByteArray("P: \"UpAxis\", \"int\", \"Integer\", \"\",2\n") << "in"
+            << "X Y Z";
+        QTest::newRow("no settings") << QString() << QByteArray() << QByteArray() << "m"
+                                     << "X Y Z";
+    }
+    void fbxDialogProposesTheFilesUnitAndUpAxis()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, unit);
+        QFETCH(QString, axes);
+        testSupport::TempFolder folder;
+        QString path = folder.writeFile(QStringLiteral("none.fbx"), QByteArray("no settings"));
+        if (!file.isEmpty()) {
+            QByteArray text = testSupport::readFile(testSupport::dataPath(file));
+            if (!from.isEmpty()) {
+                QVERIFY(text.contains(from));
+                text.replace(from, to);
+                // The front axis of a Z-up file points to -Y; its unit is the inch.
+                text.replace("P: \"FrontAxis\", \"int\", \"Integer\", \"\",2",
+                    "P: \"FrontAxis\", \"int\", \"Integer\", \"\",1");
+                text.replace("P: \"FrontAxisSign\", \"int\", \"Integer\", \"\",1",
+                    "P: \"FrontAxisSign\", \"int\", \"Integer\", \"\",-1");
+                text.replace("P: \"UnitScaleFactor\", \"double\", \"Number\", \"\",1\n",
+                    "P: \"UnitScaleFactor\", \"double\", \"Number\", \"\",2.54\n");
+            }
+            path = folder.writeFile(QFileInfo(file).fileName(), text);
+        }
+        datamodelFBX::Factory factory;
+        datamodelFBXGui::ImportFBXDialog dialog(&factory, path);
+        QCOMPARE(child<QComboBox>(&dialog, "comboBoxUnit")->currentText(), unit);
+        QCOMPARE(QStringList({child<QComboBox>(&dialog, "comboBoxSwapX")->currentText(),
+                     child<QComboBox>(&dialog, "comboBoxSwapY")->currentText(),
+                     child<QComboBox>(&dialog, "comboBoxSwapZ")->currentText()})
+                     .join(QLatin1Char(' ')),
+            axes);
+    }
+
+    // The proposal imports the file as the reader alone turns it; a unit the user chooses
+    // instead is the unit of the file's numbers.
+    void fbxImportTakesTheProposalOrTheUsersChoice()
+    {
+        const QString file
+            = testSupport::dataPath(QStringLiteral("formats/mesh/samples/fbx/cubes_with_names_ascii7500.fbx"));
+        datamodelFBX::Factory alone;
+        datamodelFBX::DataFBX reader;
+        QCOMPARE(reader.importFile(&alone, file, nullptr), 1);
+        geometry3D::BoundingBox expected;
+        for (const domainGeometry3D::Surface* surface : meshTest::surfacesOf(*alone.model))
+            expected.extend(surface->getBoundingBox());
+        alone.deleteModel();
+
+        for (const QString& chosen : {QStringLiteral("cm"), QStringLiteral("m")}) {
+            DialogScript prompts;
+            prompts.onDialog = [&chosen](QDialog* dialog) {
+                auto* units = child<QComboBox>(dialog, "comboBoxUnit");
+                units->setCurrentIndex(units->findText(chosen));
+                child<QPushButton>(dialog, "pushButtonOpen")->click();
+            };
+            datamodelFBX::Factory factory;
+            int status = 0;
+            QCOMPARE(datamodelFBXGui::execImportDialog(&factory, file, status), 1);
+            geometry3D::BoundingBox box;
+            for (const domainGeometry3D::Surface* surface : meshTest::surfacesOf(*factory.model))
+                box.extend(surface->getBoundingBox());
+            const double times = chosen == QLatin1String("cm") ? 1.0 : 100.0;
+            const geometry3D::BoundingBox scaled(expected.minX * times, expected.maxX * times,
+                expected.minY * times, expected.maxY * times, expected.minZ * times,
+                expected.maxZ * times);
+            QVERIFY2(meshTest::sameBox(box, scaled, 1e-9),
+                qPrintable(chosen + QLatin1Char(' ') + meshTest::boxText(box) + QStringLiteral(" / ")
+                    + meshTest::boxText(scaled)));
+            factory.deleteModel();
+        }
     }
 
     // "Apply to all" chosen on the first FBX file of a batch: the following files start at

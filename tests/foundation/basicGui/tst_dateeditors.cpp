@@ -2,6 +2,7 @@
 #include <basicGui/dateeditwidgets.h>
 #include <basicGui/editorheight.h>
 
+#include <testSupport/scopedlocale.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -67,9 +68,10 @@ private slots:
 
     void dateTimeKeysWithTheClock()
     {
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         basicGui::DateTimeEditWidget editor;
         QDateTimeEdit* field = editor.dateTimeEdit();
-        QCOMPARE(field->displayFormat(), QStringLiteral("dd.MM.yyyy - HH:mm"));
+        QCOMPARE(field->displayFormat(), QStringLiteral("dd.MM.yyyy HH:mm"));
         field->setDateTime(lateJanuary);
         QDateTime before = QDateTime::currentDateTime();
         QTest::keyClick(field, Qt::Key_Z);

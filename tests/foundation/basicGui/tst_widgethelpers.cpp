@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class TestWidgetHelpers : public QObject
@@ -75,6 +76,24 @@ private slots:
         basicGui::placePopup(&anchor, &popup, placement, offset);
         QVERIFY(popup.isVisible());
         QCOMPARE(popup.pos(), expected);
+    }
+
+    // A popup of buttons shown for the first time stands where its own size puts it: above
+    // its anchor, its bottom on the anchor's top, not where a window's default size would.
+    void aPopupShownForTheFirstTimeIsPlacedByItsOwnSize()
+    {
+        QWidget anchor;
+        anchor.setGeometry(200, 600, 80, 30);
+        anchor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+        QWidget popup(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+        auto* layout = new QVBoxLayout(&popup);
+        for (const char* name : {"one", "two", "three"})
+            layout->addWidget(new QPushButton(QString::fromLatin1(name), &popup));
+        basicGui::placePopup(&anchor, &popup, 1, QPoint());
+        QVERIFY(popup.isVisible());
+        QCOMPARE(popup.size(), popup.sizeHint());
+        QCOMPARE(popup.pos(), QPoint(anchor.x(), anchor.y() - popup.height()));
     }
 
     void keepWidgetOnScreenUsesTheReferenceScreen()

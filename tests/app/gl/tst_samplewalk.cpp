@@ -1,0 +1,365 @@
+#include "../windowfixture.h"
+#include "samplecopy.h"
+
+#include <velmarApp/commentswidget.h>
+#include <velmarApp/datasheetwidget.h>
+#include <velmarApp/mainmenuwidget.h>
+#include <velmarApp/projectinfopage.h>
+#include <velmarApp/scriptswidget.h>
+#include <velmarApp/viewpointslistwidget.h>
+
+#include <notes/commentwidget.h>
+#include <viewpoints/commentdocumentsmodel.h>
+
+#include <domainActivities/activityproject.h>
+#include <domainActivities/taskmodel.h>
+#include <domainActivitiesGui/activitieswidget.h>
+#include <domainActivitiesGui/timelinesliderwidget.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+#include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/surface.h>
+#include <navigator/createobjecthandlerzenta.h>
+#include <navigator/scriptingmodel.h>
+
+#include <xqtgl/xqglviewmodel.h>
+#include <xqtgl/xqglview.h>
+
+#include <testSupport/testregistry.h>
+
+#include <QGuiApplication>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace windowTests;
+
+namespace {
+
+// The sample house as its IFC file holds it (see the scripts' test): 35 objects with geometry,
+// 11 containers above them.
+constexpr int HouseObjects = 35;
+constexpr int HouseContainers = 11;
+
+// The number of the project page's row of that label, -1 when the page has no such row.
+int pageCount(const velmarZenta& window, const QString& label)
+{
+    const QString page = window.projectInfoPage->browser()->toPlainText();
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("(^|\\n)%1\\s+(\\d+)").arg(QRegularExpression::escape(label)))
+              .match(page);
+    return match.hasMatch() ? match.captured(2).toInt() : -1;
+}
+
+QString ifcNameOf(domainGeometry3D::Project& geometry, model::Element* element)
+{
+    return geometry
+        .getPropertyValue(element,
+            model::PropertyTypeKey(QStringLiteral("ifcType"), model::DataTypeString), false, false,
+            nullptr, false, {})
+        .toString();
+}
+
+// The element of the sample named so, with geometry.
+domainGeometry3D::Surface* surfaceNamed(domainGeometry3D::Project& geometry, const QString& name)
+{
+    QList<domainGeometry3D::GeometricElement*> elements;
+    geometry.getAllGeometricElements(elements);
+    for (domainGeometry3D::GeometricElement* element : qAsConst(elements)) {
+        if (element->getName() == name)
+            return dynamic_cast<domainGeometry3D::Surface*>(element);
+    }
+    return nullptr;
+}
+
+void sendMouse(QWidget* view, QEvent::Type type, const QPoint& pixel)
+{
+    QCursor::setPos(view->mapToGlobal(pixel));
+    const Qt::MouseButtons buttons
+        = type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(Qt::LeftButton);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pixel, view->mapToGlobal(pixel),
+        button, type == QEvent::MouseMove ? Qt::MouseButtons() : buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &event);
+}
+
+// A tap of the pointer, as a user gives it: the pointer comes to rest first.
+void tap(xqtgl::xQGLWidget* view, const QPoint& pixel)
+{
+    sendMouse(view, QEvent::MouseMove, pixel);
+    QTest::qWait(50);
+    sendMouse(view, QEvent::MouseButtonPress, pixel);
+    sendMouse(view, QEvent::MouseButtonRelease, pixel);
+    view->repaint();
+    QTest::qWait(50);
+}
+
+// A drag of the pointer over the view with the button held, in steps.
+void drag(xqtgl::xQGLWidget* view, const QPoint& from, const QPoint& to)
+{
+    sendMouse(view, QEvent::MouseMove, from);
+    sendMouse(view, QEvent::MouseButtonPress, from);
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint at = from + (to - from) * step / 8;
+        QCursor::setPos(view->mapToGlobal(at));
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
+    }
+    sendMouse(view, QEvent::MouseButtonRelease, to);
+    view->repaint();
+}
+
+// The middle of the element's face towards the south (its lowest y), on the screen.
+QPoint southFaceOf(xqtgl::xQGLWidget* view, domainGeometry3D::GeometricElement* element,
+    double heightShare = 0.5)
+{
+    const geometry3D::BoundingBox& box = element->getBoundingBox();
+    return view->worldToScreen(geometry3D::Point((box.minX + box.maxX) / 2, box.minY,
+        box.minZ + (box.maxZ - box.minZ) * heightShare));
+}
+
+// The screen with the window, kept as a picture under the name in the folder that
+// VELMAR_WALK_PICTURES names, when it names one: a person looks at the walk there.
+void keepPicture(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VELMAR_WALK_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(100);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name
+        + QStringLiteral(".png"));
+}
+
+QToolButton* menuButton(velmarZenta& window, const char* name)
+{
+    return window.mainMenu->findChild<QToolButton*>(QLatin1String(name));
+}
+
+// Opens the main menu as the tool bar's first button does and presses its button.
+void pressInMainMenu(velmarZenta& window, QAbstractButton* button)
+{
+    window.ui.toolButtonMainMenu->click();
+    QVERIFY(window.mainMenu->isVisible());
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+}
+
+} // namespace
+
+// The README's walk through the sample project, step after step, through the main window as
+// a user meets it: each step checks what the user sees then.
+class TestSampleWalk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        testSupport::resetSingletons();
+        QSettings().remove(settingsKey);
+        QSettings().remove(QStringLiteral("ProjectAPI/lastFileDialogFolder"));
+    }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void theReadmeWalkThroughTheSample()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        window.resize(1600, 1000);
+        openSampleCopy(fixture);
+        if (QTest::currentTestFailed())
+            return;
+        xqtgl::xQGLWidget* view = window.getGLWidget();
+        velmarCore::NavigatorProject& navigator = window.getNavigator();
+        domainGeometry3D::Project& geometry = *navigator.getDomainGeometry()->getProject();
+        keepPicture(QStringLiteral("01-opened"));
+
+        // The camera: a drag turns it, HOME shows the whole house again, beside the project
+        // page with its counts.
+        const xqtgl::xQGLCamera opened(view->getCamera());
+        drag(view, QPoint(300, 300), QPoint(420, 330));
+        QVERIFY(!(view->getCamera() == opened));
+        QTest::mouseClick(window.mainMenu->ui.pushButtonHome, Qt::LeftButton);
+        window.home();
+        settle();
+        QVERIFY(seesTheWholeScene(view));
+        QVERIFY(window.projectInfoPage && window.projectInfoPage->isVisible());
+        QCOMPARE(pageCount(window, QStringLiteral("Models")), 1);
+        QCOMPARE(pageCount(window, QStringLiteral("Objects with geometry")), HouseObjects);
+        QCOMPARE(pageCount(window, QStringLiteral("Elements, containers included")),
+            HouseObjects + HouseContainers);
+        QCOMPARE(pageCount(window, QStringLiteral("Schedules")), 1);
+        keepPicture(QStringLiteral("02-home"));
+
+        // A tap on the south wall: Object Info slides in with its IFC type and name on top.
+        domainGeometry3D::Surface* wall = surfaceNamed(geometry, QStringLiteral("South wall"));
+        QVERIFY(wall);
+        QCOMPARE(ifcNameOf(geometry, wall), QStringLiteral("IfcWallStandardCase"));
+        tap(view, southFaceOf(view, wall, 0.2));
+        settle();
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
+        const QString info = window.quickInfoPanel->ui.textBrowser->toPlainText();
+        QVERIFY2(info.indexOf(QStringLiteral("IfcWallStandardCase")) >= 0
+                && info.indexOf(QStringLiteral("South wall")) >= 0,
+            qPrintable(info));
+        keepPicture(QStringLiteral("03-object-info"));
+
+        // VIEWS keeps the view under a name; pressing it again comes back to the project page.
+        pressInMainMenu(window, window.mainMenu->ui.toolButtonViewpoints);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.viewpointsPanel));
+        auto* list = window.viewpointsPanel->view()->rootObject()->findChild<QQuickItem*>(
+            QStringLiteral("viewpointList"));
+        const int viewpoints = view->getViewpointModel()->getViewpoints().size();
+        window.saveViewpointByName(QStringLiteral("Walk"));
+        QTRY_COMPARE(view->getViewpointModel()->getViewpoints().size(), viewpoints + 1);
+        if (list)
+            QTRY_COMPARE(list->property("count").toInt(), viewpoints + 1);
+        keepPicture(QStringLiteral("04-views"));
+        pressInMainMenu(window, window.mainMenu->ui.toolButtonViewpoints);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.projectInfoPage));
+        QCOMPARE(pageCount(window, QStringLiteral("Viewpoints")), viewpoints + 1);
+
+        // Redlining: the pen draws over the view; pressed again it gives the view back.
+        QTest::mouseClick(window.ui.toolButtonShowHideRedLining, Qt::LeftButton);
+        QVERIFY(window.ui.toolButtonShowHideRedLining->isChecked());
+        drag(view, QPoint(200, 200), QPoint(320, 260));
+        QVERIFY(view->getRedliningViewpoint());
+        QVERIFY(!view->getRedliningViewpoint()->redliningItems.isEmpty());
+        keepPicture(QStringLiteral("05-redlining"));
+        QTest::mouseClick(window.ui.toolButtonShowHideRedLining, Qt::LeftButton);
+        QVERIFY(!window.ui.toolButtonShowHideRedLining->isChecked());
+
+        // Pin Mode: a tap on the wall places a pin there; the page counts it as a pin, the
+        // house keeps its objects.
+        window.home();
+        settle();
+        QTest::mouseClick(window.ui.toolButtonPinHandler, Qt::LeftButton);
+        QVERIFY(qobject_cast<velmarCore::CreateObjectHandlerZenta*>(window.getTouchHandler()));
+        tap(view, southFaceOf(view, wall, 0.6));
+        QTRY_VERIFY(navigator.getPinModel());
+        window.home();
+        settle();
+        QCOMPARE(pageCount(window, QStringLiteral("Pins")), 1);
+        QCOMPARE(pageCount(window, QStringLiteral("Objects with geometry")), HouseObjects);
+        QCOMPARE(pageCount(window, QStringLiteral("Elements, containers included")),
+            HouseObjects + HouseContainers);
+        keepPicture(QStringLiteral("06-pin"));
+        QTest::mouseClick(window.ui.toolButtonShowOrbit, Qt::LeftButton);
+
+        // NOTES, the editor's "+" writes a note with the view, "Done" shows it on the page.
+        pressInMainMenu(window, window.mainMenu->ui.toolButtonNotes);
+        CommentsWidget* notes = window.notesPanel;
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(notes));
+        const int noteCount = navigator.getCommentDocumentsModel()->rowCount();
+        QTest::mouseClick(notes->getEditButton(), Qt::LeftButton);
+        QVERIFY(notes->isEditing());
+        velmarCoreGui::CommentWidget* editor = notes->getFullEditor();
+        QVERIFY(editor);
+        QVERIFY(QMetaObject::invokeMethod(editor, "addCommentDocument"));
+        QTest::keyClicks(editor->getTextEdit(), QStringLiteral("Check the south wall"));
+        keepPicture(QStringLiteral("07-notes-editor"));
+        QTest::mouseClick(notes->getEditButton(), Qt::LeftButton);
+        QVERIFY(!notes->isEditing());
+        QCOMPARE(navigator.getCommentDocumentsModel()->rowCount(), noteCount + 1);
+        QVERIFY(notes->getNotesEditor()->getTextEdit()->toPlainText().contains(
+            QStringLiteral("Check the south wall")));
+        keepPicture(QStringLiteral("08-notes"));
+
+        // SCRIPTS: each answers below the list.
+        pressInMainMenu(window, window.mainMenu->ui.toolButtonScripts);
+        ScriptsWidget* scripts = window.scriptsWindow;
+        QVERIFY(scripts && scripts->isVisible());
+        QStringList names;
+        for (const velmarCore::ScriptEntry& script : navigator.getScriptingModel().getScripts())
+            names << script.name;
+        const auto run = [&](const QString& name) {
+            scripts->console->clear();
+            scripts->scriptList->setCurrentIndex(
+                scripts->scriptList->model()->index(names.indexOf(name), 0));
+            QTest::mouseClick(scripts->runButton, Qt::LeftButton);
+            return scripts->console->toPlainText();
+        };
+        QCOMPARE(run(QStringLiteral("Select the walls")),
+            QStringLiteral("> Select the walls\nWalls selected: 4"));
+        QVERIFY(run(QStringLiteral("Colour by type")).contains(QStringLiteral("IfcWall")));
+        QVERIFY(wall->getMaterial() != wall->getOriginalMaterial());
+        run(QStringLiteral("Reset the colours"));
+        QCOMPARE(wall->getMaterial(), wall->getOriginalMaterial());
+        QVERIFY(run(QStringLiteral("List the storeys"))
+                    .contains(QStringLiteral("elements below it, containers included")));
+        keepPicture(QStringLiteral("09-scripts"));
+
+        // "Add a model file..." with a quick user: the model joins and the page counts it.
+        const QString obj
+            = QFINDTESTDATA("../../data/formats/mesh/samples/obj/cornell_box/cornell_box.obj");
+        QVERIFY(!obj.isEmpty());
+        fixture.prompts.enqueue(obj);
+        fixture.prompts.enqueue(QVariantMap {{QStringLiteral("pushButtonOpen"), true}});
+        const QString added = run(QStringLiteral("Add a model file..."));
+        QVERIFY2(added.contains(QStringLiteral("Added [%1] as the model OBJ [cornell_box.obj].")
+                                    .arg(obj)),
+            qPrintable(added));
+        QVERIFY2(!added.contains(QStringLiteral("ERROR")), qPrintable(added));
+        scripts->closeButton->click();
+        window.home();
+        settle();
+        QCOMPARE(pageCount(window, QStringLiteral("Models")), 2);
+        keepPicture(QStringLiteral("10-model-added"));
+
+        // Schedules / 4D: Simulation on, Play runs the timeline to its last day with the
+        // house standing whole; the terrain stays in view all along.
+        pressInMainMenu(window, menuButton(window, "toolButtonActivities"));
+        domainActivitiesGui::ActivitiesWidget* schedule = window.activitiesPanel;
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(schedule));
+        auto* simulation
+            = schedule->findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"));
+        QVERIFY(simulation);
+        QTest::mouseClick(simulation, Qt::LeftButton);
+        QVERIFY(schedule->isSimulationActive());
+        auto* play = schedule->findChild<QToolButton*>(QStringLiteral("toolButtonPlay"));
+        QVERIFY(play);
+        QTest::mouseClick(play, Qt::LeftButton);
+        domainActivitiesGui::TimelineSliderWidget* slider = schedule->timelineSlider();
+        QVERIFY(slider->isVisible());
+        QVERIFY(geometry.isVisible(wall) == 0);
+        slider->setStepsPerSecond(200.0);
+        QTest::mouseClick(
+            slider->findChild<QToolButton*>(QStringLiteral("toolButtonPlay")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!slider->isPlaying(), 60000);
+        QVERIFY(geometry.isVisible(wall) > 0);
+        keepPicture(QStringLiteral("11-4d"));
+        QTest::mouseClick(simulation, Qt::LeftButton);
+        QVERIFY(!schedule->isSimulationActive());
+
+        // CLOSE: the one save question, as the project changed; not saving leaves for the
+        // start page.
+        fixture.prompts.enqueue(QVariantMap {{QStringLiteral("toolButtonDoNotSave"), true}});
+        pressInMainMenu(window, window.mainMenu->ui.pushButtonBack);
+        QCOMPARE(fixture.prompts.askedTitles().filter(QStringLiteral("Save Project")),
+            QStringList {QStringLiteral("Save Project")});
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(window.panelState(), 1);
+        QVERIFY(fixture.fileName().isEmpty());
+        keepPicture(QStringLiteral("12-closed"));
+    }
+};
+
+VELMAR_TEST(TestSampleWalk)
+#include "tst_samplewalk.moc"
