@@ -340,6 +340,8 @@ ServerAccounts::Lookup ServerAccounts::loginUser(
     // ER_SP_DOES_NOT_EXIST; ER_PROCACCESS_DENIED_ERROR for the login account, whose right
     // goes with the function.
     const QString code = query.lastError().nativeErrorCode();
+    if (db::isConnectionLost(query))
+        return Unreachable;
     return code == QLatin1String("1305") || code == QLatin1String("1370") ? NotInstalled
                                                                           : LookupFailed;
 }

@@ -652,7 +652,10 @@ private slots:
                                      sql.lastError());
             }
         }
-        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty WHERE StringValue NOT IN ('kept', 's0')")), 0);
+        if (admin.database.count(
+                QStringLiteral("zrtProperty WHERE StringValue NOT IN ('kept', 's0')"))
+            != 0)
+            wrong << QStringLiteral("a value was written in a project without a role there");
         for (const QString& cell : qAsConst(wrong))
             qInfo("%s", qPrintable(cell));
         QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size())));
