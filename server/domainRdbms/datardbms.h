@@ -545,8 +545,8 @@ private:
     enum class OwnAccountRefusal { None, Blocked, Delayed, Unreachable };
     // Moves the model's connection to the user's own server account when the server takes
     // his password for it: from then on the server checks what he does.
-    bool connectAsOwnAccount(const QUuid& userRecId, const QString& userId,
-        const QString& password, OwnAccountRefusal& refusal);
+    bool connectAsOwnAccount(const QUuid& userRecId, const QString& userId, const QString& password,
+        OwnAccountRefusal& refusal);
     // The procedures that keep the users' server accounts, when the opening login may install
     // them and the database has older ones.
     // What a user is told when the database's accounts are not installed yet.

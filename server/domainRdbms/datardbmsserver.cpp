@@ -24,8 +24,9 @@ namespace {
 // native and the ODBC driver word it, rather than that it refused the login.
 bool isUnreachable(const QString& driverText)
 {
-    for (const char* sign : {"Can't connect", "Lost connection", "server has gone away",
-             "Connection refused", "timed out", "Unknown server host", "Unknown MySQL server host"}) {
+    for (const char* sign :
+        {"Can't connect", "Lost connection", "server has gone away", "Connection refused",
+            "timed out", "Unknown server host", "Unknown MySQL server host"}) {
         if (driverText.contains(QLatin1String(sign), Qt::CaseInsensitive))
             return true;
     }

@@ -33,7 +33,8 @@ QString messageOf(const QSqlQuery& query)
         const QString column = error.databaseText().section(QLatin1Char('\''), 1, 1);
         return QCoreApplication::translate("domainRdbms",
             "A text is longer than the database stores in '%1': the change was not saved.")
-            .arg(column.isEmpty() ? QCoreApplication::translate("domainRdbms", "a column") : column);
+            .arg(
+                column.isEmpty() ? QCoreApplication::translate("domainRdbms", "a column") : column);
     }
     if (number == QLatin1String("1644"))
         return getQueryFailureMessage(query);

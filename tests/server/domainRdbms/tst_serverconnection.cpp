@@ -392,11 +392,13 @@ private slots:
         } else {
             QVERIFY(admin.reopen(false));
             const QString login = ServerAccounts::loginAccountName(admin.database.name());
-            QVERIFY(admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(login)));
+            QVERIFY(
+                admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(login)));
             QVERIFY(killConnections(admin.database, login) >= 1);
             QTest::qWait(1100);
             admin.model.login(result, id, testSupport::testPassword(id));
-            QVERIFY(admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(login)));
+            QVERIFY(admin.database.run(
+                QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(login)));
         }
         QVERIFY(result.code < 1);
         QCOMPARE(result.text, lost);
