@@ -152,6 +152,29 @@ struct ManagerOfOneProject
     }
 };
 
+// A user with a role that lets him write in a project, made by the administrator.
+struct WriterInAProject
+{
+    const QString id = QStringLiteral("writer@example.com");
+    QUuid writer;
+    QUuid role;
+    domainRdbms::ProjectCreationResult project;
+
+    bool make(ServerAdministration& admin, int propertyLevel)
+    {
+        writer = admin.createUser(id, 1, 1, 1);
+        basic::ErrorCode result;
+        domainRdbms::RoleData editing;
+        editing.name = QStringLiteral("Edit");
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, propertyLevel);
+        role = admin.model.createRole(result, editing);
+        project = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        admin.model.addUserRole(result, writer, role, project.variantRecId);
+        return result.code == 1 && !writer.isNull() && !role.isNull();
+    }
+};
+
 } // namespace
 
 // The server's own accounts of the program's users, probed from plain SQL connections with
@@ -1428,18 +1451,15 @@ private slots:
         if (!admin.isReady())
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
-        const QString id = QStringLiteral("writer@example.com");
-        const QUuid writer = admin.createUser(id, 1, 1, 1);
+        WriterInAProject made;
+        QVERIFY(made.make(admin, 1));
+        const QString& id = made.id;
+        const QUuid& writer = made.writer;
+        const QUuid& edit = made.role;
+        const auto& own = made.project;
         basic::ErrorCode result;
-        domainRdbms::RoleData editing;
-        editing.name = QStringLiteral("Edit");
-        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
-        const QUuid edit = admin.model.createRole(result, editing);
-        const auto own = admin.model.createProject(
-            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         const auto other = admin.model.createProject(
             result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
-        admin.model.addUserRole(result, writer, edit, own.variantRecId);
         QCOMPARE(result.code, 1);
         QVERIFY(admin.database.run(QStringLiteral(
             "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) SELECT "
@@ -1579,17 +1599,11 @@ private slots:
         if (!admin.isReady())
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
-        const QString id = QStringLiteral("writer@example.com");
-        const QUuid writer = admin.createUser(id, 1, 1, 1);
-        basic::ErrorCode result;
-        domainRdbms::RoleData editing;
-        editing.name = QStringLiteral("Edit");
-        editing.permissions.setPermissions(2, 1, 1, 1, 1, 2);
-        const QUuid edit = admin.model.createRole(result, editing);
-        const auto project = admin.model.createProject(
-            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
-        admin.model.addUserRole(result, writer, edit, project.variantRecId);
-        QCOMPARE(result.code, 1);
+        WriterInAProject made;
+        QVERIFY(made.make(admin, 2));
+        const QString& id = made.id;
+        const QUuid& writer = made.writer;
+        const auto& project = made.project;
         QVERIFY(admin.database.run(QStringLiteral(
             "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) VALUES "
             "('%1', 'Note', 'xs:string', 'Geometry', 4)")
