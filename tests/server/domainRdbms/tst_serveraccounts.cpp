@@ -1661,7 +1661,7 @@ private slots:
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
         const QString id = QStringLiteral("writer@example.com");
         const QUuid writer = admin.createUser(id, 1, 1, 1);
-        // Global project permission 2: writes in every variant.
+        // Global project permission 2 without a role: writes in no variant.
         const QUuid typist = admin.createUser(QStringLiteral("typist@example.com"), 2, 1, 1);
         basic::ErrorCode result;
         domainRdbms::RoleData editing;
@@ -1699,15 +1699,15 @@ private slots:
         }
         {
             OwnConnection global(admin.database, typist);
-            QVERIFY2(global.runs(value(
-                         "o6", other.variantRecId, view, QStringLiteral("typist@example.com"))),
-                qPrintable(global.lastError()));
+            QVERIFY(global.isOpen());
+            QVERIFY(!global.runs(
+                value("o6", other.variantRecId, view, QStringLiteral("typist@example.com"))));
         }
         QCOMPARE(admin.database.count(QStringLiteral("zrtProperty WHERE ObjectID = 'o1' AND "
                                                      "CreatedBy = '%1' AND UpdatedBy = '%1'")
                                           .arg(id)),
             1);
-        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 2);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 1);
 
         // The role lowered to reading, then given again and its link taken away.
         QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtRole SET ProjectPermission = 1 WHERE "
@@ -1729,7 +1729,7 @@ private slots:
                                            .arg(recIdText(writer))));
             QVERIFY(!sql.runs(value("o9", own.variantRecId, view, id)));
         }
-        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 3);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 2);
     }
 
     // A writing role given to a group lets its members write new values in that variant, as
