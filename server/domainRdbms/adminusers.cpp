@@ -198,7 +198,8 @@ UserRecordPtr UserModel::createUser(
         result.code = ERR_PRECONDITIONS;
         return nullptr;
     }
-    if (!data.typedPassword.isEmpty() && !DataRDBMS::isPasswordLongEnough(result, data.typedPassword))
+    if (!data.typedPassword.isEmpty()
+        && !DataRDBMS::isPasswordLongEnough(result, data.typedPassword))
         return nullptr;
     try {
         const UserRecord inserted
@@ -228,7 +229,8 @@ void UserModel::updateUser(
         result.code = ERR_PRECONDITIONS;
         return;
     }
-    if (!data.typedPassword.isEmpty() && !DataRDBMS::isPasswordLongEnough(result, data.typedPassword))
+    if (!data.typedPassword.isEmpty()
+        && !DataRDBMS::isPasswordLongEnough(result, data.typedPassword))
         return;
     Schema* schema = m_owner->getSchema();
     try {

@@ -542,15 +542,17 @@ private:
     // Why the server refused the user's own account, where the login says more than that the
     // password was wrong: its administrator's limit of wrong passwords blocked the account,
     // or the wrong password was answered after the delay of many from this address.
-    enum class OwnAccountRefusal { None, Blocked, Delayed };
+    enum class OwnAccountRefusal { None, Blocked, Delayed, Unreachable };
     // Moves the model's connection to the user's own server account when the server takes
     // his password for it: from then on the server checks what he does.
-    bool connectAsOwnAccount(const QUuid& userRecId, const QString& userId,
-        const QString& password, OwnAccountRefusal& refusal);
+    bool connectAsOwnAccount(const QUuid& userRecId, const QString& userId, const QString& password,
+        OwnAccountRefusal& refusal);
     // The procedures that keep the users' server accounts, when the opening login may install
     // them and the database has older ones.
     // What a user is told when the database's accounts are not installed yet.
     static QString noAccountsText();
+    // What a user is told when the server could not be reached during his login.
+    static QString unreachableLoginText();
     void installAccounts();
     // Back to the connection the database was opened with.
     void leaveOwnAccount();

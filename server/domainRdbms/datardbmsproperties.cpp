@@ -5,6 +5,7 @@
 
 #include "adminmodels.h"
 #include "rdbmserror.h"
+#include "schema2140.h"
 #include "transactionhandler.h"
 
 #include <basic/errorcode.h>
@@ -544,6 +545,15 @@ bool DataRDBMS::mayWriteValuesOf(basic::ErrorCode& result, const QString& typeKe
                 tr("An object ID holds a NUL character, which the database cannot store: the "
                    "values of '%1' were not saved.")
                     .arg(QString(typeKey).remove(QChar(0))));
+            m_log.write(result.text);
+            return false;
+        }
+        if (it.key().toUcs4().size() > Schema_2_1_4_0::ObjectIdLength) {
+            result = basic::ErrorCode(ERR_PARAMETERS,
+                tr("An object ID is longer than the %1 characters the database stores: the "
+                   "values of '%2' were not saved.")
+                    .arg(Schema_2_1_4_0::ObjectIdLength)
+                    .arg(typeKey));
             m_log.write(result.text);
             return false;
         }

@@ -18,6 +18,23 @@
 
 namespace domainRdbms {
 
+namespace {
+
+// Whether a driver's refusal of a connection says that the server was not reached, as the
+// native and the ODBC driver word it, rather than that it refused the login.
+bool isUnreachable(const QString& driverText)
+{
+    for (const char* sign :
+        {"Can't connect", "Lost connection", "server has gone away", "Connection refused",
+            "timed out", "Unknown server host", "Unknown MySQL server host"}) {
+        if (driverText.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 DataRDBMS::DataRDBMS(model::IGlobalProject* globalProject, QObject* parent)
     : model::BaseDbModel(globalProject, parent)
     , m_userModel(std::make_unique<UserModel>(this))
@@ -130,6 +147,11 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
     if (result.code < 1) {
         progressError(tr("Could not open database %1.").arg(display));
         progressError(QStringLiteral("[%1]").arg(result.text));
+        m_log.write(result.text);
+        if (isUnreachable(result.text))
+            result.text = tr("The server of database %1 could not be reached: check the network "
+                             "connection and that the server runs, then open the database again.")
+                              .arg(display);
         // The login account comes with the accounts of the users, and its password with the
         // settings the administrator gives.
         if (m_tablesUnchecked && result.text.contains(QLatin1String("Access denied")))
@@ -159,6 +181,12 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
     installAccounts();
     progressMessage(tr("Database %1 opened and checked.").arg(display));
     emit sigDBOpened();
+}
+
+QString DataRDBMS::unreachableLoginText()
+{
+    return tr("Could not login: the server could not be reached. Check the network connection "
+              "and log in again.");
 }
 
 QString DataRDBMS::noAccountsText()
@@ -512,12 +540,18 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
     }
     std::unique_ptr<UserRecord> record;
     bool authenticated = false;
+    // A connection the server ended, or the network cut, since the opening is made again.
+    checkConnection();
     try {
         QUuid recId;
         const ServerAccounts::Lookup lookup
             = connectionData().DbType == db::ConnectionData::DbTypeMySql
             ? ServerAccounts::loginUser(connection(), userId, recId)
             : ServerAccounts::NotInstalled;
+        if (lookup == ServerAccounts::Unreachable) {
+            result = basic::ErrorCode(ERR_DATABASE, unreachableLoginText());
+            return;
+        }
         if (lookup == ServerAccounts::LookupFailed)
             m_log.write(QStringLiteral("DataRDBMS::login() : the user was not looked up"));
         // The login account finds nobody in a database whose accounts are not installed.
@@ -533,6 +567,10 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
                 result = basic::ErrorCode(ERR_PARAMETERS,
                     tr("Could not login. The server has blocked this account after too many "
                        "wrong passwords: its server administrator unblocks it."));
+                return;
+            }
+            if (refusal == OwnAccountRefusal::Unreachable) {
+                result = basic::ErrorCode(ERR_DATABASE, unreachableLoginText());
                 return;
             }
             if (refusal == OwnAccountRefusal::Delayed) {
@@ -608,6 +646,10 @@ bool DataRDBMS::connectAsOwnAccount(const QUuid& userRecId, const QString& userI
     if (opened.code < 1
         && opened.text.contains(QLatin1String("too many credential errors"), Qt::CaseInsensitive))
         refusal = OwnAccountRefusal::Blocked;
+    if (opened.code < 1 && isUnreachable(opened.text)) {
+        m_log.write(QStringLiteral("DataRDBMS::login() : ") + opened.text);
+        refusal = OwnAccountRefusal::Unreachable;
+    }
     if (opened.code < 1 && refusal == OwnAccountRefusal::None) {
         // A pending account takes the typed password once the server finds it matches the
         // stored digest.

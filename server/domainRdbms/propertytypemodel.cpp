@@ -4,6 +4,7 @@
 #include "datardbms.h"
 #include "rdbmserror.h"
 #include "schema.h"
+#include "schema2140.h"
 #include "transactionhandler.h"
 
 #include <basic/errorcode.h>
@@ -562,10 +563,9 @@ void PropertyTypeModel::insertPropertyType(basic::ErrorCode& result, PropertyTyp
             ERR_RIGHTS, tr("Insufficient Permissions to create a new Property Type!"));
         return;
     }
-    if (entry.name.contains(QChar(0))) {
-        result = basic::ErrorCode(ERR_PARAMETERS,
-            tr("The name of a property type cannot hold a NUL character: the type was not "
-               "created."));
+    const QString unstorable = Schema_2_1_4_0::unstorableTypeNameText(entry.name);
+    if (!unstorable.isEmpty()) {
+        result = basic::ErrorCode(ERR_PARAMETERS, unstorable);
         return;
     }
     const QString datatypeText = entry.getDatatypeText();

@@ -28,10 +28,14 @@ QString messageOf(const QSqlQuery& query)
     if (isLockConflict(query) || db::isConnectionLost(query))
         return getQueryFailureMessage(query);
     if (number == QLatin1String("1406")
-        || error.databaseText().contains(QLatin1String("Data too long"), Qt::CaseInsensitive))
+        || error.databaseText().contains(QLatin1String("Data too long"), Qt::CaseInsensitive)) {
+        // The server names the column: "Data too long for column 'Name' at row 1".
+        const QString column = error.databaseText().section(QLatin1Char('\''), 1, 1);
         return QCoreApplication::translate("domainRdbms",
-            "A text is longer than the server stores: the change was not saved (%1).")
-            .arg(error.databaseText());
+            "A text is longer than the database stores in '%1': the change was not saved.")
+            .arg(
+                column.isEmpty() ? QCoreApplication::translate("domainRdbms", "a column") : column);
+    }
     if (number == QLatin1String("1644"))
         return getQueryFailureMessage(query);
     return QString();

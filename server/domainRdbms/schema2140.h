@@ -14,6 +14,11 @@ public:
 
     // The tables of the version, in creation order.
     static QStringList tableNames();
+    // The longest object ID of a value and name of a property type the tables store.
+    static constexpr int ObjectIdLength = 255;
+    static constexpr int PropertyTypeNameLength = 255;
+    // Why a new property type's name cannot be stored; empty when it can.
+    static QString unstorableTypeNameText(const QString& name);
     // The two forms of the history trigger: MySQL for dialect 4, SQL Server otherwise.
     static QString propertyHistoryTriggerText(int dialect);
     // The statement that counts the history triggers of the database, by dialect.

@@ -202,6 +202,19 @@ std::unique_ptr<PropertyTypeRecord2> Schema_2_1_4_0::selectPropertyTypeWithDelet
     return record;
 }
 
+QString Schema_2_1_4_0::unstorableTypeNameText(const QString& name)
+{
+    if (name.contains(QChar(0)))
+        return tr("The name of a property type cannot hold a NUL character: the type was not "
+                  "created.");
+    if (name.toUcs4().size() > PropertyTypeNameLength)
+        return tr("The name of the new property type '%1...' is longer than the %2 characters "
+                  "the database stores: the property type was not created.")
+            .arg(name.left(40))
+            .arg(PropertyTypeNameLength);
+    return QString();
+}
+
 PropertyTypeRecord2 Schema_2_1_4_0::insertPropertyType(
     const UserRecord* user, const PropertyTypeData& data, const QUuid& scopeRecId)
 {
@@ -212,6 +225,9 @@ PropertyTypeRecord2 Schema_2_1_4_0::insertPropertyType(
         ":inheritable, getDate(), :createdBy, getDate(), :updatedBy, :deleted)"));
     if (!data.isValid())
         throw DbError(ERR_PARAMETERS);
+    const QString unstorable = unstorableTypeNameText(data.name);
+    if (!unstorable.isEmpty())
+        throw DbError(ERR_PARAMETERS, unstorable);
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     if (!user->data.admin && !scopeRecId.isNull() && scopeRecId != user->ScopeRecID)

@@ -583,7 +583,7 @@ void Schema_2_1_4_0::createPropertyTypeTable()
     createIfMissing(table,
         QStringList {QStringLiteral("RecID int IDENTITY"),
             QStringLiteral("ScopeRecID uniqueidentifier NOT NULL"),
-            QStringLiteral("Name nvarchar(255) NOT NULL"),
+            QStringLiteral("Name nvarchar(%1) NOT NULL").arg(PropertyTypeNameLength),
             QStringLiteral("Datatype varchar(20) NOT NULL"),
             QStringLiteral("DisplayName nvarchar(255) NULL"),
             QStringLiteral("Unit varchar(64) NULL"),
@@ -704,7 +704,8 @@ void Schema_2_1_4_0::createPropertyTable()
     const QString table = QStringLiteral("zrtProperty");
     const bool created = createIfMissing(table,
         QStringList {QStringLiteral("PropertyTypeRecID int NOT NULL"),
-            QStringLiteral("ObjectID varchar(255) COLLATE Latin1_General_CS_AS NOT NULL"),
+            QStringLiteral("ObjectID varchar(%1) COLLATE Latin1_General_CS_AS NOT NULL")
+                .arg(ObjectIdLength),
             QStringLiteral("ProjectVariantRecID uniqueidentifier NOT NULL"),
             QStringLiteral("DomainRecID varchar(16) NOT NULL")}
             + valueColumns() + stamps(128, true)

@@ -372,7 +372,8 @@ void Schema_2_1_4_0::updateUser(
             throw DbError(ERR_RIGHTS, refusal);
         // A manager changes only users who may no more than he: one who gave another a
         // password could work as him.
-        if (!self && !rights::mayManage(user->data.globalPermissions, target->data.globalPermissions))
+        if (!self
+            && !rights::mayManage(user->data.globalPermissions, target->data.globalPermissions))
             throw DbError(ERR_RIGHTS, refusal);
         // Nobody raises a right, his own or another's, above the level he holds himself.
         const PermissionSetUser& own = user->data.globalPermissions;

@@ -202,9 +202,9 @@ QString callerDeclarations()
 QString callerHolds(const rights::Need& need)
 {
     const char* variable = need.permission == rights::Permission::Project ? "callerProjects"
-        : need.permission == rights::Permission::User                   ? "callerUsers"
-        : need.permission == rights::Permission::Role                   ? "callerRoles"
-                                                                        : "callerTypes";
+        : need.permission == rights::Permission::User                     ? "callerUsers"
+        : need.permission == rights::Permission::Role                     ? "callerRoles"
+                                                                          : "callerTypes";
     return QStringLiteral("%1 >= %2").arg(QLatin1String(variable)).arg(need.level);
 }
 
@@ -213,13 +213,13 @@ QString callerHolds(const rights::Need& need)
 QString callerManages(const QString& target)
 {
     QStringList within;
-    for (const auto& column :
-        {std::make_pair(rights::Permission::Project, "callerProjects"),
-            std::make_pair(rights::Permission::User, "callerUsers"),
-            std::make_pair(rights::Permission::Role, "callerRoles"),
-            std::make_pair(rights::Permission::PropertyType, "callerTypes")})
+    for (const auto& column : {std::make_pair(rights::Permission::Project, "callerProjects"),
+             std::make_pair(rights::Permission::User, "callerUsers"),
+             std::make_pair(rights::Permission::Role, "callerRoles"),
+             std::make_pair(rights::Permission::PropertyType, "callerTypes")})
         within << QStringLiteral("IFNULL(%1, 0) <= %2")
-                      .arg(target.arg(rights::columnOf(column.first)), QLatin1String(column.second));
+                      .arg(
+                          target.arg(rights::columnOf(column.first)), QLatin1String(column.second));
     return QLatin1Char('(') + within.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
@@ -340,6 +340,8 @@ ServerAccounts::Lookup ServerAccounts::loginUser(
     // ER_SP_DOES_NOT_EXIST; ER_PROCACCESS_DENIED_ERROR for the login account, whose right
     // goes with the function.
     const QString code = query.lastError().nativeErrorCode();
+    if (db::isConnectionLost(query))
+        return Unreachable;
     return code == QLatin1String("1305") || code == QLatin1String("1370") ? NotInstalled
                                                                           : LookupFailed;
 }
@@ -436,21 +438,21 @@ QString ServerAccounts::keepAccountProcedure() const
     // The target's levels, read into the variables of the procedure.
     const auto targetHolds = [](const rights::Need& need) {
         const char* variable = need.permission == rights::Permission::Project ? "project"
-            : need.permission == rights::Permission::User                   ? "users"
-            : need.permission == rights::Permission::Role                   ? "roles"
-                                                                            : "types";
+            : need.permission == rights::Permission::User                     ? "users"
+            : need.permission == rights::Permission::Role                     ? "roles"
+                                                                              : "types";
         return QStringLiteral("%1 >= %2").arg(QLatin1String(variable)).arg(need.level);
     };
     const QString database = db::quoteIdentifier(m_databaseName, db::ConnectionData::DbTypeMySql);
     // A user keeps his own account; who may modify users those of his scope.
-    const QString callerChecks = QStringLiteral(
-        "IF caller IS NULL THEN %1 END IF;\n"
-        "  IF caller <> target AND NOT EXISTS (SELECT 1 FROM zrtUser AS c, zrtUser AS t WHERE "
-        "c.RecID = caller AND t.RecID = target AND (c.IsAdmin = 1 OR (%3 AND t.ScopeRecID <=> "
-        "c.ScopeRecID))) THEN %2 END IF;")
-                                     .arg(refusal("Not a user of this database"),
-                                         refusal("No right to modify this user"),
-                                         rights::sqlHolds(rights::ModifyUsers, QStringLiteral("c.%1")));
+    const QString callerChecks
+        = QStringLiteral(
+            "IF caller IS NULL THEN %1 END IF;\n"
+            "  IF caller <> target AND NOT EXISTS (SELECT 1 FROM zrtUser AS c, zrtUser AS t WHERE "
+            "c.RecID = caller AND t.RecID = target AND (c.IsAdmin = 1 OR (%3 AND t.ScopeRecID <=> "
+            "c.ScopeRecID))) THEN %2 END IF;")
+              .arg(refusal("Not a user of this database"), refusal("No right to modify this user"),
+                  rights::sqlHolds(rights::ModifyUsers, QStringLiteral("c.%1")));
     QString procedure = QStringLiteral(
         "CREATE OR REPLACE DEFINER = CURRENT_USER PROCEDURE zrtKeepAccount(target %1, "
         "newPassword %2) MODIFIES SQL DATA SQL SECURITY DEFINER BEGIN\n"
@@ -467,7 +469,8 @@ QString ServerAccounts::keepAccountProcedure() const
         "  %5\n"
         "  IF newPassword IS NOT NULL AND caller <> target AND NOT EXISTS (SELECT 1 FROM "
         "zrtUser AS c, zrtUser AS t WHERE c.RecID = caller AND t.RecID = target AND "
-        "(c.IsAdmin = 1 OR (t.IsAdmin = 0 AND t.ScopeRecID <=> c.ScopeRecID AND {manages}))) THEN %6 "
+        "(c.IsAdmin = 1 OR (t.IsAdmin = 0 AND t.ScopeRecID <=> c.ScopeRecID AND {manages}))) THEN "
+        "%6 "
         "END IF;\n"
         "END IF;\n"
         "SELECT COUNT(*), IFNULL(MAX(IsAdmin), 0), IFNULL(MAX(GlobalProjectPermission), 0), "
@@ -1236,9 +1239,10 @@ bool ServerAccounts::createObjectRules()
     for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
         const QString kind = QLatin1String(event);
         const QString suffix = QStringLiteral("Rules") + kind.left(1) + kind.mid(1).toLower();
-        QStringList groups {kind == QLatin1String("INSERT") ? callerHolds(rights::CreatePropertyTypes)
-                : kind == QLatin1String("UPDATE")           ? groupLevel
-                                                            : callerHolds(rights::DeletePropertyTypes)};
+        QStringList groups {kind == QLatin1String("INSERT")
+                ? callerHolds(rights::CreatePropertyTypes)
+                : kind == QLatin1String("UPDATE") ? groupLevel
+                                                  : callerHolds(rights::DeletePropertyTypes)};
         QStringList links {callerHolds(rights::ModifyPropertyTypes)};
         if (kind != QLatin1String("INSERT")) {
             groups << QStringLiteral("OLD.ScopeRecID <=> callerScope");

@@ -59,11 +59,11 @@ public:
     // Whether this program's settings hold the login account's password of the database.
     static bool hasLoginAccountPassword(const QString& databaseName);
 
-    enum Lookup { Found, NotFound, NotInstalled, LookupFailed };
+    enum Lookup { Found, NotFound, NotInstalled, LookupFailed, Unreachable };
     // The RecID of the live user with the ID, through the database's lookup function; for an
     // ID of nobody a stand-in that has no account, so that the lookup tells nobody which IDs
     // exist. NotInstalled when the database has no such function: the procedures are not
-    // installed.
+    // installed; Unreachable when the connection to the server was lost.
     static Lookup loginUser(QSqlDatabase connection, const QString& userId, QUuid& userRecId);
     // Gives a pending account the typed password when the server finds that it matches the
     // stored digest. Refused alike for an unknown ID, an account that is not pending and a

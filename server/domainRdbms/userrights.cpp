@@ -55,7 +55,8 @@ int levelOf(const PermissionSetUser& permissions, Permission permission)
 bool holds(const UserRecord* user, const Need& need)
 {
     return user
-        && (user->data.admin || levelOf(user->data.globalPermissions, need.permission) >= need.level);
+        && (user->data.admin
+            || levelOf(user->data.globalPermissions, need.permission) >= need.level);
 }
 
 QString sqlHolds(const Need& need, const QString& columns)
@@ -78,8 +79,9 @@ QString sqlMayManage(const QString& managerColumns, const QString& targetColumns
 {
     QStringList conditions {sqlHolds(ModifyUsers, managerColumns)};
     for (const Permission permission : AllPermissions)
-        conditions << QStringLiteral("%1 <= %2").arg(targetColumns.arg(columnOf(permission)),
-            managerColumns.arg(columnOf(permission)));
+        conditions << QStringLiteral("%1 <= %2")
+                          .arg(targetColumns.arg(columnOf(permission)),
+                              managerColumns.arg(columnOf(permission)));
     return QLatin1Char('(') + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 

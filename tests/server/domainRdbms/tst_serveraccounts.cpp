@@ -49,9 +49,9 @@ enum class UserKind {
     Login
 };
 const QStringList UserKindNames {QStringLiteral("Administrator"), QStringLiteral("UserManager"),
-    QStringLiteral("UserCreator"), QStringLiteral("RoleManager"), QStringLiteral("Editor"), QStringLiteral("Writer"),
-    QStringLiteral("Reader"), QStringLiteral("Removed"), QStringLiteral("Pending"),
-    QStringLiteral("Login")};
+    QStringLiteral("UserCreator"), QStringLiteral("RoleManager"), QStringLiteral("Editor"),
+    QStringLiteral("Writer"), QStringLiteral("Reader"), QStringLiteral("Removed"),
+    QStringLiteral("Pending"), QStringLiteral("Login")};
 
 struct RightsRow
 {
@@ -149,6 +149,29 @@ struct ManagerOfOneProject
             result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
         admin.model.addUserRole(result, manager, read, own.variantRecId);
         return result.code == 1;
+    }
+};
+
+// A user with a role that lets him write in a project, made by the administrator.
+struct WriterInAProject
+{
+    const QString id = QStringLiteral("writer@example.com");
+    QUuid writer;
+    QUuid role;
+    domainRdbms::ProjectCreationResult project;
+
+    bool make(ServerAdministration& admin, int propertyLevel)
+    {
+        writer = admin.createUser(id, 1, 1, 1);
+        basic::ErrorCode result;
+        domainRdbms::RoleData editing;
+        editing.name = QStringLiteral("Edit");
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, propertyLevel);
+        role = admin.model.createRole(result, editing);
+        project = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        admin.model.addUserRole(result, writer, role, project.variantRecId);
+        return result.code == 1 && !writer.isNull() && !role.isNull();
     }
 };
 
@@ -420,8 +443,8 @@ private slots:
             {"user creator", 1, 3, 1, 1}, {"user deleter", 1, 4, 1, 1},
             {"role creator", 1, 1, 3, 1}, {"project editor", 2, 1, 1, 1},
             {"project creator", 3, 1, 1, 1}, {"project deleter", 4, 1, 1, 1},
-            {"type editor", 1, 1, 1, 2}, {"type creator", 1, 1, 1, 3},
-            {"type deleter", 1, 1, 1, 4}, {"reader", 1, 1, 1, 1}};
+            {"type editor", 1, 1, 1, 2}, {"type creator", 1, 1, 1, 3}, {"type deleter", 1, 1, 1, 4},
+            {"reader", 1, 1, 1, 1}};
         basic::ErrorCode result;
         const QString scope = admin.scope();
         const auto data = admin.model.createProject(
@@ -454,8 +477,7 @@ private slots:
                 targets.insert(QStringLiteral("user") + key,
                     admin.createUser(QStringLiteral("target-%1@example.com").arg(key), 1, 1, 1));
                 targets.insert(QStringLiteral("project") + key,
-                    admin.model
-                        .createProject(result, QStringLiteral("T-") + key, key, QString())
+                    admin.model.createProject(result, QStringLiteral("T-") + key, key, QString())
                         .projectRecId);
                 targets.insert(QStringLiteral("group") + key,
                     admin.model.getSchema()
@@ -468,10 +490,12 @@ private slots:
         if (migrated) {
             // As the previous version's accounts left it: a global permission wrote in every
             // variant, and only administrators made users.
+            QVERIFY(
+                admin.database.run(QStringLiteral("CREATE OR REPLACE FUNCTION zrtAccountsVersion() "
+                                                  "RETURNS INT DETERMINISTIC RETURN 9")));
             QVERIFY(admin.database.run(QStringLiteral(
-                "CREATE OR REPLACE FUNCTION zrtAccountsVersion() RETURNS INT DETERMINISTIC RETURN 9")));
-            QVERIFY(admin.database.run(QStringLiteral(
-                "INSERT IGNORE INTO zrtWriteRight (Account, ProjectVariantRecID, UserRecID, UserID) "
+                "INSERT IGNORE INTO zrtWriteRight (Account, ProjectVariantRecID, UserRecID, "
+                "UserID) "
                 "SELECT a.Account, '*', u.RecID, u.ID FROM zrtAccount AS a INNER JOIN zrtUser AS u "
                 "ON u.RecID = a.UserRecID WHERE GREATEST(u.GlobalProjectPermission, "
                 "u.GlobalPropertyTypePermission) >= 2")));
@@ -504,7 +528,8 @@ private slots:
             {"create a user", &rights::CreateUsers,
                 [&](const QString& key) {
                     model.createUser(result,
-                        testSupport::makeUser(QStringLiteral("new-%1@example.com").arg(key), 1, 1, 1));
+                        testSupport::makeUser(
+                            QStringLiteral("new-%1@example.com").arg(key), 1, 1, 1));
                     return result.code >= 1;
                 },
                 QStringLiteral("INSERT INTO zrtUser (RecID, ScopeRecID, ID, IsGroup, IsAdmin, "
@@ -536,8 +561,8 @@ private slots:
                     model.updateUser(result, user);
                     return result.code >= 1;
                 },
-                QStringLiteral(
-                    "UPDATE zrtUser SET Details = '{\"FirstName\":\"Renamed\"}' WHERE RecID = '{user}'")},
+                QStringLiteral("UPDATE zrtUser SET Details = '{\"FirstName\":\"Renamed\"}' WHERE "
+                               "RecID = '{user}'")},
             {"delete a user", &rights::DeleteUsers,
                 [&](const QString& key) {
                     model.deleteUser(result, targets.value(QStringLiteral("user") + key));
@@ -592,8 +617,8 @@ private slots:
                             QStringLiteral("renamed-") + key, QString(), false);
                     });
                 },
-                QStringLiteral(
-                    "UPDATE zrtPropertyTypeGroup SET Name = 'renamed-{key}' WHERE RecID = '{group}'")},
+                QStringLiteral("UPDATE zrtPropertyTypeGroup SET Name = 'renamed-{key}' WHERE RecID "
+                               "= '{group}'")},
             {"delete a property type group", &rights::DeletePropertyTypes,
                 [&](const QString& key) {
                     return schemaAllows([&] {
@@ -602,7 +627,8 @@ private slots:
                             QStringLiteral("renamed-") + key, QString(), true);
                     });
                 },
-                QStringLiteral("UPDATE zrtPropertyTypeGroup SET IsDeleted = 1 WHERE RecID = '{group}'")},
+                QStringLiteral(
+                    "UPDATE zrtPropertyTypeGroup SET IsDeleted = 1 WHERE RecID = '{group}'")},
             {"write a value in a project without a role there", nullptr,
                 [&](const QString&) {
                     model.projectLogin(result, QStringLiteral("DATA"), 1);
@@ -615,8 +641,9 @@ private slots:
                     .arg(recIdText(data.variantRecId))}};
         QStringList wrong;
         for (const rights::Need& need : rights::allNeeds()) {
-            if (std::none_of(actions.cbegin(), actions.cend(),
-                    [&](const Action& action) { return action.need && qstrcmp(action.need->action, need.action) == 0; }))
+            if (std::none_of(actions.cbegin(), actions.cend(), [&](const Action& action) {
+                    return action.need && qstrcmp(action.need->action, need.action) == 0;
+                }))
                 wrong << QStringLiteral("no action tries to %1").arg(QLatin1String(need.action));
         }
         for (int i = 0; i < kinds.size(); ++i) {
@@ -624,35 +651,44 @@ private slots:
             model.login(result, ids.at(i), testSupport::testPassword(ids.at(i)));
             QVERIFY2(result.code == 1, qPrintable(result.text));
             const QUuid self = model.getCurrentUser()->RecID;
-            std::unique_ptr<domainRdbms::UserRecord> kind = model.getSchema()->selectUser(self, true);
+            std::unique_ptr<domainRdbms::UserRecord> kind
+                = model.getSchema()->selectUser(self, true);
             kind->data.admin = i == 0;
             OwnConnection sql(admin.database, self);
             QVERIFY(sql.isOpen());
             for (const Action& action : actions) {
-                const bool expected = action.need ? rights::holds(kind.get(), *action.need) : i == 0;
+                const bool expected
+                    = action.need ? rights::holds(kind.get(), *action.need) : i == 0;
                 const QString program = QStringLiteral("p") + QString::number(i);
                 const QString server = QStringLiteral("s") + QString::number(i);
                 const bool byProgram = action.program(program);
                 QVERIFY2(model.isOpen(), action.name);
-                const bool bySql = sql.runs(QString(action.sql)
-                                                .replace(QLatin1String("{key}"), server)
-                                                .replace(QLatin1String("{scope}"), scope)
-                                                .replace(QLatin1String("{user}"),
-                                                    recIdText(targets.value(QStringLiteral("user") + server)))
-                                                .replace(QLatin1String("{project}"),
-                                                    recIdText(targets.value(QStringLiteral("project") + server)))
-                                                .replace(QLatin1String("{group}"),
-                                                    recIdText(targets.value(QStringLiteral("group") + server))));
+                const bool bySql
+                    = sql.runs(QString(action.sql)
+                                   .replace(QLatin1String("{key}"), server)
+                                   .replace(QLatin1String("{scope}"), scope)
+                                   .replace(QLatin1String("{user}"),
+                                       recIdText(targets.value(QStringLiteral("user") + server)))
+                                   .replace(QLatin1String("{project}"),
+                                       recIdText(targets.value(QStringLiteral("project") + server)))
+                                   .replace(QLatin1String("{group}"),
+                                       recIdText(targets.value(QStringLiteral("group") + server))));
                 if (byProgram != expected || bySql != expected)
-                    wrong << QStringLiteral("%1, %2: the statement %3, the program %4, the server %5 (%6)")
+                    wrong << QStringLiteral(
+                        "%1, %2: the statement %3, the program %4, the server %5 (%6)")
                                  .arg(QLatin1String(kinds.at(i).name), QLatin1String(action.name),
-                                     expected ? QStringLiteral("allows") : QStringLiteral("refuses"),
-                                     byProgram ? QStringLiteral("allowed") : QStringLiteral("refused"),
+                                     expected ? QStringLiteral("allows")
+                                              : QStringLiteral("refuses"),
+                                     byProgram ? QStringLiteral("allowed")
+                                               : QStringLiteral("refused"),
                                      bySql ? QStringLiteral("allowed") : QStringLiteral("refused"),
                                      sql.lastError());
             }
         }
-        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty WHERE StringValue NOT IN ('kept', 's0')")), 0);
+        if (admin.database.count(
+                QStringLiteral("zrtProperty WHERE StringValue NOT IN ('kept', 's0')"))
+            != 0)
+            wrong << QStringLiteral("a value was written in a project without a role there");
         for (const QString& cell : qAsConst(wrong))
             qInfo("%s", qPrintable(cell));
         QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size())));
@@ -817,7 +853,8 @@ private slots:
         testSupport::TcpRelay relay(quint16(admin.database.connection.Port), "127.0.0.2");
         QVERIFY(relay.port() != 0);
         const QString account = ServerAccounts::accountName(admin.database.name(), guessed);
-        const QString unknown = ServerAccounts::accountName(admin.database.name(), QUuid::createUuid());
+        const QString unknown
+            = ServerAccounts::accountName(admin.database.name(), QUuid::createUuid());
         QString refusal;
         QString code;
         const auto connects = [&](const QString& name, const QString& password) {
@@ -877,7 +914,8 @@ private slots:
 
         // A password too short to bound guessing is refused, in the program's words and by the
         // server.
-        domainRdbms::UserData shortly = testSupport::makeUser(QStringLiteral("short@example.com"), 1, 1, 1);
+        domainRdbms::UserData shortly
+            = testSupport::makeUser(QStringLiteral("short@example.com"), 1, 1, 1);
         QVERIFY(shortly.setPassword(QStringLiteral("Short-pw9")));
         QVERIFY(admin.reopen(false));
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
@@ -1004,19 +1042,23 @@ private slots:
             QVERIFY2(remote.open(), qPrintable(remote.lastError().text()));
             for (int i = 0; i < 5; ++i) {
                 QSqlQuery finish(remote);
-                QVERIFY(!finish.exec(QStringLiteral("CALL zrtFinishPendingAccount('%1', 'guess-%2')")
-                                         .arg(i % 2 ? QStringLiteral("nobody@example.com") : second)
-                                         .arg(i)));
+                QVERIFY(
+                    !finish.exec(QStringLiteral("CALL zrtFinishPendingAccount('%1', 'guess-%2')")
+                                     .arg(i % 2 ? QStringLiteral("nobody@example.com") : second)
+                                     .arg(i)));
                 refusals << finish.lastError().databaseText();
             }
             remote.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("serverTestRemoteLogin"));
         QCOMPARE(refusals.mid(0, 3), QStringList({refusals.at(0), refusals.at(0), refusals.at(0)}));
-        QVERIFY2(refusals.at(0).contains(QLatin1String("Wrong password")), qPrintable(refusals.at(0)));
+        QVERIFY2(
+            refusals.at(0).contains(QLatin1String("Wrong password")), qPrintable(refusals.at(0)));
         QCOMPARE(refusals.at(3), refusals.at(4));
-        QVERIFY2(refusals.at(3).contains(QLatin1String("after a delay")), qPrintable(refusals.at(3)));
-        QCOMPARE(admin.database.count(QStringLiteral("zrtLoginDelay WHERE Address = '127.0.0.2'")), 1);
+        QVERIFY2(
+            refusals.at(3).contains(QLatin1String("after a delay")), qPrintable(refusals.at(3)));
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtLoginDelay WHERE Address = '127.0.0.2'")), 1);
 
         // The user on that path learns why his wrong password took long, and his right one is
         // taken at once.
@@ -1106,8 +1148,8 @@ private slots:
         // A user above his levels, whose password would let him work with them.
         QTest::newRow("re-password a user above him")
             << QStringLiteral("CALL zrtKeepAccount('{senior}', 'taken-over-1')");
-        QTest::newRow("rename a user above him")
-            << QStringLiteral("UPDATE zrtUser SET ID = 'gone@example.com' WHERE RecID = '{senior}'");
+        QTest::newRow("rename a user above him") << QStringLiteral(
+            "UPDATE zrtUser SET ID = 'gone@example.com' WHERE RecID = '{senior}'");
         QTest::newRow("plant a digest above him")
             << QStringLiteral("UPDATE zrtUser SET PasswordSalt = 'x' WHERE RecID = '{senior}'");
         const QString link = QStringLiteral(
@@ -1170,7 +1212,8 @@ private slots:
                                                      "'senior@example.com' AND PasswordSalt <> 'x'")
                                           .arg(recIdText(senior))),
             1);
-        QVERIFY(!OwnConnection(admin.database, ServerAccounts::accountName(admin.database.name(), senior),
+        QVERIFY(!OwnConnection(admin.database,
+            ServerAccounts::accountName(admin.database.name(), senior),
             QStringLiteral("taken-over-1"))
                      .isOpen());
         QCOMPARE(admin.database.count(QStringLiteral("zrtLinkProjectUserRole AS l INNER JOIN "
@@ -1408,18 +1451,15 @@ private slots:
         if (!admin.isReady())
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
-        const QString id = QStringLiteral("writer@example.com");
-        const QUuid writer = admin.createUser(id, 1, 1, 1);
+        WriterInAProject made;
+        QVERIFY(made.make(admin, 1));
+        const QString& id = made.id;
+        const QUuid& writer = made.writer;
+        const QUuid& edit = made.role;
+        const auto& own = made.project;
         basic::ErrorCode result;
-        domainRdbms::RoleData editing;
-        editing.name = QStringLiteral("Edit");
-        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
-        const QUuid edit = admin.model.createRole(result, editing);
-        const auto own = admin.model.createProject(
-            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         const auto other = admin.model.createProject(
             result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
-        admin.model.addUserRole(result, writer, edit, own.variantRecId);
         QCOMPARE(result.code, 1);
         QVERIFY(admin.database.run(QStringLiteral(
             "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) SELECT "
@@ -1559,17 +1599,11 @@ private slots:
         if (!admin.isReady())
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
-        const QString id = QStringLiteral("writer@example.com");
-        const QUuid writer = admin.createUser(id, 1, 1, 1);
-        basic::ErrorCode result;
-        domainRdbms::RoleData editing;
-        editing.name = QStringLiteral("Edit");
-        editing.permissions.setPermissions(2, 1, 1, 1, 1, 2);
-        const QUuid edit = admin.model.createRole(result, editing);
-        const auto project = admin.model.createProject(
-            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
-        admin.model.addUserRole(result, writer, edit, project.variantRecId);
-        QCOMPARE(result.code, 1);
+        WriterInAProject made;
+        QVERIFY(made.make(admin, 2));
+        const QString& id = made.id;
+        const QUuid& writer = made.writer;
+        const auto& project = made.project;
         QVERIFY(admin.database.run(QStringLiteral(
             "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) VALUES "
             "('%1', 'Note', 'xs:string', 'Geometry', 4)")
@@ -1627,7 +1661,7 @@ private slots:
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
         const QString id = QStringLiteral("writer@example.com");
         const QUuid writer = admin.createUser(id, 1, 1, 1);
-        // Global project permission 2: writes in every variant.
+        // Global project permission 2 without a role: writes in no variant.
         const QUuid typist = admin.createUser(QStringLiteral("typist@example.com"), 2, 1, 1);
         basic::ErrorCode result;
         domainRdbms::RoleData editing;
@@ -1665,15 +1699,15 @@ private slots:
         }
         {
             OwnConnection global(admin.database, typist);
-            QVERIFY2(global.runs(value(
-                         "o6", other.variantRecId, view, QStringLiteral("typist@example.com"))),
-                qPrintable(global.lastError()));
+            QVERIFY(global.isOpen());
+            QVERIFY(!global.runs(
+                value("o6", other.variantRecId, view, QStringLiteral("typist@example.com"))));
         }
         QCOMPARE(admin.database.count(QStringLiteral("zrtProperty WHERE ObjectID = 'o1' AND "
                                                      "CreatedBy = '%1' AND UpdatedBy = '%1'")
                                           .arg(id)),
             1);
-        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 2);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 1);
 
         // The role lowered to reading, then given again and its link taken away.
         QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtRole SET ProjectPermission = 1 WHERE "
@@ -1695,7 +1729,7 @@ private slots:
                                            .arg(recIdText(writer))));
             QVERIFY(!sql.runs(value("o9", own.variantRecId, view, id)));
         }
-        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 3);
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 2);
     }
 
     // A writing role given to a group lets its members write new values in that variant, as

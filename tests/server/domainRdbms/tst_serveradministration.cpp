@@ -123,7 +123,8 @@ private slots:
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
         const QUuid reader = admin.createUser(QStringLiteral("reader@example.com"), 1, 1, 1);
-        const QUuid writer = admin.createUser(QStringLiteral("writer@example.com"), 2, 1, 1);
+        // Who may create projects writes the data tables, his rows held by their rules.
+        const QUuid writer = admin.createUser(QStringLiteral("writer@example.com"), 3, 1, 1);
         QVERIFY(!reader.isNull() && !writer.isNull());
         const QUuid administrator = admin.model.getCurrentUser()->RecID;
         const QString promote = QStringLiteral("UPDATE zrtUser SET IsAdmin = 1 WHERE RecID = '%1'")

@@ -16,6 +16,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <memory>
+
 using domainRdbms::recIdText;
 using domainRdbms::ServerAccounts;
 using testSupport::ServerAdministration;
@@ -314,6 +316,93 @@ private slots:
         QCOMPARE(restored.count(), 2);
         QCOMPARE(
             project.stored(QStringLiteral("DoubleValue"), QStringLiteral("o2")).toDouble(), 2.5);
+    }
+
+    // A server that cannot be reached at the opening or during the login, through either
+    // driver, is told in the program's words, never in the driver's: at the opening, a server
+    // where nothing listens; during the login, a connection the server ended that cannot be
+    // made again (native), or a data source whose server went away after the opening (ODBC).
+    void anUnreachableServerIsToldInTheProgramsWords_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("native") << false;
+        QTest::newRow("odbc") << true;
+    }
+    void anUnreachableServerIsToldInTheProgramsWords()
+    {
+        QFETCH(bool, odbc);
+        ServerAdministration admin(odbc);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(testSupport::AdminId)));
+        const QString id = QStringLiteral("member@example.com");
+        QVERIFY(!admin.createUser(id, 1, 1, 1).isNull());
+        admin.model.logout();
+        quint16 closed = 0;
+        {
+            QTcpServer free;
+            QVERIFY(free.listen(QHostAddress::LocalHost));
+            closed = free.serverPort();
+        }
+        // Where ODBC finds its data sources: one of the same server, and one where nothing
+        // listens.
+        QFile sources(QString::fromLocal8Bit(qgetenv("ODBCINI")));
+        const auto addSource = [&](const char* name, quint16 port) {
+            QVERIFY(sources.open(QIODevice::Append | QIODevice::Text));
+            sources.write(QStringLiteral("\n[%1]\nDriver=MariaDB Test\nServer=127.0.0.1\nPort=%2\n")
+                              .arg(QLatin1String(name))
+                              .arg(port)
+                              .toUtf8());
+            sources.close();
+        };
+        db::ConnectionData unreachable = admin.database.connection;
+        if (odbc) {
+            addSource("velmar_closed", closed);
+            unreachable.DSN = QStringLiteral("velmar_closed");
+        } else {
+            unreachable.Port = closed;
+        }
+        admin.model.closeDB(1);
+        basic::ErrorCode result;
+        admin.model.openDB(result, unreachable, false);
+        QVERIFY(result.code < 1);
+        QCOMPARE(result.text,
+            QStringLiteral("The server of database %1 [%2] could not be reached: check the "
+                           "network connection and that the server runs, then open the database "
+                           "again.")
+                .arg(admin.database.name(), unreachable.ServerName));
+
+        const QString lost = QStringLiteral("Could not login: the server could not be reached. "
+                                            "Check the network connection and log in again.");
+        if (odbc) {
+            // The data source reaches the server through a relay, which goes away before the
+            // login: the network is gone.
+            auto relay = std::make_unique<testSupport::TcpRelay>(
+                quint16(qEnvironmentVariableIntValue("VELMAR_TEST_MARIADB_PORT")), "127.0.0.1");
+            QVERIFY(relay->port() != 0);
+            addSource("velmar_relayed", relay->port());
+            db::ConnectionData relayed = admin.database.connection;
+            relayed.DSN = QStringLiteral("velmar_relayed");
+            admin.model.closeDB(1);
+            admin.model.openDB(result, relayed, false);
+            QVERIFY2(result.code == 1, qPrintable(result.text));
+            relay.reset();
+            QTest::qWait(1100);
+            admin.model.login(result, id, testSupport::testPassword(id));
+        } else {
+            QVERIFY(admin.reopen(false));
+            const QString login = ServerAccounts::loginAccountName(admin.database.name());
+            QVERIFY(
+                admin.database.run(QStringLiteral("ALTER USER '%1'@'%' ACCOUNT LOCK").arg(login)));
+            QVERIFY(killConnections(admin.database, login) >= 1);
+            QTest::qWait(1100);
+            admin.model.login(result, id, testSupport::testPassword(id));
+            QVERIFY(admin.database.run(
+                QStringLiteral("ALTER USER '%1'@'%' ACCOUNT UNLOCK").arg(login)));
+        }
+        QVERIFY(result.code < 1);
+        QCOMPARE(result.text, lost);
+        QVERIFY(!admin.model.getCurrentUser());
     }
 
     // An ODBC connection has the native driver's time limits: a server that takes the

@@ -220,6 +220,15 @@ private slots:
             QStringLiteral("m2"), Geometry, true);
         QCOMPARE(result.code, 1);
         QCOMPARE(e.linkRows(QStringLiteral("Area")), 1);
+        // A name longer than the database stores is refused in the program's words.
+        model.createPropertyType(result, QString(5000, QLatin1Char('n')), model::DataTypeDouble,
+            QStringLiteral("m2"), Geometry, true);
+        QVERIFY(result.code < 1);
+        QVERIFY2(result.text.startsWith(QLatin1String("The name of the new property type 'nnn"))
+                && result.text.endsWith(QLatin1String("is longer than the 255 characters the "
+                                                      "database stores: the property type was not "
+                                                      "created.")),
+            qPrintable(result.text));
         QCOMPARE(types.data(types.index(0, 0)).toString(), QStringLiteral("Area"));
         QCOMPARE(types.data(types.index(0, 4)).toString(), QStringLiteral("m2"));
         // The same type again changes nothing.

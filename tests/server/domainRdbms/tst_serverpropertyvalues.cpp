@@ -786,22 +786,34 @@ private slots:
             QVariant(QStringLiteral("kept")));
     }
 
-    // The drivers cut a text at its first NUL: a value of such an object ID is refused with a
-    // message instead of being saved under another ID.
-    void objectIdsWithNulAreRefused()
+    // An object ID the database cannot store is refused with a message that says why, instead
+    // of being saved under another ID (the drivers cut a text at its first NUL) or failing with
+    // the server's words (one longer than the column).
+    void objectIdsTheDatabaseCannotStoreAreRefused_data()
     {
+        QTest::addColumn<QString>("objectId");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("NUL") << QStringLiteral("o1") + QChar(0) + QStringLiteral("x")
+                             << QStringLiteral("An object ID holds a NUL character");
+        QTest::newRow("too long") << QString(5000, QLatin1Char('o'))
+                                  << QStringLiteral("An object ID is longer than the 255 "
+                                                    "characters the database stores: the values "
+                                                    "of 'Note");
+    }
+    void objectIdsTheDatabaseCannotStoreAreRefused()
+    {
+        QFETCH(QString, objectId);
+        QFETCH(QString, message);
         PropertyProject project(false);
         if (!project.database.isReady())
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY2(project.ready, qPrintable(project.failure));
         QVERIFY2(project.link({NoteKey}), qPrintable(project.failure));
         basic::ErrorCode result;
-        const QString cut = QStringLiteral("o1") + QChar(0) + QStringLiteral("x");
-        project.set(NoteKey, cut, QStringLiteral("lost"));
+        project.set(NoteKey, objectId, QStringLiteral("lost"));
         QVERIFY(!project.model.persistPropertiesAndTypes(result));
         QCOMPARE(result.code, -5);
-        QVERIFY2(result.text.startsWith(QLatin1String("An object ID holds a NUL character")),
-            qPrintable(result.text));
+        QVERIFY2(result.text.startsWith(message), qPrintable(result.text));
         QCOMPARE(project.database.count(QStringLiteral("zrtProperty")), 0);
     }
 
