@@ -255,7 +255,8 @@ int runSchedule(const QString& path)
     datamodelZri::ZriActivitySectionReader reader;
     std::unique_ptr<domainActivities::TaskModel> schedule(
         reader.importScheduleFile(path, navigator.getDomainActivities()->getProject(), nullptr));
-    const int status = schedule ? 1 : -1;
+    // A damaged file gives the tasks read before the damage, and is still no schedule read.
+    const int status = schedule && reader.readToEnd() ? 1 : -1;
     schedule.reset();
     navigator.closeProject(false);
     return status;

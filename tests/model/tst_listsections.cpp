@@ -19,6 +19,7 @@
 #include <QXmlStreamWriter>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -351,15 +352,43 @@ private slots:
         QCOMPARE(read(QStringLiteral("<filterList/>"),
                      [&](QXmlStreamReader& r) { return model::readPatternList(r, patterns); }),
             -2);
+    }
 
-        modelTestSupport::TestGlobalProject project;
-        model::PropertyModel* records = project.getPropertyModel();
-        int status = 0;
-        QXmlStreamReader cut(QStringLiteral("<PropertyModel><propRec name=\"A\" dt=\"xs:string\" "
-                                            "value=\"a\"/><propRec name=\"B\""));
-        model::readPropertyRecords(cut, *records, status);
-        QCOMPARE(status, -7);
-        QCOMPARE(records->itemCount(), 0);
+    // A records section cut anywhere gives -7 and the records whose elements were read whole
+    // before the cut, in their order; read whole, it gives 1 and all of them.
+    void cutRecordsKeepTheRecordsReadBeforeTheCut()
+    {
+        modelTestSupport::TestGlobalProject origin;
+        model::PropertyModel* source = origin.getPropertyModel();
+        for (const char* name : {"Site", "Lot", "Phase"}) {
+            source->addNewProperty(QLatin1String(name), model::DataTypeString);
+            source->setPropertyValue(QLatin1String(name), model::DataTypeString, QLatin1String(name));
+        }
+        const QString xml = written([&](QXmlStreamWriter& w) { model::writePropertyRecords(w, *source); });
+        const QStringList all = describeRecords(*source);
+        QCOMPARE(all.size(), 3);
+        // Where each record's element ends: it is read once the cut lies at or after that.
+        QVector<int> ends;
+        for (int from = 0; (from = xml.indexOf(QStringLiteral("<propRec "), from)) >= 0; ++from)
+            ends.append(xml.indexOf(QStringLiteral("/>"), from) + 2);
+        QCOMPARE(ends.size(), 3);
+        const int whole = xml.lastIndexOf(QStringLiteral("</PropertyModel>"))
+            + int(qstrlen("</PropertyModel>"));
+        for (int length = 0; length <= xml.size(); ++length) {
+            modelTestSupport::TestGlobalProject project;
+            model::PropertyModel* records = project.getPropertyModel();
+            int status = 0;
+            QXmlStreamReader cut(xml.left(length));
+            model::readPropertyRecords(cut, *records, status);
+            const int read = int(std::count_if(
+                ends.cbegin(), ends.cend(), [length](int end) { return end <= length; }));
+            const int expectedStatus = length >= whole ? 1 : -7;
+            if (status != expectedStatus || describeRecords(*records) != all.mid(0, read))
+                QFAIL(qPrintable(QStringLiteral("cut at %1: status %2, %3 records")
+                                     .arg(length)
+                                     .arg(status)
+                                     .arg(records->itemCount())));
+        }
     }
 
     void globalPropertiesFile()
@@ -411,7 +440,8 @@ private slots:
         QCOMPARE(describeRecords(*readBack).mid(1),
             describeRecords(*records).replaceInStrings("Site##", "Site~(2)##"));
 
-        // A file that cannot be opened or breaks off changes nothing.
+        // A file that cannot be opened changes nothing; one that breaks off adds what it held
+        // before the break.
         const QStringList before = describeRecords(*readBack);
         model::readGlobalPropertiesFile(*readBack, folder.filePath("missing.prjProp.xml"), status);
         QCOMPARE(status, -1);
@@ -422,7 +452,10 @@ private slots:
             = folder.writeFile("cut.prjProp.xml", content.left(content.indexOf("Count") + 2));
         model::readGlobalPropertiesFile(*readBack, cut, status);
         QCOMPARE(status, -7);
-        QCOMPARE(describeRecords(*readBack), before);
+        // The record read whole before the cut is added, under a name of its own.
+        QCOMPARE(describeRecords(*readBack).mid(0, before.size()), before);
+        QCOMPARE(describeRecords(*readBack).size(), before.size() + 1);
+        QVERIFY(describeRecords(*readBack).last().startsWith(QStringLiteral("Site~(3)##")));
     }
 };
 

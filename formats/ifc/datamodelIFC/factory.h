@@ -187,7 +187,8 @@ public:
     // cannot be read. A date or date-time text that reads as none becomes an xs:string.
     // Kinds without a value of their own give a property of no datatype and no value. The IFC
     // type of a single value, and that of a quantity, is set on the property type, and so is
-    // setName, the set to record (recordedSetName), when given.
+    // setName, the set's own name, where the name cannot tell it (recordedSetName). A joined
+    // name that a type of another set has takes a mark (markedPropertyName).
     model::IProperty* createPropertyFromIfcSimpleProperty(const IfcParse::IfcEntity* property,
         const QString& prefix, const QString& setName = QString());
     // Lengths, areas, volumes, weights and times as xs:double in the factory's unit of their

@@ -1,6 +1,7 @@
 #include "factory.h"
 
 #include <ifcShared/ifchelper.h>
+#include <ifcShared/propertynames.h>
 
 #include <basic/unitcatalog.h>
 
@@ -104,17 +105,37 @@ QString propertyName(const QString& prefix, const QString& name)
     return prefix + name;
 }
 
-// The property, with the IFC type its value was read with and the set to record set on its type
-// when known.
+// The set a type of the name stands for: the one it records, else the name up to its first
+// colon (the export splits the same way).
+QString setOfType(const model::PropertyType& type, const QString& name)
+{
+    if (!type.getIfcSet().isEmpty())
+        return type.getIfcSet();
+    const int colon = name.indexOf(QLatin1Char(':'));
+    return colon > 0 ? name.left(colon) : QString();
+}
+
+// The property, with the IFC type its value was read with and its set (the set's own name,
+// empty for none) recorded on its type where the name alone cannot tell it. A joined name that
+// a type of another set already has takes a mark, so that each set keeps its own value.
 model::IProperty* newProperty(const QString& name, int dataType, const QString& unit,
     const QVariant& value, const QByteArray& ifcType, const QString& setName)
 {
+    QString own = name;
+    for (int number = 2; !setName.isEmpty(); ++number) {
+        const model::PropertyType* type
+            = model::PropertyType::lookupByKey(model::PropertyTypeKey(own, dataType));
+        if (!type || setOfType(*type, own) == setName)
+            break;
+        own = markedPropertyName(name, number);
+    }
     model::IProperty* property = model::PropertyType::createTypedProperty(
-        name, dataType, model::DomainGeometry, unit, true, value);
+        own, dataType, model::DomainGeometry, unit, true, value);
     if (property && !ifcType.isEmpty())
         property->getPropertyType()->setIfcType(QString::fromLatin1(ifcType));
-    if (property && !setName.isEmpty())
-        property->getPropertyType()->setIfcSet(setName);
+    const QString recorded = own == name ? Factory::recordedSetName(setName) : setName;
+    if (property && !recorded.isEmpty())
+        property->getPropertyType()->setIfcSet(recorded);
     return property;
 }
 
@@ -465,7 +486,7 @@ void Factory::createPropertiesFromIfcElementQuantity(
             return;
         quantities = set->getEntities("Quantities");
         const QString name = optionalName(set, "Name");
-        setName = recordedSetName(name);
+        setName = name;
         if (!name.isEmpty())
             prefix = name + QLatin1Char(':');
     } catch (const IfcParse::IfcException& e) {
@@ -514,7 +535,7 @@ void Factory::createPropertiesFromIfcPropertySet(
     }
     if (prefix == QLatin1String(velmarSetPrefix))
         prefix.clear();
-    const QString setName = prefix.isEmpty() ? QString() : recordedSetName(prefix.chopped(1));
+    const QString setName = prefix.isEmpty() ? QString() : prefix.chopped(1);
     for (const IfcEntity* member : lastOfEachName(members)) {
         if (!member)
             continue;

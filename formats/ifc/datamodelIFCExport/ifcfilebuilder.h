@@ -161,8 +161,10 @@ public:
     // IfcQuantityLength, IfcQuantityArea, IfcQuantityVolume, IfcQuantityCount,
     // IfcQuantityWeight, IfcQuantityTime.
     static bool isQuantityType(const QByteArray& typeName);
-    // The name of a property in a set: its own, without the set's name as prefix.
-    static QString memberName(const QString& setName, const QString& recordName);
+    // The name of a property in a set: its own, without the set's name as prefix, and without
+    // the mark an import gave it where its set recorded on its type is this set
+    // (markedPropertyName).
+    static QString memberName(const QString& setName, const model::zriPropertyData& record);
     Instance* createPropertyRelation(Instance* product, Instance* propertySet);
 
     // A property set or an element quantity of a product, as createPropertySet and

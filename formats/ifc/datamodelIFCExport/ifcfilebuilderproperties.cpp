@@ -1,6 +1,7 @@
 #include "ifcfilebuilder.h"
 
 #include <basic/unitcatalog.h>
+#include <ifcShared/propertynames.h>
 #include <ifcparse/schema.h>
 #include <model/propertytype.h>
 
@@ -316,13 +317,15 @@ IfcFileBuilder::Instance* IfcFileBuilder::createPhysicalQuantity(
     return quantity;
 }
 
-QString IfcFileBuilder::memberName(const QString& setName, const QString& recordName)
+QString IfcFileBuilder::memberName(const QString& setName, const model::zriPropertyData& record)
 {
     // Only the set's own prefix goes: a colon or the set's name further on is the property's.
     const QString prefix = setName + QLatin1Char(':');
-    if (!setName.isEmpty() && recordName.startsWith(prefix) && recordName.size() > prefix.size())
-        return recordName.mid(prefix.size());
-    return recordName;
+    const QString& name = record.name;
+    if (setName.isEmpty() || !name.startsWith(prefix) || name.size() <= prefix.size())
+        return name;
+    const QString member = name.mid(prefix.size());
+    return record.ifcSet == setName ? unmarkedPropertyName(member) : member;
 }
 
 IfcFileBuilder::Instance* IfcFileBuilder::createPropertySet(
@@ -343,7 +346,7 @@ IfcFileBuilder::Instance* IfcFileBuilder::createPropertySet(
     for (size_t i = 0; i < records.size(); ++i) {
         const model::zriPropertyData& record = records[i];
         properties.push_back(createPropertySingleValue(
-            record, memberName(setName, record.name), valueTypes.value(int(i))));
+            record, memberName(setName, record), valueTypes.value(int(i))));
     }
     Instance* set = add(Type::IfcPropertySet);
     setRoot(set);
@@ -360,7 +363,7 @@ IfcFileBuilder::Instance* IfcFileBuilder::createElementQuantity(const QString& s
     for (size_t i = 0; i < records.size(); ++i) {
         const model::zriPropertyData& record = records[i];
         if (Instance* quantity = createPhysicalQuantity(
-                record, memberName(setName, record.name), quantityTypes.value(int(i))))
+                record, memberName(setName, record), quantityTypes.value(int(i))))
             quantities.push_back(quantity);
     }
     if (quantities.empty())

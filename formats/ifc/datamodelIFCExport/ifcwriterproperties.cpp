@@ -52,7 +52,7 @@ void keepNamesUnique(
     kept.reserve(definition.members.size());
     for (const int member : definition.members) {
         const QString name =
-            IfcFileBuilder::memberName(definition.setName, records[size_t(member)].name);
+            IfcFileBuilder::memberName(definition.setName, records[size_t(member)]);
         if (!names.contains(name)) {
             names.insert(name);
             kept.push_back(member);

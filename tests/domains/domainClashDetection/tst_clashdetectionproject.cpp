@@ -1555,8 +1555,10 @@ private slots:
                 .arg(stored)
                 .toUtf8());
         QCOMPARE(domainClashDetection::importClashRuns(file, site.clash.get()), 1);
+        auto* model = dynamic_cast<ClashDetectionModel*>(site.clash->getModels().first());
+        QVERIFY(model);
         QList<ClashDetectionRun*> runs;
-        ClashDetectionProject::collectRuns(site.clash->getModels().first()->getRoot(), runs, 2, 0);
+        ClashDetectionProject::collectRuns(model->getRoot(), runs, 2, 0);
         QCOMPARE(runs.size(), 1);
         QCOMPARE(runs.first()->getOptions().cReportLeft, left);
         QCOMPARE(runs.first()->getOptions().cReportRight, right);

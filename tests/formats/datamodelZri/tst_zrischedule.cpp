@@ -265,18 +265,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<bool>("readToEnd");
-        // Tasks of the model, the root included; -1 for no model.
+        // Tasks of the model, the root included; -1 for no model. A damaged file gives the
+        // tasks read before the damage.
         QTest::addColumn<int>("tasks");
 
         const QByteArray head = "<objects><activitySection><task ID=\"1\" name=\"R\">";
-        QTest::newRow("unclosed task") << head + "<task ID=\"a\" name=\"A\">" << false << -1;
+        QTest::newRow("unclosed task") << head + "<task ID=\"a\" name=\"A\">" << false << 2;
         QTest::newRow("mismatched end tag")
-            << head + "<task ID=\"a\" name=\"A\"></activitySection></objects>" << false << -1;
+            << head + "<task ID=\"a\" name=\"A\"></activitySection></objects>" << false << 2;
         QTest::newRow("unclosed property section")
-            << head + "</task><propertySection><property refID=\"1\" name=\"x\">" << false << -1;
+            << head + "</task><propertySection><property refID=\"1\" name=\"x\">" << false << 1;
         QTest::newRow("many unclosed elements")
             << head + QByteArray("<task ID=\"a\" name=\"A\"><data>").repeated(100000) << false
-            << -1;
+            << 512;
         QTest::newRow("no xml") << QByteArray("tasks: none") << false << -1;
         QTest::newRow("empty file") << QByteArray() << false << -1;
         QTest::newRow("task without identifier")

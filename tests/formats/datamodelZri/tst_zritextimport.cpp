@@ -57,8 +57,11 @@ private slots:
         testSupport::RecordingProgress progress;
         testSupport::ScopedPrompts prompts;
         std::unique_ptr<TaskModel> model(reader.importScheduleFile(path, &project, &progress));
-        QVERIFY(!model);
+        QVERIFY(model);
         QVERIFY(!reader.readToEnd());
+        // The tasks above the refused depth (512 levels) are the schedule read before it.
+        const int tasks = model->getRepository()->objectCount();
+        QVERIFY2(tasks > 400 && tasks <= 512, qPrintable(QString::number(tasks)));
         QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("XML parse error")});
         QVERIFY2(prompts.askedTexts().first().contains(QLatin1String("nested more than 512 levels")),
             qPrintable(prompts.askedTexts().first()));

@@ -550,6 +550,40 @@ private slots:
         }
     }
 
+    // Two sets whose names join with their members' to one text, 'S:T' holding 'U' = 1 and
+    // 'S' holding 'T:U' = 2, come back from an export, and from the export of that export, each
+    // in its set with its own value.
+    void webIfcSetsThatJoinToOneNameKeepTheirValues()
+    {
+        if (webIfcModules().isEmpty())
+            QSKIP("web-ifc is not installed (see ../shared/tools/ifc-reference)");
+        ExportProject project;
+        domainGeometry3D::Model* first = project.import(
+            testSupport::dataPath(QStringLiteral("formats/ifc/joined_set_names_ifc4.ifc")), true);
+        QVERIFY(first);
+        datamodelIFC::ExportOptions options = project.options();
+        options.propertyProviders = {first};
+        QCOMPARE(project.exportModel(first, QStringLiteral("first.ifc"), options).code, 1);
+        domainGeometry3D::Model* second
+            = project.import(project.folder.filePath(QStringLiteral("first.ifc")), true);
+        QVERIFY(second);
+        options.propertyProviders = {second};
+        QCOMPARE(project.exportModel(second, QStringLiteral("second.ifc"), options).code, 1);
+        const QString column = QStringLiteral("0Qk00000000000000000K1");
+        for (const char* file : {"first.ifc", "second.ifc"}) {
+            QString error;
+            const QJsonArray sets
+                = setsByWebIfc(project.folder.filePath(QString::fromLatin1(file)), error);
+            QVERIFY2(!sets.isEmpty(), qPrintable(error));
+            QCOMPARE(namesInSet(sets, QStringLiteral("S:T"), column), QStringList {"U"});
+            QCOMPARE(valueInSet(sets, QStringLiteral("S:T"), column, QStringLiteral("U")),
+                QStringLiteral("1"));
+            QCOMPARE(namesInSet(sets, QStringLiteral("S"), column), QStringList {"T:U"});
+            QCOMPARE(valueInSet(sets, QStringLiteral("S"), column, QStringLiteral("T:U")),
+                QStringLiteral("2"));
+        }
+    }
+
     void roundTrip_data()
     {
         QTest::addColumn<QString>("file");

@@ -151,31 +151,48 @@ private slots:
         QTest::addColumn<QString>("setName");
         QTest::addColumn<QString>("recordName");
         QTest::addColumn<QString>("member");
+        // The set its type records, empty for none.
+        QTest::addColumn<QString>("recorded");
         QTest::newRow("the prefix") << "Pset_Wall"
                                     << "Pset_Wall:Height"
-                                    << "Height";
+                                    << "Height" << QString();
         QTest::newRow("the set's name again") << "Dim"
                                               << "Dim:Dim:Width"
-                                              << "Dim:Width";
+                                              << "Dim:Width" << QString();
         QTest::newRow("the set's name inside") << "A"
                                                << "A:B A:C"
-                                               << "B A:C";
+                                               << "B A:C" << QString();
         QTest::newRow("a longer set's prefix") << "Dim"
                                                << "Dimension:Width"
-                                               << "Dimension:Width";
+                                               << "Dimension:Width" << QString();
         QTest::newRow("the set's name without colon") << "Dim"
                                                       << "DimWidth"
-                                                      << "DimWidth";
+                                                      << "DimWidth" << QString();
         QTest::newRow("no set") << ""
                                 << "Width"
-                                << "Width";
+                                << "Width" << QString();
+        // An import marks a name that joins like another set's (markedPropertyName) and
+        // records its set; the mark goes only in that set.
+        QTest::newRow("marked, set recorded") << "S"
+                                              << "S:T:U~(2)"
+                                              << "T:U" << "S";
+        QTest::newRow("marked, set not recorded") << "S"
+                                                  << "S:T:U~(2)"
+                                                  << "T:U~(2)" << QString();
+        QTest::newRow("a tilde of the name's own") << "S"
+                                                   << "S:U~(1)"
+                                                   << "U~(1)" << "S";
     }
     void memberNamesKeepWhatFollowsThePrefix()
     {
         QFETCH(QString, setName);
         QFETCH(QString, recordName);
         QFETCH(QString, member);
-        QCOMPARE(IfcFileBuilder::memberName(setName, recordName), member);
+        QFETCH(QString, recorded);
+        model::zriPropertyData record;
+        record.name = recordName;
+        record.ifcSet = recorded;
+        QCOMPARE(IfcFileBuilder::memberName(setName, record), member);
     }
 
     // The set an import recorded on the type names the set where it begins the name with a
