@@ -912,6 +912,33 @@ private slots:
         QVERIFY(nobody.notices().first().startsWith(QStringLiteral("Damaged Project Files: ")));
     }
 
+    // No command holds its caller in a message box: every command of the channel, run as a
+    // companion sends it bare, meets its notices without waiting for them (the save that keeps
+    // a damaged file shows one such notice, above).
+    void noCommandWaitsOnANotice()
+    {
+        struct CountingWaits : testSupport::ScopedPrompts
+        {
+            QMessageBox::StandardButton message(QWidget* parent, Icon icon, const QString& title,
+                const QString& text, QMessageBox::StandardButtons buttons,
+                QMessageBox::StandardButton defaultButton) override
+            {
+                const auto value = uint(buttons);
+                if ((value & (value - 1)) == 0)
+                    waited << title + QStringLiteral(": ") + text;
+                return ScopedPrompts::message(parent, icon, title, text, buttons, defaultButton);
+            }
+            QStringList waited;
+        };
+        RemoteProject project;
+        CountingWaits prompts;
+        const QStringList commands = velmarCore::Remote::commandNames();
+        QVERIFY(commands.contains(QStringLiteral("cmdSaveProject")));
+        for (const QString& command : commands)
+            project.run(QStringLiteral("<%1 cmdID=\"c\"/>").arg(command));
+        QCOMPARE(prompts.waited, QStringList());
+    }
+
     void receivedCommandsAreCountedAndLogged()
     {
         RemoteProject project;
