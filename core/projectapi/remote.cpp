@@ -700,6 +700,13 @@ basic::ErrorCode Remote::executeCommand(const QString& text)
     return basic::ErrorCode(command.status, command.message);
 }
 
+QStringList Remote::commandNames()
+{
+    QStringList names = handlers().keys();
+    names.sort();
+    return names;
+}
+
 const QHash<QString, Remote::Handler>& Remote::handlers()
 {
     static const QHash<QString, Handler> table {

@@ -101,8 +101,12 @@ public:
     // "cmdID", the reply "<cmd cmdID=... status=... statusMsg=... />". The outcome's code is the
     // status (1 done, 0 nothing done or an unknown command, below 0 failed) and its text the
     // status message. A text without a start element gives -1 "XML Error" when it is no
-    // well-formed XML, else 0, and no reply.
+    // well-formed XML, else 0, and no reply. The command runs as a basic::ScriptedCall: the
+    // texts of the notices it meets follow the status message, one per line, and nothing waits
+    // for them.
     basic::ErrorCode executeCommand(const QString& text);
+    // The names of the commands the channel carries out, sorted.
+    static QStringList commandNames();
     QString instanceId() const { return m_instanceId; }
 
     // The secret that received commands must carry; empty accepts every command.

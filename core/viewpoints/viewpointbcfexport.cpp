@@ -359,15 +359,36 @@ QVariantMap ViewPointModel::bcfVisualizationInfoToVariantMap(const xqtgl::xQGLVi
     const xqtgl::xQGLCamera& camera = viewpoint->camera;
     const Point direction = camera.getDirection();
     const bool orthographic = camera.isOrthographic();
+    Point eyeOut = camera.getEye() + offset;
+    Point directionOut = direction;
+    Point upOut = bcfUpVector(direction);
+    // The camera a topic brought, unchanged since: its numbers as they came. The project's
+    // viewpoint file keeps a camera to a tenth of a millimetre.
+    const BcfTopicExtras* extras = bcfTopicExtras(viewpoint->id);
+    if (extras && extras->camera && extras->camera->orthographic == orthographic) {
+        const BcfTopicExtras::Camera& kept = *extras->camera;
+        const Point eye = kept.eye - offset;
+        const Point poi = eye + kept.direction * (orthographic ? 1000.0 : 1.0);
+        const auto same = [](const Point& a, const Point& b) {
+            constexpr double stored = 1e-4;
+            return std::abs(a.x - b.x) <= stored && std::abs(a.y - b.y) <= stored
+                && std::abs(a.z - b.z) <= stored;
+        };
+        if (same(eye, camera.getEye()) && same(poi, camera.getPointOfInterest())) {
+            eyeOut = kept.eye;
+            directionOut = kept.direction;
+            upOut = kept.up;
+        }
+    }
     const QString cameraKey = keys.nextKey(
         orthographic ? QStringLiteral("OrthogonalCamera") : QStringLiteral("PerspectiveCamera"));
     QVariantMap cameraMap;
     const QString eyeKey = keys.nextKey(QStringLiteral("CameraViewPoint"));
-    cameraMap.insert(eyeKey, pointMap(camera.getEye() + offset, keys));
+    cameraMap.insert(eyeKey, pointMap(eyeOut, keys));
     const QString directionKey = keys.nextKey(QStringLiteral("CameraDirection"));
-    cameraMap.insert(directionKey, pointMap(direction, keys));
+    cameraMap.insert(directionKey, pointMap(directionOut, keys));
     const QString upKey = keys.nextKey(QStringLiteral("CameraUpVector"));
-    cameraMap.insert(upKey, pointMap(bcfUpVector(direction), keys));
+    cameraMap.insert(upKey, pointMap(upOut, keys));
     if (orthographic)
         cameraMap.insert(
             keys.nextKey(QStringLiteral("ViewToWorldScale")), camera.getOrthoHeight() * 1.05);

@@ -449,8 +449,8 @@ basic::ErrorCode ViewPointModel::importBcf(const QString& archive)
     // A topic the project holds already updates its viewpoint in place: without saying so, an
     // archive just exported from the project would seem to have brought nothing.
     const int added = getViewpoints().size() - before;
-    QString message = tr("%n topic(s) with %1 viewpoint(s) imported: ", nullptr, imported)
-                          .arg(viewpoints)
+    QString message = tr("%n topic(s)", nullptr, imported) + QLatin1Char(' ')
+        + tr("with %n viewpoint(s) imported: ", nullptr, viewpoints)
         + tr("%1 added, %2 already in the project updated.").arg(added).arg(imported - added);
     if (beyondSite > 0)
         message += QLatin1Char('\n')
@@ -1016,6 +1016,19 @@ void ViewPointModel::keepBcfTopicExtras(const xqtgl::xQGLView* view, const QStri
             = isTrueText(visibility.value(QStringLiteral("DefaultVisibility")));
         if (components.contains(QStringLiteral("Coloring")))
             extras.coloring = components.value(QStringLiteral("Coloring"));
+        BcfTopicExtras::Camera camera;
+        camera.orthographic = info.contains(QStringLiteral("OrthogonalCamera"));
+        const QVariantMap cameraMap = info.value(camera.orthographic
+                                                     ? QStringLiteral("OrthogonalCamera")
+                                                     : QStringLiteral("PerspectiveCamera"))
+                                          .toMap();
+        bool present[3] = {false, false, false};
+        if (readBcfPoint(cameraMap.value(QStringLiteral("CameraViewPoint")), camera.eye)
+            && readBcfPoint(
+                cameraMap.value(QStringLiteral("CameraDirection")), camera.direction, present)
+            && present[0] && present[1] && present[2]
+            && readBcfPoint(cameraMap.value(QStringLiteral("CameraUpVector")), camera.up))
+            extras.camera = camera;
     }
     if (!extras.isEmpty())
         m_bcfExtras.insert(view->id, extras);

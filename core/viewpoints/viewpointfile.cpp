@@ -66,6 +66,7 @@ QString exactText(double value)
 const QString extrasListName = QStringLiteral("bcfExtrasList");
 const QString extrasName = QStringLiteral("bcfExtras");
 const QString extrasViewpointName = QStringLiteral("bcfViewpoint");
+const QString extrasCameraName = QStringLiteral("bcfCamera");
 
 // A map of the XML reader holds a repeated element under its name once per occurrence, which a
 // JSON object cannot: under "m" a map is a list of name and value pairs in the map's order, a
@@ -123,6 +124,14 @@ QVariant jsonValue(const QString& text)
     return object.value(QStringLiteral("v")).toVariant();
 }
 
+void writePoint(QXmlStreamWriter& writer, const Point& point)
+{
+    writer.writeEmptyElement(pointName);
+    writer.writeAttribute(coordinateNames[0], exactText(point.x));
+    writer.writeAttribute(coordinateNames[1], exactText(point.y));
+    writer.writeAttribute(coordinateNames[2], exactText(point.z));
+}
+
 void writeTopicExtras(QXmlStreamWriter& writer, const QString& refId, const BcfTopicExtras& extras)
 {
     writer.writeStartElement(extrasName);
@@ -135,6 +144,15 @@ void writeTopicExtras(QXmlStreamWriter& writer, const QString& refId, const BcfT
         writer.writeTextElement(QStringLiteral("exceptions"), jsonText(extras.foreignExceptions));
     if (extras.coloring.isValid())
         writer.writeTextElement(QStringLiteral("coloring"), jsonText(extras.coloring));
+    if (extras.camera) {
+        writer.writeStartElement(extrasCameraName);
+        writer.writeAttribute(QStringLiteral("orthographic"),
+            extras.camera->orthographic ? QStringLiteral("true") : QStringLiteral("false"));
+        for (const Point* point :
+            {&extras.camera->eye, &extras.camera->direction, &extras.camera->up})
+            writePoint(writer, *point);
+        writer.writeEndElement();
+    }
     for (const BcfTopicExtras::Viewpoint& other : extras.otherViewpoints) {
         writer.writeStartElement(extrasViewpointName);
         writer.writeAttribute(QStringLiteral("guid"), other.guid);
@@ -152,13 +170,6 @@ void writeTopicExtras(QXmlStreamWriter& writer, const QString& refId, const BcfT
     writer.writeEndElement();
 }
 
-void writePoint(QXmlStreamWriter& writer, const Point& point)
-{
-    writer.writeEmptyElement(pointName);
-    writer.writeAttribute(coordinateNames[0], exactText(point.x));
-    writer.writeAttribute(coordinateNames[1], exactText(point.y));
-    writer.writeAttribute(coordinateNames[2], exactText(point.z));
-}
 
 // The identifiers sorted, so that one state gives one file.
 QStringList sortedIds(const QSet<QString>& ids)
@@ -374,9 +385,35 @@ private:
                     extras.coloring = coloring;
             } else if (child == extrasViewpointName) {
                 readExtraViewpoint(extras);
+            } else if (child == extrasCameraName) {
+                readExtraCamera(extras);
             }
         });
         m_model.setBcfTopicExtras(viewpoint.id, extras);
+    }
+
+    // A camera of three points, each a number within any real site in every coordinate, or none.
+    void readExtraCamera(BcfTopicExtras& extras)
+    {
+        BcfTopicExtras::Camera camera;
+        camera.orthographic
+            = m_reader.attributes().value(QStringLiteral("orthographic")) == QLatin1String("true");
+        Point* const points[3] = {&camera.eye, &camera.direction, &camera.up};
+        int read = 0;
+        bool within = true;
+        xqtgl::readXmlUntilEnd(&m_reader, extrasCameraName, [&](const QStringRef& child) {
+            if (child != pointName || read >= 3)
+                return;
+            const QXmlStreamAttributes attributes = m_reader.attributes();
+            double* const coordinates[3] = {&points[read]->x, &points[read]->y, &points[read]->z};
+            for (int i = 0; i < 3; ++i)
+                within = geometry3D::readSiteNumber(
+                             attributes.value(coordinateNames[i]), *coordinates[i])
+                    && within;
+            ++read;
+        });
+        if (read == 3 && within)
+            extras.camera = camera;
     }
 
     // An entry keeps its visualisation file and its snapshot only with their contents, and is

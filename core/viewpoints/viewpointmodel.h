@@ -2,6 +2,8 @@
 
 #include <xqtgl/xqglviewmodel.h>
 
+#include <geometry/point3d.h>
+
 #include <basic/errorcode.h>
 #include <basic/serializable.h>
 
@@ -13,6 +15,8 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <QVector>
+
+#include <optional>
 
 class QFileInfo;
 class QXmlStreamReader;
@@ -64,11 +68,22 @@ struct BcfTopicExtras
     bool exceptionsDefaultVisible = false;
     // The "Coloring" element as it was read.
     QVariant coloring;
+    // The camera numbers of the visualisation read, in the file's coordinates: an export writes
+    // them again while the viewpoint keeps the camera they made, so that they come back as
+    // they were and not as what the arithmetic of the camera makes of them.
+    struct Camera
+    {
+        bool orthographic = false;
+        geometry3D::Point eye;
+        geometry3D::Point direction;
+        geometry3D::Point up;
+    };
+    std::optional<Camera> camera;
 
     bool isEmpty() const
     {
         return otherViewpoints.isEmpty() && foreignSelection.isEmpty()
-            && foreignExceptions.isEmpty() && !coloring.isValid();
+            && foreignExceptions.isEmpty() && !coloring.isValid() && !camera;
     }
 };
 

@@ -262,18 +262,16 @@ void ClashDetectionRun::calculate(
                           .arg(m_runStart.toString(Qt::ISODate), m_runFinish.toString(Qt::ISODate),
                               QString::number(m_runStart.msecsTo(m_runFinish) * 0.001, 'g'))
         + QStringLiteral("<br/>");
-    auto line = [&summary](bool enabled, const QString& text, int count) {
+    auto line = [&summary](bool enabled, const char* text, int count) {
         if (enabled)
-            summary += QStringLiteral("<b>") + text.arg(count) + QStringLiteral("</b><br/>");
+            summary += QStringLiteral("<b>") + tr(text, nullptr, count) + QStringLiteral("</b><br/>");
     };
-    if (m_options.checkClashes)
-        summary += QStringLiteral("<b>") + tr("%n clash(es)", nullptr, counters.clashes)
-            + QStringLiteral("</b><br/>");
-    line(m_options.checkInclusionLeft, tr("%1 inclusions (LEFT)"), counters.inclusionsLeft);
-    line(m_options.checkInclusionRight, tr("%1 inclusions (RIGHT)"), counters.inclusionsRight);
-    line(m_options.contact, tr("%1 contacts"), counters.contacts);
-    line(m_options.checkEqualObjects, tr("%1 equal objects"), counters.equalObjects);
-    line(m_options.checkDistances, tr("%1 distance fails"), counters.distanceFails);
+    line(m_options.checkClashes, "%n clash(es)", counters.clashes);
+    line(m_options.checkInclusionLeft, "%n inclusion(s) (LEFT)", counters.inclusionsLeft);
+    line(m_options.checkInclusionRight, "%n inclusion(s) (RIGHT)", counters.inclusionsRight);
+    line(m_options.contact, "%n contact(s)", counters.contacts);
+    line(m_options.checkEqualObjects, "%n equal object(s)", counters.equalObjects);
+    line(m_options.checkDistances, "%n distance fail(s)", counters.distanceFails);
     message(summary);
 }
 

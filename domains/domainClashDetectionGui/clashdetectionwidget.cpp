@@ -1118,8 +1118,9 @@ void ClashDetectionWidget::createReport(const QString& templateName)
 QList<ClashDetectionResultItem*> ClashDetectionWidget::reportedResults() const
 {
     QList<ClashDetectionResultItem*> results = selectedResults();
-    // Nothing highlighted: the report is that of every run, in the order of the tree.
-    if (results.isEmpty()) {
+    // Nothing highlighted: the report is that of every run, in the order of the tree. A run
+    // highlighted that found nothing reports that.
+    if (results.isEmpty() && getSelectedObjects(false).isEmpty()) {
         QList<ClashDetectionRun*> runs;
         domainClashDetection::ClashDetectionProject::collectRuns(
             m_project->getRootContainer(), runs, 2, 0);

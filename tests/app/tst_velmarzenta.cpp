@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(imported->name, QStringLiteral("Roof"));
         QVERIFY(window.isViewpointsModified());
         QVERIFY2(fixture.prompts.askedTexts().last().contains(
-                     QStringLiteral("1 topic(s) with 0 viewpoint(s) imported: 1 added, 0 already")),
+                     QStringLiteral("1 topic with 1 viewpoint imported: 1 added, 0 already")),
             qPrintable(fixture.prompts.askedTexts().last()));
 
         // The archive again: its topic is the project's viewpoint, which it updates in place,
@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
         QCOMPARE(viewpoints->getViewpoints().size(), 1);
         QVERIFY2(fixture.prompts.askedTexts().last().contains(QStringLiteral(
-                     "1 topic(s) with 0 viewpoint(s) imported: 0 added, 1 already in the project updated.")),
+                     "1 topic with 1 viewpoint imported: 0 added, 1 already in the project updated.")),
             qPrintable(fixture.prompts.askedTexts().last()));
     }
 

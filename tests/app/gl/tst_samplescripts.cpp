@@ -7,6 +7,7 @@
 
 #include <domainBim/domaingeometry.h>
 #include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <navigator/scriptingmodel.h>
 #include <projectapi/navigatorprojectapi.h>
@@ -290,7 +291,9 @@ private slots:
         widget->runButton->click();
         const QString console = widget->console->toPlainText();
         QVERIFY2(console.contains(notice), qPrintable(console));
-        QVERIFY2(console.endsWith(QStringLiteral("\n-1")), qPrintable(console));
+        // The script's answer, the export's negative code, follows the message.
+        QVERIFY2(QRegularExpression(QStringLiteral("\n-[0-9]+$")).match(console).hasMatch(),
+            qPrintable(console));
         QCOMPARE(fixture.prompts.notices().size(), 1);
         QVERIFY2(fixture.prompts.notices().first().contains(notice),
             qPrintable(fixture.prompts.notices().first()));

@@ -6,6 +6,7 @@
 
 #include <domainBim/factorygeometry.h>
 
+#include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -890,21 +891,52 @@ private slots:
         info.setFileName(file);
         project.navigator.setProjectInfo(info);
         project.run(QStringLiteral("<cmdSaveProject/>"));
-        QVERIFY(QFile::exists(file));
-        model::markUnreadFile(file);
+        // The colour schemes' file as an opening leaves one it could not read whole.
+        const QString schemes = project.root.filePath(QStringLiteral("P.cs.xml"));
+        project.root.writeFile(QStringLiteral("P.cs.xml"), "<?xml version=\"1.0\"?>\n<schemes");
+        model::fileToRead(schemes);
+        model::markUnreadFile(schemes);
+        project.navigator.getDomainGeometry()->getProject()->getColorSchemeModel().setModified(true);
 
         testSupport::sendCommand(project.server.serverPort(), "<cmdSaveProject cmdID=\"s\"/>");
         testSupport::sendCommand(project.server.serverPort(), "<cmdGetInstance cmdID=\"i\"/>");
         const QStringList sent = project.companion.messages(3);
         QCOMPARE(nobody.held, QStringList());
         QCOMPARE(sent.size(), 3);
-        QVERIFY2(sent.at(0).startsWith(QStringLiteral("<cmd cmdID=\"s\" status=\"1\" statusMsg=\"")),
-            qPrintable(sent.at(0)));
-        QVERIFY2(sent.at(0).contains(QStringLiteral("Damaged Project Files: ")), qPrintable(sent.at(0)));
-        QVERIFY2(sent.at(0).contains(file + QStringLiteral(".new")), qPrintable(sent.at(0)));
-        QCOMPARE(sent.at(2), reply("i", 1, "Instance: [instance-1]"));
+        const QStringList saved = sent.filter(QStringLiteral("<cmd cmdID=\"s\" status=\"1\" statusMsg=\""));
+        QCOMPARE(saved.size(), 1);
+        QVERIFY2(saved.first().contains(QStringLiteral("Damaged Project Files: ")), qPrintable(saved.first()));
+        QVERIFY2(saved.first().contains(schemes + QStringLiteral(".new")), qPrintable(saved.first()));
+        QVERIFY(sent.contains(reply("i", 1, "Instance: [instance-1]")));
         QCOMPARE(nobody.notices().size(), 1);
         QVERIFY(nobody.notices().first().startsWith(QStringLiteral("Damaged Project Files: ")));
+    }
+
+    // No command holds its caller in a message box: every command of the channel, run as a
+    // companion sends it bare, meets its notices without waiting for them (the save that keeps
+    // a damaged file shows one such notice, above).
+    void noCommandWaitsOnANotice()
+    {
+        struct CountingWaits : testSupport::ScopedPrompts
+        {
+            QMessageBox::StandardButton message(QWidget* parent, Icon icon, const QString& title,
+                const QString& text, QMessageBox::StandardButtons buttons,
+                QMessageBox::StandardButton defaultButton) override
+            {
+                const auto value = uint(buttons);
+                if ((value & (value - 1)) == 0)
+                    waited << title + QStringLiteral(": ") + text;
+                return ScopedPrompts::message(parent, icon, title, text, buttons, defaultButton);
+            }
+            QStringList waited;
+        };
+        RemoteProject project;
+        CountingWaits prompts;
+        const QStringList commands = velmarCore::Remote::commandNames();
+        QVERIFY(commands.contains(QStringLiteral("cmdSaveProject")));
+        for (const QString& command : commands)
+            project.run(QStringLiteral("<%1 cmdID=\"c\"/>").arg(command));
+        QCOMPARE(prompts.waited, QStringList());
     }
 
     void receivedCommandsAreCountedAndLogged()

@@ -338,7 +338,9 @@ private slots:
         QVERIFY(std::abs(view->getClipPlane(1).d - -1.0) < 1e-9);
         for (int slot : {0, 2, 3, 4})
             QVERIFY(!view->isClipPlaneActive(slot));
-        QCOMPARE(view->getThumbnail().size(), QSize(8, 6));
+        // The snapshot is that of the other viewpoint, whose entry names it: the viewpoint read
+        // has none.
+        QVERIFY(view->getThumbnail().isNull());
         const xqtgl::ViewpointData* data = view->getViewpointData();
         QCOMPARE(sorted(data->visible), QStringList({"e1", "e3"}));
         QCOMPARE(sorted(data->selected), QStringList({"e3"}));
@@ -457,14 +459,25 @@ private slots:
             "<Viewpoint>Viewpoint_9a4a.bcfv</Viewpoint><Snapshot>Snapshot_9a4a.png</Snapshot>"
             "<Index>1</Index></Viewpoints></Markup>")
                                    .arg(topicA);
-        const auto visualization = [](const QString& guid, const QByteArray& components) {
+        const QByteArray camera = QByteArrayLiteral(
+            "<CameraViewPoint><X>12.345</X><Y>-3.21</Y><Z>1.7</Z></CameraViewPoint>"
+            "<CameraDirection><X>0.6745</X><Y>-0.7382</Y><Z>-0.0123</Z></CameraDirection>"
+            "<CameraUpVector><X>0.0083</X><Y>-0.0091</Y><Z>0.9999</Z></CameraUpVector>");
+        const QByteArray plainCamera = QByteArrayLiteral(
+            "<CameraViewPoint><X>1</X><Y>2</Y><Z>3</Z></CameraViewPoint>"
+            "<CameraDirection><X>0</X><Y>1</Y><Z>0</Z></CameraDirection>"
+            "<CameraUpVector><X>0</X><Y>0</Y><Z>1</Z></CameraUpVector>");
+        const auto visualization = [&plainCamera](const QString& guid,
+                                       const QByteArray& components, const QByteArray& numbers) {
             return QByteArrayLiteral("<?xml version=\"1.0\"?><VisualizationInfo Guid=\"")
                 + guid.toLatin1() + "\"><Components>" + components
-                + "</Components><PerspectiveCamera>"
-                  "<CameraViewPoint><X>1</X><Y>2</Y><Z>3</Z></CameraViewPoint>"
-                  "<CameraDirection><X>0</X><Y>1</Y><Z>0</Z></CameraDirection>"
-                  "<CameraUpVector><X>0</X><Y>0</Y><Z>1</Z></CameraUpVector>"
-                  "<FieldOfView>60</FieldOfView></PerspectiveCamera></VisualizationInfo>";
+                + "</Components><PerspectiveCamera>" + (numbers.isEmpty() ? plainCamera : numbers)
+                + "<FieldOfView>60</FieldOfView></PerspectiveCamera></VisualizationInfo>";
+        };
+        // The camera numbers of the topic's viewpoint come back as they came.
+        const auto hasTheCameraRead = [&camera](QString visualizations) {
+            visualizations.remove(QRegularExpression(QStringLiteral("\\s")));
+            return visualizations.contains(QString::fromLatin1(camera));
         };
         const QByteArray coloring = QByteArrayLiteral(
             "<Coloring><Color Color=\"FFFF0000\"><Component IfcGuid=\"1000000000000000000001\"/>"
@@ -475,11 +488,12 @@ private slots:
         const ZipEntries entries {{QStringLiteral("bcf.version"), version21},
             {folder + "markup.bcf", markup.toUtf8()},
             {folder + "Viewpoint_4ab7.bcfv",
-                visualization(QStringLiteral("4ab7514b-b216-4d56-98d2-45cf8500ff5a"), {})},
+                visualization(QStringLiteral("4ab7514b-b216-4d56-98d2-45cf8500ff5a"), {}, {})},
             {folder + "Viewpoint_9a4a.bcfv",
-                visualization(QStringLiteral("9a4a1878-ecbd-4916-83a8-dad82e560231"), {})},
+                visualization(QStringLiteral("9a4a1878-ecbd-4916-83a8-dad82e560231"), {}, {})},
             {folder + "Viewpoint_fc40.bcfv",
-                visualization(QStringLiteral("fc4019d7-365e-47f3-b6d0-b39fc48f15fc"), coloring)},
+                visualization(
+                    QStringLiteral("fc4019d7-365e-47f3-b6d0-b39fc48f15fc"), coloring, camera)},
             {folder + "Snapshot_4ab7.png", pngBytes(Qt::yellow)},
             {folder + "Snapshot_9a4a.png", pngBytes(Qt::cyan)},
             {folder + "Snapshot_fc40.png", pngBytes(Qt::green)},
@@ -514,6 +528,7 @@ private slots:
         expected.sort();
         const auto direct = exported(project, QStringLiteral("direct"));
         QCOMPARE(direct.first, expected);
+        QVERIFY2(hasTheCameraRead(direct.second), qPrintable(direct.second));
         for (const char* guid : {"1000000000000000000001", "1000000000000000000002",
                  "1000000000000000000003", "1000000000000000000004"})
             QVERIFY2(direct.second.contains(QLatin1String(guid)), guid);
@@ -526,6 +541,7 @@ private slots:
         reopened.navigator.readViewpoints(file);
         const auto again = exported(reopened, QStringLiteral("again"));
         QCOMPARE(again.first, expected);
+        QVERIFY2(hasTheCameraRead(again.second), qPrintable(again.second));
         for (const char* guid : {"1000000000000000000001", "1000000000000000000002",
                  "1000000000000000000003", "1000000000000000000004"})
             QVERIFY2(again.second.contains(QLatin1String(guid)), guid);

@@ -996,13 +996,13 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("summary");
         QTest::newRow("clash") << Point(0.5, 0.5, 0.5) << Point(1.5, 1.5, 1.5) << "clashes"
-                               << "<b>1 clashes</b>";
+                               << "<b>1 clash</b>";
         QTest::newRow("equal objects") << Point(0, 0, 0) << Point(1, 1, 1) << "equal"
-                                       << "<b>1 equal objects</b>";
+                                       << "<b>1 equal object</b>";
         QTest::newRow("distance") << Point(1.5, 0, 0) << Point(2.5, 1, 1) << "distance"
-                                  << "<b>1 distance fails</b>";
+                                  << "<b>1 distance fail</b>";
         QTest::newRow("contact") << Point(0.2, 0.2, 1.0) << Point(0.8, 0.8, 2.0) << "contact"
-                                 << "<b>1 contacts</b>";
+                                 << "<b>1 contact</b>";
     }
 
     void elementsInBothSetsMeetOnce()
@@ -1350,7 +1350,7 @@ private slots:
         QCOMPARE(site.results().first()->resultType, 3);
         const QString log = site.progress.messages.join(QString());
         QVERIFY(log.contains(QStringLiteral("1 pairs to be checked (contacts) ...")));
-        QVERIFY(log.contains(QStringLiteral("<b>1 contacts</b>")));
+        QVERIFY(log.contains(QStringLiteral("<b>1 contact</b>")));
         QCOMPARE(contacts.getRoot()->childCount(), 1);
         QVERIFY(contacts.getRoot()->childAt(0)->getObject()->getName().startsWith(
             QStringLiteral("Contacts [Run] - ")));

@@ -766,7 +766,7 @@ private slots:
         QCOMPARE(site.prompts.askedTitles(), QStringList({"Export Clash Report"}));
         QVERIFY(QFileInfo(file).size() > 0);
         QVERIFY2(site.panel->outputText().contains(QStringLiteral("Clash report with 0 results written")),
-            qPrintable(site.panel->outputText()));
+            qPrintable(site.panel->outputText().right(300)));
 
         // Nothing selected to calculate: nothing is said to be finished.
         site.panel->treeView()->selectionModel()->clearSelection();
