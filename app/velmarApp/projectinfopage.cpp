@@ -12,7 +12,6 @@
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
-#include <domainWorkScope/workscopeproject.h>
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
@@ -120,9 +119,6 @@ void ProjectInfoPage::showProject(velmarCore::NavigatorProject& navigator)
     html += row(tr("Elements, containers included"), QString::number(elementCount));
     if (pins > 0)
         html += row(tr("Pins"), QString::number(pins));
-    const int bills = int(navigator.getDomainBoq()->getProject()->getModels().size());
-    if (bills > 0)
-        html += row(tr("Bills of quantities"), QString::number(bills));
     html += row(
         tr("Viewpoints"), QString::number(viewpoints ? viewpoints->getViewpoints().size() : 0));
     html += row(tr("Notes"), QString::number(notes ? notes->itemCount() : 0));

@@ -29,6 +29,7 @@
 #include <testSupport/testregistry.h>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -42,6 +43,7 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <cmath>
@@ -124,13 +126,14 @@ void drag(xqtgl::xQGLWidget* view, const QPoint& from, const QPoint& to)
     view->repaint();
 }
 
-// The middle of the element's face towards the south (its lowest y), on the screen.
+// A point of the element's face towards the south (its lowest y) on the screen: across from
+// its west end by the share of its length, up from its foot by the share of its height.
 QPoint southFaceOf(xqtgl::xQGLWidget* view, domainGeometry3D::GeometricElement* element,
-    double heightShare = 0.5)
+    double across, double up)
 {
     const geometry3D::BoundingBox& box = element->getBoundingBox();
-    return view->worldToScreen(geometry3D::Point((box.minX + box.maxX) / 2, box.minY,
-        box.minZ + (box.maxZ - box.minZ) * heightShare));
+    return view->worldToScreen(geometry3D::Point(box.minX + (box.maxX - box.minX) * across,
+        box.minY, box.minZ + (box.maxZ - box.minZ) * up));
 }
 
 // The screen with the window, kept as a picture under the name in the folder that
@@ -182,10 +185,13 @@ private slots:
     {
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
-        window.resize(1600, 1000);
         openSampleCopy(fixture);
         if (QTest::currentTestFailed())
             return;
+        // As the program starts: the window fills the screen.
+        window.showFullScreen();
+        window.windowHandle()->setGeometry(window.windowHandle()->screen()->geometry());
+        settle();
         xqtgl::xQGLWidget* view = window.getGLWidget();
         velmarCore::NavigatorProject& navigator = window.getNavigator();
         domainGeometry3D::Project& geometry = *navigator.getDomainGeometry()->getProject();
@@ -212,7 +218,7 @@ private slots:
         domainGeometry3D::Surface* wall = surfaceNamed(geometry, QStringLiteral("South wall"));
         QVERIFY(wall);
         QCOMPARE(ifcNameOf(geometry, wall), QStringLiteral("IfcWallStandardCase"));
-        tap(view, southFaceOf(view, wall, 0.2));
+        tap(view, southFaceOf(view, wall, 0.04, 0.15));
         settle();
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
         const QString info = window.quickInfoPanel->ui.textBrowser->toPlainText();
@@ -252,7 +258,7 @@ private slots:
         settle();
         QTest::mouseClick(window.ui.toolButtonPinHandler, Qt::LeftButton);
         QVERIFY(qobject_cast<velmarCore::CreateObjectHandlerZenta*>(window.getTouchHandler()));
-        tap(view, southFaceOf(view, wall, 0.6));
+        tap(view, southFaceOf(view, wall, 0.04, 0.85));
         QTRY_VERIFY(navigator.getPinModel());
         window.home();
         settle();
@@ -274,7 +280,18 @@ private slots:
         QVERIFY(editor);
         QVERIFY(QMetaObject::invokeMethod(editor, "addCommentDocument"));
         QTest::keyClicks(editor->getTextEdit(), QStringLiteral("Check the south wall"));
+        // With the list of notes open beside it, the header names the note whole.
+        if (editor->ui.frameDocumentList->isHidden())
+            QTest::mouseClick(editor->ui.toolButtonCollapse, Qt::LeftButton);
+        settle();
         keepPicture(QStringLiteral("07-notes-editor"));
+        QVERIFY(editor->ui.frameDocumentList->isVisible());
+        const QLabel* notePage = editor->ui.labelPage;
+        QVERIFY2(notePage->isVisible() && notePage->width() >= notePage->sizeHint().width(),
+            qPrintable(QStringLiteral("%1 of %2: %3")
+                           .arg(notePage->width())
+                           .arg(notePage->sizeHint().width())
+                           .arg(notePage->text())));
         QTest::mouseClick(notes->getEditButton(), Qt::LeftButton);
         QVERIFY(!notes->isEditing());
         QCOMPARE(navigator.getCommentDocumentsModel()->rowCount(), noteCount + 1);
@@ -338,12 +355,22 @@ private slots:
         QTest::mouseClick(play, Qt::LeftButton);
         domainActivitiesGui::TimelineSliderWidget* slider = schedule->timelineSlider();
         QVERIFY(slider->isVisible());
-        QVERIFY(geometry.isVisible(wall) == 0);
+        // The house rises task after task: the south wall is missing at first.
+        const auto shown = [&geometry](model::Element* element) {
+            QSet<model::Element*> visible;
+            geometry.getVisibleObjects(visible);
+            return visible.contains(element);
+        };
+        bool wallMissing = false;
+        QObject::connect(schedule, &domainActivitiesGui::ActivitiesWidget::dateChanged, schedule,
+            [&] { wallMissing = wallMissing || !shown(wall); });
+        slider->rewind();
         slider->setStepsPerSecond(200.0);
         QTest::mouseClick(
             slider->findChild<QToolButton*>(QStringLiteral("toolButtonPlay")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!slider->isPlaying(), 60000);
-        QVERIFY(geometry.isVisible(wall) > 0);
+        QVERIFY(wallMissing);
+        QVERIFY(shown(wall));
         keepPicture(QStringLiteral("11-4d"));
         QTest::mouseClick(simulation, Qt::LeftButton);
         QVERIFY(!schedule->isSimulationActive());
