@@ -41,6 +41,16 @@ int modelCount(const domainBim::DocumentModel& documents)
     return count;
 }
 
+// Every model and data file of the project's document list (a bill of quantities, a schedule
+// or a model alike), the pins' own model not among them.
+int documentCount(const domainBim::DocumentModel& documents)
+{
+    const QList<domainBim::Document*> listed = documents.getDocuments();
+    return int(std::count_if(listed.cbegin(), listed.cend(), [](const domainBim::Document* document) {
+        return !velmarCore::CreateObjectHandlerZenta::isPinsModel(document->model);
+    }));
+}
+
 } // namespace
 
 ProjectInfoPage::ProjectInfoPage(QWidget* parent)
@@ -114,6 +124,7 @@ void ProjectInfoPage::showProject(velmarCore::NavigatorProject& navigator)
     if (!info.getShortDescription().isEmpty())
         html += QStringLiteral("<br>") + info.getShortDescription().toHtmlEscaped();
     html += QStringLiteral("</td></tr></table><table cellpadding=\"4\">");
+    html += row(tr("Documents"), QString::number(documentCount(*navigator.getDocumentModel())));
     html += row(tr("Models"), QString::number(modelCount(*navigator.getDocumentModel())));
     html += row(tr("Objects with geometry"), QString::number(objectsWithGeometry));
     html += row(tr("Elements, containers included"), QString::number(elementCount));

@@ -323,7 +323,10 @@ private slots:
                     .contains(QStringLiteral("elements below it, containers included")));
         keepPicture(QStringLiteral("09-scripts"));
 
-        // "Add a model file..." with a quick user: the model joins and the page counts it.
+        // "Add a model file..." with a quick user: the model joins and the page counts it, as
+        // a document of the project and as a model.
+        const int documents = pageCount(window, QStringLiteral("Documents"));
+        QVERIFY(documents > 0);
         const QString obj
             = QFINDTESTDATA("../../data/formats/mesh/samples/obj/cornell_box/cornell_box.obj");
         QVERIFY(!obj.isEmpty());
@@ -338,6 +341,7 @@ private slots:
         window.home();
         settle();
         QCOMPARE(pageCount(window, QStringLiteral("Models")), 2);
+        QCOMPARE(pageCount(window, QStringLiteral("Documents")), documents + 1);
         keepPicture(QStringLiteral("10-model-added"));
 
         // Schedules / 4D: Simulation on, Play runs the timeline to its last day with the
