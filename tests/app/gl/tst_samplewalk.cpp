@@ -337,6 +337,14 @@ private slots:
                                     .arg(obj)),
             qPrintable(added));
         QVERIFY2(!added.contains(QStringLiteral("ERROR")), qPrintable(added));
+        // The same file again is not added twice; the status line says why.
+        fixture.prompts.enqueue(obj);
+        QVERIFY(run(QStringLiteral("Add a model file..."))
+                    .contains(QStringLiteral("was not added: the project's messages tell why.")));
+        QVERIFY2(window.ui.labelProgress->text().contains(QStringLiteral("already added")),
+            qPrintable(window.ui.labelProgress->text()));
+        // Whether the program also showed the reason in a box is not the walk's question.
+        fixture.prompts.clear();
         scripts->closeButton->click();
         window.home();
         settle();
