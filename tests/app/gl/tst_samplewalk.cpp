@@ -26,6 +26,7 @@
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglview.h>
 
+#include <testSupport/scopedlocale.h>
 #include <testSupport/testregistry.h>
 
 #include <QGuiApplication>
@@ -183,6 +184,8 @@ private slots:
 
     void theReadmeWalkThroughTheSample()
     {
+        // A user whose dates read day, month, year with dots.
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
         openSampleCopy(fixture);
@@ -225,6 +228,9 @@ private slots:
         QVERIFY2(info.indexOf(QStringLiteral("IfcWallStandardCase")) >= 0
                 && info.indexOf(QStringLiteral("South wall")) >= 0,
             qPrintable(info));
+        // Its numbers in one form: the layer's thickness as the total thickness.
+        QVERIFY(info.count(QStringLiteral("0,3600 [m]")) >= 2);
+        QVERIFY(!info.contains(QStringLiteral("0.36 [m]")) && !info.contains(QStringLiteral("0,36 [m]")));
         keepPicture(QStringLiteral("03-object-info"));
 
         // VIEWS keeps the view under a name; pressing it again comes back to the project page.
@@ -367,6 +373,9 @@ private slots:
         QTest::mouseClick(play, Qt::LeftButton);
         domainActivitiesGui::TimelineSliderWidget* slider = schedule->timelineSlider();
         QVERIFY(slider->isVisible());
+        // The timeline starts the day before the first task, in the user's form of dates.
+        QCOMPARE(slider->findChild<QLabel*>(QStringLiteral("label_startdate"))->text(),
+            QStringLiteral("28.02.2027"));
         // The house rises task after task: the south wall is missing at first.
         const auto shown = [&geometry](model::Element* element) {
             QSet<model::Element*> visible;
