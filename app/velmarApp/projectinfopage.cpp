@@ -12,7 +12,6 @@
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
-#include <domainWorkScope/workscopeproject.h>
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
@@ -40,6 +39,16 @@ int modelCount(const domainBim::DocumentModel& documents)
             ++count;
     }
     return count;
+}
+
+// Every model and data file of the project's document list (a bill of quantities, a schedule
+// or a model alike), the pins' own model not among them.
+int documentCount(const domainBim::DocumentModel& documents)
+{
+    const QList<domainBim::Document*> listed = documents.getDocuments();
+    return int(std::count_if(listed.cbegin(), listed.cend(), [](const domainBim::Document* document) {
+        return !velmarCore::CreateObjectHandlerZenta::isPinsModel(document->model);
+    }));
 }
 
 } // namespace
@@ -115,14 +124,12 @@ void ProjectInfoPage::showProject(velmarCore::NavigatorProject& navigator)
     if (!info.getShortDescription().isEmpty())
         html += QStringLiteral("<br>") + info.getShortDescription().toHtmlEscaped();
     html += QStringLiteral("</td></tr></table><table cellpadding=\"4\">");
+    html += row(tr("Documents"), QString::number(documentCount(*navigator.getDocumentModel())));
     html += row(tr("Models"), QString::number(modelCount(*navigator.getDocumentModel())));
     html += row(tr("Objects with geometry"), QString::number(objectsWithGeometry));
     html += row(tr("Elements, containers included"), QString::number(elementCount));
     if (pins > 0)
         html += row(tr("Pins"), QString::number(pins));
-    const int bills = int(navigator.getDomainBoq()->getProject()->getModels().size());
-    if (bills > 0)
-        html += row(tr("Bills of quantities"), QString::number(bills));
     html += row(
         tr("Viewpoints"), QString::number(viewpoints ? viewpoints->getViewpoints().size() : 0));
     html += row(tr("Notes"), QString::number(notes ? notes->itemCount() : 0));

@@ -43,7 +43,7 @@ public:
         NameRole = 33,
         // The folder of the path, not made absolute; at most 50 characters.
         PathRole = 34,
-        // "yyyy.MM.dd - hh:mm:ss", or "..." without a valid time.
+        // The time in the user's form of dates, or "..." without a valid time.
         LastOpenedRole = 35,
         // Rich text: the green line "YOUR POSITION IS WITHIN THIS MODEL", the distance and the
         // project's GPS position, or a single space when either side has no position or the

@@ -534,6 +534,8 @@ bool DocumentAdder::isDuplicate(const QString& file) const
     }
     if (text.isEmpty())
         return false;
+    // The status line says it too, for a caller (a script) that answers with the messages.
+    m_navigator.progressError(text);
     basicGui::warning(m_navigator.getViewWidget(), tr("Add Document"), text);
     return true;
 }

@@ -12,6 +12,7 @@
 #include <basicGui/widgethelpers.h>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QPrinter>
@@ -143,6 +144,7 @@ CommentWidget::CommentWidget(QWidget* parent)
     cursorPositionChanged();
     ui.tableView->installEventFilter(this);
     ui.frameSchemaHeader->installEventFilter(this);
+    ui.frameHeader->installEventFilter(this);
     hideDocumentList();
 }
 
@@ -333,6 +335,8 @@ bool CommentWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui.frameSchemaHeader && event->type() == QEvent::Resize)
         fitListHeader();
+    if (watched == ui.frameHeader && event->type() == QEvent::Resize)
+        fitPageLabel();
     if (watched == ui.tableView && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::ControlModifier
@@ -357,6 +361,27 @@ void CommentWidget::fitListHeader()
     const bool room = ui.frameSchemaHeader->width() >= titled;
     ui.labelHeaderIcon->setVisible(room);
     ui.labelHeader->setVisible(room);
+}
+
+void CommentWidget::fitPageLabel()
+{
+    // The note's number and title show whole: beside the buttons where the bar has room for
+    // them, else on a line of their own below the buttons (the notes list open beside a narrow
+    // editor).
+    QBoxLayout* buttons = ui.headerButtonRow;
+    const bool beside = buttons->indexOf(ui.labelPage) >= 0;
+    const int label = ui.labelPage->sizeHint().width() + buttons->spacing();
+    const int needed = buttons->sizeHint().width() + (beside ? 0 : label);
+    const bool room = ui.frameHeader->width() >= needed;
+    if (room == beside)
+        return;
+    if (room) {
+        ui.headerPageRow->removeWidget(ui.labelPage);
+        buttons->insertWidget(buttons->indexOf(ui.toolButtonNext) + 1, ui.labelPage);
+    } else {
+        buttons->removeWidget(ui.labelPage);
+        ui.headerPageRow->addWidget(ui.labelPage);
+    }
 }
 
 void CommentWidget::showTools()

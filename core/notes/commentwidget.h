@@ -181,6 +181,8 @@ private slots:
 
 private:
     // Shows the list's title beside its search field only where both fit.
+    // Puts the page label beside the header's buttons or, without room there, below them.
+    void fitPageLabel();
     void fitListHeader();
     velmarCore::CommentDocumentsModel* notesModel() const;
     // The note whose document the text area shows; null for the editor's own empty document.

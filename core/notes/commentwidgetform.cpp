@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace velmarCoreGui {
 
@@ -192,7 +193,16 @@ void CommentWidgetForm::setupUi(QWidget* form)
     frameHeader->setFixedHeight(48);
     frameHeader->setStyleSheet(QStringLiteral(
         "QFrame#frameHeader { background-color: white; border-bottom: 1px solid #cccccc; }"));
-    QHBoxLayout* headerRow = makeRow(frameHeader);
+    auto* headerRows = new QVBoxLayout(frameHeader);
+    headerRows->setContentsMargins(0, 2, 0, 2);
+    headerRows->setSpacing(0);
+    QHBoxLayout* headerRow = makeRow(nullptr);
+    headerButtonRow = headerRow;
+    headerPageRow = makeRow(nullptr);
+    headerRows->addStretch();
+    headerRows->addLayout(headerRow);
+    headerRows->addLayout(headerPageRow);
+    headerRows->addStretch();
     toolButtonCollapse = makeToolButton(frameHeader, QStringLiteral("toolButtonCollapse"),
         QStringLiteral(":/navigation/Resources/navigation/hamburger-Menu_32x32.png"),
         "Show/Hide List of Notes");

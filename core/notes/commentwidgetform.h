@@ -1,6 +1,7 @@
 #pragma once
 
 class QFrame;
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,10 @@ struct CommentWidgetForm
     QToolButton* toolButtonPrevious = nullptr;
     QToolButton* toolButtonNext = nullptr;
     QLabel* labelPage = nullptr;
+    // The rows of the header bar: the buttons with the page label between them, and below them
+    // the page label where the bar is too narrow for it beside the buttons.
+    QBoxLayout* headerButtonRow = nullptr;
+    QBoxLayout* headerPageRow = nullptr;
     QToolButton* toolButtonSetTextEditEditable = nullptr;
     QFrame* lineToolBarB = nullptr;
     QToolButton* toolButtonInsert = nullptr;

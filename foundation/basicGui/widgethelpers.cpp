@@ -2,6 +2,8 @@
 
 #include <basic/wholefile.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,16 +38,11 @@ void keepWidgetOnScreen(QWidget* widget, const QWidget* reference, int margin)
         keepWidgetInRect(widget, screen->geometry(), margin);
 }
 
-void placePopup(QWidget* anchor, QWidget* popup, int placement, const QPoint& offset)
+namespace {
+
+// The popup's place beside the anchor for its present size, held on the anchor's screen.
+void movePopup(QWidget* anchor, QWidget* popup, int placement, const QPoint& offset)
 {
-    if (!anchor || !popup)
-        return;
-    // A popup never shown nor sized has a window's default size until it is shown: its
-    // place is worked out from the size it shows with.
-    if (!popup->testAttribute(Qt::WA_Resized)) {
-        popup->ensurePolished();
-        popup->adjustSize();
-    }
     QPoint position = anchor->mapToGlobal(QPoint(anchor->width(), 0) + offset);
     switch (placement) {
     case 0:
@@ -65,7 +62,27 @@ void placePopup(QWidget* anchor, QWidget* popup, int placement, const QPoint& of
     }
     popup->move(position);
     keepWidgetOnScreen(popup, anchor, 5);
+}
+
+} // namespace
+
+void placePopup(QWidget* anchor, QWidget* popup, int placement, const QPoint& offset)
+{
+    if (!anchor || !popup)
+        return;
+    // A popup never shown nor sized has a window's default size until it is shown, and its
+    // size may still change as it is shown: its place is worked out from the size it shows
+    // with.
+    if (!popup->testAttribute(Qt::WA_Resized)) {
+        popup->ensurePolished();
+        popup->resize(popup->sizeHint().expandedTo(popup->minimumSize()));
+    }
+    movePopup(anchor, popup, placement, offset);
+    const QSize placed = popup->size();
     popup->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (popup->size() != placed)
+        movePopup(anchor, popup, placement, offset);
 }
 
 void setElidedText(QWidget* widget, const QString& text, Qt::TextElideMode mode, bool tooltip)

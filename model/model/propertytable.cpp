@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace model {
 
@@ -32,8 +33,32 @@ void reportStatus(IProject* project, const QString& text)
         global->progressStatus(text);
 }
 
-// The value of a common property as it stands in its cell.
-QString valueText(const QVariant& value, int dataType)
+// A measured number as every cell shows it: four decimals in the reader's locale.
+QString measureText(double number)
+{
+    return QStringLiteral("%L1").arg(number, 0, 'f', 4);
+}
+
+// A text of measured numbers (a list of layer thicknesses "0.2;0.1") in the form of the number
+// cells; empty when the text is anything else.
+QString measuresText(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return QString();
+    QStringList numbers;
+    for (const QString& part : text.split(QLatin1Char(';'))) {
+        bool ok = false;
+        const double number = part.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            return QString();
+        numbers << measureText(number);
+    }
+    return numbers.join(QLatin1Char(';'));
+}
+
+// The value of a common property as it stands in its cell; a text of numbers with a unit
+// shows its numbers as the number cells do.
+QString valueText(const QVariant& value, int dataType, bool measured)
 {
     switch (dataType) {
     case DataTypeLong:
@@ -43,7 +68,7 @@ QString valueText(const QVariant& value, int dataType)
     case DataTypeFloat: {
         bool ok = false;
         const double number = value.toDouble(&ok);
-        return ok ? QStringLiteral("%L1").arg(number, 0, 'f', 4) : htmlText(value.toString());
+        return ok ? measureText(number) : htmlText(value.toString());
     }
     case DataTypeAnyURI: {
         const QString link = value.toString();
@@ -55,6 +80,9 @@ QString valueText(const QVariant& value, int dataType)
             + QStringLiteral("</a>");
     }
     default: {
+        if (const QString numbers = measured ? measuresText(value.toString()) : QString();
+            !numbers.isEmpty())
+            return numbers;
         // Shortened before escaping, so that no entity and no line break is cut in two.
         const QStringList lines
             = basic::elideMiddle(readableListText(value.toString()), 300).split(QLatin1Char('\n'));
@@ -331,7 +359,8 @@ QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool 
                     + QStringLiteral("</b></td>") + QStringLiteral("</tr>");
         }
 
-        const QString value = valueText(m_equal.value(keyText), key.getDataType());
+        const QString value = valueText(
+            m_equal.value(keyText), key.getDataType(), !m_units.value(keyText).isEmpty());
         if (!shownByFilter(shown + name + value))
             continue;
 

@@ -196,7 +196,8 @@ private slots:
     }
 
     // A long name in the narrow panel breaks between words only, never inside one, also
-    // between the words of a name written together; a text value keeps the unit of its type.
+    // between the words of a name written together; a text value keeps the unit of its type
+    // and, a number, the form of the number values.
     void namesBreakBetweenWordsOnly()
     {
         SelectionFixture fixture;
@@ -218,7 +219,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         fixture.select(1);
         page.renderObjectInfo();
-        QVERIFY2(page.ui.textBrowser->toPlainText().contains(QLatin1String("0.36 [m]")),
+        // A text of measured numbers shows them as a number cell does, "0.3600 [m]" beside
+        // the total thickness's "0.3600 [m]".
+        QVERIFY2(page.ui.textBrowser->toPlainText().contains(QLatin1String("0.3600 [m]")),
             qPrintable(page.ui.textBrowser->toPlainText()));
         QTextDocument* document = page.ui.textBrowser->document();
         document->documentLayout()->documentSize();

@@ -2,6 +2,7 @@
 
 #include <velmarApp/projectlistmodel.h>
 
+#include <testSupport/scopedlocale.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -35,8 +36,10 @@ class TestProjectListModel : public QObject
 private slots:
     void init() { testSupport::resetSingletons(); }
 
+    // The time last opened shows in the user's form of dates.
     void entriesKeepTheLatestTimePerPath()
     {
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         ProjectListModel model;
         QAbstractItemModelTester tester(
             &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -44,13 +47,13 @@ private slots:
         model.addProject(QStringLiteral("/p/A.pfs##2019-05-05T09:00:00"));
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(row(model, 0, ProjectListModel::LastOpenedRole),
-            QStringLiteral("2020.01.02 - 10:00:00"));
+            QStringLiteral("02.01.2020 10:00"));
 
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         model.addProject(QStringLiteral("/p/A.pfs##2021-01-01T00:00:00"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(row(model, 0, ProjectListModel::LastOpenedRole),
-            QStringLiteral("2021.01.01 - 00:00:00"));
+            QStringLiteral("01.01.2021 00:00"));
 
         model.addProject(QStringLiteral("/p/a.pfs##2021-01-01T00:00:00"));
         QCOMPARE(model.rowCount(), 2);
@@ -58,6 +61,7 @@ private slots:
 
     void undatedEntryGetsTimeLaterAndSavesWithout()
     {
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         ProjectListModel model;
         model.addProject(QStringLiteral("/p/B.pfs##2020-01-01T00:00:00"));
         model.addProject(QStringLiteral("/p/A.pfs"));
@@ -73,7 +77,7 @@ private slots:
 
         model.addProject(QStringLiteral("/p/A.pfs##2019-01-01T00:00:00"));
         QCOMPARE(row(model, 0, ProjectListModel::LastOpenedRole),
-            QStringLiteral("2019.01.01 - 00:00:00"));
+            QStringLiteral("01.01.2019 00:00"));
     }
 
     void savedEntriesComeBackInOrder()

@@ -372,6 +372,34 @@ private slots:
                 + differingRow(2, "Width", "[1/5] [mm]", "xs:int") + QStringLiteral("</table>"));
     }
 
+    // A text of numbers with a unit (the thicknesses of a wall's layers) shows its numbers in
+    // the form of a number with that unit; without a unit, or not all numbers, as it stands.
+    void measuredTextsShowAsNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one layer") << "0.36" << "m" << "C" << "0.3600 [m]";
+        QTest::newRow("three layers") << "0.2;0.1;0.123" << "m" << "C" << "0.2000;0.1000;0.1230 [m]";
+        QTest::newRow("in the user's locale") << "0.36" << "m" << "de_DE" << "0,3600 [m]";
+        QTest::newRow("no unit") << "0.36" << "" << "C" << "0.36";
+        QTest::newRow("not only numbers") << "0.36;thick" << "m" << "C" << "0.36;thick [m]";
+        QTest::newRow("empty part") << "0.2;;0.1" << "m" << "C" << "0.2;;0.1 [m]";
+    }
+    void measuredTextsShowAsNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, unit);
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        QLocale::setDefault(QLocale(locale));
+        Selection s;
+        s.set(1, QStringLiteral("Thickness"), model::DataTypeString, text, unit);
+        QCOMPARE(s.table(1),
+            header(false) + row(0, "Thickness", expected, "xs:string") + QStringLiteral("</table>"));
+    }
+
     // Texts of imported models go into the table as text, never as markup.
     void hostileTextsAreEscaped()
     {

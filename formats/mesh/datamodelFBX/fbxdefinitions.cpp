@@ -252,7 +252,8 @@ bool readTextFrame(QFile& file, FileFrame& frame)
 
 double FileFrame::metresPerUnit() const
 {
-    return unitScaleFactor > 0.0 ? unitScaleFactor * 0.01 : 0.01;
+    // Divided, not multiplied by 0.01: 2.54 cm give the inch of the unit catalogue exactly.
+    return unitScaleFactor > 0.0 ? unitScaleFactor / 100.0 : 0.01;
 }
 
 void FileFrame::axisSelectors(int selectors[3]) const

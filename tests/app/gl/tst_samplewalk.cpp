@@ -26,9 +26,11 @@
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglview.h>
 
+#include <testSupport/scopedlocale.h>
 #include <testSupport/testregistry.h>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -42,6 +44,7 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <cmath>
@@ -124,13 +127,14 @@ void drag(xqtgl::xQGLWidget* view, const QPoint& from, const QPoint& to)
     view->repaint();
 }
 
-// The middle of the element's face towards the south (its lowest y), on the screen.
+// A point of the element's face towards the south (its lowest y) on the screen: across from
+// its west end by the share of its length, up from its foot by the share of its height.
 QPoint southFaceOf(xqtgl::xQGLWidget* view, domainGeometry3D::GeometricElement* element,
-    double heightShare = 0.5)
+    double across, double up)
 {
     const geometry3D::BoundingBox& box = element->getBoundingBox();
-    return view->worldToScreen(geometry3D::Point((box.minX + box.maxX) / 2, box.minY,
-        box.minZ + (box.maxZ - box.minZ) * heightShare));
+    return view->worldToScreen(geometry3D::Point(box.minX + (box.maxX - box.minX) * across,
+        box.minY, box.minZ + (box.maxZ - box.minZ) * up));
 }
 
 // The screen with the window, kept as a picture under the name in the folder that
@@ -180,12 +184,17 @@ private slots:
 
     void theReadmeWalkThroughTheSample()
     {
+        // A user whose dates read day, month, year with dots.
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
-        window.resize(1600, 1000);
         openSampleCopy(fixture);
         if (QTest::currentTestFailed())
             return;
+        // As the program starts: the window fills the screen.
+        window.showFullScreen();
+        window.windowHandle()->setGeometry(window.windowHandle()->screen()->geometry());
+        settle();
         xqtgl::xQGLWidget* view = window.getGLWidget();
         velmarCore::NavigatorProject& navigator = window.getNavigator();
         domainGeometry3D::Project& geometry = *navigator.getDomainGeometry()->getProject();
@@ -212,13 +221,16 @@ private slots:
         domainGeometry3D::Surface* wall = surfaceNamed(geometry, QStringLiteral("South wall"));
         QVERIFY(wall);
         QCOMPARE(ifcNameOf(geometry, wall), QStringLiteral("IfcWallStandardCase"));
-        tap(view, southFaceOf(view, wall, 0.2));
+        tap(view, southFaceOf(view, wall, 0.04, 0.15));
         settle();
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
         const QString info = window.quickInfoPanel->ui.textBrowser->toPlainText();
         QVERIFY2(info.indexOf(QStringLiteral("IfcWallStandardCase")) >= 0
                 && info.indexOf(QStringLiteral("South wall")) >= 0,
             qPrintable(info));
+        // Its numbers in one form: the layer's thickness as the total thickness.
+        QVERIFY(info.count(QStringLiteral("0,3600 [m]")) >= 2);
+        QVERIFY(!info.contains(QStringLiteral("0.36 [m]")) && !info.contains(QStringLiteral("0,36 [m]")));
         keepPicture(QStringLiteral("03-object-info"));
 
         // VIEWS keeps the view under a name; pressing it again comes back to the project page.
@@ -252,7 +264,7 @@ private slots:
         settle();
         QTest::mouseClick(window.ui.toolButtonPinHandler, Qt::LeftButton);
         QVERIFY(qobject_cast<velmarCore::CreateObjectHandlerZenta*>(window.getTouchHandler()));
-        tap(view, southFaceOf(view, wall, 0.6));
+        tap(view, southFaceOf(view, wall, 0.04, 0.85));
         QTRY_VERIFY(navigator.getPinModel());
         window.home();
         settle();
@@ -274,7 +286,18 @@ private slots:
         QVERIFY(editor);
         QVERIFY(QMetaObject::invokeMethod(editor, "addCommentDocument"));
         QTest::keyClicks(editor->getTextEdit(), QStringLiteral("Check the south wall"));
+        // With the list of notes open beside it, the header names the note whole.
+        if (editor->ui.frameDocumentList->isHidden())
+            QTest::mouseClick(editor->ui.toolButtonCollapse, Qt::LeftButton);
+        settle();
         keepPicture(QStringLiteral("07-notes-editor"));
+        QVERIFY(editor->ui.frameDocumentList->isVisible());
+        const QLabel* notePage = editor->ui.labelPage;
+        QVERIFY2(notePage->isVisible() && notePage->width() >= notePage->sizeHint().width(),
+            qPrintable(QStringLiteral("%1 of %2: %3")
+                           .arg(notePage->width())
+                           .arg(notePage->sizeHint().width())
+                           .arg(notePage->text())));
         QTest::mouseClick(notes->getEditButton(), Qt::LeftButton);
         QVERIFY(!notes->isEditing());
         QCOMPARE(navigator.getCommentDocumentsModel()->rowCount(), noteCount + 1);
@@ -306,7 +329,10 @@ private slots:
                     .contains(QStringLiteral("elements below it, containers included")));
         keepPicture(QStringLiteral("09-scripts"));
 
-        // "Add a model file..." with a quick user: the model joins and the page counts it.
+        // "Add a model file..." with a quick user: the model joins and the page counts it, as
+        // a document of the project and as a model.
+        const int documents = pageCount(window, QStringLiteral("Documents"));
+        QVERIFY(documents > 0);
         const QString obj
             = QFINDTESTDATA("../../data/formats/mesh/samples/obj/cornell_box/cornell_box.obj");
         QVERIFY(!obj.isEmpty());
@@ -317,10 +343,19 @@ private slots:
                                     .arg(obj)),
             qPrintable(added));
         QVERIFY2(!added.contains(QStringLiteral("ERROR")), qPrintable(added));
+        // The same file again is not added twice; the status line says why.
+        fixture.prompts.enqueue(obj);
+        QVERIFY(run(QStringLiteral("Add a model file..."))
+                    .contains(QStringLiteral("was not added: the project's messages tell why.")));
+        QVERIFY2(window.ui.labelProgress->text().contains(QStringLiteral("already added")),
+            qPrintable(window.ui.labelProgress->text()));
+        // Whether the program also showed the reason in a box is not the walk's question.
+        fixture.prompts.clear();
         scripts->closeButton->click();
         window.home();
         settle();
         QCOMPARE(pageCount(window, QStringLiteral("Models")), 2);
+        QCOMPARE(pageCount(window, QStringLiteral("Documents")), documents + 1);
         keepPicture(QStringLiteral("10-model-added"));
 
         // Schedules / 4D: Simulation on, Play runs the timeline to its last day with the
@@ -338,12 +373,25 @@ private slots:
         QTest::mouseClick(play, Qt::LeftButton);
         domainActivitiesGui::TimelineSliderWidget* slider = schedule->timelineSlider();
         QVERIFY(slider->isVisible());
-        QVERIFY(geometry.isVisible(wall) == 0);
+        // The timeline starts the day before the first task, in the user's form of dates.
+        QCOMPARE(slider->findChild<QLabel*>(QStringLiteral("label_startdate"))->text(),
+            QStringLiteral("28.02.2027"));
+        // The house rises task after task: the south wall is missing at first.
+        const auto shown = [&geometry](model::Element* element) {
+            QSet<model::Element*> visible;
+            geometry.getVisibleObjects(visible);
+            return visible.contains(element);
+        };
+        bool wallMissing = false;
+        QObject::connect(schedule, &domainActivitiesGui::ActivitiesWidget::dateChanged, schedule,
+            [&] { wallMissing = wallMissing || !shown(wall); });
+        slider->rewind();
         slider->setStepsPerSecond(200.0);
         QTest::mouseClick(
             slider->findChild<QToolButton*>(QStringLiteral("toolButtonPlay")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!slider->isPlaying(), 60000);
-        QVERIFY(geometry.isVisible(wall) > 0);
+        QVERIFY(wallMissing);
+        QVERIFY(shown(wall));
         keepPicture(QStringLiteral("11-4d"));
         QTest::mouseClick(simulation, Qt::LeftButton);
         QVERIFY(!schedule->isSimulationActive());

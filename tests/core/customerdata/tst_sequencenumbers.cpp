@@ -2,6 +2,7 @@
 
 #include <domainDB/databasemodel.h>
 
+#include <testSupport/scopedlocale.h>
 #include <testSupport/testregistry.h>
 
 #include <QtTest>
@@ -55,6 +56,8 @@ private slots:
     // production dates; an object numbered 0 gets the next number and the next line.
     void planningCsvDatesAndNumbers()
     {
+        // The log names the dates in the user's form: here day, month, year with dots.
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         CustomerFixture fixture;
         for (const char* id : {"e1", "e2", "e3"})
             fixture.setValue(QString::fromLatin1(id),

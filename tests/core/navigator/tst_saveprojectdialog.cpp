@@ -112,14 +112,19 @@ private slots:
         button->click();
         velmarCoreGui::TextEditToolsWidget* tools = fixture.tools();
         QVERIFY(tools->isVisible());
-        QVERIFY2(screen.contains(tools->frameGeometry()),
-            qPrintable(QStringLiteral("%1,%2 %3x%4")
-                           .arg(tools->x())
-                           .arg(tools->y())
-                           .arg(tools->width())
-                           .arg(tools->height())));
+        const QString where = QStringLiteral("%1,%2 %3x%4 on %5 wide")
+                                  .arg(tools->x())
+                                  .arg(tools->y())
+                                  .arg(tools->width())
+                                  .arg(tools->height())
+                                  .arg(screen.width());
+        // A popup wider than the screen keeps its right side on it, 5 pixels in.
+        if (tools->width() + 10 <= screen.width())
+            QVERIFY2(screen.contains(tools->frameGeometry()), qPrintable(where));
+        else
+            QVERIFY2(tools->x() + tools->width() == screen.right() - 5, qPrintable(where));
         const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height()));
-        if (!atTheLeftEdge)
+        if (!atTheLeftEdge && corner.x() - tools->width() >= screen.left() + 5)
             QCOMPARE(tools->geometry().bottomRight() + QPoint(1, 1), corner);
         QTest::keyClick(tools, Qt::Key_Escape);
         QTRY_VERIFY(!tools->isVisible());

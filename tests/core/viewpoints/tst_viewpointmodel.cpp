@@ -8,6 +8,7 @@
 
 #include <xqtglData/viewpointstatus.h>
 
+#include <testSupport/scopedlocale.h>
 #include <testSupport/testregistry.h>
 
 #include <QAbstractItemModelTester>
@@ -64,8 +65,10 @@ private slots:
     void init() { testSupport::resetSingletons(); }
     void cleanup() { testSupport::resetSingletons(); }
 
+    // The times in the columns and the tool tip in the user's form of dates.
     void columnsShowTheLastStatus()
     {
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         ViewpointFixture project;
         velmarCore::ViewPointModel& model = project.model();
         QAbstractItemModelTester tester(
@@ -84,7 +87,7 @@ private slots:
                 {"Preview", "Name", "Description", "Created", "Assigned to", "Verbal Status"}));
         QCOMPARE(model.index(0, 4).data().toString(), QString());
         QCOMPARE(model.index(1, 4).data().toString(),
-            QStringLiteral("ann / 2024-01-02T03:04:05\nby boss"));
+            QStringLiteral("ann / 02.01.2024 03:04\nby boss"));
         QCOMPARE(model.index(1, 5).data().toString(), QStringLiteral("closed"));
         QCOMPARE(model.findRows(QStringLiteral("closed")), QList<int>({1}));
         QCOMPARE(model.findRows(QStringLiteral("open")), QList<int>());

@@ -254,17 +254,26 @@ private slots:
     void theNewPopupOpensAboveItsButtonWithFingerSizedItems()
     {
         PanelSite site;
-        site.panel->resize(400, 700);
-        site.panel->move(100, 200);
+        site.panel->resize(400, 420);
+        site.panel->move(100, 150);
         site.panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(site.panel.get()));
+        QTest::qWait(50);
         auto* button = site.panel->findChild<QPushButton*>(QStringLiteral("showCreate"));
         QVERIFY(button);
         button->click();
         auto* popup = site.panel->findChild<domainClashDetectionGui::AddClashDetectionElementWidget*>();
         QVERIFY(popup && popup->isVisible());
         const QPoint buttonTop = button->mapToGlobal(QPoint(0, 0));
-        QCOMPARE(popup->frameGeometry().bottom() + 1, buttonTop.y());
+        // Its bottom on the button's top, up to the frame the platform gives a popup window.
+        QVERIFY2(std::abs(popup->geometry().bottom() + 1 - buttonTop.y()) <= 2
+                && std::abs(popup->x() - buttonTop.x()) <= 2,
+            qPrintable(QStringLiteral("%1,%2 %3 high above %4,%5")
+                           .arg(popup->x())
+                           .arg(popup->y())
+                           .arg(popup->height())
+                           .arg(buttonTop.x())
+                           .arg(buttonTop.y())));
         QPushButton* newRun = popup->button(QStringLiteral("createRun"));
         for (const QPushButton* item : popup->findChildren<QPushButton*>())
             QVERIFY2(item->height() >= 40, qPrintable(item->objectName()));

@@ -315,7 +315,7 @@ private slots:
         datamodelFBX::DataFBX reader;
         QCOMPARE(reader.importFile(&alone, file, nullptr), 1);
         geometry3D::BoundingBox expected;
-        for (const domainGeometry3D::Surface* surface : meshTest::surfacesOf(*alone.model))
+        for (domainGeometry3D::Surface* surface : meshTest::surfacesOf(*alone.model))
             expected.extend(surface->getBoundingBox());
         alone.deleteModel();
 
@@ -330,7 +330,7 @@ private slots:
             int status = 0;
             QCOMPARE(datamodelFBXGui::execImportDialog(&factory, file, status), 1);
             geometry3D::BoundingBox box;
-            for (const domainGeometry3D::Surface* surface : meshTest::surfacesOf(*factory.model))
+            for (domainGeometry3D::Surface* surface : meshTest::surfacesOf(*factory.model))
                 box.extend(surface->getBoundingBox());
             const double times = chosen == QLatin1String("cm") ? 1.0 : 100.0;
             const geometry3D::BoundingBox scaled(expected.minX * times, expected.maxX * times,

@@ -83,7 +83,7 @@ private slots:
     void aPopupShownForTheFirstTimeIsPlacedByItsOwnSize()
     {
         QWidget anchor;
-        anchor.setGeometry(200, 600, 80, 30);
+        anchor.setGeometry(200, 400, 80, 30);
         anchor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&anchor));
         QWidget popup(nullptr, Qt::Popup | Qt::FramelessWindowHint);
@@ -93,7 +93,8 @@ private slots:
         basicGui::placePopup(&anchor, &popup, 1, QPoint());
         QVERIFY(popup.isVisible());
         QCOMPARE(popup.size(), popup.sizeHint());
-        QCOMPARE(popup.pos(), QPoint(anchor.x(), anchor.y() - popup.height()));
+        const QPoint anchorTop = anchor.mapToGlobal(QPoint(0, 0));
+        QCOMPARE(popup.pos(), QPoint(anchorTop.x(), anchorTop.y() - popup.height()));
     }
 
     void keepWidgetOnScreenUsesTheReferenceScreen()
