@@ -10,4 +10,9 @@ namespace datamodelFBX {
 // the count its Definitions state, never more than a short read.
 bool readDeclaredModelCount(const QString& fileName, qint64& count);
 
+// How many models of the type "Mesh" (the objects with geometry) the Objects section of a
+// binary FBX file holds, read with the same checks; false when the file is no binary FBX file
+// or its Objects section cannot be walked to its end.
+bool readMeshModelCount(const QString& fileName, qint64& count);
+
 } // namespace datamodelFBX
