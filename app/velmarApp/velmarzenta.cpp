@@ -29,6 +29,7 @@
 #include <domainDocuments/documentswidget.h>
 
 #include <basic/velmarsensor.h>
+#include <basicGui/promptservice.h>
 #include <basicGui/screenkeyboard.h>
 #include <domainBim/domaingeometry.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -130,6 +131,7 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
         return velmarCore::DataProviderFanek::install(project);
     });
     navigator.setApplicationConfig(&config);
+    config.applyScreenKeyboard();
     setupCustomerPanels();
     glView->getOptions().setMultisampling(config.multisampling);
 
@@ -618,5 +620,7 @@ void velmarZenta::status(const QString& text)
 
 void velmarZenta::showKeyboard()
 {
-    basicGui::showScreenKeyboard();
+    QString failure;
+    if (!basicGui::showScreenKeyboard(&failure))
+        basicGui::information(this, tr("Screen Keyboard"), failure);
 }

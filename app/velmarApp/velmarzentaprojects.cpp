@@ -193,6 +193,13 @@ void velmarZenta::showOpenFailure(const QString& path, const basic::ErrorCode& r
 
 void velmarZenta::openProjectFromUrl(const QString& address)
 {
+    // An address without a server names nothing to download (the address bar's "http://"):
+    // the user enters the address and the folder in the navigator's URL window, which opens
+    // the project when it has arrived.
+    if (QUrl(address).host().isEmpty()) {
+        navigator.openProjectFromUrl();
+        return;
+    }
     const QString folder = unpackFolder();
     if (folder.isEmpty()) {
         message(tr("Could not create a private folder to unpack [%1]")
@@ -225,9 +232,13 @@ void velmarZenta::fitCameraToScene()
 
 void velmarZenta::onProjectOpened(domainBim::ProjectOpenedInfo info)
 {
-    // A project opened by the companion program or a script comes here without the window's
-    // opening.
+    // A project opened by the URL window, the companion program or a script comes here
+    // without the window's opening, and leaves the start page as that opening does.
     glView->takeMultisampleFormat();
+    if (m_panelState == 1) {
+        emit sig_StartToState2();
+        m_panelState = 2;
+    }
     if (info.openOptions.flags[5]) {
         navigator.applySessionViewpoint(info.fileName);
     } else {

@@ -2,6 +2,7 @@
 
 #include <basicGui/editorheight.h>
 #include <basicGui/promptservice.h>
+#include <basicGui/screenkeyboard.h>
 
 #include <model/resourceicons.h>
 
@@ -80,6 +81,7 @@ AppConfig::AppConfig(const AppConfig& other)
     , domainBim::ApplicationConfig(other)
     , AppConfigSettings(other)
     , m_insideArgument(other.m_insideArgument)
+    , m_insideScreenKeyboard(other.m_insideScreenKeyboard)
 {
 }
 
@@ -88,6 +90,7 @@ AppConfig& AppConfig::operator=(const AppConfig& other)
     domainBim::ApplicationConfig::operator=(other);
     AppConfigSettings::operator=(other);
     m_insideArgument = other.m_insideArgument;
+    m_insideScreenKeyboard = other.m_insideScreenKeyboard;
     return *this;
 }
 
@@ -102,6 +105,7 @@ void AppConfig::read(const QString& path)
             *this = before;
     }
     m_insideArgument = false;
+    m_insideScreenKeyboard = false;
     applyFontSize();
 }
 
@@ -147,6 +151,10 @@ bool AppConfig::startElement(
         emailBody = attributes.value(QStringLiteral("body"));
         emailSubject = attributes.value(QStringLiteral("subject"));
         emailProgram = attributes.value(QStringLiteral("prg"));
+    } else if (name == QLatin1String("screenkeyboard")) {
+        screenKeyboardProgram = attributes.value(QStringLiteral("prg"));
+        screenKeyboardArguments.clear();
+        m_insideScreenKeyboard = true;
     } else if (name == QLatin1String("arg")) {
         m_insideArgument = true;
     } else if (name == QLatin1String("savecpb")) {
@@ -196,15 +204,18 @@ bool AppConfig::startElement(
 
 bool AppConfig::endElement(const QString&, const QString&, const QString& qName)
 {
-    if (qName.toLower() == QLatin1String("arg"))
+    const QString name = qName.toLower();
+    if (name == QLatin1String("arg"))
         m_insideArgument = false;
+    else if (name == QLatin1String("screenkeyboard"))
+        m_insideScreenKeyboard = false;
     return true;
 }
 
 bool AppConfig::characters(const QString& text)
 {
     if (m_insideArgument)
-        emailArguments.append(text);
+        (m_insideScreenKeyboard ? screenKeyboardArguments : emailArguments).append(text);
     return true;
 }
 
@@ -229,6 +240,11 @@ void AppConfig::write(QXmlStreamWriter& writer) const
     writer.writeAttribute(QStringLiteral("prg"), emailProgram);
     writer.writeAttribute(QStringLiteral("subject"), emailSubject);
     for (const QString& argument : emailArguments)
+        writer.writeTextElement(QStringLiteral("arg"), argument);
+    writer.writeEndElement();
+    writer.writeStartElement(QStringLiteral("screenKeyboard"));
+    writer.writeAttribute(QStringLiteral("prg"), screenKeyboardProgram);
+    for (const QString& argument : screenKeyboardArguments)
         writer.writeTextElement(QStringLiteral("arg"), argument);
     writer.writeEndElement();
 
@@ -316,6 +332,11 @@ QString AppConfig::getDefaultProjectDir() const
     return QDir::fromNativeSeparators(
                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
         + QStringLiteral("/velmarProjects");
+}
+
+void AppConfig::applyScreenKeyboard() const
+{
+    basicGui::setScreenKeyboardCommand(screenKeyboardProgram, screenKeyboardArguments);
 }
 
 void AppConfig::applyFontSize() const

@@ -19,6 +19,10 @@ struct AppConfigSettings
     QString emailBody;
     QString emailSubject;
     QStringList emailArguments;
+    // The on-screen keyboard and its arguments; no program: the first keyboard of a Debian
+    // desktop that the PATH holds (basicGui::showScreenKeyboard).
+    QString screenKeyboardProgram;
+    QStringList screenKeyboardArguments;
     // Above 1 the picking buffer gets an alpha channel.
     int selection = 1;
     bool directRendering = true;
@@ -88,12 +92,16 @@ public:
     // "velmarProjects".
     QString getDefaultProjectDir() const;
 
+    // Hands the keyboard program and its arguments to the keyboard buttons and the scripts.
+    void applyScreenKeyboard() const;
+
 private:
     // Parses one file; false when it does not parse.
     bool parse(const QString& path);
     void applyFontSize() const;
 
     bool m_insideArgument = false;
+    bool m_insideScreenKeyboard = false;
 };
 
 // The folder of the configuration file: the override when one is set, else the per-user

@@ -139,9 +139,10 @@ QString ProjectAPI::getModelFileFilter()
 
 bool ProjectAPI::showOnScreenKeyboard()
 {
-    if (basicGui::showScreenKeyboard())
+    QString failure;
+    if (basicGui::showScreenKeyboard(&failure))
         return true;
-    progressError(tr("No on-screen keyboard could be started."));
+    progressError(failure);
     return false;
 }
 

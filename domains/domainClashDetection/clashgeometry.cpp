@@ -179,7 +179,7 @@ bool bucketsClash(const ClashMesh& leftMesh, const TriangleBucket& leftBucket,
                     rightNormalKnown[size_t(k)] = true;
                 }
                 if (apartAlongNormals(aCorners, aHasNormal ? &aNormal : nullptr, bCorners, &bNormal,
-                        tolerance.eps * 0.9
+                        tolerance.eps
                             + roundingMargin(std::max(aMagnitude, largestMagnitude(bBox)))))
                     continue;
             }

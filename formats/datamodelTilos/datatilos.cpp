@@ -64,6 +64,8 @@ int DataTilos::importFile(const QString& path, basic::IProgress* progress)
         return -3;
     }
     fileName = path;
+    m_leftOutLinks.clear();
+    m_leftOutAllocations.clear();
     const QString base = QFileInfo(path).completeBaseName().simplified().replace(
         QLatin1Char(' '), QLatin1Char('_'));
     options.nameSpace = base;
@@ -86,6 +88,7 @@ int DataTilos::importFile(const QString& path, basic::IProgress* progress)
         else
             reader.skipCurrentElement();
     }
+    reportLeftOut();
     if (projects == 0) {
         progressMessage(tr("ERROR: No projects found in file [%1]").arg(path));
         qDebug("ERROR: No projects found in file %s", qPrintable(path));
@@ -107,6 +110,28 @@ int DataTilos::importFile(const QString& path, basic::IProgress* progress)
         qDebug("%d Projects imported.", projects);
     }
     return 1;
+}
+
+void DataTilos::reportLeftOut()
+{
+    // The first few by name: a damaged file may leave out thousands.
+    const auto listed = [](const QStringList& entries) {
+        const int shown = 10;
+        QString text = entries.mid(0, shown).join(QStringLiteral(", "));
+        if (entries.size() > shown)
+            text += tr(" and %1 more").arg(entries.size() - shown);
+        return text;
+    };
+    if (!m_leftOutLinks.isEmpty())
+        progressError(tr("WARNING: %1 link(s) were left out: they name a task that the file "
+                         "does not hold before them (%2).")
+                          .arg(m_leftOutLinks.size())
+                          .arg(listed(m_leftOutLinks)));
+    if (!m_leftOutAllocations.isEmpty())
+        progressError(tr("WARNING: %1 allocation(s) were left out: they name a task or a "
+                         "resource that the file does not hold before them (%2).")
+                          .arg(m_leftOutAllocations.size())
+                          .arg(listed(m_leftOutAllocations)));
 }
 
 void DataTilos::readLibraries(QXmlStreamReader& reader)
@@ -307,6 +332,7 @@ void DataTilos::readAllocation(QXmlStreamReader& reader)
     if (!task || resource == resources.cend()) {
         qDebug("<%s> ERROR: Could not assign resources to task, missing task or resource!",
             Q_FUNC_INFO);
+        m_leftOutAllocations.append(tr("task %1 / resource %2").arg(taskUid, resourceUid));
         return;
     }
     const QString id = task->getID();

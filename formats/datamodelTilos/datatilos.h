@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QStringList>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -174,6 +175,13 @@ private:
     void addProperty(const QString& taskId, const QString& name, int dataType,
         const QVariant& value, const QString& unit = QString());
 
+    // Tells which links and allocations were left out for naming what the file does not
+    // hold before them.
+    void reportLeftOut();
+
+    // The links ("from -> to" UIDs) and allocations ("task / resource") left out so far.
+    QStringList m_leftOutLinks;
+    QStringList m_leftOutAllocations;
     // The calendars built in this import, by the "CalendarUID" text that named them.
     QHash<QString, domainActivities::Calendar*> m_builtCalendars;
 };

@@ -251,6 +251,9 @@ void DataTilos::readLink(QXmlStreamReader& reader)
     if (!predecessor || !successor || linkType.isEmpty()) {
         qDebug(
             "<%s> ERROR: Could not create task relation, missing task or link type!", Q_FUNC_INFO);
+        if (!predecessor || !successor)
+            m_leftOutLinks.append(values.value(QStringLiteral("TaskFromUID")) + QStringLiteral(" -> ")
+                + values.value(QStringLiteral("TaskToUID")));
         return;
     }
     const QString lagText = values.value(QStringLiteral("Lag"));

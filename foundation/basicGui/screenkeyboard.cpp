@@ -2,7 +2,10 @@
 
 #include <basic/singletons.h>
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace basicGui {
 namespace {
@@ -27,11 +30,33 @@ void resetKeyboard()
 
 const basic::SingletonResetRegistrar keyboardReset(&resetKeyboard);
 
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("basicGui::ScreenKeyboard", text);
+}
+
+// The program's full path: a path as it stands when it names an executable file, a bare name
+// looked up on the PATH; empty when there is no such program.
+QString installedProgram(const QString& program)
+{
+    if (program.contains(QLatin1Char('/'))) {
+        const QFileInfo file(program);
+        return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(program);
+}
+
+void setFailure(QString* failure, const QString& text)
+{
+    if (failure)
+        *failure = text;
+}
+
 } // namespace
 
 void setScreenKeyboardCommand(const QString& program, const QStringList& arguments)
 {
-    state().program = program;
+    state().program = program.trimmed();
     state().arguments = arguments;
 }
 
@@ -45,19 +70,53 @@ QStringList screenKeyboardArguments()
     return state().arguments;
 }
 
+QStringList defaultScreenKeyboardPrograms()
+{
+    return {QStringLiteral("onboard"), QStringLiteral("matchbox-keyboard"),
+        QStringLiteral("xvkbd")};
+}
+
 void setDetachedLauncher(DetachedLauncher launcher)
 {
     state().launcher = std::move(launcher);
 }
 
-bool showScreenKeyboard()
+bool showScreenKeyboard(QString* failure)
 {
     const KeyboardState& keyboard = state();
-    if (keyboard.program.trimmed().isEmpty())
-        return false;
-    if (keyboard.launcher)
-        return keyboard.launcher(keyboard.program, keyboard.arguments);
-    return QProcess::startDetached(keyboard.program, keyboard.arguments);
+    QString path;
+    QStringList arguments;
+    if (!keyboard.program.isEmpty()) {
+        path = installedProgram(keyboard.program);
+        arguments = keyboard.arguments;
+        if (path.isEmpty()) {
+            setFailure(failure,
+                translated("The on-screen keyboard \"%1\" named in the configuration is not "
+                           "installed.")
+                    .arg(keyboard.program));
+            return false;
+        }
+    } else {
+        const QStringList candidates = defaultScreenKeyboardPrograms();
+        for (const QString& candidate : candidates) {
+            path = installedProgram(candidate);
+            if (!path.isEmpty())
+                break;
+        }
+        if (path.isEmpty()) {
+            setFailure(failure,
+                translated("No on-screen keyboard is installed. Install one of %1, or name "
+                           "the keyboard program in the configuration.")
+                    .arg(candidates.join(QStringLiteral(", "))));
+            return false;
+        }
+    }
+    const bool started = keyboard.launcher ? keyboard.launcher(path, arguments)
+                                           : QProcess::startDetached(path, arguments);
+    if (!started)
+        setFailure(failure,
+            translated("The on-screen keyboard \"%1\" could not be started.").arg(path));
+    return started;
 }
 
 } // namespace basicGui

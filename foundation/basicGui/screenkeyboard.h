@@ -8,11 +8,13 @@
 namespace basicGui {
 
 // The on-screen keyboard is an outside program, started detached with its own argument list
-// (never through a shell). The application configuration sets it; none is set when the
-// program starts, and then showing the keyboard does nothing.
+// (never through a shell). The application configuration names it; while it names none, the
+// first of the keyboards a Debian desktop ships (defaultScreenKeyboardPrograms) that the PATH
+// holds starts, without arguments.
 void setScreenKeyboardCommand(const QString& program, const QStringList& arguments = {});
 QString screenKeyboardProgram();
 QStringList screenKeyboardArguments();
+QStringList defaultScreenKeyboardPrograms();
 
 // Starts a program detached; true when it started.
 using DetachedLauncher = std::function<bool(const QString& program, const QStringList& arguments)>;
@@ -21,7 +23,8 @@ using DetachedLauncher = std::function<bool(const QString& program, const QStrin
 // without starting anything; an empty function restores the default.
 void setDetachedLauncher(DetachedLauncher launcher);
 
-// Starts the configured keyboard program; false when none is set or it did not start.
-bool showScreenKeyboard();
+// Starts the keyboard program, found as above, with its full path; false when none is
+// installed or it did not start, and then *failure says so in words for the user.
+bool showScreenKeyboard(QString* failure = nullptr);
 
 } // namespace basicGui

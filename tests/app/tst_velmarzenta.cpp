@@ -9,6 +9,7 @@
 #include <velmarApp/projectmenuwidget.h>
 #include <velmarApp/redlinesettingswidget.h>
 #include <velmarApp/saveprojectwidget.h>
+#include <velmarApp/saveviewpointwidget.h>
 #include <velmarApp/scriptswidget.h>
 #include <velmarApp/sectionwidget.h>
 #include <velmarApp/sensorcontrol.h>
@@ -19,7 +20,10 @@
 
 #include "windowfixture.h"
 
+#include "../core/navigator/testwebserver.h"
+
 #include <navigator/createobjecthandlerzenta.h>
+#include <navigator/openprojectfromurlwidget.h>
 #include <navigator/scriptingmodel.h>
 #include <viewpoints/viewpointmodel.h>
 
@@ -296,6 +300,80 @@ private slots:
         fixture.window.error(QStringLiteral("Error opening file [x]"));
         QCOMPARE(fixture.window.ui.labelProgress->text(), QStringLiteral("Error opening file [x]"));
         QVERIFY(!fixture.window.isCanceled());
+    }
+
+    // The keyboard buttons of the address bar and of the save-viewpoint dialog start the
+    // keyboard program of the configuration with its arguments, else the first Debian keyboard
+    // on the PATH; when none is installed the user hears so. The stand-ins on a private PATH
+    // write down how they were started.
+    void keyboardButtonsStartTheConfiguredKeyboard_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("started");
+        QTest::addColumn<QString>("refusal");
+        const QStringList arguments {QStringLiteral("--layout"), QStringLiteral("Compact; x")};
+        QTest::newRow("configured with its arguments")
+            << "standin-keyboard" << arguments << QStringList {"onboard", "standin-keyboard"}
+            << "standin-keyboard|--layout|Compact; x" << QString();
+        QTest::newRow("configured by its path") << "$PATH/standin-keyboard" << arguments
+                                                << QStringList {"standin-keyboard"}
+                                                << "standin-keyboard|--layout|Compact; x"
+                                                << QString();
+        QTest::newRow("Debian's first by default")
+            << QString() << QStringList() << QStringList {"xvkbd", "matchbox-keyboard"}
+            << "matchbox-keyboard" << QString();
+        QTest::newRow("none installed")
+            << QString() << QStringList() << QStringList() << QString()
+            << "No on-screen keyboard is installed. Install one of onboard, matchbox-keyboard, "
+               "xvkbd, or name the keyboard program in the configuration.";
+        QTest::newRow("configured one missing")
+            << "florence" << arguments << QStringList {"onboard"} << QString()
+            << "The on-screen keyboard \"florence\" named in the configuration is not installed.";
+    }
+    void keyboardButtonsStartTheConfiguredKeyboard()
+    {
+        QFETCH(QString, configured);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, started);
+        QFETCH(QString, refusal);
+        testSupport::TempFolder bin;
+        for (const QString& name : installed) {
+            const QString path = bin.writeFile(name,
+                "#!/bin/sh\nprintf '%s\\n' \"${0##*/}\" \"$@\" > \"$0.started\"\n");
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QByteArray previousPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        PageFolder pages;
+        testSupport::ScopedPrompts prompts;
+        velmarCore::AppConfig config = testConfig();
+        config.screenKeyboardProgram = QString(configured).replace("$PATH", bin.path());
+        config.screenKeyboardArguments = arguments;
+        velmarZenta window(config, false, nullptr);
+        window.saveViewpoint();
+        SaveViewpointWidget* dialog = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<SaveViewpointWidget*>(widget))
+                dialog = found;
+        QVERIFY(dialog);
+        for (QToolButton* button : {window.addressBar->ui.toolButtonOSK, dialog->ui.toolButtonOSK}) {
+            button->click();
+            const QString record = bin.filePath(started.section('|', 0, 0) + ".started");
+            if (!started.isEmpty()) {
+                QTRY_VERIFY(QFileInfo(record).size() > 0);
+                QTRY_COMPARE(testSupport::readFile(record).trimmed().split('\n'),
+                    started.toUtf8().split('|'));
+                QVERIFY(QFile::remove(record));
+            }
+        }
+        dialog->hide();
+        qputenv("PATH", previousPath);
+        const QStringList refusals = refusal.isEmpty() ? QStringList() : QStringList {refusal, refusal};
+        QCOMPARE(prompts.askedTexts(), refusals);
+        QCOMPARE(QDir(bin.path()).entryList({"*.started"}), QStringList());
     }
 
     void recentProjectsSurviveARestartButNotThePosition()
@@ -1447,6 +1525,42 @@ private slots:
         QCOMPARE(fixture.window.panelState(), 2);
         QVERIFY2(fixture.window.ui.labelProgress->text().contains(velmarZenta::unpackFolder()),
             qPrintable(fixture.window.ui.labelProgress->text()));
+    }
+
+    // The address bar's bare "http://" names no server: the navigator's URL window asks for
+    // the address and the folder, and the project it brings leaves the start page.
+    void anAddressWithoutServerAsksInTheUrlWindow()
+    {
+        WindowFixture fixture;
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        const QByteArray project = testSupport::readFile(path);
+        testSupport::TestWebServer server;
+        server.respond = [&project](const QByteArray&) {
+            return testSupport::httpAnswer("200 OK", project);
+        };
+        fixture.window.addressBar->ui.lineEditProjectFileName->setText(QStringLiteral("http://"));
+        fixture.window.addressBar->ui.toolButtonReturn->click();
+        velmarCoreGui::OpenProjectFromUrlWidget* widget = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<velmarCoreGui::OpenProjectFromUrlWidget*>(window))
+                widget = found;
+        QVERIFY(widget);
+        QVERIFY(widget->isVisible());
+        QCOMPARE(fixture.window.panelState(), 1);
+        QCOMPARE(fixture.recentPaths(), QStringList());
+
+        const testSupport::TempFolder downloads;
+        widget->findChild<QLineEdit*>(QStringLiteral("lineEditUrl"))
+            ->setText(server.url(QStringLiteral("/Tower.pfs")).toString());
+        widget->findChild<QLineEdit*>(QStringLiteral("lineEditOutputDirectory"))
+            ->setText(downloads.path());
+        // The window's downloads ask before they close what is open.
+        fixture.prompts.enqueue(QVariantMap {{"pushButtonNo", true}});
+        widget->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.fileName(), downloads.filePath("Tower.pfs"), 20000);
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList {"Save Project and Comments"});
+        QVERIFY(!widget->isVisible());
+        QCOMPARE(fixture.window.panelState(), 2);
     }
 
     // The recent-project list, and with it the settings file, never holds a typed password.

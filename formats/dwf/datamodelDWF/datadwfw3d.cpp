@@ -288,7 +288,7 @@ TK_Status ShellHandler::Execute(BStreamFileToolkit& tk)
     domainGeometry3D::Surface* surface = m_factory->createShell(container, m_points.constData(),
         m_points.size() / 3, m_faces.constData(), m_faces.size(), params, m_parameterWidth);
     if (surface) {
-        ++m_factory->counters.shellSurfaces;
+        m_factory->countSurface(surface, Factory::SurfaceKind::Shell);
         segment->addElement(surface);
     } else {
         qDebug("*** ERROR *** ShellHandler::Execute(), Surface could not be created!");
@@ -309,7 +309,7 @@ TK_Status CylinderHandler::Execute(BStreamFileToolkit& tk)
     domainGeometry3D::Surface* surface
         = m_factory->createCylinder(container, m_axis, m_radius, m_caps);
     if (surface) {
-        ++m_factory->counters.cylinderSurfaces;
+        m_factory->countSurface(surface, Factory::SurfaceKind::Cylinder);
         segment->addElement(surface);
     } else {
         qDebug("*** ERROR *** CylinderHandler::Execute(), Surface could not be created!");
@@ -330,7 +330,7 @@ TK_Status SphereHandler::Execute(BStreamFileToolkit& tk)
     domainGeometry3D::Surface* surface
         = m_factory->createSphere(container, m_center, m_radius, m_axis, m_ortho);
     if (surface) {
-        ++m_factory->counters.sphereSurfaces;
+        m_factory->countSurface(surface, Factory::SurfaceKind::Sphere);
         segment->addElement(surface);
     } else {
         qDebug("*** ERROR *** SphereHandler::Execute(), Surface could not be created!");
@@ -523,6 +523,7 @@ bool DataDWF::readW3DStream(DWFToolkit::DWFSection* section)
     m_streamState = StreamState::Whole;
     m_factory->counters = Factory::StreamCounters();
     m_factory->clearStreamElements();
+    m_factory->clearIncludes();
     if (!section) {
         qDebug("Malformed or unexpected 3D DWF, cannot continue without an eModel section");
         progressMessage(tr("ERROR: Malformed or unexpected 3D DWF, cannot continue without an "

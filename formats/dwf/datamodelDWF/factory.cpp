@@ -52,8 +52,7 @@ void Factory::startModel(const QString& name)
             model->getRoot()->setName(name);
     }
     m_materials.clear();
-    qDeleteAll(m_includes);
-    m_includes.clear();
+    clearIncludes();
     m_nodeIds.clear();
     m_guidIds.clear();
     m_idAliases.clear();

@@ -131,6 +131,14 @@ public:
     void addIncludeSurface(const QString& name, domainGeometry3D::Surface* surface);
     void addIncludeLines(const QString& name, domainGeometry3D::ObjectLines* lines);
     IncludeObject* getIncludeObject(const QString& name) const { return m_includes.value(name); }
+    // An include names a definition of its own stream: each stream starts without any.
+    void clearIncludes();
+
+    // The record a surface was made of, for the counts of what reached the model.
+    enum class SurfaceKind { Shell, Cylinder, Sphere };
+    // Counts a surface that stands in the model; one made inside the include library is
+    // counted each time an include copies it into the model.
+    void countSurface(const domainGeometry3D::Surface* surface, SurfaceKind kind);
 
     // Geometry --------------------------------------------------------------------------------
     void transformPoint(geometry3D::Point& point, const vmp::aMatrix& matrix, bool raw) const;
@@ -184,7 +192,8 @@ public:
         int spheres = 0;
         // Shells in an encoding that is not read, and the names of those encodings.
         int unreadShells = 0;
-        // The surfaces made of shells, cylinders and spheres (the counts above are records).
+        // The surfaces made of shells, cylinders and spheres that reached the model, an
+        // include counted as often as it copied them (the counts above are records).
         int shellSurfaces = 0;
         int cylinderSurfaces = 0;
         int sphereSurfaces = 0;
@@ -203,10 +212,13 @@ private:
         const IncludeObject& definition, const vmp::aMatrix& matrix);
     void copyIncludeToLibrary(
         const QString& target, const IncludeObject& definition, const vmp::aMatrix& matrix);
+    void countSurfaceInModel(SurfaceKind kind);
 
     QHash<QString, domainGeometry3D::Material*> m_materials;
     QList<domainGeometry3D::GeometricElement*> m_streamElements;
     QHash<QString, IncludeObject*> m_includes;
+    // The kinds of the include library's surfaces and of their copies in it.
+    QHash<const domainGeometry3D::Surface*, SurfaceKind> m_librarySurfaceKinds;
     // The most elements the include definitions hold together.
     static constexpr int maxIncludeElements = 1000000;
     QVector<W3DSegment> m_segments;

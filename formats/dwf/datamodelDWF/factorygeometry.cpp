@@ -219,6 +219,36 @@ void Factory::addIncludeLines(const QString& name, ObjectLines* lines)
     definition->lines.append(lines);
 }
 
+void Factory::clearIncludes()
+{
+    qDeleteAll(m_includes);
+    m_includes.clear();
+    m_librarySurfaceKinds.clear();
+}
+
+void Factory::countSurface(const Surface* surface, SurfaceKind kind)
+{
+    if (surface->getParent())
+        countSurfaceInModel(kind);
+    else
+        m_librarySurfaceKinds.insert(surface, kind);
+}
+
+void Factory::countSurfaceInModel(SurfaceKind kind)
+{
+    switch (kind) {
+    case SurfaceKind::Shell:
+        ++counters.shellSurfaces;
+        break;
+    case SurfaceKind::Cylinder:
+        ++counters.cylinderSurfaces;
+        break;
+    case SurfaceKind::Sphere:
+        ++counters.sphereSurfaces;
+        break;
+    }
+}
+
 void Factory::copyIncludeToLibrary(
     const QString& target, const IncludeObject& definition, const vmp::aMatrix& matrix)
 {
@@ -230,6 +260,9 @@ void Factory::copyIncludeToLibrary(
             copy->setMaterial(source->getMaterial());
         mapVertices(copy, matrix, true);
         addIncludeSurface(target, copy);
+        const auto kind = m_librarySurfaceKinds.constFind(source);
+        if (kind != m_librarySurfaceKinds.constEnd())
+            m_librarySurfaceKinds.insert(copy, *kind);
     }
     for (const ObjectLines* source : definition.lines) {
         auto* copy
@@ -255,6 +288,9 @@ void Factory::copyIncludeToContainer(
         copy->setMaterial(material);
         mapVertices(copy, matrix, false);
         finishElement(copy);
+        const auto kind = m_librarySurfaceKinds.constFind(source);
+        if (kind != m_librarySurfaceKinds.constEnd())
+            countSurfaceInModel(*kind);
     }
     for (const ObjectLines* source : definition.lines) {
         Material* material = source->getMaterial() ? source->getMaterial() : defaultLinesMaterial();

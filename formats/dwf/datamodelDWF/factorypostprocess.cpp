@@ -157,8 +157,7 @@ void Factory::postProcess()
         }
         ++surfaces;
     }
-    qDeleteAll(m_includes);
-    m_includes.clear();
+    clearIncludes();
     if (!progressCanceled()) {
         progressMessage(translated("%1 geometric elements processed.").arg(surfaces));
         progressValue(1.0);

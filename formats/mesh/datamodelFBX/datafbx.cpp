@@ -134,6 +134,24 @@ qint64 modelNodes(const aiNode* node)
     return count;
 }
 
+// The nodes below the node whose meshes hold faces: the objects with geometry that were read.
+qint64 nodesWithGeometry(const aiScene* scene, const aiNode* node)
+{
+    qint64 count = 0;
+    for (unsigned i = 0; i < node->mNumChildren; ++i) {
+        const aiNode* child = node->mChildren[i];
+        for (unsigned k = 0; k < child->mNumMeshes; ++k) {
+            const unsigned mesh = child->mMeshes[k];
+            if (mesh < scene->mNumMeshes && scene->mMeshes[mesh]->mNumFaces > 0) {
+                ++count;
+                break;
+            }
+        }
+        count += nodesWithGeometry(scene, child);
+    }
+    return count;
+}
+
 class SceneReader
 {
     Q_DECLARE_TR_FUNCTIONS(DataFBX)
@@ -502,6 +520,17 @@ int DataFBX::importFile(Factory* factory, const QString& fileName, basic::IProgr
                               .arg(declared)
                               .arg(read)
                               .arg(declared - read));
+    }
+    qint64 withGeometry = 0;
+    if (!collada && readMeshModelCount(info.absoluteFilePath(), withGeometry)) {
+        const qint64 read = nodesWithGeometry(scene, scene->mRootNode);
+        if (read < withGeometry)
+            progressError(tr("WARNING: the file holds %1 object(s) with geometry, of which %2 "
+                             "were read: the geometry of %3 object(s) is left out, and the file "
+                             "may be damaged.")
+                              .arg(withGeometry)
+                              .arg(read)
+                              .arg(withGeometry - read));
     }
     factory->postProcess(*this, 10);
     progressValue(1.0);

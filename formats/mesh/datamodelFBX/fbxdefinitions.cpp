@@ -96,6 +96,64 @@ public:
         return false;
     }
 
+    // The property of that index as text ('S'), the properties before it skipped by their
+    // types; false when one of them is of no known type or does not fit in the record.
+    bool textAt(const NodeRecord& node, int index, QByteArray& text)
+    {
+        qint64 at = node.properties;
+        const qint64 end = node.properties + node.propertyBytes;
+        for (int k = 0;; ++k) {
+            const QByteArray type = bytes(at, 1);
+            if (type.size() < 1 || at >= end)
+                return false;
+            const qint64 length = propertyLength(type.at(0), at + 1);
+            if (length < 0 || at + 1 + length > end)
+                return false;
+            if (k == index) {
+                if (type.at(0) != 'S')
+                    return false;
+                text = bytes(at + 5, int(length - 4));
+                return text.size() == int(length - 4);
+            }
+            at += 1 + length;
+        }
+    }
+
+private:
+    // The bytes after the type code of a property; -1 for an unknown type or a short read.
+    qint64 propertyLength(char type, qint64 at)
+    {
+        switch (type) {
+        case 'C':
+            return 1;
+        case 'Y':
+            return 2;
+        case 'I':
+        case 'F':
+            return 4;
+        case 'D':
+        case 'L':
+            return 8;
+        case 'S':
+        case 'R': {
+            const QByteArray length = bytes(at, 4);
+            return length.size() < 4 ? -1 : 4 + qint64(qFromLittleEndian<quint32>(length.constData()));
+        }
+        case 'f':
+        case 'd':
+        case 'l':
+        case 'i':
+        case 'b': {
+            const QByteArray head = bytes(at, 12);
+            return head.size() < 12
+                ? -1
+                : 12 + qint64(qFromLittleEndian<quint32>(head.constData() + 8));
+        }
+        default:
+            return -1;
+        }
+    }
+
     // The value of a Properties70 entry ("P": name, type, label and flags as texts, then the
     // value) when its name is the one asked for and its value is a number.
     bool settingValue(const NodeRecord& node, const QByteArray& name, double& value)
@@ -248,6 +306,18 @@ bool readTextFrame(QFile& file, FileFrame& frame)
     return unit;
 }
 
+// The top-level record of that name; false when the file is no binary FBX file or has none.
+bool findTopRecord(BinaryFbx& file, const QByteArray& name, NodeRecord& found)
+{
+    if (!file.isValid())
+        return false;
+    NodeRecord top;
+    top.end = file.size();
+    top.children = file.firstNode();
+    qint64 at = top.children;
+    return findChild(file, top, name, at, found);
+}
+
 } // namespace
 
 double FileFrame::metresPerUnit() const
@@ -319,6 +389,28 @@ bool readDeclaredModelCount(const QString& fileName, qint64& count)
             && file.firstNumber(counted, count) && count >= 0;
     }
     return false;
+}
+
+bool readMeshModelCount(const QString& fileName, qint64& count)
+{
+    BinaryFbx file(fileName);
+    NodeRecord objects;
+    if (!findTopRecord(file, QByteArrayLiteral("Objects"), objects))
+        return false;
+    count = 0;
+    qint64 from = objects.children;
+    while (from < objects.end) {
+        NodeRecord object;
+        if (!file.record(from, objects.end, object))
+            return false;
+        if (object.null)
+            return true;
+        from = object.end;
+        QByteArray type;
+        if (object.name == "Model" && file.textAt(object, 2, type) && type == "Mesh")
+            ++count;
+    }
+    return true;
 }
 
 } // namespace datamodelFBX

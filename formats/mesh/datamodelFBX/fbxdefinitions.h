@@ -36,4 +36,9 @@ struct FileFrame
 // binary file is checked against the file.
 bool readFileFrame(const QString& fileName, FileFrame& frame);
 
+// How many models of the type "Mesh" (the objects with geometry) the Objects section of a
+// binary FBX file holds, read with the same checks; false when the file is no binary FBX file
+// or its Objects section cannot be walked to its end.
+bool readMeshModelCount(const QString& fileName, qint64& count);
+
 } // namespace datamodelFBX

@@ -39,6 +39,8 @@ AppConfig changedConfig()
     config.emailBody = QStringLiteral("Body <&> \"text\"");
     config.emailSubject = QStringLiteral("Subject");
     config.emailArguments = QStringList {QStringLiteral("-s"), QStringLiteral("$SUBJECT")};
+    config.screenKeyboardProgram = QStringLiteral("/opt/keyboard/bin/kbd");
+    config.screenKeyboardArguments = QStringList {QStringLiteral("--dock"), QStringLiteral("a b")};
     config.selection = 3;
     config.directRendering = false;
     config.menuNavigation = false;
@@ -75,6 +77,8 @@ void compareStored(const AppConfig& actual, const AppConfig& expected)
     QCOMPARE(actual.emailBody, expected.emailBody);
     QCOMPARE(actual.emailSubject, expected.emailSubject);
     QCOMPARE(actual.emailArguments, expected.emailArguments);
+    QCOMPARE(actual.screenKeyboardProgram, expected.screenKeyboardProgram);
+    QCOMPARE(actual.screenKeyboardArguments, expected.screenKeyboardArguments);
     QCOMPARE(actual.selection, expected.selection);
     QCOMPARE(actual.directRendering, expected.directRendering);
     QCOMPARE(actual.menuNavigation, expected.menuNavigation);
@@ -130,6 +134,7 @@ private slots:
         QVERIFY(config.menuNavigation && config.menuView && config.menuData);
         QVERIFY(!config.askForTargetPath && !config.gps && !config.debug);
         QVERIFY(!config.remoteControl);
+        QVERIFY(config.screenKeyboardProgram.isEmpty() && config.screenKeyboardArguments.isEmpty());
         QVERIFY(config.viewpointServiceUrl.startsWith(QLatin1String("http://")));
         QVERIFY(config.viewpointServiceUrl.endsWith(QLatin1String("/viewpoint/v1.0/")));
         QCOMPARE(config.editionKey, QStringLiteral("key"));
@@ -200,6 +205,12 @@ private slots:
             << QByteArray("<emailconfig prg=\"m\"><arg>a</arg><arg>b</arg></emailconfig>")
             << "arguments"
             << "a|b";
+        QTest::newRow("keyboard arguments apart from the mail's")
+            << QByteArray("<emailconfig prg=\"m\"><arg>a</arg></emailconfig>"
+                          "<screenKeyboard prg=\"kbd\"><arg>-x</arg><arg>b c</arg></screenKeyboard>"
+                          "<emailconfig prg=\"m\"><arg>d</arg></emailconfig>")
+            << "keyboard"
+            << "kbd|-x|b c/a|d";
         QTest::newRow("multisampling off by redQ")
             << QByteArray("<directrendering v=\"1\" redQ=\"1\"/>") << "multisampling"
             << "false";
@@ -224,6 +235,10 @@ private slots:
             {QStringLiteral("arguments"), config.emailArguments.join(QLatin1Char('|'))},
             {QStringLiteral("multisampling"), config.multisampling ? "true" : "false"},
             {QStringLiteral("debug"), config.debug ? "true" : "false"},
+            {QStringLiteral("keyboard"),
+                (QStringList(config.screenKeyboardProgram) + config.screenKeyboardArguments)
+                        .join(QLatin1Char('|'))
+                    + QLatin1Char('/') + config.emailArguments.join(QLatin1Char('|'))},
         };
         QCOMPARE(values.value(field), expected);
     }

@@ -46,6 +46,8 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <skpStandIn/skpstandin.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -513,22 +515,35 @@ private slots:
         QCOMPARE(other.removeWebFormBookmark(QStringLiteral("https://c")), 0);
     }
 
-    // The keyboard program of the configuration, started detached; without one the script
-    // hears that nothing was shown.
+    // The keyboard program of the configuration, found on the PATH and started detached with
+    // its arguments; when none is installed the script hears why nothing was shown.
     void onScreenKeyboard()
     {
         ApiProject project;
         bimTestSupport::ScriptHarness harness(project.api);
+        testSupport::TempFolder bin;
+        const QString keyboard = bin.writeFile(QStringLiteral("standin-keyboard"), "#!/bin/sh\n");
+        QFile::setPermissions(keyboard, QFile::ReadOwner | QFile::ExeOwner);
+        const QByteArray previousPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
         QStringList started;
-        basicGui::setDetachedLauncher([&started](const QString& program, const QStringList&) {
-            started.append(program);
-            return true;
-        });
-        QCOMPARE(harness.evaluate("velmarAPI.showOnScreenKeyboard()"), QStringLiteral("false"));
-        QCOMPARE(harness.progress.errors.size(), 1);
-        basicGui::setScreenKeyboardCommand(QStringLiteral("onboard"));
-        QCOMPARE(harness.evaluate("velmarAPI.showOnScreenKeyboard()"), QStringLiteral("true"));
-        QCOMPARE(started, QStringList {"onboard"});
+        basicGui::setDetachedLauncher(
+            [&started](const QString& program, const QStringList& arguments) {
+                started.append(QStringList(program) + arguments);
+                return true;
+            });
+        const QString withoutKeyboard = harness.evaluate("velmarAPI.showOnScreenKeyboard()");
+        basicGui::setScreenKeyboardCommand(
+            QStringLiteral("standin-keyboard"), {QStringLiteral("--size=2")});
+        const QString withKeyboard = harness.evaluate("velmarAPI.showOnScreenKeyboard()");
+        qputenv("PATH", previousPath);
+        QCOMPARE(withoutKeyboard, QStringLiteral("false"));
+        QCOMPARE(harness.progress.errors,
+            QStringList {"No on-screen keyboard is installed. Install one of onboard, "
+                         "matchbox-keyboard, xvkbd, or name the keyboard program in the "
+                         "configuration."});
+        QCOMPARE(withKeyboard, QStringLiteral("true"));
+        QCOMPARE(started, QStringList({keyboard, "--size=2"}));
     }
 
     // A script's clash list reaches the panel zoomed, runs standing for their results; a call
@@ -691,6 +706,8 @@ private slots:
         QTest::newRow("zr2 project") << "p.zr2" << true << 1;
         QTest::newRow("obj document") << "m.obj" << false << 1;
         QTest::newRow("obj project") << "p.obj" << true << 1;
+        QTest::newRow("skp document") << "m.skp" << false << 1;
+        QTest::newRow("skp project") << "p.skp" << true << 1;
         QTest::newRow("csv property list") << "m.csv" << false << 1;
         QTest::newRow("zrb") << "m.zrb" << false << 1;
         QTest::newRow("csv of two models") << "p.csv" << true << -1;
@@ -704,6 +721,8 @@ private slots:
         QFETCH(int, answer);
         testSupport::ScopedPrompts prompts;
         testSupport::TempFolder folder;
+        // SketchUp files through the tests' own back end of the SketchUp interface.
+        testSupport::SkpStandInFiles sketchUp;
         ApiProject project;
         velmarCore::connectMeshFormats(project.navigator);
         QStringList ids {project.modelId};
@@ -715,7 +734,12 @@ private slots:
         QCOMPARE(project.api->exportModels(ids, path), answer);
         QCOMPARE(QFileInfo(path).size() > 0, answer == 1);
         QCOMPARE(project.navigator.getExportDepth(), 0);
-        if (answer == 1 && !name.endsWith(QLatin1String(".csv"))
+        if (answer == 1 && name.endsWith(QLatin1String(".skp"))) {
+            std::unique_ptr<datamodelSKP::su::Model> written;
+            QCOMPARE(sketchUp.load(path, written), datamodelSKP::SUSuccess);
+            QVERIFY(!written->entities.groups.empty() || !written->entities.instances.empty()
+                || !written->entities.faces.empty());
+        } else if (answer == 1 && !name.endsWith(QLatin1String(".csv"))
             && !name.endsWith(QLatin1String(".zrb")) && !name.endsWith(QLatin1String(".zr2"))) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));

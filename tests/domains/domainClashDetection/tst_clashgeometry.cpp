@@ -5,7 +5,10 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 Q_DECLARE_METATYPE(geometry3D::Point)
 
@@ -121,6 +124,69 @@ ClashMesh turnedAndMoved(ClashMesh mesh, double angle, const Point& shift)
                 p.x * std::sin(angle) + p.z * std::cos(angle))
             + shift;
     }
+    return mesh;
+}
+
+// The distance between two triangles worked out here, apart from the clash code: the nearest
+// of each corner to the other triangle and of each edge to each edge of the other. It holds
+// for triangles that do not cross.
+double pointSegmentDistance(const Point& p, const Point& a, const Point& b)
+{
+    const Point ab = b - a;
+    const double lengthSquared = ab.dot(ab);
+    const double t = lengthSquared > 0 ? std::clamp((p - a).dot(ab) / lengthSquared, 0.0, 1.0) : 0.0;
+    return (p - (a + ab * t)).length();
+}
+
+double pointTriangleDistance(const Point& p, const std::array<Point, 3>& t)
+{
+    const Point normal = (t[1] - t[0]).cross(t[2] - t[0]).normalized();
+    const double height = (p - t[0]).dot(normal);
+    const Point foot = p - normal * height;
+    bool inside = true;
+    for (int k = 0; k < 3; ++k)
+        inside = inside && (t[(k + 1) % 3] - t[k]).cross(foot - t[k]).dot(normal) >= 0;
+    if (inside)
+        return std::abs(height);
+    return std::min({pointSegmentDistance(p, t[0], t[1]), pointSegmentDistance(p, t[1], t[2]),
+        pointSegmentDistance(p, t[2], t[0])});
+}
+
+// The distance of a point running along one segment to the other is convex in its place.
+double segmentSegmentDistance(const Point& a, const Point& b, const Point& c, const Point& d)
+{
+    double low = 0.0;
+    double high = 1.0;
+    const auto at = [&](double s) { return pointSegmentDistance(a + (b - a) * s, c, d); };
+    for (int step = 0; step < 200; ++step) {
+        const double first = low + (high - low) / 3;
+        const double second = high - (high - low) / 3;
+        if (at(first) <= at(second))
+            high = second;
+        else
+            low = first;
+    }
+    return std::min({at(low), at(0.0), at(1.0)});
+}
+
+double triangleDistance(const std::array<Point, 3>& a, const std::array<Point, 3>& b)
+{
+    double nearest = std::numeric_limits<double>::max();
+    for (int k = 0; k < 3; ++k) {
+        nearest = std::min({nearest, pointTriangleDistance(a[k], b), pointTriangleDistance(b[k], a)});
+        for (int m = 0; m < 3; ++m)
+            nearest = std::min(
+                nearest, segmentSegmentDistance(a[k], a[(k + 1) % 3], b[m], b[(m + 1) % 3]));
+    }
+    return nearest;
+}
+
+ClashMesh triangleMesh(const std::array<Point, 3>& corners)
+{
+    ClashMesh mesh;
+    for (const Point& corner : corners)
+        mesh.points.append(corner);
+    mesh.triangles.append({0, 1, 2});
     return mesh;
 }
 
@@ -536,6 +602,43 @@ private slots:
         QVERIFY(same(domainClashDetection::meshDistance(
                          prepared(rail), 0, prepared(rafter), 0, planOnly),
             reference));
+    }
+
+    // Two triangles a gap apart under a tolerance of 2 cm, face over face, edge over face
+    // and corner towards face: a near miss exactly when they come as near as the tolerance,
+    // over the whole tolerance and beyond it.
+    void nearMissesAcrossTheTolerance_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<double>("gap");
+        const char* shapes[] = {"face over face", "edge over face", "corner towards face"};
+        for (int shape = 0; shape < 3; ++shape) {
+            for (const double millimetres : {0.0, 1.0, 10.0, 18.0, 19.0, 19.9, 20.0, 20.1, 25.0})
+                QTest::addRow("%s %g mm", shapes[shape], millimetres) << shape << millimetres / 1000;
+        }
+    }
+
+    void nearMissesAcrossTheTolerance()
+    {
+        QFETCH(int, shape);
+        QFETCH(double, gap);
+        const std::array<Point, 3> floor {Point(0, 0, 0), Point(1.2, 0.1, 0), Point(0.3, 0.9, 0)};
+        std::array<Point, 3> other;
+        if (shape == 0)
+            other = {Point(0.1, 0.1, gap), Point(1.0, 0.2, gap), Point(0.4, 0.7, gap)};
+        else if (shape == 1)
+            other = {Point(0.6, -0.4, gap), Point(0.6, 0.3, gap), Point(0.6, 0.0, gap + 0.8)};
+        else
+            other = {Point(0.5, 0.3, gap), Point(0.9, 1.4, gap + 0.7), Point(-0.2, 0.8, gap + 0.4)};
+        const double distance = triangleDistance(floor, other);
+        QVERIFY(std::abs(distance - gap) < 1e-9);
+        const PreparedGeometry left = prepared(triangleMesh(floor));
+        const PreparedGeometry right = prepared(triangleMesh(other));
+        for (const bool cutLines : {true, false}) {
+            const ClashTolerance tolerance {0.02, cutLines};
+            QCOMPARE(domainClashDetection::meshesClash(left, right, tolerance), distance <= 0.02);
+            QCOMPARE(domainClashDetection::meshesClash(right, left, tolerance), distance <= 0.02);
+        }
     }
 
     // The same rails against the same beams under a positive tolerance just above and just

@@ -579,12 +579,18 @@ private slots:
     void cutOffStreamKeepsWhatWasRead_data()
     {
         QTest::addColumn<double>("fraction");
-        for (double fraction : {0.05, 0.3, 0.55, 0.8, 0.999})
-            QTest::addRow("cut at %g", fraction) << fraction;
+        QTest::addColumn<int>("sections");
+        for (int sections : {1, 2}) {
+            for (double fraction : {0.05, 0.3, 0.55, 0.8, 0.999})
+                QTest::addRow("%d section(s) cut at %g", sections, fraction) << fraction << sections;
+        }
     }
+    // Each cut stream says what it kept: the shells it names are the shell surfaces that
+    // reached the model, not those of an include library that nothing included before the cut.
     void cutOffStreamKeepsWhatWasRead()
     {
         QFETCH(double, fraction);
+        QFETCH(int, sections);
         REQUIRE_SAMPLE(path, "Arbor_Press_3D.dwf");
         testSupport::ScopedPrompts prompts;
         QuaZip in(path);
@@ -600,22 +606,27 @@ private slots:
         QVERIFY(!stream.isEmpty());
         stream.truncate(int(stream.size() * fraction));
         dwftest::Package package;
-        package.sections << dwftest::Package::modelSection(stream, {});
+        for (int section = 0; section < sections; ++section)
+            package.sections << dwftest::Package::modelSection(stream, {});
         const QString cut = m_folder.filePath(QStringLiteral("cut.dwf"));
         QVERIFY(package.write(cut));
         Import import;
         import.factory.options.importAdditionalProperties = false;
         import.run(cut);
         QCOMPARE(import.status, 2);
-        QCOMPARE(import.errors.size(), 1);
+        QCOMPARE(import.errors.size(), sections);
         const QRegularExpression shells(QStringLiteral("(\\d+) shells"));
-        const QRegularExpressionMatch counted = shells.match(import.errors.first());
-        QVERIFY2(counted.hasMatch(), qPrintable(import.errors.first()));
-        QCOMPARE(import.factory.counters.shells, counted.captured(1).toInt());
+        int named = 0;
+        for (const QString& error : qAsConst(import.errors)) {
+            const QRegularExpressionMatch counted = shells.match(error);
+            QVERIFY2(counted.hasMatch(), qPrintable(error));
+            named += counted.captured(1).toInt();
+        }
         // The instances placed before the cut are in the model (none of the whole file's 42
         // before the include library ends, about half way).
         const int placed = shellsBelow(import, import.model->getRoot()).size();
-        QVERIFY(placed <= 42);
+        QCOMPARE(named, placed);
+        QVERIFY2(placed <= 42 * sections, qPrintable(QString::number(placed)));
         QVERIFY(fraction < 0.5 || placed > 0);
     }
 

@@ -310,8 +310,47 @@ private slots:
         QCOMPARE(progress.errors, errors);
     }
 
-    // The Definitions reader takes a file cut anywhere, or one whose offsets point past its
-    // end, without reading beyond it.
+    void lostGeometryIsNamed_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QByteArray>("record");
+        for (const char* sample : {"phong_cube_maya_bin7400.fbx", "boxWithCompressedCTypeArray_bin7500.FBX"}) {
+            QTest::addRow("%s without vertices", sample) << sample << QByteArray("\x08Vertices");
+            QTest::addRow("%s without corners", sample)
+                << sample << QByteArray("\x12PolygonVertexIndex");
+        }
+    }
+
+    // A geometry whose record is damaged is dropped by assimp, which keeps its object's node:
+    // the import counts the objects with geometry that the file holds against those read and
+    // names the loss.
+    void lostGeometryIsNamed()
+    {
+        QFETCH(QString, sample);
+        QFETCH(QByteArray, record);
+        QByteArray bytes = testSupport::readFile(
+            testSupport::dataPath(QStringLiteral("formats/mesh/samples/fbx/") + sample));
+        const int at = bytes.indexOf(record);
+        QVERIFY(at > 0 && bytes.indexOf(record, at + 1) < 0);
+        // The record keeps its length, under a name no reader knows.
+        bytes[at + record.size() - 1] = 'z';
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("damaged.fbx"), bytes);
+        qint64 withGeometry = -1;
+        QVERIFY(datamodelFBX::readMeshModelCount(path, withGeometry));
+        QCOMPARE(withGeometry, qint64(1));
+        FbxImport run;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(run.run(path, &progress), 1);
+        QCOMPARE(meshTest::surfacesOf(*run.factory.model).size(), 0);
+        QCOMPARE(progress.errors,
+            QStringList {QStringLiteral("WARNING: the file holds 1 object(s) with geometry, of "
+                                        "which 0 were read: the geometry of 1 object(s) is left "
+                                        "out, and the file may be damaged.")});
+    }
+
+    // The Definitions and Objects readers take a file cut anywhere, or one whose offsets point
+    // past its end, without reading beyond it.
     void definitionsOfDamagedFiles()
     {
         const QByteArray bytes = testSupport::readFile(testSupport::dataPath(
@@ -323,11 +362,17 @@ private slots:
             const bool read = datamodelFBX::readDeclaredModelCount(
                 folder.writeFile(QStringLiteral("cut.fbx"), bytes.left(length)), count);
             QVERIFY(!read || count == 1);
+            count = -1;
+            const bool objects = datamodelFBX::readMeshModelCount(
+                folder.writeFile(QStringLiteral("cut.fbx"), bytes.left(length)), count);
+            QVERIFY(!objects || (count >= 0 && count <= 1));
         }
         QByteArray wild = bytes;
         // The end offset of the first record beyond the file.
         qToLittleEndian<quint32>(0x7fffffffu, wild.data() + 27);
         QVERIFY(!datamodelFBX::readDeclaredModelCount(
+            folder.writeFile(QStringLiteral("wild.fbx"), wild), count));
+        QVERIFY(!datamodelFBX::readMeshModelCount(
             folder.writeFile(QStringLiteral("wild.fbx"), wild), count));
         QVERIFY(!datamodelFBX::readDeclaredModelCount(
             folder.writeFile(QStringLiteral("text.fbx"), "; FBX 7.4.0 project file\n"), count));

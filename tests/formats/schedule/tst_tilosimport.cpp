@@ -248,14 +248,25 @@ private slots:
         QCOMPARE(import.value("plan::1", "LagType", model::DataTypeString), QString("Work"));
     }
 
+    // A link that names a task the file does not hold before it is left out, and the import
+    // names it; one without a type is no link at all.
     void linksWithoutTypeOrTask()
     {
         Import import(file({},
             project({}, task("1") + task("2"),
                 "<Link><TaskFromUID>1</TaskFromUID><TaskToUID>2</TaskToUID></Link>"
                 "<Link><TaskFromUID>1</TaskFromUID><TaskToUID>9</TaskToUID><LinkType>FS</LinkType>"
-                "</Link>")));
-        QCOMPARE(import.activities.getTaskRelation().linkCount(), 0);
+                "</Link>"
+                "<Link><TaskFromUID>3</TaskFromUID><TaskToUID>2</TaskToUID><LinkType>SS</LinkType>"
+                "</Link>"
+                "<Link><TaskFromUID>2</TaskFromUID><TaskToUID>1</TaskToUID><LinkType>FS</LinkType>"
+                "</Link>")
+                + project({}, task("3"))));
+        QCOMPARE(import.result, 1);
+        QCOMPARE(import.activities.getTaskRelation().linkCount(), 1);
+        QCOMPARE(import.progress.errors,
+            QStringList {"WARNING: 2 link(s) were left out: they name a task that the file does "
+                         "not hold before them (1 -> 9, 3 -> 2)."});
     }
 
     void calendars()
@@ -353,7 +364,10 @@ private slots:
                     + allocation("4", "R3", "x") + allocation("5", "R9", "1")
                     + allocation("9", "R1", "1"))));
         QCOMPARE(import.result, 1);
-        QCOMPARE(import.progress.errors.count("Warning: empty resource uid"), 1);
+        QCOMPARE(import.progress.errors,
+            QStringList({"Warning: empty resource uid",
+                "WARNING: 2 allocation(s) were left out: they name a task or a resource that the "
+                "file does not hold before them (task 5 / resource R9, task 9 / resource R1)."}));
         QCOMPARE(import.value("plan::1", "ResourceName", model::DataTypeString), QString("BAG"));
         QCOMPARE(
             import.value("plan::1", "ResourceType", model::DataTypeString), QString("Machine"));

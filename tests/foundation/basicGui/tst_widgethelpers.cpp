@@ -4,6 +4,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,18 +185,29 @@ private slots:
             started << program + QLatin1Char('|') + arguments.join(QLatin1Char(','));
             return startResult;
         });
+        testSupport::TempFolder bin;
+        const QString onboard = bin.writeFile(QStringLiteral("onboard"), "#!/bin/sh\n");
+        const QByteArray previousPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
 
-        // Nothing configured: nothing starts.
-        QVERIFY(!basicGui::showScreenKeyboard());
-        QVERIFY(started.isEmpty());
+        // Nothing configured and nothing installed: nothing starts.
+        QString failure;
+        QVERIFY(!basicGui::showScreenKeyboard(&failure));
+        QVERIFY(failure.startsWith(QStringLiteral("No on-screen keyboard is installed.")));
+        // Installed means executable.
+        QFile::setPermissions(onboard, QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY(basicGui::showScreenKeyboard());
 
-        basicGui::setScreenKeyboardCommand(QStringLiteral("onboard"),
+        basicGui::setScreenKeyboardCommand(QStringLiteral(" onboard "),
             {QStringLiteral("--layout"), QStringLiteral("Phone; rm -rf ~")});
         QVERIFY(basicGui::showScreenKeyboard());
         startResult = false;
-        QVERIFY(!basicGui::showScreenKeyboard());
-        const QString command = QStringLiteral("onboard|--layout,Phone; rm -rf ~");
-        QCOMPARE(started, QStringList({command, command}));
+        QVERIFY(!basicGui::showScreenKeyboard(&failure));
+        QCOMPARE(failure,
+            QStringLiteral("The on-screen keyboard \"%1\" could not be started.").arg(onboard));
+        qputenv("PATH", previousPath);
+        const QString command = onboard + QStringLiteral("|--layout,Phone; rm -rf ~");
+        QCOMPARE(started, QStringList({onboard + QLatin1Char('|'), command, command}));
 
         testSupport::resetSingletons();
         QVERIFY(basicGui::screenKeyboardProgram().isEmpty());
