@@ -194,16 +194,18 @@ void setImportMetaData(domainBim::FactoryGeometry& factory, const QString& forma
     metaData.setExportCreated(QFileInfo(filePath).lastModified());
 }
 
-QString findFile(const QString& path)
+QString findFile(const basic::FolderPath& path)
 {
-    const QFileInfo info(path);
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo info(path.path());
     if (info.isFile())
         return path;
-    const QDir folder = info.absoluteDir();
+    const QString folder = info.absolutePath();
     const QString name = info.fileName();
-    for (const QString& entry : folder.entryList(QDir::Files)) {
+    for (const QString& entry : QDir(folder).entryList(QDir::Files)) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return folder.filePath(entry);
+            return basic::fileInFolder(folder, entry);
     }
     return QString();
 }
