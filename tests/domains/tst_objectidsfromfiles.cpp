@@ -113,10 +113,8 @@ const QMap<QString, int>& routedSources()
         {"formats/ifc/datamodelIFC/factory.cpp", 6},
         {"formats/ifc/datamodelIFC/factoryalignments.cpp", 2},
         {"formats/laserscan/datamodelLaserScan/zrlsfile.cpp", 2},
-        {"formats/mesh/datamodel3DS/factorybase.cpp", 3},
         {"formats/mesh/datamodelSKP/dataskp.cpp", 2},
         {"formats/mesh/datamodelSKP/factory.cpp", 5},
-        {"formats/mesh/meshImport/meshfactory.cpp", 5},
         {"scene/domainGeometry3D/geometrymodel.cpp", 5},
     };
     return sources;
