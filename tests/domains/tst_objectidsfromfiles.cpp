@@ -103,7 +103,6 @@ const QMap<QString, int>& routedSources()
         {"formats/datamodelPPL/datapplitems.cpp", 1},
         {"formats/datamodelREB/factory.cpp", 4},
         {"formats/datamodelTilos/datatilostasks.cpp", 1},
-        {"formats/datamodelZr2/factory.cpp", 3},
         {"formats/datamodelZri/factorybase.cpp", 8},
         {"formats/datamodelZri/zriactivitysectionreader.cpp", 1},
         {"formats/dwf/datamodelDWF/factory.cpp", 6},
