@@ -1,31 +1,71 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of tests/fuzz for the given number of seconds (default 600), at most
-# four at once, under AddressSanitizer and UBSan in a tree of its own (build-fuzz/), whose
-# readers report the blocks they pass, so that inputs reaching new code join the corpus.
+# Runs the fuzz targets of tests/fuzz under AddressSanitizer and UBSan.
 #   scripts/fuzz.sh [seconds] [target...]
-# Inputs that crashed or hung land in fuzz-findings/<target>/; copy them to
+# The long run: each target (default: every one) for the given number of seconds (default
+# 600), at most four at once, in a tree of its own (build-fuzz/), whose readers report the
+# blocks they pass, so that inputs reaching new code join the corpus.
+#   scripts/fuzz.sh --short <driver>
+# The short run of the test run: every target the driver lists, with a fixed seed and a fixed
+# number of changed inputs after the seeds (FUZZ_RUNS, default 24), at most FUZZ_JOBS (default 4) at
+# once, on the driver of the test tree.
+# Either run fails when a driver ends badly or leaves a finding: inputs that crashed, hung or
+# leaked land in fuzz-findings/<target>/ (the short run's in the driver's tree); copy them to
 # tests/data/fuzz/<target>/ once the reader is mended, where the test run reads them again.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-seconds="${1:-600}"
-shift || true
-targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(ifc zrixml zrb zr2 pfs zra bcf vpxml clash qa qaattr tsxml obj 3ds mpx tilos ppl ply pts zrls e57 dwf gaeb citygml dae fbx wrl dxf)
 
-export CCACHE_DIR="${CCACHE_DIR:-$root/.ccache}"
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-build="$root/build-fuzz"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_SANITIZE=ON \
-    -DVELMAR_BUILD_TESTS=ON -DVELMAR_FUZZ_COVERAGE=ON >/dev/null || exit 1
-cmake --build "$build" --parallel "${FUZZ_BUILD_JOBS:-4}" --target velmarFuzz || exit 1
+short=false
+if [ "${1:-}" = "--short" ]; then
+    short=true
+    driver="${2:?usage: $0 --short <driver>}"
+    shift 2
+    out="$(dirname "$driver")/../fuzz-findings-short"
+    jobs="${FUZZ_JOBS:-4}"
+    options=(--seed 1 --runs "${FUZZ_RUNS:-24}")
+    seconds=120
+else
+    seconds="${1:-600}"
+    shift || true
+    export CCACHE_DIR="${CCACHE_DIR:-$root/.ccache}"
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+    build="$root/build-fuzz"
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_SANITIZE=ON \
+        -DVELMAR_BUILD_TESTS=ON -DVELMAR_FUZZ_COVERAGE=ON >/dev/null || exit 1
+    cmake --build "$build" --parallel "${FUZZ_BUILD_JOBS:-4}" --target velmarFuzz || exit 1
+    driver="$build/bin/velmarFuzz"
+    out="$root/fuzz-findings"
+    jobs=4
+    options=()
+fi
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:suppressions=$root/tests/asan.supp"
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export QT_QUICK_BACKEND=software
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0:suppressions=$root/tests/asan.supp}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+targets=("$@")
+if [ "$short" = true ] || [ ${#targets[@]} -eq 0 ]; then
+    mapfile -t targets < <("$driver" --list 2>/dev/null)
+    [ ${#targets[@]} -gt 0 ] || { echo "fuzz: $driver lists no targets" >&2; exit 1; }
+fi
 
 data="$root/tests/data"
+# The files other programs published, read where they lie: the shared folder beside the
+# repository (or beside the folder of worktrees).
+samples=""
+for dir in "$root/../shared/samples" "$root/../../shared/samples"; do
+    if [ -d "$dir" ]; then
+        samples="$dir"
+        break
+    fi
+done
+# The sample project the build makes holds a file of most kinds a project keeps beside it.
+built="$(dirname "$driver")/../samples"
+[ -d "$built" ] || built=""
+# The seeds of a target: the inputs kept for it, the seed folders of its own, and every test
+# file and sample whose name ends in its suffix.
 seeds() {
     case "$1" in
         ifc) echo "$data/formats/ifc" ;;
@@ -35,43 +75,27 @@ seeds() {
         pfs) echo "$data/persistence" ;;
         zra) echo "$data/fuzz/zra-seeds" ;;
         bcf | vpxml | clash | qa | qaattr | tsxml) echo "$data/fuzz/xml-seeds/$1" ;;
-        obj) echo "$data/formats/mesh/samples/obj" ;;
-        3ds) echo "$data/formats/mesh/samples/3ds" ;;
         mpx | tilos | ppl) echo "$data/formats/schedule" ;;
-        ply | pts | zrls) echo "$data/formats/laserscan/$1" ;;
-        e57) echo "$data/formats/laserscan/e57 $data/formats/laserscan/samples/e57" ;;
-        dwf)
-            echo "$data/fuzz/dwf-seeds"
-            # The packages other programs published, read where they lie: the shared folder
-            # beside the repository (or beside the folder of worktrees).
-            for dir in "$root/../shared" "$root/../../shared"; do
-                if [ -d "$dir/samples/dwf" ]; then
-                    echo "$dir/samples/dwf"
-                    break
-                fi
-            done
-            ;;
+        dwf) echo "$data/fuzz/dwf-seeds" ;;
         gaeb) echo "$data"/formats/gaeb/samples/*.x8* ;;
-        citygml) echo "$data/formats/citygml/samples" ;;
-        dae) echo "$data/formats/mesh/samples/dae $data/formats/mesh/samples/dae/cube_with_2UVs_maxnextgen.DAE" ;;
-        fbx) echo "$data/formats/mesh/samples/fbx $data/formats/mesh/samples/fbx/boxWithCompressedCTypeArray_bin7500.FBX" ;;
-        wrl) echo "$data/formats/mesh/samples/wrl" ;;
-        dxf) echo "$data/formats/dxf/fixtures $data/formats/dxf/samples" ;;
     esac
     [ -d "$data/fuzz/$1" ] && echo "$data/fuzz/$1"
+    echo "$data"
+    [ -n "$samples" ] && echo "$samples"
+    [ -n "$built" ] && echo "$built"
 }
 
-out="$root/fuzz-findings"
+rm -rf "$out"
 mkdir -p "$out"
 status=0
 running=0
 for target in "${targets[@]}"; do
     mkdir -p "$out/$target"
     # shellcheck disable=SC2046
-    "$build/bin/velmarFuzz" "$target" "$seconds" "$out/$target" $(seeds "$target") \
+    "$driver" "${options[@]}" "$target" "$seconds" "$out/$target" $(seeds "$target") \
         >"$out/$target.log" 2>&1 &
     running=$((running + 1))
-    if [ "$running" -ge 4 ]; then
+    if [ "$running" -ge "$jobs" ]; then
         wait -n || status=1
         running=$((running - 1))
     fi
@@ -81,7 +105,19 @@ while [ "$running" -gt 0 ]; do
     running=$((running - 1))
 done
 for target in "${targets[@]}"; do
-    tail -n 1 "$out/$target.log"
-    ls "$out/$target" | sed "s|^|  finding: $target/|"
+    summary="$(grep "^$target executions=" "$out/$target.log")"
+    if [ -z "$summary" ]; then
+        echo "fuzz: $target ended without its summary:"
+        tail -n 30 "$out/$target.log"
+        status=1
+    else
+        echo "$summary"
+    fi
+    for finding in "$out/$target"/*; do
+        [ -e "$finding" ] || continue
+        echo "  finding: $target/$(basename "$finding")"
+        status=1
+    done
 done
+[ "$status" -eq 0 ] || echo "fuzz: failed; the logs are in $out"
 exit "$status"

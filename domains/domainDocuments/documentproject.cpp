@@ -12,6 +12,7 @@
 #include <domainGeometry3D/geometrybaseelement.h>
 #include <domainGeometry3D/geometryproject.h>
 
+#include <model/fileobjectids.h>
 #include <model/globalproject.h>
 #include <model/linkrulemodel.h>
 #include <model/objectlinks.h>
@@ -280,7 +281,7 @@ void DocumentProject::importDirectory(
 
 void DocumentProject::registerElement(DocumentsBaseElement* element, DocumentModel* model)
 {
-    model->getRepository()->addObject(element);
+    model::addFileObject(*model->getRepository(), element);
     model->getMetaData().setModified();
     const QString resolved = locationText(getAbsoluteUrl(element));
     if (resolved.isEmpty() || !getMetaDataWorker())

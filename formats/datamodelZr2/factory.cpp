@@ -15,6 +15,7 @@
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/fileobjectids.h>
 #include <model/repository.h>
 
 #include <QSet>
@@ -86,7 +87,7 @@ GeometricContainer* Factory::createContainer(model::IContainer* parent, const QS
     // read first under it.
     GeometricContainer* container = createReplacingContainer(
         parent, takesPlaceOf(id, composite) ? id : freeObjectId(id), name, composite);
-    model->getRepository()->addObject(container);
+    model::addFileObject(*model->getRepository(), container);
     if (!geometryId.isEmpty())
         m_containerGeometryReferences.append(qMakePair(container, geometryId));
     return container;
@@ -106,7 +107,7 @@ GeometricProxy* Factory::createProxy(
     auto* proxy = new GeometricProxy(parent ? parent : model->getRoot(), freeObjectId(id), name);
     proxy->setReferencedId(referencedId);
     m_proxyReferences.append(qMakePair(proxy, referencedId));
-    model->getRepository()->addObject(proxy);
+    model::addFileObject(*model->getRepository(), proxy);
     return proxy;
 }
 
@@ -121,7 +122,7 @@ T* Factory::createElement(
         return nullptr;
     }
     auto* element = new T(parent, freeObjectId(id), name);
-    model->getRepository()->addObject(element);
+    model::addFileObject(*model->getRepository(), element);
     return element;
 }
 

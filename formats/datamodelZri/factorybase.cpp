@@ -24,6 +24,7 @@
 #include <domainGeometry3D/surface.h>
 
 #include <model/bookmark.h>
+#include <model/fileobjectids.h>
 #include <model/filterevaluation.h>
 #include <model/project.h>
 #include <model/property.h>
@@ -153,10 +154,13 @@ bool FactoryBase::containsObject(const QString& id) const
     return m_objects.value(id) != nullptr;
 }
 
-void FactoryBase::registerObject(model::Element* object)
+void FactoryBase::registerObject(model::Element* object, const model::Element* replaced)
 {
     model::Repository& repository = *model->getRepository();
-    repository.addObject(object);
+    if (replaced && repository.getObject(object->getID()) == replaced)
+        repository.addObject(object);
+    else
+        model::addFileObject(repository, object);
     if (m_objects.fileRegistered(repository, object))
         ++m_objectTableChanges;
 }
@@ -451,7 +455,7 @@ domainGeometry3D::ObjectLines* FactoryBase::convertToObjectLines(GeometricElemen
     auto* lines = new domainGeometry3D::ObjectLines(nullptr, element->getID(), element->getName());
     parent->insertChild(index, lines);
     lines->setMaterial(element->getMaterial());
-    registerObject(lines);
+    registerObject(lines, element);
     return lines;
 }
 
@@ -467,7 +471,7 @@ domainGeometry3D::GenericElement* FactoryBase::convertToGenericObject(GeometricE
     auto* generic
         = new domainGeometry3D::GenericElement(nullptr, element->getID(), element->getName());
     parent->insertChild(index, generic);
-    registerObject(generic);
+    registerObject(generic, element);
     return generic;
 }
 

@@ -141,7 +141,10 @@ public:
 
 private:
     void clearTables();
-    void registerObject(model::Element* object);
+    // Enters the object into the model's repository through model::addFileObject, so that an
+    // identifier taken already is numbered; an object made to take the place of `replaced`
+    // (the same object in another kind) takes its identifier's place instead.
+    void registerObject(model::Element* object, const model::Element* replaced = nullptr);
     model::IContainer* parentOrRoot(model::IContainer* parent) const;
     domainGeometry3D::GeometricContainer* waitingContainer(const QString& id) const;
     template <typename T>

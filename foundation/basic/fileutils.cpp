@@ -159,20 +159,20 @@ bool isSafeFileName(const QString& name)
     return true;
 }
 
-QString fileInFolder(const QString& folder, const QString& name)
+FolderPath fileInFolder(const QString& folder, const QString& name)
 {
     if (folder.isEmpty() || !isSafeFileName(name))
-        return QString();
+        return FolderPath();
     const QString path = folder + QLatin1Char('/') + name;
-    return isPathInsideFolder(path, folder) ? path : QString();
+    return isPathInsideFolder(path, folder) ? FolderPath(path) : FolderPath();
 }
 
-QString pathInFolder(const QString& folder, const QString& relativePath)
+FolderPath pathInFolder(const QString& folder, const QString& relativePath)
 {
     if (folder.isEmpty() || relativePath.isEmpty() || QDir::isAbsolutePath(relativePath))
-        return QString();
+        return FolderPath();
     const QString path = QDir::cleanPath(folder + QLatin1Char('/') + relativePath);
-    return isPathInsideFolder(path, folder) ? path : QString();
+    return isPathInsideFolder(path, folder) ? FolderPath(path) : FolderPath();
 }
 
 bool ExtractionRecord::makePath(const QString& folder)

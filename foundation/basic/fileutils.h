@@ -32,15 +32,41 @@ bool isPathInsideFolder(const QString& path, const QString& folder);
 // file or folder inside another folder: one path segment, not "." or "..", without separators,
 // a drive colon or control characters.
 bool isSafeFileName(const QString& name);
+class FolderPath;
+FolderPath fileInFolder(const QString& folder, const QString& name);
+FolderPath pathInFolder(const QString& folder, const QString& relativePath);
+
+// A path that a name from outside input became inside its folder, or empty when the name would
+// have left it. Only fileInFolder and pathInFolder make one: a function that opens or writes a
+// file that another file names takes this type, so no name reaches it unchecked.
+class FolderPath
+{
+public:
+    FolderPath() = default;
+    bool isEmpty() const { return m_path.isEmpty(); }
+    const QString& path() const { return m_path; }
+    operator const QString&() const { return m_path; }
+
+private:
+    explicit FolderPath(const QString& path)
+        : m_path(path)
+    {
+    }
+    friend FolderPath fileInFolder(const QString& folder, const QString& name);
+    friend FolderPath pathInFolder(const QString& folder, const QString& relativePath);
+
+    QString m_path;
+};
+
 // The one way a file name built from outside input becomes a path: folder + "/" + name when
 // the name isSafeFileName() and the path stays inside the folder (isPathInsideFolder), else
 // empty.
-QString fileInFolder(const QString& folder, const QString& name);
+FolderPath fileInFolder(const QString& folder, const QString& name);
 // The path of what a file's content names relative to the folder ("sub/plan.pdf"), when it
 // stays inside the folder (isPathInsideFolder): empty for an empty or absolute name, one that
 // climbs out of the folder, or one that a link carries out of it. Every path the program builds
 // from a name that a file or a peer brings is made by fileInFolder or by this.
-QString pathInFolder(const QString& folder, const QString& relativePath);
+FolderPath pathInFolder(const QString& folder, const QString& relativePath);
 
 // Remembers the folders and files an extraction creates, so that a failed extraction can take
 // all of them back and leave the target as it was.

@@ -1,5 +1,7 @@
 #include "fileobjectids.h"
 
+#include "containerutils.h"
+#include "element.h"
 #include "repository.h"
 
 #include <basic/identifiers.h>
@@ -17,6 +19,13 @@ QString numberedId(
         return basic::createId();
     return numbers.unique(id, taken, QStringLiteral(":"), 2);
 }
+
+// Numbers the identifier of an object that would take another's place.
+class TakenIdRenamer : private IDChanger
+{
+public:
+    void rename(Element* object, const QString& id) const { changeID(object, id); }
+};
 
 } // namespace
 
@@ -38,6 +47,14 @@ QString uniqueObjectId(const QString& fromFile, const FileObjectIds::Taken& take
 {
     basic::NameNumbers numbers;
     return numberedId(numbers, fromFile, taken);
+}
+
+void addFileObject(Repository& repository, Element* object)
+{
+    const Element* holder = repository.getObject(object->getID());
+    if (holder && holder != object)
+        TakenIdRenamer().rename(object, uniqueObjectId(repository, object->getID()));
+    repository.addObject(object);
 }
 
 } // namespace model

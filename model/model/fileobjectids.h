@@ -8,6 +8,7 @@
 
 namespace model {
 
+class Element;
 class Repository;
 
 // The identifiers of the objects a reader adds to one repository under identifiers its file
@@ -38,5 +39,11 @@ QString uniqueObjectId(const Repository& repository, const QString& fromFile,
 // The same rule where `taken` alone knows the identifiers held (an operation that adds an object
 // under a given identifier anywhere in a project).
 QString uniqueObjectId(const QString& fromFile, const FileObjectIds::Taken& taken);
+
+// The entry of the objects a reader made into their repository: an object whose identifier
+// another object of the repository holds already is first numbered as uniqueObjectId numbers
+// it, so that it never takes the other's place, whatever identifier the reader gave it. An
+// object registered under its identifier already stays as it is.
+void addFileObject(Repository& repository, Element* object);
 
 } // namespace model

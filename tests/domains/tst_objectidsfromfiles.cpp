@@ -71,7 +71,7 @@ int wrapperCalls(const QString& text)
 const QRegularExpression& helperCall()
 {
     static const QRegularExpression pattern(QStringLiteral(
-        R"(\b(?:uniqueObjectId|FileObjectIds|takeObjectId|uniqueTaskId|freeObjectId)\b)"));
+        R"(\b(?:uniqueObjectId|FileObjectIds|takeObjectId|uniqueTaskId|freeObjectId|addFileObject)\b)"));
     return pattern;
 }
 
@@ -87,6 +87,8 @@ const QMap<QString, int>& routedSources()
         {"domains/domainBuildingStructure/buildingstructurexml.cpp", 1},
         {"domains/domainBuildingStructure/typesfile.cpp", 1},
         {"domains/domainClashDetection/clashdetectionfiles.cpp", 4},
+        // Every object of the documents project enters its repository through model::addFileObject.
+        {"domains/domainDocuments/documentproject.cpp", 4},
         {"domains/domainDocuments/documentsxml.cpp", 2},
         {"domains/domainQA/checkfiles.cpp", 3},
         {"domains/domainResources/processcomponentsxml.cpp", 1},
@@ -101,7 +103,6 @@ const QMap<QString, int>& routedSources()
         {"formats/datamodelPPL/datapplitems.cpp", 1},
         {"formats/datamodelREB/factory.cpp", 4},
         {"formats/datamodelTilos/datatilostasks.cpp", 1},
-        {"formats/datamodelZr2/factory.cpp", 3},
         {"formats/datamodelZri/factorybase.cpp", 8},
         {"formats/datamodelZri/zriactivitysectionreader.cpp", 1},
         {"formats/dwf/datamodelDWF/factory.cpp", 6},
@@ -111,10 +112,8 @@ const QMap<QString, int>& routedSources()
         {"formats/ifc/datamodelIFC/factory.cpp", 6},
         {"formats/ifc/datamodelIFC/factoryalignments.cpp", 2},
         {"formats/laserscan/datamodelLaserScan/zrlsfile.cpp", 2},
-        {"formats/mesh/datamodel3DS/factorybase.cpp", 3},
         {"formats/mesh/datamodelSKP/dataskp.cpp", 2},
         {"formats/mesh/datamodelSKP/factory.cpp", 5},
-        {"formats/mesh/meshImport/meshfactory.cpp", 5},
         {"scene/domainGeometry3D/geometrymodel.cpp", 5},
     };
     return sources;
@@ -128,6 +127,8 @@ const QMap<QString, int>& otherSources()
         // Model roots, entered again after a clear or a change of root, and the repository's own
         // addition with the helper that enters a model's root again.
         {"model/model/model.h", 1},
+        // The entry of the objects a reader made, which numbers a taken identifier first.
+        {"model/model/fileobjectids.cpp", 1},
         {"model/model/repository.cpp", 1},
         {"model/model/repository.h", 1},
         {"domains/domainActivities/taskmodel.cpp", 3},
@@ -174,12 +175,7 @@ const QMap<QString, int>& otherSources()
         {"scene/domainGeometry3D/alignmentstationparts.cpp", 2},
         {"scene/domainGeometry3D/cuttingobjectscut.cpp", 1},
         {"scene/domainGeometry3D/selectionsettree.cpp", 2},
-        // The documents project adds the objects a reader made for it (the documents reader names
-        // their identifiers through the helper), those the user creates under the identifier
-        // the caller gives or a fresh one, and those of a folder taken in, each under a fresh
-        // identifier; the documents view adds the services the user sets up under fresh
-        // identifiers.
-        {"domains/domainDocuments/documentproject.cpp", 5},
+        // The documents view adds the services the user sets up under fresh identifiers.
         {"domains/domainDocuments/documentswidget.cpp", 2},
         // Synchronisation with a running scheduler: the task the peer names is looked up first
         // and updated; a new one is added only under an identifier the model does not hold.
@@ -346,6 +342,24 @@ private slots:
         })
                                    << QByteArray("<elementSection><container ID=\"a\" name=\"A\"/>"
                                                  "<element ID=\"a\" name=\"B\"/></elementSection>");
+        // A container added under an identifier that an object of the file holds: the
+        // project's one entry numbers it, whoever made it.
+        QTest::newRow("documents project containers")
+            << ReadForm([](const QByteArray& text, const auto& check) {
+                   modelTestSupport::TestGlobalProject global;
+                   domainDocuments::DocumentProject project(&global, nullptr, nullptr);
+                   global.addProject(&project);
+                   project.getMetaDataWorker()->setProcessingEnabled(false);
+                   domainDocuments::DocumentModel* model = project.createModel();
+                   QXmlStreamReader reader(text);
+                   moveTo(reader, QStringLiteral("elementSection"));
+                   domainDocuments::readDocumentsXml(
+                       reader, model->getRoot(), model, &project, model::IdMapping());
+                   QVERIFY(project.createContainer(
+                       model->getRoot(), QStringLiteral("B"), QStringLiteral("a")));
+                   check(*model);
+               })
+            << QByteArray("<elementSection><element ID=\"a\" name=\"A\"/></elementSection>");
         QTest::newRow("clash detection")
             << ReadForm([](const QByteArray& text, const auto& check) {
                    domainClashDetection::ClashDetectionModel model(nullptr, QStringLiteral("m"));

@@ -1,6 +1,13 @@
 // A mutation fuzzer for the readers of fuzztargets.h, run under the sanitizer build:
 //
-//   velmarFuzz <target> <seconds> <findings folder> <seed file or folder>...
+//   velmarFuzz [--seed <n>] [--runs <n>] <target> <seconds> <findings folder> <seed file or folder>...
+//   velmarFuzz --list
+//
+// A seed folder named after the target gives all its files (the inputs once found are kept
+// there); any other folder gives the files below it whose names end in the target's suffix.
+// With a seed the mutations are the same from run to run; with a number of runs the driver
+// stops after that many changed inputs (the seeds run unchanged first) or at the end of the
+// seconds, whichever comes first. "--list" prints the targets, one a line.
 //
 // Each round takes an input of the corpus (the seeds at first), changes it by a few random
 // mutations (for the packed archive also inside its compressed payload, so that the changes
@@ -34,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <thread>
 #include <unordered_set>
@@ -127,23 +135,24 @@ void watchForHangs()
     }
 }
 
-QList<QByteArray> readSeeds(const QStringList& paths, const QString& suffix)
+QList<QByteArray> readSeeds(const QStringList& paths, const QString& target)
 {
+    const QString ending = QLatin1Char('.') + fuzzTargets::suffix(target);
     QList<QByteArray> seeds;
     for (const QString& path : paths) {
         QStringList files;
-        if (QFileInfo(path).isDir()) {
+        const bool isFolder = QFileInfo(path).isDir();
+        const bool ownFolder = isFolder && QFileInfo(path).fileName() == target;
+        if (isFolder) {
             QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext())
                 files << it.next();
+            files.sort();
         } else {
             files << path;
         }
         for (const QString& file : qAsConst(files)) {
-            if (QFileInfo(path).isDir() && QFileInfo(file).suffix() != suffix
-                && !QFileInfo(file).fileName().startsWith(QLatin1String("crash-"))
-                && !QFileInfo(file).fileName().startsWith(QLatin1String("hang-"))
-                && !QFileInfo(file).fileName().startsWith(QLatin1String("leak-")))
+            if (isFolder && !ownFolder && !file.endsWith(ending, Qt::CaseInsensitive))
                 continue;
             const QByteArray bytes = testSupport::readFile(file);
             if (!bytes.isEmpty() && bytes.size() <= MaxInputSize)
@@ -196,11 +205,12 @@ private:
             "-2147483648", "1e308", "-1e308", "nan", "inf", "99999999999999999999", "''", "$",
             "*", "()", "((", "))", ",", ";", "#0", "#4294967296", "'\\\\X2\\\\", "\\\\X0\\\\",
             "<", ">", "</", "/>", "\"", "&amp;", "&#0;", "<![CDATA[", "]]>", "<!--", "-->",
-            "<?xml version=\"1.0\"?>", "encoding=\"UTF-16\"", "id=\"\"", "ID=\"x\"", "\n", "\0"};
+            "<?xml version=\"1.0\"?>", "encoding=\"UTF-16\"", "id=\"\"", "ID=\"x\"", "\n", "\0",
+            "../", "..\\", "../../../../../../etc/passwd", "/etc/passwd", "sub/../../x"};
         static const quint32 numbers[] = {0u, 1u, 2u, 0x7fu, 0x80u, 0xffu, 0xffffu, 0x7fffffffu,
             0x80000000u, 0xfffffffeu, 0xffffffffu, 0x10000u, 0x1000000u};
         const int size = data.size();
-        switch (below(12)) {
+        switch (below(13)) {
         case 0:
             if (size > 0)
                 data[below(size)] = char(data[below(size)] ^ char(1 << below(8)));
@@ -279,6 +289,15 @@ private:
                     data.insert(end + 1, data.mid(at + 1, end - at));
             }
             break;
+        case 11:
+            // A piece given many times over in place: an element or a block inside itself,
+            // deeper than any reader nests.
+            if (size > 0) {
+                const int at = below(size);
+                const QByteArray piece = data.mid(at, 1 + below(std::min(size - at, 32)));
+                data.insert(at, piece.repeated(1000 + below(20000)));
+            }
+            break;
         default:
             if (size > 0) {
                 const int at = below(size);
@@ -316,22 +335,38 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     testSupport::prepareApplication();
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 5 || !fuzzTargets::names().contains(arguments.at(1))) {
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments == QStringList {QStringLiteral("--list")}) {
+        for (const QString& name : fuzzTargets::names())
+            std::printf("%s\n", qPrintable(name));
+        return 0;
+    }
+    std::optional<quint32> fixedSeed;
+    qint64 runs = -1;
+    while (arguments.size() >= 2
+        && (arguments.first() == QLatin1String("--seed")
+            || arguments.first() == QLatin1String("--runs"))) {
+        if (arguments.first() == QLatin1String("--seed"))
+            fixedSeed = arguments.at(1).toUInt();
+        else
+            runs = arguments.at(1).toLongLong();
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() < 4 || !fuzzTargets::names().contains(arguments.at(0))) {
         std::fprintf(stderr,
-            "usage: velmarFuzz <%s> <seconds> <findings folder> <seed file or folder>...\n",
-            qPrintable(fuzzTargets::names().join(QLatin1Char('|'))));
+            "usage: velmarFuzz [--seed <n>] [--runs <n>] <target> <seconds> <findings folder> "
+            "<seed file or folder>...\n       velmarFuzz --list\n");
         return 2;
     }
-    const QString target = arguments.at(1);
-    const int seconds = arguments.at(2).toInt();
-    const QString findingsFolder = QDir(arguments.at(3)).absolutePath();
+    const QString target = arguments.at(0);
+    const int seconds = arguments.at(1).toInt();
+    const QString findingsFolder = QDir(arguments.at(2)).absolutePath();
     QDir().mkpath(findingsFolder);
     const QByteArray encoded = QFile::encodeName(findingsFolder);
     if (encoded.size() >= int(sizeof(findingsPath)))
         return 2;
     std::memcpy(findingsPath, encoded.constData(), size_t(encoded.size()) + 1);
-    QList<QByteArray> corpus = readSeeds(arguments.mid(4), fuzzTargets::suffix(target));
+    QList<QByteArray> corpus = readSeeds(arguments.mid(3), target);
     if (corpus.isEmpty())
         corpus.append(QByteArray("x"));
 
@@ -341,7 +376,7 @@ int main(int argc, char** argv)
     __sanitizer_install_malloc_and_free_hooks(&countAllocation, &countRelease);
     std::thread(&watchForHangs).detach();
 
-    Mutator mutator(quint32(::getpid()) ^ quint32(nowMs()));
+    Mutator mutator(fixedSeed.value_or(quint32(::getpid()) ^ quint32(nowMs())));
     QElapsedTimer clock;
     clock.start();
     qint64 executions = 0;
@@ -351,7 +386,7 @@ int main(int argc, char** argv)
     int seedIndex = 0;
     const int seedCount = corpus.size();
     bool checkLeaks = true;
-    while (clock.elapsed() < qint64(seconds) * 1000) {
+    while (clock.elapsed() < qint64(seconds) * 1000 && executions - seedCount != runs) {
         QByteArray input;
         if (seedIndex < seedCount) {
             input = corpus.at(seedIndex++);

@@ -7,6 +7,7 @@
 
 #include <persistence/persistenceclashdetection.h>
 #include <persistence/persistenceqa.h>
+#include <persistence/projectsidefiles.h>
 
 #include <datamodel3DS/data3ds.h>
 #include <datamodel3DS/factorybase.h>
@@ -51,6 +52,7 @@
 #include <ifcparse/ifcfile.h>
 
 #include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
 #include <domainBim/importoptions.h>
 
 #include <db/connectiondata.h>
@@ -60,6 +62,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <exception>
@@ -70,6 +73,25 @@
 namespace fuzzTargets {
 
 namespace {
+
+const QLatin1String AddedPrefix("add.");
+const QLatin1String SidePrefix("side");
+
+// The suffixes of the files the navigator adds to a project, as its file dialog lists them.
+const QStringList& addedSuffixes()
+{
+    static const QStringList suffixes = [] {
+        QStringList found;
+        const QString filter
+            = velmarCore::NavigatorProject::modelFileFilter().section(QStringLiteral(";;"), 0, 0);
+        static const QRegularExpression pattern(QStringLiteral(R"(\*\.([A-Za-z0-9]+))"));
+        for (auto match = pattern.globalMatch(filter); match.hasNext();)
+            found << match.next().captured(1).toLower();
+        found.removeDuplicates();
+        return found;
+    }();
+    return suffixes;
+}
 
 // The scratch folder every run writes its input into, and the navigator the model targets
 // import into; both live as long as the process.
@@ -89,6 +111,26 @@ struct Scratch
             navigator->setApplicationConfig(&config);
         }
         return *navigator;
+    }
+    // The project data file "P.pfs" of an empty project, written at the first call, beside
+    // which a side file is opened.
+    QString sideProject()
+    {
+        const QString file = folder.filePath(QStringLiteral("project/P.pfs"));
+        if (QFile::exists(file))
+            return file;
+        QDir().mkpath(QFileInfo(file).path());
+        // The version the project file carries, which the opening checks.
+        config.versionMajor = 3;
+        config.versionBuild = 17;
+        velmarCore::NavigatorProject writer;
+        writer.setApplicationConfig(&config);
+        domainBim::NavigatorProjectInfo info;
+        info.setFileName(file);
+        writer.setProjectInfo(info);
+        int status = 0;
+        writer.writeProjectDataFile(file, velmarCore::SavingOptions(), status);
+        return file;
     }
     QString write(const QString& target, const QByteArray& data) const
     {
@@ -376,6 +418,40 @@ int runScheduleFile(const QString& target, const QString& path)
     return status;
 }
 
+// A file added to an empty project through the navigator's route for its suffix (an ".xml"
+// file by its content), without dialogs; the project is closed after the run.
+int runAdded(const QString& path)
+{
+    velmarCore::NavigatorProject& navigator = scratch().project();
+    navigator.addDocument(path, false, domainBim::ImportOptions());
+    const int documents = navigator.getDocumentModel()->itemCount();
+    navigator.closeProject(false);
+    return documents > 0 ? 1 : -1;
+}
+
+// The input as the side file of the suffix beside an empty project, which is opened and closed
+// again; the side file and what the opening left beside it are removed after the run.
+int runSideFile(const QString& suffix, const QByteArray& data)
+{
+    const QString project = scratch().sideProject();
+    QDir folder = QFileInfo(project).dir();
+    const QString path = folder.filePath(QStringLiteral("P") + suffix);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(data);
+    file.close();
+    velmarCore::NavigatorProject& navigator = scratch().project();
+    model::OpenProjectOptions options;
+    options.flags[0] = false;
+    const basic::ErrorCode opened = navigator.readProjectFile(project, options);
+    navigator.closeProject(false);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (name != QLatin1String("P.pfs"))
+            folder.remove(name);
+    }
+    return opened.code;
+}
+
 // The point-cloud readers; the model is deleted after each run.
 int runPointCloud(const QString& target, const QString& path)
 {
@@ -386,9 +462,8 @@ int runPointCloud(const QString& target, const QString& path)
     return model ? 1 : qMin(status, -1);
 }
 
-} // namespace
-
-QStringList names()
+// The targets of the readers' own entries, each with a route of its own below.
+QStringList ownRoutes()
 {
     return {QStringLiteral("ifc"), QStringLiteral("zrixml"), QStringLiteral("zrb"),
         QStringLiteral("zr2"), QStringLiteral("pfs"), QStringLiteral("zra"), QStringLiteral("bcf"),
@@ -402,8 +477,24 @@ QStringList names()
         QStringLiteral("astapp")};
 }
 
+} // namespace
+
+QStringList names()
+{
+    QStringList all = ownRoutes();
+    for (const QString& suffix : addedSuffixes())
+        all << AddedPrefix + suffix;
+    for (const QString& suffix : domainBim::sideFiles::all())
+        all << SidePrefix + suffix;
+    return all;
+}
+
 QString suffix(const QString& target)
 {
+    if (target.startsWith(AddedPrefix))
+        return target.mid(AddedPrefix.size());
+    if (target.startsWith(SidePrefix + QLatin1Char('.')))
+        return target.mid(SidePrefix.size() + 1);
     if (target == QLatin1String("clash"))
         return QStringLiteral("modCD.xml");
     if (target == QLatin1String("qa"))
@@ -423,7 +514,11 @@ int run(const QString& target, const QByteArray& data)
 {
     if (!names().contains(target))
         return -1000;
+    if (target.startsWith(SidePrefix + QLatin1Char('.')))
+        return runSideFile(target.mid(SidePrefix.size()), data);
     const QString path = scratch().write(target, data);
+    if (target.startsWith(AddedPrefix))
+        return runAdded(path);
     if (target == QLatin1String("ifc"))
         return runIfc(path);
     if (target == QLatin1String("pfs"))

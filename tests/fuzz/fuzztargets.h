@@ -23,7 +23,11 @@ namespace fuzzTargets {
 // "citygml" (a CityGML city model), "dae" and "fbx" (Collada and FBX scenes through the library
 // that reads them), "wrl" (a VRML scene), "dxf" (a DXF drawing through the drawing importer),
 // "skp" (a SketchUp model in the tests' stand-in file format) and "astapp" (an Asta
-// Powerproject plan, the input opened by the automation stand-in as MS Project XML).
+// Powerproject plan, the input opened by the automation stand-in as MS Project XML). Besides
+// these, every reader the project reaches through a list of its own: "add.<suffix>" for each
+// suffix of the files the navigator adds to a project (the input added to an empty project
+// through the route of its suffix), and "side<suffix>" for each side file of a project
+// ("side.cut.xml": the input beside an empty project, which is opened).
 QStringList names();
 
 // The file suffix a target's inputs carry.

@@ -6,6 +6,9 @@
 
 #include <basic/nesting.h>
 
+#include <navigator/navigatorproject.h>
+#include <persistence/projectsidefiles.h>
+
 #include <QDir>
 #include <QtTest>
 
@@ -108,6 +111,32 @@ private slots:
     {
         fuzzTargets::shutDown();
         testSupport::resetSingletons();
+    }
+
+    // Every reader the project reaches through a list of its own is a target: the route of each
+    // suffix the navigator adds files of (as its file dialog lists them), and each side file
+    // of a project. A target takes the inputs of its own suffix.
+    void everyReaderIsATarget()
+    {
+        const QStringList targets = fuzzTargets::names();
+        QCOMPARE(QSet<QString>(targets.cbegin(), targets.cend()).size(), targets.size());
+        const QString filter = velmarCore::NavigatorProject::modelFileFilter();
+        QStringList suffixes;
+        static const QRegularExpression pattern(QStringLiteral(R"(\*\.(\w+))"));
+        for (auto match = pattern.globalMatch(filter); match.hasNext();)
+            suffixes << match.next().captured(1).toLower();
+        QVERIFY(suffixes.contains(QStringLiteral("ifc")));
+        for (const QString& suffix : qAsConst(suffixes)) {
+            const QString target = QStringLiteral("add.") + suffix;
+            QVERIFY2(targets.contains(target), qPrintable(target));
+            QCOMPARE(fuzzTargets::suffix(target), suffix);
+        }
+        QVERIFY(!domainBim::sideFiles::all().isEmpty());
+        for (const QString& suffix : domainBim::sideFiles::all()) {
+            const QString target = QStringLiteral("side") + suffix;
+            QVERIFY2(targets.contains(target), qPrintable(target));
+            QCOMPARE(QLatin1Char('.') + fuzzTargets::suffix(target), suffix);
+        }
     }
 
     // Besides the kept inputs, every reader meets an empty file and one of bytes that no

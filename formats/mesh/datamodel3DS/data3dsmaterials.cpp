@@ -199,26 +199,29 @@ void Data3ds::readTexture(domainGeometry3D::Material* material, const QString& s
     const QString folder = m_file.absolutePath();
     const QString fileName = QFileInfo(storedName).fileName();
     const QString baseName = fileName.section(QLatin1Char('.'), 0, 0);
-    QStringList candidates {folder + QLatin1Char('/') + storedName,
-        folder + QLatin1Char('/') + baseName + QStringLiteral(".jpg"),
-        folder + QLatin1Char('/') + baseName + QStringLiteral(".png")};
+    // The name as stored, beside the file with either image suffix, and in the folders the
+    // user chose for earlier textures; a name that leaves its folder is no candidate.
+    QVector<basic::FolderPath> candidates {basic::pathInFolder(folder, storedName),
+        basic::fileInFolder(folder, baseName + QStringLiteral(".jpg")),
+        basic::fileInFolder(folder, baseName + QStringLiteral(".png"))};
     for (const QString& remembered : qAsConst(textureFolders()))
-        candidates.append(remembered + QLatin1Char('/') + fileName);
+        candidates.append(basic::fileInFolder(remembered, fileName));
     QString found;
-    for (const QString& candidate : qAsConst(candidates)) {
+    for (const basic::FolderPath& candidate : qAsConst(candidates)) {
         found = datamodelMesh::findFile(candidate);
         if (!found.isEmpty())
             break;
     }
+    const QString stored = QDir(folder).filePath(storedName);
     if (found.isEmpty() && !m_ignoreMissingTextures) {
         const QMessageBox::StandardButton answer = basicGui::warning(nullptr, tr("Open 3ds File"),
-            tr("Could not find file %1\nIgnore?").arg(candidates.first()),
+            tr("Could not find file %1\nIgnore?").arg(stored),
             QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::YesToAll) {
             m_ignoreMissingTextures = true;
         } else if (answer == QMessageBox::No) {
-            found = basicGui::prompts().openFileName(nullptr, tr("Open Texture File"),
-                candidates.first(), tr("Images (*.png *.xpm *.jpg)"));
+            found = basicGui::prompts().openFileName(
+                nullptr, tr("Open Texture File"), stored, tr("Images (*.png *.xpm *.jpg)"));
             if (!found.isEmpty()) {
                 const QString chosenFolder = QFileInfo(found).absolutePath();
                 if (!textureFolders().contains(chosenFolder))

@@ -45,7 +45,7 @@ GeometricContainer* FactoryBase::createRootContainer(const QString& id, const QS
 {
     ensureModel("container");
     auto* container = new GeometricContainer(model->getRoot(), uniqueId(id), name);
-    model->getRepository()->addObject(container);
+    model::addFileObject(*model->getRepository(), container);
     m_objects.insert(container->getID(), container);
     m_importRoot = container;
     return container;
@@ -58,7 +58,7 @@ GeometricContainer* FactoryBase::createContainer(
     if (!parent)
         parent = m_importRoot ? static_cast<model::IContainer*>(m_importRoot) : model->getRoot();
     auto* container = new GeometricContainer(parent, uniqueId(id), name);
-    model->getRepository()->addObject(container);
+    model::addFileObject(*model->getRepository(), container);
     m_objects.insert(container->getID(), container);
     return container;
 }
@@ -68,7 +68,7 @@ domainGeometry3D::Surface* FactoryBase::createObject3D(
 {
     ensureModel("object3D");
     auto* surface = new domainGeometry3D::Surface(container, uniqueId(id), name);
-    model->getRepository()->addObject(surface);
+    model::addFileObject(*model->getRepository(), surface);
     m_objects.insert(surface->getID(), surface);
     return surface;
 }

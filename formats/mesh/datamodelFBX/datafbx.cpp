@@ -19,6 +19,7 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
@@ -404,20 +405,19 @@ private:
         } else {
             QString file = path;
             file.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            QString resolved
-                = QFileInfo(file).isAbsolute() ? file : m_folder + QLatin1Char('/') + file;
-            // Files made on another machine name folders that are not here: the texture beside
-            // the model file is taken then.
-            QString existing = datamodelMesh::findFile(resolved);
+            // Files made on another machine name folders that are not here, absolute ones among
+            // them: the texture beside the model file is taken then. No file outside the
+            // model's folder is read.
+            QString existing = datamodelMesh::findFile(basic::pathInFolder(m_folder, file));
             if (existing.isEmpty())
                 existing = datamodelMesh::findFile(
-                    m_folder + QLatin1Char('/') + QFileInfo(file).fileName());
-            if (!existing.isEmpty()) {
-                resolved = existing;
-                image = domainGeometry3D::readImageFile(resolved);
-            }
-            file = resolved;
-            material->setTextureFile(file);
+                    basic::fileInFolder(m_folder, QFileInfo(file).fileName()));
+            if (!existing.isEmpty())
+                image = domainGeometry3D::readImageFile(existing);
+            // A texture not found keeps the name the file gave, taken against the model's folder.
+            material->setTextureFile(existing.isEmpty()
+                    ? (QFileInfo(file).isAbsolute() ? file : QDir(m_folder).filePath(file))
+                    : existing);
         }
         if (!image.isNull())
             material->setTexture(QPixmap::fromImage(image.mirrored(false, true)));

@@ -2,6 +2,7 @@
 
 #include "surfacemerge.h"
 
+#include <basic/fileutils.h>
 #include <basic/progress.h>
 
 #include <geometry/point3d.h>
@@ -96,7 +97,7 @@ public:
     // 1 read to its end, -7 not openable, -10
     // a colour or transparency line without material or value, -11 a value that is no number
     // (the values read before stay).
-    int readMaterialFile(const QString& path);
+    int readMaterialFile(const basic::FolderPath& path);
 
 private:
     struct FaceTriangle

@@ -64,32 +64,49 @@ int textureNameIndex(const ObjTokens& parts)
     return i;
 }
 
+// What a name in an OBJ or MTL file becomes inside the folder of that file: written with
+// either separator, "./" in front or not; empty when it would leave the folder (an absolute
+// name, one that climbs out).
+basic::FolderPath nameInFolder(const QString& folder, QString name)
+{
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (name.startsWith(QLatin1String("./")))
+        name.remove(0, 2);
+    return basic::pathInFolder(folder, name);
+}
+
 } // namespace
 
 int DataOBJ::readMaterialLibraryLine(const QString& objFolder, const QString& line)
 {
     QString rest = line;
     rest.remove(QStringLiteral("mtllib"));
-    QStringList paths;
+    QVector<basic::FolderPath> paths;
+    bool named = false;
     while (rest.contains(MtlSuffix)) {
         rest = rest.trimmed();
-        QString name = rest.left(rest.indexOf(MtlSuffix)) + MtlSuffix;
+        const QString name = rest.left(rest.indexOf(MtlSuffix)) + MtlSuffix;
         rest.remove(name);
-        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        while (name.startsWith(QLatin1String("./")))
-            name.remove(0, 2);
-        paths.append(QDir::isAbsolutePath(name) ? name : objFolder + QLatin1Char('/') + name);
+        named = true;
+        const basic::FolderPath path = nameInFolder(objFolder, name);
+        if (path.isEmpty())
+            progressMessage(
+                tr("WARNING: Material file [%1] lies outside the folder of the OBJ file and is "
+                   "not read")
+                    .arg(name));
+        else
+            paths.append(path);
     }
-    if (paths.isEmpty())
+    if (!named)
         return ObjNoMaterialFile;
     progressMessage(tr("Reading materials ..."));
-    std::for_each(
-        paths.crbegin(), paths.crend(), [this](const QString& path) { readMaterialFile(path); });
+    std::for_each(paths.crbegin(), paths.crend(),
+        [this](const basic::FolderPath& path) { readMaterialFile(path); });
     progressMessage(tr("%1 material(s) read.").arg(m_factory->materialCount()));
     return ObjDone;
 }
 
-int DataOBJ::readMaterialFile(const QString& path)
+int DataOBJ::readMaterialFile(const basic::FolderPath& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -189,13 +206,14 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
                         .arg(path, QString::fromUtf8(parts.at(0).data(), int(parts.at(0).size()))));
                 continue;
             }
-            QString name = parts.rest(nameIndex);
-            const QString written = name;
-            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            while (name.startsWith(QLatin1String("./")))
-                name.remove(0, 2);
-            const QString wanted
-                = QDir::isAbsolutePath(name) ? name : folder + QLatin1Char('/') + name;
+            const QString written = parts.rest(nameIndex);
+            const basic::FolderPath wanted = nameInFolder(folder, written);
+            if (wanted.isEmpty()) {
+                progressMessage(tr("WARNING: Texture file [%1] lies outside the folder of [%2]; "
+                                   "the material goes without it")
+                                    .arg(written, path));
+                continue;
+            }
             QString texturePath = datamodelMesh::findFile(wanted);
             if (texturePath.isEmpty())
                 texturePath = missingTexture(wanted);

@@ -288,9 +288,9 @@ int DataVRML::handleImageTexture(int& pos)
             = QFileInfo(m_files.value(m_tokenFiles.value(value), m_fileName)).absolutePath();
         const QString path = QDir::cleanPath(folder + QLatin1Char('/') + url);
         // A url that leads out of the scene's folder is not followed.
-        const bool inside
-            = path.startsWith(QFileInfo(m_fileName).absolutePath() + QLatin1Char('/'));
-        const QString found = inside ? datamodelMesh::findFile(path) : QString();
+        const QString sceneFolder = QFileInfo(m_fileName).absolutePath();
+        const QString found = datamodelMesh::findFile(
+            basic::pathInFolder(sceneFolder, QDir(sceneFolder).relativeFilePath(path)));
         if (found.isEmpty()) {
             const QString line
                 = QStringLiteral("WARNING: Could not find texture file [%1]").arg(path);

@@ -63,7 +63,7 @@ GeometricContainer* MeshFactory::createRootContainer(const QString& id, const QS
 {
     ensureModel("rootContainer");
     auto* container = new GeometricContainer(model->getRoot(), uniqueId(id), name);
-    model->getRepository()->addObject(container);
+    model::addFileObject(*model->getRepository(), container);
     m_importRoot = container;
     return container;
 }
@@ -74,7 +74,7 @@ GeometricContainer* MeshFactory::startContainer(
     ensureModel("startContainer");
     auto* container
         = new GeometricContainer(parent ? parent : model->getRoot(), uniqueId(id), name);
-    model->getRepository()->addObject(container);
+    model::addFileObject(*model->getRepository(), container);
     return container;
 }
 
@@ -84,7 +84,7 @@ domainGeometry3D::Surface* MeshFactory::createSurface(
     ensureModel("createSurface");
     auto* surface = new domainGeometry3D::Surface(
         container ? container : model->getRoot(), uniqueId(id), name);
-    model->getRepository()->addObject(surface);
+    model::addFileObject(*model->getRepository(), surface);
     return surface;
 }
 
@@ -94,7 +94,7 @@ domainGeometry3D::ObjectLines* MeshFactory::createLines(
     ensureModel("createLines");
     auto* lines = new domainGeometry3D::ObjectLines(
         container ? container : model->getRoot(), uniqueId(id), name);
-    model->getRepository()->addObject(lines);
+    model::addFileObject(*model->getRepository(), lines);
     return lines;
 }
 
@@ -104,7 +104,7 @@ void MeshFactory::addElement(domainGeometry3D::GeometricElement* element)
     const QString id = uniqueId(element->getID());
     if (id != element->getID())
         changeID(element, id);
-    model->getRepository()->addObject(element);
+    model::addFileObject(*model->getRepository(), element);
 }
 
 Material* MeshFactory::startMaterial(const QString& id, const QString& name)
@@ -194,16 +194,18 @@ void setImportMetaData(domainBim::FactoryGeometry& factory, const QString& forma
     metaData.setExportCreated(QFileInfo(filePath).lastModified());
 }
 
-QString findFile(const QString& path)
+QString findFile(const basic::FolderPath& path)
 {
-    const QFileInfo info(path);
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo info(path.path());
     if (info.isFile())
         return path;
-    const QDir folder = info.absoluteDir();
+    const QString folder = info.absolutePath();
     const QString name = info.fileName();
-    for (const QString& entry : folder.entryList(QDir::Files)) {
+    for (const QString& entry : QDir(folder).entryList(QDir::Files)) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return folder.filePath(entry);
+            return basic::fileInFolder(folder, entry);
     }
     return QString();
 }

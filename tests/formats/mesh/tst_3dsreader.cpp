@@ -269,6 +269,47 @@ private slots:
         QCOMPARE(prompts.unexpectedPrompts(), 0);
     }
 
+    // A texture name that leaves the folder of the file, with ".." or as an absolute path,
+    // opens no file outside it, though one stands there: the image of its base name beside
+    // the file is taken, or none.
+    void textureNamesLeavingTheFolderOpenNothingOutside_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("climbing") << "../outside.png" << false;
+        QTest::newRow("absolute") << "%1/outside.png" << false;
+        QTest::newRow("climbing, the image beside") << "../outside.png" << true;
+        QTest::newRow("absolute, the image beside") << "%1/outside.png" << true;
+    }
+    void textureNamesLeavingTheFolderOpenNothingOutside()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, beside);
+        testSupport::TempFolder root;
+        stored = stored.arg(root.path());
+        const QString path = root.writeFile(QStringLiteral("model/t.3ds"),
+            file(boxObject("B", "wood", 0, 1, 1, 1)
+                + materialBlock("wood", 10, -1, stored.toUtf8().constData())));
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(root.filePath(QStringLiteral("outside.png"))));
+        const QString besideFile = root.filePath(QStringLiteral("model/outside.png"));
+        if (beside)
+            QVERIFY(image.save(besideFile));
+        testSupport::ScopedPrompts prompts;
+        if (!beside)
+            prompts.enqueue(int(QMessageBox::YesToAll));
+        Import3ds run;
+        QCOMPARE(run.run(path), 1);
+        domainGeometry3D::Material* wood
+            = run.object<Surface>(QStringLiteral("t.3ds::B"))->getMaterial();
+        QCOMPARE(wood->hasTexture(), beside);
+        QCOMPARE(run.progress.messages.contains(
+                     QStringLiteral("Texture [%1], read from [%2]").arg(stored, besideFile)),
+            beside);
+        QCOMPARE(prompts.pendingAnswers(), 0);
+    }
+
     // A file cut off anywhere, or with a chunk length beyond its end, reads as far as it is
     // whole, with an error line and never beyond its bytes, and fails; the whole file reads.
     void damagedFilesReadAsFarAsWhole()

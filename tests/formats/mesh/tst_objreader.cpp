@@ -743,6 +743,69 @@ private slots:
         QCOMPARE(prompts.askedTitles(), QStringList());
     }
 
+    // The names of the OBJ and MTL files reach only files inside the folder of the file that
+    // names them: a material library or a texture named out of it with "..", either
+    // separator, or by an absolute path is named and not read, though a file stands there.
+    void namesLeavingTheFolderAreNotRead_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("texture");
+        QTest::addColumn<QString>("refused");
+        // "%1" stands for the folder above the model's.
+        QTest::newRow("library and texture beside") << "m.mtl" << "tex.png" << QString();
+        QTest::newRow("library in a subfolder") << "sub/../m.mtl" << "./tex.png" << QString();
+        QTest::newRow("library climbing") << "../outside.mtl" << QString() << "../outside.mtl";
+        QTest::newRow("library climbing with backslashes")
+            << "..\\outside.mtl" << QString() << "..\\outside.mtl";
+        QTest::newRow("library climbing back in")
+            << "sub/../../outside.mtl" << QString() << "sub/../../outside.mtl";
+        QTest::newRow("library absolute") << "%1/outside.mtl" << QString() << "%1/outside.mtl";
+        QTest::newRow("texture climbing") << "m.mtl" << "../tex.png" << "../tex.png";
+        QTest::newRow("texture climbing with backslashes")
+            << "m.mtl" << "..\\tex.png" << "..\\tex.png";
+        QTest::newRow("texture absolute") << "m.mtl" << "%1/tex.png" << "%1/tex.png";
+    }
+    void namesLeavingTheFolderAreNotRead()
+    {
+        QFETCH(QString, library);
+        QFETCH(QString, texture);
+        QFETCH(QString, refused);
+        testSupport::TempFolder root;
+        library = library.arg(root.path());
+        texture = texture.arg(root.path());
+        refused = refused.arg(root.path());
+        root.writeFile(QStringLiteral("outside.mtl"), "newmtl stone\nKd 0.5 0.5 0.5\n");
+        root.writeFile(QStringLiteral("model/sub/keep"), {});
+        root.writeFile(
+            QStringLiteral("model/m.mtl"), "newmtl stone\nmap_Kd " + texture.toUtf8() + "\n");
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        for (const char* folder : {"", "model/"})
+            QVERIFY(image.save(root.filePath(QLatin1String(folder) + QStringLiteral("tex.png"))));
+        const QString path = root.writeFile(QStringLiteral("model/model.obj"),
+            "mtllib " + library.toUtf8() + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+        datamodelOBJ::Factory factory;
+        factory.options.nameSpace = QStringLiteral("ns");
+        meshTest::RecordingProgress progress;
+        testSupport::ScopedPrompts prompts;
+        QCOMPARE(datamodelOBJ::DataOBJ().importFile(&factory, path, &progress), 1);
+        domainGeometry3D::Material* stone = factory.findMaterial(QStringLiteral("stone"));
+        const bool libraryRefused = texture.isEmpty() && !refused.isEmpty();
+        QCOMPARE(stone == nullptr, libraryRefused);
+        if (stone)
+            QCOMPARE(stone->hasTexture(), refused.isEmpty());
+        const QString warning = libraryRefused
+            ? QStringLiteral("WARNING: Material file [%1] lies outside the folder of the OBJ "
+                             "file and is not read")
+                  .arg(refused)
+            : QStringLiteral("WARNING: Texture file [%1] lies outside the folder of [%2]; the "
+                             "material goes without it")
+                  .arg(refused, root.filePath(QStringLiteral("model/m.mtl")));
+        QCOMPARE(progress.messages.contains(warning), !refused.isEmpty());
+        QCOMPARE(prompts.askedTitles(), QStringList());
+        factory.deleteModel();
+    }
+
     // A texture whose header declares more pixels than its file can hold is not allocated:
     // the material stays without texture and the model is read.
     void textureDeclaringMoreThanItsFileIsLeftOut()
