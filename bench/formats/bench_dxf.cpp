@@ -5,9 +5,9 @@
 // against the file's size, on the generated drawing and on real drawings tiled to about 70 MB:
 // the mixed one (3D faces, a block insert, hatches, multi-line texts and extended data, the
 // entities of the shared sample drawings in one), and each sample drawing's own entities; and
-// on 50,000 solid hatches with a hole each, on nested turned inserts with splines and bulges,
-// and on a floor plan of rooms and doors nested three deep whose hatches, splines and inserts
-// vary from one to the next.
+// on 50,000 solid hatches with a hole each, on splines alone, on nested turned inserts with
+// splines and bulges, and on a floor plan of rooms and doors nested three deep whose hatches,
+// splines and inserts vary from one to the next.
 
 #include "../benchmemory.h"
 #include "../benchsamples.h"
@@ -117,6 +117,58 @@ QByteArray generatedHatches(int hatches)
             "76\n1\n98\n0\n",
             0x100 + i, i % 8, x, y, x + 2.0, y, x + 2.0, y + 2.0, x, y + 2.0, x + 1.0, y + 1.0);
         out.append(buffer, length);
+    }
+    out += "0\nENDSEC\n0\nEOF\n";
+    return out;
+}
+
+// Splines alone, as a drawing of smooth outlines holds them: cubic splines of eight to
+// nineteen control points (five to sixteen knot spans) in model space, each third rational,
+// their knots uniform and clamped.
+QByteArray generatedSplines(int splines)
+{
+    QByteArray out;
+    out.reserve(splines * 720 + 4096);
+    out += "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n6\n0\nENDSEC\n";
+    out += "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n5\n2\n70\n1\n"
+           "0\nLAYER\n5\n10\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n2\n0\n"
+           "70\n0\n62\n7\n6\nCONTINUOUS\n0\nENDTAB\n";
+    out += "0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n70\n1\n0\nBLOCK_RECORD\n5\n1F\n"
+           "100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n*Model_Space\n"
+           "0\nENDTAB\n0\nENDSEC\n";
+    out += "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n330\n1F\n100\nAcDbEntity\n8\n0\n"
+           "100\nAcDbBlockBegin\n2\n*Model_Space\n70\n0\n10\n0.0\n20\n0.0\n30\n0.0\n"
+           "3\n*Model_Space\n1\n\n0\nENDBLK\n5\n21\n330\n1F\n100\nAcDbEntity\n8\n0\n"
+           "100\nAcDbBlockEnd\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    char buffer[256];
+    quint32 handle = 0x100;
+    for (int i = 0; i < splines; ++i) {
+        const int count = 8 + i % 12;
+        const bool rational = i % 3 == 0;
+        const double x = (i % 300) * 10.0;
+        const double y = (i / 300) * 10.0;
+        int length = std::snprintf(buffer, sizeof buffer,
+            "0\nSPLINE\n5\n%X\n330\n1F\n100\nAcDbEntity\n8\n0\n100\nAcDbSpline\n210\n0.0\n"
+            "220\n0.0\n230\n1.0\n70\n%d\n71\n3\n72\n%d\n73\n%d\n74\n0\n",
+            handle++, rational ? 12 : 8, count + 4, count);
+        out.append(buffer, length);
+        for (int k = 0; k < count + 4; ++k) {
+            const int knot = std::clamp(k - 3, 0, count - 3);
+            length = std::snprintf(buffer, sizeof buffer, "40\n%d.0\n", knot);
+            out.append(buffer, length);
+        }
+        if (rational) {
+            for (int k = 0; k < count; ++k) {
+                length = std::snprintf(buffer, sizeof buffer, "41\n%.2f\n", 1.0 + 0.25 * (k % 3));
+                out.append(buffer, length);
+            }
+        }
+        for (int k = 0; k < count; ++k) {
+            const double angle = 0.7 * k + 0.01 * (i % 97);
+            length = std::snprintf(buffer, sizeof buffer, "10\n%.4f\n20\n%.4f\n30\n0.0\n",
+                x + 0.6 * k + std::cos(angle) * 2.0, y + std::sin(angle) * (1.5 + 0.1 * (k % 4)));
+            out.append(buffer, length);
+        }
     }
     out += "0\nENDSEC\n0\nEOF\n";
     return out;
@@ -654,6 +706,8 @@ const QString& realDrawingFile(const QString& name)
     QByteArray data;
     if (name == QLatin1String("hatches")) {
         data = generatedHatches(50000);
+    } else if (name == QLatin1String("splines")) {
+        data = generatedSplines(85000);
     } else if (name == QLatin1String("inserts")) {
         data = generatedInserts(40000);
     } else if (name == QLatin1String("plan")) {
@@ -675,9 +729,10 @@ const QString& realDrawingFile(const QString& name)
     return files.emplace(name, path).first->second;
 }
 
-// The real drawings, and beside them 50,000 solid hatches with holes, 40,000 nested turned
-// inserts with as many splines and bulged polylines, and the floor plan of 30,000 groups.
-const char* const realDrawings[] = {"hatches", "inserts", "plan",
+// The real drawings, and beside them 50,000 solid hatches with holes, 85,000 splines alone,
+// 40,000 nested turned inserts with as many splines and bulged polylines, and the floor plan of
+// 30,000 groups.
+const char* const realDrawings[] = {"hatches", "splines", "inserts", "plan",
     "mixed", "3dface_R2018", "hatches_2_R2018", "mtext_columns_R2000", "qcad_extendeddata_R2013"};
 
 void readWithDrawingLayer(benchmark::State& state)
@@ -804,9 +859,9 @@ BENCHMARK(importWholeDrawing)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(importRealDrawing)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {1, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(readRealWithGdal)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(readRealWithGdal)->DenseRange(0, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(readWithGdal)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(readWithEzdxf)->Arg(500000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -370,6 +370,9 @@ struct GeneratedSchedule
 // setDuration reaches both the task and the arrays. It gives the calculation's dates.
 class PlainSchedulePass
 {
+    // It reads the network as this pass does.
+    friend class WorkingMinutePass;
+
 public:
     explicit PlainSchedulePass(domainActivities::ActivityProject& project)
         : m_project(project)
@@ -915,6 +918,288 @@ private:
     std::vector<qint64> m_spanFinish;
 };
 
+// The anchor of the real plan: a plain critical-path pass over arrays in working minutes, as a
+// scheduler outside the program computes. The network is read as the pass above reads it, and
+// every date is converted once into the working minutes of the plan's calendar: a table of the
+// minutes worked before each day and each span of it. A run makes the forward pass over the
+// arrays with integer arithmetic only (a start is the first working minute after every link's
+// bound, a finish its duration later, a summary the span of its children), then converts the
+// starts and finishes that moved back into instants and writes them. It answers plans
+// of one calendar, automatically planned tasks with work, lags in working time and links
+// without lag; prepare() is false for any other.
+class WorkingMinutePass
+{
+public:
+    explicit WorkingMinutePass(domainActivities::ActivityProject& project)
+        : m_network(project)
+    {
+    }
+
+    bool prepare(Task* root)
+    {
+        PlainSchedulePass& net = m_network;
+        net.prepare(root);
+        const size_t n = net.m_tasks.size();
+        m_clock = &domainActivities::LocalClock::current();
+        m_calendar = nullptr;
+        for (size_t i = 0; i < n; ++i) {
+            const PlainSchedulePass::TaskInfo& info = net.m_info[i];
+            if (!info.calendar)
+                return false;
+            if (!m_calendar)
+                m_calendar = &info.calendar->calendar();
+            if (&info.calendar->calendar() != m_calendar || info.startMs >= 0 || info.startDay > 0
+                || info.fixedTime >= 0 || info.done || (info.summary && !info.setsSpan)
+                || (!info.summary && !info.automatic)
+                || (!info.summary && info.duration <= 0))
+                return false;
+        }
+        m_firstDay = m_network.m_firstDay;
+        m_dayWorked.assign(1, 0);
+        m_spanFirst.assign(1, 0);
+        m_spanFrom.clear();
+        m_spanEnd.clear();
+        m_spanWorked.clear();
+        // The edges in the order of the passes, their lags in working minutes.
+        m_first = net.m_inFirst;
+        m_edges.clear();
+        for (const PlainSchedulePass::Edge& edge : net.m_inEdges) {
+            const PlainSchedulePass::Lag& lag = edge.lag;
+            int minutes = 0;
+            if (lag.percent || !lag.valid
+                || (lag.working ? !PlainSchedulePass::workingMinutes(*m_calendar, lag, minutes)
+                                : lag.seconds != 0))
+                return false;
+            m_edges.push_back({edge.task, lag.type, minutes});
+        }
+        m_order = net.m_order;
+        m_children = net.m_children;
+        m_summary.assign(n, 0);
+        m_duration.assign(n, 0);
+        m_start.assign(n, 0);
+        m_finish.assign(n, 0);
+        // No minute written yet: the first run writes every date.
+        m_writtenStart.assign(n, -1);
+        m_writtenFinish.assign(n, -1);
+        const qint64 projectStart = minuteOf(net.m_projectStart);
+        for (size_t i = 0; i < n; ++i) {
+            m_summary[i] = net.m_info[i].summary ? 1 : 0;
+            m_duration[i] = net.m_info[i].duration;
+            const qint64 start = net.m_start[i];
+            m_start[i] = start == Unset ? projectStart : minuteOf(start);
+        }
+        return true;
+    }
+
+    void setDuration(Task* task, int minutes)
+    {
+        task->setDuration(minutes);
+        const int i = m_network.m_index.value(task, -1);
+        if (i >= 0)
+            m_duration[size_t(i)] = minutes;
+    }
+
+    void run()
+    {
+        for (size_t k = 0; k < m_order.size(); ++k) {
+            const size_t i = size_t(m_order[k]);
+            if (m_summary[i]) {
+                qint64 start = std::numeric_limits<qint64>::max();
+                qint64 finish = std::numeric_limits<qint64>::min();
+                for (int child : m_children[i]) {
+                    start = std::min(start, m_start[size_t(child)]);
+                    finish = std::max(finish, m_finish[size_t(child)]);
+                }
+                m_start[i] = start;
+                m_finish[i] = finish;
+                continue;
+            }
+            const qint64 duration = m_duration[i];
+            bool bound = false;
+            qint64 start = 0;
+            for (int e = m_first[k]; e < m_first[k + 1]; ++e) {
+                const Edge& edge = m_edges[size_t(e)];
+                const size_t p = size_t(edge.task);
+                qint64 allowed = 0;
+                switch (edge.type) {
+                case model::LagInfo::FinishToStart:
+                    allowed = m_finish[p] + edge.minutes;
+                    break;
+                case model::LagInfo::StartToStart:
+                    allowed = m_start[p] + edge.minutes;
+                    break;
+                case model::LagInfo::FinishToFinish:
+                    allowed = m_finish[p] + edge.minutes - duration;
+                    break;
+                case model::LagInfo::StartToFinish:
+                    allowed = m_start[p] + edge.minutes - duration;
+                    break;
+                default:
+                    continue;
+                }
+                start = bound ? std::max(start, allowed) : allowed;
+                bound = true;
+            }
+            if (bound)
+                m_start[i] = start;
+            m_finish[i] = m_start[i] + duration;
+        }
+        // Only the minutes that moved are converted back.
+        for (size_t i = 0; i < m_start.size(); ++i) {
+            if (m_start[i] != m_writtenStart[i]) {
+                m_network.m_tasks[i]->setStartValue(
+                    domainActivities::DeferredDateTime::ofInstant(startInstant(m_start[i])));
+                m_writtenStart[i] = m_start[i];
+            }
+            if (m_finish[i] != m_writtenFinish[i]) {
+                m_network.m_tasks[i]->setFinishValue(
+                    domainActivities::DeferredDateTime::ofInstant(finishInstant(m_finish[i])));
+                m_writtenFinish[i] = m_finish[i];
+            }
+        }
+    }
+
+private:
+    static constexpr qint64 Unset = domainActivities::LocalClock::Unset;
+    static constexpr qint64 MsPerMinute = 60000;
+
+    struct Edge
+    {
+        int task;
+        int type;
+        int minutes;
+    };
+
+    // Adds the days up to the Julian day.
+    void reach(qint64 day)
+    {
+        while (m_firstDay + qint64(m_dayWorked.size()) - 1 <= day) {
+            const qint64 next = m_firstDay + qint64(m_dayWorked.size()) - 1;
+            qint64 worked = m_dayWorked.back();
+            for (const domainActivities::CalendarDay::Bounds& span :
+                m_calendar->getCalendarDay(int(next))->getBounds()) {
+                m_spanFrom.push_back(span.from);
+                m_spanEnd.push_back(span.end);
+                m_spanWorked.push_back(worked);
+                worked += (span.end - span.from) / MsPerMinute;
+            }
+            m_spanFirst.push_back(int(m_spanFrom.size()));
+            m_dayWorked.push_back(worked);
+        }
+    }
+
+    // The working minutes before the instant.
+    qint64 minuteOf(qint64 instant)
+    {
+        qint64 day = 0;
+        int ms = 0;
+        m_clock->toLocal(instant, day, ms);
+        reach(day);
+        const size_t d = size_t(day - m_firstDay);
+        qint64 worked = m_dayWorked[d];
+        for (int s = m_spanFirst[d]; s < m_spanFirst[d + 1]; ++s) {
+            if (ms <= m_spanFrom[size_t(s)])
+                break;
+            worked += (std::min<qint64>(ms, m_spanEnd[size_t(s)]) - m_spanFrom[size_t(s)]) / MsPerMinute;
+        }
+        return worked;
+    }
+
+    // The day whose work holds the minute: the first with more work before its end, or, for
+    // the end of a minute, with the minute's end before it.
+    size_t dayOf(qint64 minute, bool end)
+    {
+        while (m_dayWorked.back() < minute + (end ? 0 : 1))
+            reach(m_firstDay + qint64(m_dayWorked.size()) * 2);
+        const auto day = end ? std::lower_bound(m_dayWorked.cbegin() + 1, m_dayWorked.cend(), minute)
+                             : std::upper_bound(m_dayWorked.cbegin() + 1, m_dayWorked.cend(), minute);
+        return size_t(day - m_dayWorked.cbegin()) - 1;
+    }
+
+    // The instant at which the working minute begins.
+    qint64 startInstant(qint64 minute)
+    {
+        const size_t d = dayOf(minute, false);
+        int s = m_spanFirst[d];
+        while (m_spanWorked[size_t(s)] + (m_spanEnd[size_t(s)] - m_spanFrom[size_t(s)]) / MsPerMinute
+            <= minute)
+            ++s;
+        return m_clock->toInstant(m_firstDay + qint64(d),
+            int(m_spanFrom[size_t(s)] + (minute - m_spanWorked[size_t(s)]) * MsPerMinute));
+    }
+
+    // The instant at which the working minute before it ends.
+    qint64 finishInstant(qint64 minute)
+    {
+        const size_t d = dayOf(minute, true);
+        int s = m_spanFirst[d];
+        while (m_spanWorked[size_t(s)] + (m_spanEnd[size_t(s)] - m_spanFrom[size_t(s)]) / MsPerMinute
+            < minute)
+            ++s;
+        const qint64 ms = m_spanFrom[size_t(s)] + (minute - m_spanWorked[size_t(s)]) * MsPerMinute;
+        const qint64 day = m_firstDay + qint64(d) + ms / domainActivities::LocalClock::MsPerDay;
+        return m_clock->toInstant(day, int(ms % domainActivities::LocalClock::MsPerDay));
+    }
+
+    PlainSchedulePass m_network;
+    domainActivities::LocalClock* m_clock = nullptr;
+    const domainActivities::Calendar* m_calendar = nullptr;
+    qint64 m_firstDay = 0;
+    // The minutes worked before each day from the first, one more than the days held.
+    std::vector<qint64> m_dayWorked;
+    // The spans of the days in milliseconds of their day, the first of each day, and the
+    // minutes worked before each.
+    std::vector<int> m_spanFirst;
+    std::vector<qint64> m_spanFrom;
+    std::vector<qint64> m_spanEnd;
+    std::vector<qint64> m_spanWorked;
+    std::vector<int> m_order;
+    std::vector<int> m_first;
+    std::vector<Edge> m_edges;
+    std::vector<std::vector<int>> m_children;
+    std::vector<char> m_summary;
+    std::vector<qint64> m_duration;
+    std::vector<qint64> m_start;
+    std::vector<qint64> m_finish;
+    // The minutes whose dates the tasks hold.
+    std::vector<qint64> m_writtenStart;
+    std::vector<qint64> m_writtenFinish;
+};
+
+// The anchor of a generated plan: the pass in working minutes where the plan fits it (one
+// calendar, no restriction, lags in working time), else the pass on instants and tables of
+// spans, which answers every plan the calculation does.
+class SchedulePassAnchor
+{
+public:
+    explicit SchedulePassAnchor(domainActivities::ActivityProject& project)
+        : m_minutes(project)
+        , m_instants(project)
+    {
+    }
+
+    void prepare(Task* root)
+    {
+        m_inMinutes = m_minutes.prepare(root);
+        if (!m_inMinutes)
+            m_instants.prepare(root);
+    }
+    void run() { m_inMinutes ? m_minutes.run() : m_instants.run(); }
+    void setDuration(Task* task, int minutes)
+    {
+        if (m_inMinutes)
+            m_minutes.setDuration(task, minutes);
+        else
+            m_instants.setDuration(task, minutes);
+    }
+    bool inMinutes() const { return m_inMinutes; }
+
+private:
+    WorkingMinutePass m_minutes;
+    PlainSchedulePass m_instants;
+    bool m_inMinutes = false;
+};
+
 // The processor time of the calling thread in milliseconds: on a loaded machine it stays near
 // what the work costs while the wall time takes in the waits for a processor.
 double threadCpuMs()
@@ -959,8 +1244,9 @@ void prepareRun(benchmark::State& state)
 // The calculation on one network after one duration edit, and in the same iterations the anchor
 // on a copy of it after the same edit: the counters give the anchor's time per pass, the ratio
 // of the two, the time of the first calculation (which builds the network) against the anchor's
-// pass, and whether both gave the same dates. The third argument is 1 for the zone pinned as in
-// the program, 0 for TZ unset.
+// pass, whether both gave the same dates and whether the anchor was the pass in working minutes
+// (`anchor_in_minutes`). The third argument is 1 for the zone pinned as in the program, 0 for TZ
+// unset.
 void BM_CalculateSchedule(benchmark::State& state)
 {
     const int shape = int(state.range(0));
@@ -972,10 +1258,11 @@ void BM_CalculateSchedule(benchmark::State& state)
     // calculation's own.
     QElapsedTimer plainFirst;
     plainFirst.start();
-    PlainSchedulePass pass(plain.project);
+    SchedulePassAnchor pass(plain.project);
     pass.prepare(plain.model->getRootTask());
     pass.run();
     state.counters["plain_first_ms"] = double(plainFirst.nsecsElapsed()) / 1e6;
+    state.counters["anchor_in_minutes"] = pass.inMinutes() ? 1 : 0;
     state.counters["tasks"] = schedule.taskCount;
     state.counters["links"] = schedule.project.getTaskRelation().linkCount();
     QElapsedTimer timer;
@@ -1134,10 +1421,10 @@ domainActivities::TaskModel* importPlan(
 
 // The first calculation of the tiled real plan, as it comes from the import, and in the
 // iterations a calculation after one duration edit, each against the plain critical-path pass
-// on the same plan imported again: the pass over the arrays it read (median of five), after the
-// same edit. The anchor's reading of the network and its first pass are given apart
-// (`plain_read_ms`). `sameAsFile` is 1 when the first calculation leaves every task at the dates
-// the file stores, `sameAsPlainPass` when both give the same dates after the edits.
+// in working minutes on the same plan imported again: the pass over the arrays it read (median
+// of five), after the same edit. The anchor's reading of the network and its first pass are
+// given apart (`plain_read_ms`). `sameAsFile` is 1 when the first calculation leaves every task
+// at the dates the file stores, `sameAsPlainPass` when both give the same dates after the edits.
 void BM_TiledRealPlan(benchmark::State& state)
 {
     setZonePinned(true);
@@ -1168,8 +1455,11 @@ void BM_TiledRealPlan(benchmark::State& state)
     const double firstMs = double(timer.nsecsElapsed()) / 1e6;
     const double firstCpuMs = threadCpuMs() - firstCpu;
     timer.start();
-    PlainSchedulePass pass(plain);
-    pass.prepare(plainModel->getRootTask());
+    WorkingMinutePass pass(plain);
+    if (!pass.prepare(plainModel->getRootTask())) {
+        state.SkipWithError("the plan does not fit a pass in working minutes");
+        return;
+    }
     pass.run();
     const double plainReadMs = double(timer.nsecsElapsed()) / 1e6;
     std::vector<double> bare;

@@ -8,6 +8,7 @@
 #include "task.h"
 #include "taskprefetch.h"
 #include "tasksets.h"
+#include "workingtimetable.h"
 
 #include <algorithm>
 #include <basic/errorcode.h>
@@ -17,6 +18,7 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 
 namespace domainActivities {
 
@@ -557,7 +559,8 @@ namespace {
 // What a pass needs of a task besides its dates, read once per calculation.
 struct TaskFacts
 {
-    const Calendar* calendar = nullptr;
+    // The working time of the task's calendar.
+    WorkingTimeTable* calendar = nullptr;
     // The restriction's start time in milliseconds of the day (below 0 for none), its week day
     // (0 for none) and its fixed time in minutes (below 0 for none).
     int startMs = -1;
@@ -586,13 +589,26 @@ qint64 movedBy(qint64 instant, qint64 seconds)
     return instant == Unset ? Unset : instant + seconds * 1000;
 }
 
+// The calendar of a calendar's working-time table, for the lengths of its days and months.
+const Calendar* calendarBehind(const Calendar* calendar)
+{
+    return calendar;
+}
+
+const Calendar* calendarBehind(const WorkingTimeTable* table)
+{
+    return table ? &table->calendar() : nullptr;
+}
+
 // The instant moved by a lag in working time of the calendar, later for a lag above 0 (`sign`
-// 1) and earlier for one below; false when the calendar cannot count it.
-bool movedByWorkingTime(LocalClock& clock, const Calendar* calendar, qint64 instant,
+// 1) and earlier for one below; false when the calendar cannot count it. The working time is
+// a calendar or the table of one.
+template <typename WorkingTime>
+bool movedByWorkingTime(LocalClock& clock, WorkingTime* calendar, qint64 instant,
     const ScheduleLink& link, int sign, qint64& moved)
 {
     int minutes = 0;
-    if (!calendar || instant == Unset || !link.workingMinutesOn(calendar, minutes))
+    if (!calendar || instant == Unset || !link.workingMinutesOn(calendarBehind(calendar), minutes))
         return false;
     if (qint64(minutes) * sign > 0) {
         moved = calendar->addWorkingMinutes(clock, instant, std::abs(minutes));
@@ -605,8 +621,9 @@ bool movedByWorkingTime(LocalClock& clock, const Calendar* calendar, qint64 inst
 
 // The start that a link allows its successor, from the predecessor's dates; false when the
 // link binds nothing.
+template <typename WorkingTime>
 bool linkedStart(LocalClock& clock, const ScheduleLink& link, qint64 start, qint64 finish,
-    const Calendar* successorCalendar, int successorDuration, qint64& allowed)
+    WorkingTime* successorCalendar, int successorDuration, qint64& allowed)
 {
     const bool fromFinish
         = link.type == model::LagInfo::FinishToStart || link.type == model::LagInfo::FinishToFinish;
@@ -644,8 +661,9 @@ bool linkedStart(LocalClock& clock, const ScheduleLink& link, qint64 start, qint
 
 // The finish that a link allows the task before it, from the successor's dates and with a lag
 // in working time of the successor's calendar; false when the link binds nothing.
+template <typename WorkingTime>
 bool linkedFinish(LocalClock& clock, const ScheduleLink& link, qint64 start, qint64 finish,
-    const Calendar* calendar, const Calendar* successorCalendar, int duration, qint64& allowed)
+    WorkingTime* calendar, WorkingTime* successorCalendar, int duration, qint64& allowed)
 {
     if (link.type < model::LagInfo::FinishToFinish || link.type > model::LagInfo::StartToStart
         || !calendar)
@@ -692,6 +710,26 @@ struct ScheduleArrays
     std::vector<qint64> finish;
     std::vector<qint64> ownStart;
     std::vector<qint64> ownFinish;
+    // The working-time tables of the calculation's calendars, made anew for each, as a
+    // calendar's days can change between two.
+    std::vector<std::pair<const Calendar*, std::unique_ptr<WorkingTimeTable>>> tables;
+
+    WorkingTimeTable* tableOf(const Calendar* calendar)
+    {
+        if (!calendar)
+            return nullptr;
+        // A plan has few calendars, and most tasks share the one of the task before.
+        if (!tables.empty() && tables.back().first == calendar)
+            return tables.back().second.get();
+        auto own = std::find_if(tables.begin(), tables.end(),
+            [calendar](const auto& table) { return table.first == calendar; });
+        if (own == tables.end()) {
+            tables.emplace_back(calendar, std::make_unique<WorkingTimeTable>(*calendar));
+            return tables.back().second.get();
+        }
+        std::iter_swap(own, tables.end() - 1);
+        return tables.back().second.get();
+    }
 };
 
 // The dates of one calculation over the kept network, as instants: a forward pass in the
@@ -785,7 +823,7 @@ private:
         // Without a link that binds it, the task keeps its own start.
         if (date == Unset)
             date = m_start[size_t(k)] != Unset ? m_start[size_t(k)] : m_projectStart;
-        const Calendar& calendar = *facts.calendar;
+        WorkingTimeTable& calendar = *facts.calendar;
         int status = Calendar::Unchanged;
         if (facts.startMs >= 0)
             date = calendar.startAtTime(m_clock, date, facts.startMs, status);
@@ -899,6 +937,7 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
             = restriction || !restrictionsInherited ? restriction : restrictions[size_t(parent)];
     }
     Calendar* standard = m_calendars.getDefaultCalendar();
+    arrays.tables.clear();
     std::vector<TaskFacts>& facts = arrays.facts;
     facts.assign(n, TaskFacts());
     arrays.start.resize(n);
@@ -915,7 +954,7 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
         const int k = network.byAddress[a];
         Task* task = network.tasks[size_t(k)];
         TaskFacts& own = facts[size_t(k)];
-        own.calendar = calendars[size_t(k)] ? calendars[size_t(k)] : standard;
+        own.calendar = arrays.tableOf(calendars[size_t(k)] ? calendars[size_t(k)] : standard);
         own.manual = isManual(task);
         own.automatic = isAutomatic(task);
         own.summary = network.childFirst[size_t(k)] != network.childFirst[size_t(k) + 1];

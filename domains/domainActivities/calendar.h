@@ -21,6 +21,7 @@ namespace domainActivities {
 class CalendarDayModel;
 class CalendarHolidayModel;
 class CalendarWeekModel;
+class WorkingTimeTable;
 
 // One span of working time on a day. A `to` of 00:00 is the end of the day (24:00), later than
 // every other time of the day; 00:00-00:00 is the whole day.
@@ -219,6 +220,9 @@ public:
     CalendarHolidayModel* getHolidayModel() const { return m_holidayModel; }
 
 private:
+    // The table reads the days in effect as the arithmetic does.
+    friend class WorkingTimeTable;
+
     // A moment of the arithmetic: its instant and its local date and time of day.
     struct Moment
     {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace geometry3D {
 
@@ -84,21 +85,27 @@ double edgeSquaredDistance(
     return segmentSquaredDistance(p1, q1, p2, q2, onFirst, onSecond);
 }
 
+// Whether edges i < l of a ring of n points are neighbours: one follows the other, or they are
+// the first and the closing edge.
+bool neighbourEdges(int i, int l, int n)
+{
+    return l < i + 2 || (i == 0 && l == n - 1);
+}
+
 // The first pair of edges i < l, not neighbours in the ring, that come closer than 1e-5, in
 // the order i, then l; edge k runs from p_k to p_(k+1), the last one back to p_0. False
-// when there is none.
-bool findMeetingEdges(const QVector<Point>& ring, int& first, int& second, Point& onFirst)
+// when there is none. Every pair is measured.
+bool findMeetingEdgesOfAllPairs(const QVector<Point>& ring, int& first, int& second, Point& onFirst)
 {
     const int n = ring.size();
     for (int i = 0; i + 2 < n; ++i) {
         const Point& a = ring.at(i);
         const Point& b = ring.at(i + 1);
-        // The closing edge neighbours edge 0.
-        const int lastEdge = i == 0 ? n - 2 : n - 1;
-        for (int l = i + 2; l <= lastEdge; ++l) {
-            const Point& c = ring.at(l);
-            const Point& d = ring.at((l + 1) % n);
-            if (edgeSquaredDistance(a, b, c, d, onFirst) < meetTolerance2) {
+        for (int l = i + 2; l < n; ++l) {
+            if (neighbourEdges(i, l, n))
+                continue;
+            if (edgeSquaredDistance(a, b, ring.at(l), ring.at((l + 1) % n), onFirst)
+                < meetTolerance2) {
                 first = i;
                 second = l;
                 return true;
@@ -106,6 +113,71 @@ bool findMeetingEdges(const QVector<Point>& ring, int& first, int& second, Point
         }
     }
     return false;
+}
+
+// The same pair, measuring only the pairs whose boxes, widened by twice the distance at which
+// edges meet, overlap: the edges swept in the order of their boxes' lowest x. Edges whose boxes
+// lie further apart cannot meet.
+bool findMeetingEdges(const QVector<Point>& ring, int& first, int& second, Point& onFirst)
+{
+    const int n = ring.size();
+    // A small ring costs less measured whole; a point off the finite numbers has no box.
+    const bool finite = std::all_of(ring.cbegin(), ring.cend(), [](const Point& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    });
+    if (n < 24 || !finite)
+        return findMeetingEdgesOfAllPairs(ring, first, second, onFirst);
+    struct EdgeBox
+    {
+        double low[3];
+        double high[3];
+        int edge;
+    };
+    constexpr double margin = 2e-5;
+    std::vector<EdgeBox> boxes(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const Point& a = ring.at(k);
+        const Point& b = ring.at((k + 1) % n);
+        EdgeBox& box = boxes[size_t(k)];
+        const double from[3] = {a.x, a.y, a.z};
+        const double to[3] = {b.x, b.y, b.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            box.low[axis] = std::min(from[axis], to[axis]) - margin;
+            box.high[axis] = std::max(from[axis], to[axis]) + margin;
+        }
+        box.edge = k;
+    }
+    std::sort(boxes.begin(), boxes.end(),
+        [](const EdgeBox& a, const EdgeBox& b) { return a.low[0] < b.low[0]; });
+    int bestFirst = n;
+    int bestSecond = n;
+    Point bestOn;
+    for (size_t s = 0; s < boxes.size(); ++s) {
+        const EdgeBox& one = boxes[s];
+        for (size_t t = s + 1; t < boxes.size() && boxes[t].low[0] <= one.high[0]; ++t) {
+            const EdgeBox& other = boxes[t];
+            if (other.low[1] > one.high[1] || one.low[1] > other.high[1]
+                || other.low[2] > one.high[2] || one.low[2] > other.high[2])
+                continue;
+            const int i = std::min(one.edge, other.edge);
+            const int l = std::max(one.edge, other.edge);
+            if (neighbourEdges(i, l, n) || i > bestFirst || (i == bestFirst && l >= bestSecond))
+                continue;
+            Point on;
+            if (edgeSquaredDistance(ring.at(i), ring.at(i + 1), ring.at(l), ring.at((l + 1) % n), on)
+                < meetTolerance2) {
+                bestFirst = i;
+                bestSecond = l;
+                bestOn = on;
+            }
+        }
+    }
+    if (bestFirst == n)
+        return false;
+    first = bestFirst;
+    second = bestSecond;
+    onFirst = bestOn;
+    return true;
 }
 
 // Appends from[begin] ... from[end - 1].

@@ -2,10 +2,12 @@
 
 #include <testSupport/testregistry.h>
 
+#include <QRandomGenerator>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -318,6 +320,84 @@ private slots:
             QVERIFY(split.at(k).points.size() < ring.size());
             QVERIFY(split.at(k).triangles.isEmpty());
         }
+    }
+
+    // Long rings of points on the whole numbers, where two edges either cross or touch
+    // exactly or stay a hundredth apart at least: the split is at the first pair of edges that
+    // meet, in the order of the first edge, then the second, as a plain test of every pair
+    // by orientation finds it. Rings near the round and random ones, with one crossing late
+    // in the ring or many.
+    void longRingsSplitAtTheFirstMeetingPair()
+    {
+        const auto orientation = [](const Point& a, const Point& b, const Point& c) {
+            const double value = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+            return value > 0 ? 1 : value < 0 ? -1 : 0;
+        };
+        const auto within = [](const Point& a, const Point& b, const Point& c) {
+            return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x)
+                && std::min(a.y, b.y) <= c.y && c.y <= std::max(a.y, b.y);
+        };
+        const auto meet = [&](const Point& a, const Point& b, const Point& c, const Point& d) {
+            const int o1 = orientation(a, b, c);
+            const int o2 = orientation(a, b, d);
+            const int o3 = orientation(c, d, a);
+            const int o4 = orientation(c, d, b);
+            if (o1 != o2 && o3 != o4)
+                return true;
+            return (o1 == 0 && within(a, b, c)) || (o2 == 0 && within(a, b, d))
+                || (o3 == 0 && within(c, d, a)) || (o4 == 0 && within(c, d, b));
+        };
+        QRandomGenerator random(11);
+        int split = 0;
+        for (int r = 0; r < 300; ++r) {
+            const int n = 24 + int(random.bounded(150));
+            Ring ring;
+            for (int k = 0; k < n; ++k) {
+                if (r % 3 == 0) {
+                    ring << Point(double(random.bounded(60)), double(random.bounded(60)), 0);
+                } else {
+                    const double angle = 2.0 * M_PI * k / n;
+                    ring << Point(std::round(1000 * std::cos(angle)),
+                        std::round(1000 * std::sin(angle)), 0);
+                }
+            }
+            // One crossing some way along the round ring, or none.
+            if (r % 3 == 1) {
+                const int at = 2 + int(random.bounded(n - 4));
+                std::swap(ring[at], ring[at + 1]);
+            }
+            int first = -1;
+            int second = -1;
+            for (int i = 0; i + 2 < n && first < 0; ++i) {
+                for (int l = i + 2; l <= (i == 0 ? n - 2 : n - 1); ++l) {
+                    if (meet(ring.at(i), ring.at(i + 1), ring.at(l), ring.at((l + 1) % n))) {
+                        first = i;
+                        second = l;
+                        break;
+                    }
+                }
+            }
+            const Polygon polygon = polygonOf(ring);
+            QCOMPARE(polygon.isSelfIntersecting(), first >= 0);
+            QVector<Polygon> pieces;
+            polygon.splitAtSelfIntersections(pieces);
+            QCOMPARE(pieces.isEmpty(), first < 0);
+            if (first < 0)
+                continue;
+            ++split;
+            // The outer piece keeps the points up to the first edge's start and from the second
+            // edge's end on; the loop those between; each may add the cut once.
+            const Ring& outer = pieces.at(0).points;
+            const Ring& loop = pieces.at(1).points;
+            const int kept = n - (second - first);
+            QVERIFY2(outer.size() == kept || outer.size() == kept + 1, qPrintable(QString::number(r)));
+            QVERIFY2(outer.mid(0, first + 1) == ring.mid(0, first + 1), qPrintable(QString::number(r)));
+            QVERIFY2(outer.mid(outer.size() - (n - second - 1)) == ring.mid(second + 1),
+                qPrintable(QString::number(r)));
+            QVERIFY2(loop.mid(0, second - first) == ring.mid(first + 1, second - first),
+                qPrintable(QString::number(r)));
+        }
+        QVERIFY(split > 150);
     }
 
     void splittingEnds()

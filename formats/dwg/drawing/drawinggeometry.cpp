@@ -408,18 +408,17 @@ double SplineCurve::endParam() const
     return knots[controlPoints.size()];
 }
 
-Point SplineCurve::pointAt(double t) const
+namespace {
+
+// The point of the spline at a parameter within its knot range, in the knot span given: de
+// Boor in homogeneous coordinates, coordinate by coordinate. `P` is the degree, or 0 for the
+// spline's own one; the points of the usual degrees stay on the stack, in arrays left unset
+// until used, as the extents of a spline evaluate it very often.
+template <int P>
+Point deBoor(const SplineCurve& spline, double t, int span)
 {
-    const int count = int(controlPoints.size());
-    const int p = degree;
-    t = std::clamp(t, startParam(), endParam());
-    int span = p;
-    while (span < count - 1 && t >= knots[size_t(span + 1)])
-        ++span;
-    // de Boor in homogeneous coordinates, coordinate by coordinate; the points of the usual
-    // degrees stay on the stack, in arrays left unset until used, as the extents of a spline
-    // evaluate it very often.
-    constexpr int onStack = 16;
+    const int p = P > 0 ? P : spline.degree;
+    constexpr int onStack = P > 0 ? P + 1 : 16;
     double stack[4 * onStack];
     std::vector<double> heap;
     double* x = stack;
@@ -430,10 +429,12 @@ Point SplineCurve::pointAt(double t) const
     double* y = x + p + 1;
     double* z = y + p + 1;
     double* w = z + p + 1;
+    const std::vector<double>& knots = spline.knots;
+    const std::vector<double>& weights = spline.weights;
     for (int j = 0; j <= p; ++j) {
         const size_t index = size_t(span - p + j);
         const double weight = weights.empty() ? 1.0 : weights[index];
-        const Point& control = controlPoints[index];
+        const Point& control = spline.controlPoints[index];
         w[j] = weight;
         x[j] = control.x * weight;
         y[j] = control.y * weight;
@@ -454,6 +455,107 @@ Point SplineCurve::pointAt(double t) const
     return Point(x[p] / w[p], y[p] / w[p], z[p] / w[p]);
 }
 
+Point deBoorAt(const SplineCurve& spline, double t, int span)
+{
+    switch (spline.degree) {
+    case 2:
+        return deBoor<2>(spline, t, span);
+    case 3:
+        return deBoor<3>(spline, t, span);
+    default:
+        return deBoor<0>(spline, t, span);
+    }
+}
+
+// The knot span of a parameter in the knot range: the last span from the degree's on whose
+// first knot the parameter reaches, the last span at most. `sorted` says the knots never
+// fall, so that a binary search finds the span the walk finds.
+int knotSpan(const SplineCurve& spline, double t, bool sorted)
+{
+    const int count = int(spline.controlPoints.size());
+    const std::vector<double>& knots = spline.knots;
+    if (sorted) {
+        const auto after = std::upper_bound(knots.cbegin() + spline.degree + 1,
+            knots.cbegin() + count, t);
+        return int(after - knots.cbegin()) - 1;
+    }
+    int span = spline.degree;
+    while (span < count - 1 && t >= knots[size_t(span + 1)])
+        ++span;
+    return span;
+}
+
+// The control points of the piece of the spline's curve from a to b within the knot span, as
+// the blossom gives them (de Boor with the parameter of each level its own), after the map.
+// With weights above 0 the piece lies in their convex hull.
+void pieceControlPoints(const SplineCurve& spline, int span, double a, double b,
+    const Affine& map, std::vector<Point>& points)
+{
+    const int p = spline.degree;
+    const std::vector<double>& knots = spline.knots;
+    std::vector<double> h(4 * size_t(p + 1));
+    double* x = h.data();
+    double* y = x + p + 1;
+    double* z = y + p + 1;
+    double* w = z + p + 1;
+    points.clear();
+    for (int k = 0; k <= p; ++k) {
+        for (int j = 0; j <= p; ++j) {
+            const size_t index = size_t(span - p + j);
+            const double weight = spline.weights.empty() ? 1.0 : spline.weights[index];
+            const Point& control = spline.controlPoints[index];
+            w[j] = weight;
+            x[j] = control.x * weight;
+            y[j] = control.y * weight;
+            z[j] = control.z * weight;
+        }
+        for (int r = 1; r <= p; ++r) {
+            const double t = r <= p - k ? a : b;
+            for (int j = p; j >= r; --j) {
+                const double left = knots[size_t(span - p + j)];
+                const double right = knots[size_t(span + 1 + j - r)];
+                const double alpha = right > left ? (t - left) / (right - left) : 0.0;
+                const double beta = 1.0 - alpha;
+                x[j] = x[j - 1] * beta + x[j] * alpha;
+                y[j] = y[j - 1] * beta + y[j] * alpha;
+                z[j] = z[j - 1] * beta + z[j] * alpha;
+                w[j] = w[j - 1] * beta + w[j] * alpha;
+            }
+        }
+        points.push_back(map.apply(Point(x[p] / w[p], y[p] / w[p], z[p] / w[p])));
+    }
+}
+
+// Whether every point lies well inside the box on each axis, or the box and the points are
+// flat at +0 on it (a drawing's plane): a point of the curve among them cannot widen the box.
+bool wellInside(const std::vector<Point>& points, const BoundingBox& box)
+{
+    const double low[3] = {box.minX, box.minY, box.minZ};
+    const double high[3] = {box.maxX, box.maxY, box.maxZ};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(low[axis] <= high[axis]) || !std::isfinite(low[axis]) || !std::isfinite(high[axis]))
+            return false;
+        const double margin = 1e-9 * (1.0 + std::max(std::fabs(low[axis]), std::fabs(high[axis])));
+        const bool flat = low[axis] == 0.0 && high[axis] == 0.0 && !std::signbit(low[axis])
+            && !std::signbit(high[axis]);
+        for (const Point& point : points) {
+            const double value = coordinate(point, axis);
+            const bool inside = value > low[axis] + margin && value < high[axis] - margin;
+            if (!inside && !(flat && value == 0.0 && !std::signbit(value)))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Point SplineCurve::pointAt(double t) const
+{
+    t = std::clamp(t, startParam(), endParam());
+    return deBoorAt(*this, t, knotSpan(*this, t, false));
+}
+
 void SplineCurve::addExtents(const Affine& map, BoundingBox& box) const
 {
     if (!isValid()) {
@@ -461,38 +563,85 @@ void SplineCurve::addExtents(const Affine& map, BoundingBox& box) const
             box.extend(map.apply(p));
         return;
     }
-    const auto at = [&](double t) { return map.apply(pointAt(t)); };
+    // The points as pointAt gives them, the span known for the parameters of the span the
+    // search stands in.
+    const bool sorted = std::is_sorted(knots.cbegin(), knots.cend());
+    double spanFirst = 0.0;
+    double spanEnd = 0.0;
+    int spanOwn = degree;
+    const auto point = [&](double t) {
+        t = std::clamp(t, startParam(), endParam());
+        const int own = t >= spanFirst && t < spanEnd ? spanOwn : knotSpan(*this, t, sorted);
+        return deBoorAt(*this, t, own);
+    };
+    const auto at = [&](double t) { return map.apply(point(t)); };
     // One coordinate of the mapped point, computed as map.apply computes it.
     const auto axisAt = [&](double t, int axis) {
-        const Point p = pointAt(t);
+        const Point p = point(t);
         const double* row = map.m[axis];
         return row[0] * p.x + row[1] * p.y + row[2] * p.z + coordinate(map.offset, axis);
     };
     const int samples = 32;
     const int count = int(controlPoints.size());
-    Point values[samples + 1];
+    // The walk over the knots stops in a span for every parameter from its first knot to
+    // before its last when the knots never fall.
+    const auto enter = [&](int span) {
+        spanFirst = sorted ? knots[size_t(span)] : 0.0;
+        spanEnd = sorted ? knots[size_t(span + 1)] : 0.0;
+        spanOwn = span;
+    };
+    // The samples of every span first: with the box passed they are part of the result, and
+    // the refinement of an extreme whose piece of curve lies well inside them cannot widen it.
+    std::vector<Point> sampled;
+    sampled.reserve(size_t(count - degree) * size_t(samples + 1));
+    BoundingBox reached = box;
     for (int span = degree; span < count; ++span) {
         const double t0 = knots[size_t(span)];
         const double t1 = knots[size_t(span + 1)];
         if (!(t1 > t0))
             continue;
+        enter(span);
         for (int i = 0; i <= samples; ++i) {
-            values[i] = at(t0 + (t1 - t0) * i / samples);
-            box.extend(values[i]);
+            sampled.push_back(at(t0 + (t1 - t0) * i / samples));
+            reached.extend(sampled.back());
         }
-        // Refine every interior sample that is a local extreme of a coordinate.
+    }
+    const bool positive = std::all_of(
+        weights.cbegin(), weights.cend(), [](double weight) { return weight > 0.0; });
+    std::vector<Point> piece;
+    size_t first = 0;
+    for (int span = degree; span < count; ++span) {
+        const double t0 = knots[size_t(span)];
+        const double t1 = knots[size_t(span + 1)];
+        if (!(t1 > t0))
+            continue;
+        enter(span);
+        const Point* values = sampled.data() + first;
+        first += samples + 1;
+        for (int i = 0; i <= samples; ++i)
+            box.extend(values[i]);
+        // Refine every sample that is a local extreme of a coordinate, the span's ends among
+        // them against their one neighbour: an extreme between the last sample and the end of
+        // the span, where the next span goes on the other way, is no extreme of the samples.
         for (int axis = 0; axis < 3; ++axis) {
-            for (int i = 1; i < samples; ++i) {
-                const double prev = coordinate(values[i - 1], axis);
+            for (int i = 0; i <= samples; ++i) {
+                const int before = std::max(i - 1, 0);
+                const int after = std::min(i + 1, samples);
+                const double prev = coordinate(values[before], axis);
                 const double here = coordinate(values[i], axis);
-                const double next = coordinate(values[i + 1], axis);
+                const double next = coordinate(values[after], axis);
                 const double sign = (here >= prev && here >= next)
                     ? 1.0
                     : ((here <= prev && here <= next) ? -1.0 : 0.0);
                 if (sign == 0.0 || (here == prev && here == next))
                     continue;
-                double lo = t0 + (t1 - t0) * (i - 1) / samples;
-                double hi = t0 + (t1 - t0) * (i + 1) / samples;
+                double lo = t0 + (t1 - t0) * before / samples;
+                double hi = t0 + (t1 - t0) * after / samples;
+                if (positive) {
+                    pieceControlPoints(*this, span, lo, hi, map, piece);
+                    if (wellInside(piece, reached))
+                        continue;
+                }
                 const double ratio = 0.5 * (std::sqrt(5.0) - 1.0);
                 // A parameter met again in the next step (as golden sections meet them) is
                 // not evaluated twice.

@@ -1,6 +1,7 @@
 #include <domainActivities/calendar.h>
 #include <domainActivities/calendarmodels.h>
 #include <domainActivities/task.h>
+#include <domainActivities/workingtimetable.h>
 
 #include <basic/errorcode.h>
 
@@ -598,6 +599,9 @@ private slots:
         setZone(zone);
         const std::unique_ptr<Calendar> cal = makeComparedCalendar(calendar);
         domainActivities::LocalClock& clock = domainActivities::LocalClock::current();
+        // The calculation's table of the working time, asked in a random order of dates, so that
+        // it grows both ways.
+        domainActivities::WorkingTimeTable table(*cal);
         QRandomGenerator random(quint32(qHash(calendar + QString::fromLatin1(zone))));
         const qint64 begin = first.toMSecsSinceEpoch();
         const QList<QTime> startTimes {QTime(), QTime(0, 0), QTime(2, 30), QTime(7, 0),
@@ -647,6 +651,9 @@ private slots:
             QVERIFY2(same(clock.dateTimeOf(cal->nextWorkingTime(clock, instant, status)), expected),
                 qPrintable(where));
             QCOMPARE(status < 0 ? -1 : status, expectedError.code);
+            QVERIFY2(same(clock.dateTimeOf(table.nextWorkingTime(clock, instant, status)), expected),
+                qPrintable(where));
+            QCOMPARE(status < 0 ? -1 : status, expectedError.code);
 
             expected = reference::previous(*cal, expectedError, time, minutes);
             QVERIFY2(same(cal->getPreviousWorkingTime(error, time, minutes), expected),
@@ -655,6 +662,11 @@ private slots:
             QVERIFY2(same(clock.dateTimeOf(cal->previousWorkingTime(clock, instant, minutes, status)),
                          expected),
                 qPrintable(where));
+            QVERIFY2(
+                same(clock.dateTimeOf(table.previousWorkingTime(clock, instant, minutes, status)),
+                    expected),
+                qPrintable(where));
+            QCOMPARE(status < 0 ? -1 : status, expectedError.code);
 
             expected = reference::startTime(*cal, expectedError, time, startTime);
             QVERIFY2(same(cal->applyStartTime(error, time, startTime), expected), qPrintable(where));
@@ -676,6 +688,8 @@ private slots:
             QVERIFY2(same(cal->addWorkingMinutes(error, time, minutes), expected), qPrintable(where));
             QVERIFY2(same(clock.dateTimeOf(cal->addWorkingMinutes(clock, instant, minutes)), expected),
                 qPrintable(where));
+            QVERIFY2(same(clock.dateTimeOf(table.addWorkingMinutes(clock, instant, minutes)), expected),
+                qPrintable(where));
 
             expected = reference::subtract(*cal, expectedError, time, minutes);
             QVERIFY2(same(cal->subtractWorkingMinutes(error, time, minutes), expected),
@@ -685,8 +699,15 @@ private slots:
                          expected),
                 qPrintable(where));
             QCOMPARE(status < 0 ? -1 : status, expectedError.code);
+            QVERIFY2(
+                same(clock.dateTimeOf(table.subtractWorkingMinutes(clock, instant, minutes, status)),
+                    expected),
+                qPrintable(where));
+            QCOMPARE(status < 0 ? -1 : status, expectedError.code);
 
             QVERIFY2(cal->beginsWork(clock, instant) == reference::beginsWork(*cal, time),
+                qPrintable(where));
+            QVERIFY2(table.beginsWork(clock, instant) == reference::beginsWork(*cal, time),
                 qPrintable(where));
             QCOMPARE(clock.instantOf(time), instant);
         }

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <algorithm>
@@ -495,6 +496,64 @@ private slots:
                 && std::fabs(box.minY) < 1e-12 && std::fabs(box.maxY - 1.0) < 1e-12
                 && box.minZ == 5.0 && box.maxZ == 5.0,
             qPrintable(dxfTest::boxText(box)));
+    }
+
+    // The box of long wavy splines (many knot spans, rational or not, turned and scaled out of
+    // their plane) is the one their points give: it holds every point of a dense walk of every
+    // span, and the walk's box meets it within a millionth.
+    void splineExtentsHoldEveryExtreme()
+    {
+        using drawing::Point;
+        QRandomGenerator random(5);
+        for (int n = 0; n < 12; ++n) {
+            drawing::SplineCurve curve;
+            curve.degree = 2 + n % 3;
+            const int count = 8 + int(random.bounded(16));
+            for (int k = 0; k < count + curve.degree + 1; ++k)
+                curve.knots.push_back(double(std::clamp(k - curve.degree, 0, count - curve.degree)));
+            for (int k = 0; k < count; ++k) {
+                const double angle = 0.9 * k + random.generateDouble();
+                curve.controlPoints.emplace_back(0.5 * k + 2.0 * std::cos(angle),
+                    (1.0 + random.generateDouble()) * std::sin(angle), 0.1 * (k % 3));
+                if (n % 2 == 1)
+                    curve.weights.push_back(0.5 + random.generateDouble());
+            }
+            QVERIFY(curve.isValid());
+            const drawing::Affine map = drawing::Affine::translation(Point(3, -2, 1))
+                * drawing::Affine::rotationZ(0.1 * n) * drawing::Affine::scaling(1.5, 0.5, 2.0);
+            geometry3D::BoundingBox box;
+            box.reset();
+            curve.addExtents(map, box);
+            geometry3D::BoundingBox walked;
+            walked.reset();
+            const int steps = 3000;
+            const auto at = [&](double t) { return map.apply(curve.pointAt(t)); };
+            for (int span = curve.degree; span < count; ++span) {
+                const double t0 = curve.knots[size_t(span)];
+                const double t1 = curve.knots[size_t(span + 1)];
+                for (int i = 0; i <= steps; ++i) {
+                    const double t = t0 + (t1 - t0) * i / steps;
+                    const Point p = at(t);
+                    walked.extend(p);
+                    for (int axis = 0; axis < 3; ++axis) {
+                        const double own[3] = {p.x, p.y, p.z};
+                        const double low[3] = {box.minX, box.minY, box.minZ};
+                        const double high[3] = {box.maxX, box.maxY, box.maxZ};
+                        QVERIFY2(own[axis] >= low[axis] - 1e-12 && own[axis] <= high[axis] + 1e-12,
+                            qPrintable(QStringLiteral("spline %1 axis %2 at %3").arg(n).arg(axis).arg(t)));
+                    }
+                }
+            }
+            // The walk's step leaves at most a millionth at an extreme of these curves.
+            QVERIFY2(std::fabs(walked.minX - box.minX) < 1e-6 && std::fabs(walked.maxX - box.maxX) < 1e-6
+                    && std::fabs(walked.minY - box.minY) < 1e-6
+                    && std::fabs(walked.maxY - box.maxY) < 1e-6
+                    && std::fabs(walked.minZ - box.minZ) < 1e-6
+                    && std::fabs(walked.maxZ - box.maxZ) < 1e-6,
+                qPrintable(QStringLiteral("spline %1: %2 against %3")
+                               .arg(n)
+                               .arg(dxfTest::boxText(box), dxfTest::boxText(walked))));
+        }
     }
 
     // A spline given by fit points alone runs through them, as ezdxf's construction of it does
