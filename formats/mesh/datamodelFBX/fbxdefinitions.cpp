@@ -119,41 +119,6 @@ public:
         }
     }
 
-private:
-    // The bytes after the type code of a property; -1 for an unknown type or a short read.
-    qint64 propertyLength(char type, qint64 at)
-    {
-        switch (type) {
-        case 'C':
-            return 1;
-        case 'Y':
-            return 2;
-        case 'I':
-        case 'F':
-            return 4;
-        case 'D':
-        case 'L':
-            return 8;
-        case 'S':
-        case 'R': {
-            const QByteArray length = bytes(at, 4);
-            return length.size() < 4 ? -1 : 4 + qint64(qFromLittleEndian<quint32>(length.constData()));
-        }
-        case 'f':
-        case 'd':
-        case 'l':
-        case 'i':
-        case 'b': {
-            const QByteArray head = bytes(at, 12);
-            return head.size() < 12
-                ? -1
-                : 12 + qint64(qFromLittleEndian<quint32>(head.constData() + 8));
-        }
-        default:
-            return -1;
-        }
-    }
-
     // The value of a Properties70 entry ("P": name, type, label and flags as texts, then the
     // value) when its name is the one asked for and its value is a number.
     bool settingValue(const NodeRecord& node, const QByteArray& name, double& value)
@@ -202,6 +167,40 @@ private:
     }
 
 private:
+    // The bytes after the type code of a property; -1 for an unknown type or a short read.
+    qint64 propertyLength(char type, qint64 at)
+    {
+        switch (type) {
+        case 'C':
+            return 1;
+        case 'Y':
+            return 2;
+        case 'I':
+        case 'F':
+            return 4;
+        case 'D':
+        case 'L':
+            return 8;
+        case 'S':
+        case 'R': {
+            const QByteArray length = bytes(at, 4);
+            return length.size() < 4 ? -1 : 4 + qint64(qFromLittleEndian<quint32>(length.constData()));
+        }
+        case 'f':
+        case 'd':
+        case 'l':
+        case 'i':
+        case 'b': {
+            const QByteArray head = bytes(at, 12);
+            return head.size() < 12
+                ? -1
+                : 12 + qint64(qFromLittleEndian<quint32>(head.constData() + 8));
+        }
+        default:
+            return -1;
+        }
+    }
+
     QByteArray bytes(qint64 at, int count)
     {
         if (at < 0 || count < 0 || at > m_file.size() || !m_file.seek(at))
