@@ -108,7 +108,8 @@ public:
     // follow their elements; an element that moved since the file was written gets lines of
     // its own. Lines of missing elements are reported to the progress (may be null) and
     // dropped. result: 1 read, -1 the file could not be opened, -2 it is not well-formed XML or
-    // a text element holds elements (then nothing changes).
+    // a text element holds elements (then the lines read whole before the damage, and the
+    // options read up to it, are taken; the caller keeps the file as it is).
     static void readFile(CuttingObjectsModel& model, const QString& path, model::IProject* project,
         int& result, basic::IProgress* progress);
 

@@ -108,6 +108,9 @@ struct Scratch
         if (!navigator) {
             navigator = std::make_unique<velmarCore::NavigatorProject>();
             config.versionMajor = 3;
+            // With the costing interface, whose quantity take-off list a project's opening
+            // reads too.
+            config.costingInterface10 = true;
             navigator->setApplicationConfig(&config);
         }
         return *navigator;

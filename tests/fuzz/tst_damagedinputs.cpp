@@ -140,26 +140,37 @@ private slots:
     }
 
     // Besides the kept inputs, every reader meets an empty file and one of bytes that no
-    // format begins with.
+    // format begins with, neither of which any reader takes for a file of its format: the
+    // import fails, and the opening of a project names the side file as damaged (code 2).
     void readersSurviveTheInputsFuzzingFound_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("noFile");
         for (const QString& target : fuzzTargets::names()) {
-            QTest::newRow(qPrintable(target + QStringLiteral("/empty"))) << target << QByteArray();
+            QTest::newRow(qPrintable(target + QStringLiteral("/empty")))
+                << target << QByteArray() << true;
             QTest::newRow(qPrintable(target + QStringLiteral("/all bits set")))
-                << target << QByteArray(4096, '\xff');
+                << target << QByteArray(4096, '\xff') << true;
             const QDir folder(testSupport::dataPath(QStringLiteral("fuzz/") + target));
             for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
                 QTest::newRow(qPrintable(target + QLatin1Char('/') + name))
-                    << target << testSupport::readFile(folder.filePath(name));
+                    << target << testSupport::readFile(folder.filePath(name)) << false;
         }
     }
     void readersSurviveTheInputsFuzzingFound()
     {
         QFETCH(QString, target);
         QFETCH(QByteArray, input);
-        QVERIFY(fuzzTargets::run(target, input) != -1000);
+        QFETCH(bool, noFile);
+        const int status = fuzzTargets::run(target, input);
+        QVERIFY(status != -1000);
+        if (!noFile)
+            return;
+        if (target.startsWith(QLatin1String("side.")))
+            QCOMPARE(status, 2);
+        else
+            QVERIFY2(status <= 0, qPrintable(QString::number(status)));
     }
 
     // Nesting far deeper than any stack holds, made here rather than kept: each reader of a
