@@ -760,14 +760,32 @@ public:
             backward(k);
         for (int k : m_network.byAddress) {
             Task* task = m_network.tasks[size_t(k)];
-            if (m_start[size_t(k)] != m_ownStart[size_t(k)])
+            if (m_start[size_t(k)] != m_ownStart[size_t(k)]
+                || keptAsInstant(task->getStartValue(), m_start[size_t(k)]))
                 task->setStartValue(DeferredDateTime::ofInstant(m_start[size_t(k)]));
-            if (m_finish[size_t(k)] != m_ownFinish[size_t(k)])
+            if (m_finish[size_t(k)] != m_ownFinish[size_t(k)]
+                || keptAsInstant(task->getFinishValue(), m_finish[size_t(k)]))
                 task->setFinishValue(DeferredDateTime::ofInstant(m_finish[size_t(k)]));
         }
     }
 
 private:
+    // Whether a date that stays, held as a local date-time, is better kept as its instant: the
+    // next calculation then reads it without a conversion. Only a date-time that the instant
+    // gives back as it stands (its own date and time, in local time) is.
+    bool keptAsInstant(const DeferredDateTime& value, qint64 instant) const
+    {
+        if (value.holdsInstant() || instant == Unset)
+            return false;
+        const QDateTime& own = value.dateTime();
+        if (own.timeSpec() != Qt::LocalTime)
+            return false;
+        qint64 day = 0;
+        int ms = 0;
+        m_clock.toLocal(instant, day, ms);
+        return day == own.date().toJulianDay() && ms == own.time().msecsSinceStartOfDay();
+    }
+
     // The span of the task's children, down the tree; it becomes the dates of the summaries
     // that take it.
     void span(int k, qint64& start, qint64& finish)

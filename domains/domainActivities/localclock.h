@@ -80,6 +80,8 @@ public:
         }
         return m_time;
     }
+    // Whether the value is held as an instant, which instant() reads without a conversion.
+    bool holdsInstant() const { return m_instant != LocalClock::Unset || m_deferred; }
     // The instant, as the clock reads it off the date-time.
     qint64 instant(LocalClock& clock) const
     {
