@@ -1,7 +1,6 @@
 #include "projectlistmodel.h"
 
 #include <basic/displaydates.h>
-
 #include <basic/singletons.h>
 #include <basic/textutils.h>
 #include <navigator/projectdatafile.h>

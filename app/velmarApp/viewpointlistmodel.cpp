@@ -1,7 +1,5 @@
 #include "viewpointlistmodel.h"
 
-#include <basic/displaydates.h>
-
 #include <viewpoints/viewpointmodel.h>
 
 #include <xqtgl/viewpointdata.h>
@@ -10,6 +8,8 @@
 #include <xqtgl/xqglwidget.h>
 
 #include <xqtglData/viewpointstatus.h>
+
+#include <basic/displaydates.h>
 
 #include <QRegularExpression>
 

@@ -1,11 +1,11 @@
 #include "documentmodel.h"
 
-#include <basic/displaydates.h>
-
 #include <domainBim/bimproject.h>
 #include <domainBim/document.h>
 
 #include <domainGeometry3D/geometrymodel.h>
+
+#include <basic/displaydates.h>
 
 #include <QColor>
 #include <QCoreApplication>

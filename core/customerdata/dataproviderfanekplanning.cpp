@@ -5,14 +5,13 @@
 
 #include "dataproviderfanekwidget.h"
 
-#include <basic/displaydates.h>
-
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/domaingeometry.h>
 
 #include <domainGeometry3D/geometryproject.h>
 
+#include <basic/displaydates.h>
 #include <basic/errorcode.h>
 #include <model/basedbmodel.h>
 #include <model/filter.h>

@@ -3,12 +3,11 @@
 #include "dataproviderfanek.h"
 #include "statusdefinition.h"
 
-#include <basic/displaydates.h>
-
 #include <navigator/navigatorproject.h>
 
 #include <domainDB/databasemodel.h>
 
+#include <basic/displaydates.h>
 #include <basic/platform.h>
 #include <basicGui/promptservice.h>
 #include <model/property.h>

@@ -1,8 +1,6 @@
 #include "boqformats.h"
 #include "navigatorproject.h"
 
-#include <basic/displaydates.h>
-
 #include <datamodelZr2/datazr2.h>
 #include <datamodelZr2/factory.h>
 #include <datamodelZri/datazri.h>
@@ -46,6 +44,7 @@
 
 #include <db/connectiondata.h>
 
+#include <basic/displaydates.h>
 #include <basic/fileutils.h>
 #include <basic/platform.h>
 

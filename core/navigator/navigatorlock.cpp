@@ -2,12 +2,11 @@
 
 #include "openprojectdialog.h"
 
-#include <basic/displaydates.h>
-
 #include <xqtgl/xqglwidget.h>
 
 #include <basicGui/promptservice.h>
 
+#include <basic/displaydates.h>
 #include <basic/platform.h>
 
 #include <QCheckBox>

@@ -1,14 +1,13 @@
 #include "saveprojectdialog.h"
 
-#include <basic/displaydates.h>
-#include <basicGui/widgethelpers.h>
-
 #include <textediting/texteditpanels.h>
 #include <textediting/textformat.h>
 
 #include <domainDB/databasemodel.h>
 
+#include <basic/displaydates.h>
 #include <basicGui/promptservice.h>
+#include <basicGui/widgethelpers.h>
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,6 @@
 #include "noteimages.h"
 #include "textedit.h"
 
-#include <basic/displaydates.h>
-
 #include <textediting/texteditpanels.h>
 #include <textediting/textformat.h>
 
@@ -16,6 +14,7 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/displaydates.h>
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 

@@ -1,7 +1,5 @@
 #include "viewpointmodel.h"
 
-#include <basic/displaydates.h>
-
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
 
@@ -18,6 +16,7 @@
 
 #include <model/element.h>
 
+#include <basic/displaydates.h>
 #include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/wholefile.h>

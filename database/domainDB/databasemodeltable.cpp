@@ -2,13 +2,12 @@
 
 #include "valuetables.h"
 
-#include <basic/displaydates.h>
-
 #include <model/domainmask.h>
 #include <model/element.h>
 #include <model/globalproject.h>
 #include <model/propertytype.h>
 
+#include <basic/displaydates.h>
 #include <basic/platform.h>
 
 #include <basicGui/promptservice.h>

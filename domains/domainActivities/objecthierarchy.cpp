@@ -6,9 +6,6 @@
 #include "taskmodel.h"
 
 #include <basic/displaydates.h>
-
-#include <QLocale>
-
 #include <basic/errorcode.h>
 #include <model/domainmask.h>
 #include <model/filtermodel.h>
@@ -23,6 +20,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QLocale>
 #include <QSet>
 #include <QXmlStreamWriter>
 

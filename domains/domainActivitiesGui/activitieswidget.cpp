@@ -9,8 +9,6 @@
 #include "timelinesliderwidget.h"
 #include "ui_activitieswidget.h"
 
-#include <basic/displaydates.h>
-
 #include <domainActivities/activityproject.h>
 #include <domainActivities/activityprojectoptions.h>
 #include <domainActivities/activitytools.h>
@@ -36,6 +34,8 @@
 
 #include <xqtgl/xqglanimation.h>
 #include <xqtgl/xqglwidget.h>
+
+#include <basic/displaydates.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,8 +8,6 @@
 #include "timelinesliderwidget.h"
 #include "ui_activitieswidget.h"
 
-#include <basic/displaydates.h>
-
 #include <domainActivities/activityproject.h>
 #include <domainActivities/activityprojectoptions.h>
 #include <domainActivities/simulationdecision.h>
@@ -24,6 +22,8 @@
 #include <xqtgl/xqglcamera.h>
 #include <xqtgl/xqgldelegate.h>
 #include <xqtgl/xqglwidget.h>
+
+#include <basic/displaydates.h>
 
 #include <QDateTimeEdit>
 #include <QDebug>

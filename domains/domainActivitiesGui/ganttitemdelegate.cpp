@@ -2,10 +2,6 @@
 
 #include "ganttcellpainter.h"
 
-#include <basic/displaydates.h>
-
-#include <QLocale>
-
 #include <domainActivities/activityproject.h>
 #include <domainActivities/calendar.h>
 #include <domainActivities/objecthierarchy.h>
@@ -14,10 +10,13 @@
 #include <model/containermodel.h>
 #include <model/element.h>
 
+#include <basic/displaydates.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>

@@ -1,11 +1,11 @@
 #include "legendpainter.h"
 
-#include <basic/displaydates.h>
-
 #include <domainActivities/activityproject.h>
 #include <domainActivities/task.h>
 #include <model/objectlinks.h>
 #include <model/propertytype.h>
+
+#include <basic/displaydates.h>
 
 #include <QBuffer>
 #include <QTextDocument>

@@ -1,9 +1,8 @@
 #include "timelineexportwidget.h"
 
-#include <basic/displaydates.h>
-
 #include <basicGui/promptservice.h>
 
+#include <basic/displaydates.h>
 #include <basic/singletons.h>
 
 #include <xqtgl/xqglwidget.h>

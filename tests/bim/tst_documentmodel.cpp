@@ -3,6 +3,7 @@
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 
+#include <testSupport/scopedlocale.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -183,8 +184,10 @@ private slots:
         QCOMPARE(table.countGeometryModels(), 0);
     }
 
+    // The import time in the user's form of dates.
     void columnsAndColours()
     {
+        const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         bimTestSupport::TestBimProject project;
         Documents documents;
         testSupport::TempFolder folder;
@@ -198,7 +201,7 @@ private slots:
         table.addDocument(documents.add(changed, QDateTime(QDate(1970, 6, 1), QTime(0, 0))));
 
         QCOMPARE(table.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Imported (Time)"));
-        QCOMPARE(table.data(table.index(0, 3)).toString(), QStringLiteral("03 Feb 2001 - 04:05"));
+        QCOMPARE(table.data(table.index(0, 3)).toString(), QStringLiteral("03.02.2001 04:05"));
         QCOMPARE(table.data(table.index(3, 3)).toString(), QStringLiteral("N/A"));
         QCOMPARE(table.data(table.index(0, 0)).toString(), QString());
 

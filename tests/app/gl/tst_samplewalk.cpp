@@ -205,9 +205,7 @@ private slots:
         const xqtgl::xQGLCamera opened(view->getCamera());
         drag(view, QPoint(300, 300), QPoint(420, 330));
         QVERIFY(!(view->getCamera() == opened));
-        QTest::mouseClick(window.mainMenu->ui.pushButtonHome, Qt::LeftButton);
-        window.home();
-        settle();
+        pressInMainMenu(window, window.mainMenu->ui.pushButtonHome);
         QVERIFY(seesTheWholeScene(view));
         QVERIFY(window.projectInfoPage && window.projectInfoPage->isVisible());
         QCOMPARE(pageCount(window, QStringLiteral("Models")), 1);
