@@ -33,8 +33,9 @@ constexpr int AccountsVersion = 10;
 constexpr int FreeLoginFailures = 3;
 constexpr int LoginFailureWindowSeconds = 600;
 constexpr int LongestLoginDelaySeconds = 10;
-// How long a wrong try waits for those from its address before it, at most.
-constexpr int LoginQueueSeconds = 60;
+// How long a wrong try waits for those from its address before it, at most: with the longest
+// delay within the drivers' time limit of a statement.
+constexpr int LoginQueueSeconds = 15;
 // The refusal of a wrong try that waited.
 constexpr char DelayedRefusal[] = "Wrong password, answered after a delay";
 // The refusal of a password shorter than the shortest an account takes.

@@ -524,6 +524,14 @@ private slots:
             }
         };
         const QString stamps = QStringLiteral("NOW(), '', NOW(), '', 0");
+        // A row of zrtUser, %1 its ID, group flag, admin flag, digest and levels.
+        const QString userRow
+            = QStringLiteral("INSERT INTO zrtUser (RecID, ScopeRecID, ID, IsGroup, IsAdmin, "
+                             "PasswordHash, PasswordSalt, GlobalProjectPermission, "
+                             "GlobalUserPermission, GlobalRolePermission, "
+                             "GlobalPropertyTypePermission, CreatedOn, CreatedBy, UpdatedOn, "
+                             "UpdatedBy, IsDeleted) VALUES (UPPER(UUID()), '{scope}', %1, ")
+            + stamps + QLatin1Char(')');
         const QList<Action> actions {
             {"create a user", &rights::CreateUsers,
                 [&](const QString& key) {
@@ -532,13 +540,7 @@ private slots:
                             QStringLiteral("new-%1@example.com").arg(key), 1, 1, 1));
                     return result.code >= 1;
                 },
-                QStringLiteral("INSERT INTO zrtUser (RecID, ScopeRecID, ID, IsGroup, IsAdmin, "
-                               "PasswordHash, PasswordSalt, GlobalProjectPermission, "
-                               "GlobalUserPermission, GlobalRolePermission, "
-                               "GlobalPropertyTypePermission, CreatedOn, CreatedBy, UpdatedOn, "
-                               "UpdatedBy, IsDeleted) VALUES (UPPER(UUID()), '{scope}', "
-                               "'new-{key}@example.com', 0, 0, '', '', 1, 1, 1, 1, %1)")
-                    .arg(stamps)},
+                userRow.arg(QStringLiteral("'new-{key}@example.com', 0, 0, '', '', 1, 1, 1, 1"))},
             {"create a group", &rights::CreateUsers,
                 [&](const QString& key) {
                     domainRdbms::GroupData group;
@@ -546,13 +548,7 @@ private slots:
                     model.createGroup(result, group, model.getCurrentUser()->ScopeRecID);
                     return result.code >= 1;
                 },
-                QStringLiteral("INSERT INTO zrtUser (RecID, ScopeRecID, ID, IsGroup, IsAdmin, "
-                               "PasswordHash, PasswordSalt, GlobalProjectPermission, "
-                               "GlobalUserPermission, GlobalRolePermission, "
-                               "GlobalPropertyTypePermission, CreatedOn, CreatedBy, UpdatedOn, "
-                               "UpdatedBy, IsDeleted) VALUES (UPPER(UUID()), '{scope}', "
-                               "'group-{key}', 1, 0, '.', '.', 0, 0, 0, 0, %1)")
-                    .arg(stamps)},
+                userRow.arg(QStringLiteral("'group-{key}', 1, 0, '.', '.', 0, 0, 0, 0"))},
             {"rename a user", &rights::ModifyUsers,
                 [&](const QString& key) {
                     domainRdbms::UserData user(QStringLiteral("target-%1@example.com").arg(key));
