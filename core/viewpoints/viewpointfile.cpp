@@ -112,8 +112,9 @@ QVariant pairsValue(const QJsonValue& json)
 
 QString jsonText(const QVariant& value)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject {{QStringLiteral("m"), pairsJson(value)}})
-                                 .toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(
+        QJsonObject {{QStringLiteral("m"),
+            pairsJson(value)}}).toJson(QJsonDocument::Compact));
 }
 
 QVariant jsonValue(const QString& text)
@@ -169,7 +170,6 @@ void writeTopicExtras(QXmlStreamWriter& writer, const QString& refId, const BcfT
     }
     writer.writeEndElement();
 }
-
 
 // The identifiers sorted, so that one state gives one file.
 QStringList sortedIds(const QSet<QString>& ids)
