@@ -277,8 +277,8 @@ void velmarZenta::exportViewpointsAsBcf()
             QMessageBox::Cancel, this);
         QPushButton* one = box.addButton(tr("This Viewpoint"), QMessageBox::AcceptRole);
         one->setObjectName(QStringLiteral("thisViewpointButton"));
-        QPushButton* every = box.addButton(
-            tr("All %1 Viewpoints").arg(all.size()), QMessageBox::AcceptRole);
+        QPushButton* every
+            = box.addButton(tr("All %1 Viewpoints").arg(all.size()), QMessageBox::AcceptRole);
         every->setObjectName(QStringLiteral("allViewpointsButton"));
         box.setDefaultButton(one);
         basicGui::prompts().runDialog(&box);

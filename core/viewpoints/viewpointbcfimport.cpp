@@ -1018,10 +1018,10 @@ void ViewPointModel::keepBcfTopicExtras(const xqtgl::xQGLView* view, const QStri
             extras.coloring = components.value(QStringLiteral("Coloring"));
         BcfTopicExtras::Camera camera;
         camera.orthographic = info.contains(QStringLiteral("OrthogonalCamera"));
-        const QVariantMap cameraMap = info.value(camera.orthographic
-                                                     ? QStringLiteral("OrthogonalCamera")
-                                                     : QStringLiteral("PerspectiveCamera"))
-                                          .toMap();
+        const QVariantMap cameraMap
+            = info.value(camera.orthographic ? QStringLiteral("OrthogonalCamera")
+                                             : QStringLiteral("PerspectiveCamera"))
+                  .toMap();
         bool present[3] = {false, false, false};
         if (readBcfPoint(cameraMap.value(QStringLiteral("CameraViewPoint")), camera.eye)
             && readBcfPoint(

@@ -22,6 +22,7 @@
 #include <model/element.h>
 #include <model/idmapping.h>
 
+#include <basic/nesting.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
 
@@ -71,40 +72,48 @@ const QString extrasCameraName = QStringLiteral("bcfCamera");
 // A map of the XML reader holds a repeated element under its name once per occurrence, which a
 // JSON object cannot: under "m" a map is a list of name and value pairs in the map's order, a
 // list a list of values. Under "v" stands the form of older files, maps as JSON objects.
-QJsonValue pairsJson(const QVariant& value)
+// Both descend one call per level of the value, within the program-wide nesting depth: what
+// lies deeper is left out.
+QJsonValue pairsJson(const QVariant& value, int& depth)
 {
+    const basic::NestingLevel level(depth);
+    if (!level.withinLimit())
+        return QJsonValue();
     if (value.userType() == QMetaType::QVariantMap) {
         const QVariantMap map = value.toMap();
         QJsonArray pairs;
         for (auto it = map.cbegin(); it != map.cend(); ++it)
-            pairs.append(QJsonArray {it.key(), pairsJson(it.value())});
+            pairs.append(QJsonArray {it.key(), pairsJson(it.value(), depth)});
         return QJsonObject {{QStringLiteral("map"), pairs}};
     }
     if (value.userType() == QMetaType::QVariantList) {
         QJsonArray values;
         for (const QVariant& item : value.toList())
-            values.append(pairsJson(item));
+            values.append(pairsJson(item, depth));
         return values;
     }
     return QJsonValue::fromVariant(value);
 }
 
-QVariant pairsValue(const QJsonValue& json)
+QVariant pairsValue(const QJsonValue& json, int& depth)
 {
+    const basic::NestingLevel level(depth);
+    if (!level.withinLimit())
+        return QVariant();
     if (json.isObject() && json.toObject().value(QStringLiteral("map")).isArray()) {
         const QJsonArray pairs = json.toObject().value(QStringLiteral("map")).toArray();
         QVariantMap map;
         // The occurrences of a name come in the map's order, the one inserted last first.
         for (int i = pairs.size() - 1; i >= 0; --i) {
             const QJsonArray pair = pairs.at(i).toArray();
-            map.insertMulti(pair.at(0).toString(), pairsValue(pair.at(1)));
+            map.insertMulti(pair.at(0).toString(), pairsValue(pair.at(1), depth));
         }
         return map;
     }
     if (json.isArray()) {
         QVariantList values;
         for (const QJsonValue& item : json.toArray())
-            values.append(pairsValue(item));
+            values.append(pairsValue(item, depth));
         return values;
     }
     return json.toVariant();
@@ -112,15 +121,17 @@ QVariant pairsValue(const QJsonValue& json)
 
 QString jsonText(const QVariant& value)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject {{QStringLiteral("m"), pairsJson(value)}})
-                                 .toJson(QJsonDocument::Compact));
+    int depth = 0;
+    const QJsonObject object {{QStringLiteral("m"), pairsJson(value, depth)}};
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 QVariant jsonValue(const QString& text)
 {
     const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    int depth = 0;
     if (object.contains(QStringLiteral("m")))
-        return pairsValue(object.value(QStringLiteral("m")));
+        return pairsValue(object.value(QStringLiteral("m")), depth);
     return object.value(QStringLiteral("v")).toVariant();
 }
 
@@ -169,7 +180,6 @@ void writeTopicExtras(QXmlStreamWriter& writer, const QString& refId, const BcfT
     }
     writer.writeEndElement();
 }
-
 
 // The identifiers sorted, so that one state gives one file.
 QStringList sortedIds(const QSet<QString>& ids)

@@ -264,9 +264,9 @@ void ClashDetectionProject::calculateRuns(
             QList<ClashDetectionResultItem*> results;
             ClashDetectionRun::collectResultItems(run, results);
             const QString name = run->getName().toHtmlEscaped();
-            counts += (run->getState() == 2
-                              ? tr("%1: %n result(s)", nullptr, results.size()).arg(name)
-                              : tr("%1: not calculated").arg(name))
+            counts
+                += (run->getState() == 2 ? tr("%1: %n result(s)", nullptr, results.size()).arg(name)
+                                         : tr("%1: not calculated").arg(name))
                 + QStringLiteral("<br>");
         }
         progress->message(counts + QStringLiteral("<b>") + tr("Calculation finished.")

@@ -264,7 +264,8 @@ void ClashDetectionRun::calculate(
         + QStringLiteral("<br/>");
     auto line = [&summary](bool enabled, const char* text, int count) {
         if (enabled)
-            summary += QStringLiteral("<b>") + tr(text, nullptr, count) + QStringLiteral("</b><br/>");
+            summary
+                += QStringLiteral("<b>") + tr(text, nullptr, count) + QStringLiteral("</b><br/>");
     };
     line(m_options.checkClashes, "%n clash(es)", counters.clashes);
     line(m_options.checkInclusionLeft, "%n inclusion(s) (LEFT)", counters.inclusionsLeft);

@@ -1082,8 +1082,8 @@ void ClashDetectionWidget::createReport(const QString& templateName)
     if (runs.isEmpty())
         domainClashDetection::ClashDetectionProject::collectRuns(
             m_project->getRootContainer(), runs, 2, 0);
-    const bool calculated = std::any_of(
-        runs.cbegin(), runs.cend(), [](const ClashDetectionRun* run) { return run->getState() == 2; });
+    const bool calculated = std::any_of(runs.cbegin(), runs.cend(),
+        [](const ClashDetectionRun* run) { return run->getState() == 2; });
     if (items.isEmpty() && !calculated) {
         basicGui::information(this, tr("Export Clash Report"),
             tr("There are no results to report: calculate a run first."));

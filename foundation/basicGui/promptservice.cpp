@@ -71,8 +71,8 @@ public:
 
     void notice(QWidget* parent, Icon icon, const QString& title, const QString& text) override
     {
-        static const QMessageBox::Icon icons[] = {QMessageBox::Information,
-            QMessageBox::Question, QMessageBox::Warning, QMessageBox::Critical};
+        static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Question,
+            QMessageBox::Warning, QMessageBox::Critical};
         auto* box = new QMessageBox(icons[int(icon)], title, text, QMessageBox::Ok, parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);

@@ -131,8 +131,9 @@ private:
     void schedule()
     {
         const Clock& clock = m_clocks.last();
-        m_timer.start(
-            clock.expired ? 0 : int(qBound<qint64>(0, ScriptTimeLimit::limit() - used(clock), INT_MAX)));
+        m_timer.start(clock.expired
+                ? 0
+                : int(qBound<qint64>(0, ScriptTimeLimit::limit() - used(clock), INT_MAX)));
     }
 
     // Aborts at every look at the clock once it ran out, until its evaluation has returned: an

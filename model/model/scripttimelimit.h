@@ -50,7 +50,8 @@ public:
     // Evaluates a script that someone asked to run (a Run of the scripts window, a command of
     // the remote channel): it runs after a run that ran out of time too, and a run that runs
     // out of time is not remembered.
-    static QScriptValue evaluateRequested(QScriptEngine* engine, const QString& code, bool& timedOut);
+    static QScriptValue evaluateRequested(
+        QScriptEngine* engine, const QString& code, bool& timedOut);
 };
 
 } // namespace model

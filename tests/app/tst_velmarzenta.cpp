@@ -479,8 +479,9 @@ private slots:
         window.viewpointsPanel->ui.toolButtonImportBcf->click();
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
         QCOMPARE(viewpoints->getViewpoints().size(), 1);
-        QVERIFY2(fixture.prompts.askedTexts().last().contains(QStringLiteral(
-                     "1 topic with 1 viewpoint imported: 0 added, 1 already in the project updated.")),
+        QVERIFY2(
+            fixture.prompts.askedTexts().last().contains(QStringLiteral(
+                "1 topic with 1 viewpoint imported: 0 added, 1 already in the project updated.")),
             qPrintable(fixture.prompts.askedTexts().last()));
     }
 

@@ -192,7 +192,8 @@ private slots:
         bool timedOut = false;
         const QScriptValue value = ScriptTimeLimit::evaluate(&engine, code, QString(), 1, timedOut);
         QCOMPARE(timedOut, stopped);
-        QCOMPARE(value.toString(), stopped ? QStringLiteral("timed out") : QStringLiteral("answered in time"));
+        QCOMPARE(value.toString(),
+            stopped ? QStringLiteral("timed out") : QStringLiteral("answered in time"));
     }
 
     // A script that an event runs while another one waits for the user has a limit of its own:

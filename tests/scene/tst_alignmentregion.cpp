@@ -1,6 +1,7 @@
 #include <domainGeometry3D/alignmentregionsfile.h>
 #include <domainGeometry3D/objectalignment.h>
 
+#include <basic/englishplurals.h>
 #include <basic/progress.h>
 #include <basic/range.h>
 
@@ -358,7 +359,9 @@ private slots:
         QCOMPARE(result.code, leftOut ? 2 : 1);
         QCOMPARE(result.text,
             leftOut
-                ? QStringLiteral("%1 region(s) or station range(s) beyond any real site left out")
+                ? basic::EnglishPlurals::forms(
+                    QStringLiteral("%1 region(s) or station range(s) beyond any real site left out"),
+                    leftOut)
                       .arg(leftOut)
                 : QString());
         QCOMPARE(alignment.getRegions().size(), regions);

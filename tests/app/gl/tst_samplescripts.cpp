@@ -217,9 +217,8 @@ private slots:
             return;
         model::ScriptTimeLimit::setLimit(300);
         velmarCore::ScriptingModel& scripts = window.getNavigator().getScriptingModel();
-        scripts.appendScript(
-            QStringLiteral("runs = (typeof runs == 'undefined' ? 0 : runs) + 1;"
-                           "if (runs == 1) while (true) {}; 'run ' + runs"),
+        scripts.appendScript(QStringLiteral("runs = (typeof runs == 'undefined' ? 0 : runs) + 1;"
+                                            "if (runs == 1) while (true) {}; 'run ' + runs"),
             QStringLiteral("Endless at first"));
         window.mainMenu->ui.toolButtonScripts->click();
         ScriptsWidget* widget = window.scriptsWindow;
@@ -250,8 +249,8 @@ private slots:
 
         const QString stopped = run(QStringLiteral("Endless at first"));
         QVERIFY2(stopped.contains(QStringLiteral("timed out")), qPrintable(stopped));
-        QCOMPARE(run(QStringLiteral("Endless at first")),
-            QStringLiteral("> Endless at first\nrun 2"));
+        QCOMPARE(
+            run(QStringLiteral("Endless at first")), QStringLiteral("> Endless at first\nrun 2"));
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
     }
 
@@ -281,8 +280,8 @@ private slots:
             = *window.getNavigator().getDomainGeometry()->getProject();
         QVERIFY(!geometry.getGeometricModels().isEmpty());
         velmarCore::ScriptingModel& scripts = window.getNavigator().getScriptingModel();
-        scripts.appendScript(call.arg(geometry.getGeometricModels().first()->getID()),
-            QStringLiteral("Export"));
+        scripts.appendScript(
+            call.arg(geometry.getGeometricModels().first()->getID()), QStringLiteral("Export"));
         window.mainMenu->ui.toolButtonScripts->click();
         ScriptsWidget* widget = window.scriptsWindow;
         QVERIFY(widget);

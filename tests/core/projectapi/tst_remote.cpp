@@ -896,17 +896,21 @@ private slots:
         project.root.writeFile(QStringLiteral("P.cs.xml"), "<?xml version=\"1.0\"?>\n<schemes");
         model::fileToRead(schemes);
         model::markUnreadFile(schemes);
-        project.navigator.getDomainGeometry()->getProject()->getColorSchemeModel().setModified(true);
+        project.navigator.getDomainGeometry()->getProject()->getColorSchemeModel().setModified(
+            true);
 
         testSupport::sendCommand(project.server.serverPort(), "<cmdSaveProject cmdID=\"s\"/>");
         testSupport::sendCommand(project.server.serverPort(), "<cmdGetInstance cmdID=\"i\"/>");
         const QStringList sent = project.companion.messages(3);
         QCOMPARE(nobody.held, QStringList());
         QCOMPARE(sent.size(), 3);
-        const QStringList saved = sent.filter(QStringLiteral("<cmd cmdID=\"s\" status=\"1\" statusMsg=\""));
+        const QStringList saved
+            = sent.filter(QStringLiteral("<cmd cmdID=\"s\" status=\"1\" statusMsg=\""));
         QCOMPARE(saved.size(), 1);
-        QVERIFY2(saved.first().contains(QStringLiteral("Damaged Project Files: ")), qPrintable(saved.first()));
-        QVERIFY2(saved.first().contains(schemes + QStringLiteral(".new")), qPrintable(saved.first()));
+        QVERIFY2(saved.first().contains(QStringLiteral("Damaged Project Files: ")),
+            qPrintable(saved.first()));
+        QVERIFY2(
+            saved.first().contains(schemes + QStringLiteral(".new")), qPrintable(saved.first()));
         QVERIFY(sent.contains(reply("i", 1, "Instance: [instance-1]")));
         QCOMPARE(nobody.notices().size(), 1);
         QVERIFY(nobody.notices().first().startsWith(QStringLiteral("Damaged Project Files: ")));

@@ -463,12 +463,12 @@ private slots:
             "<CameraViewPoint><X>12.345</X><Y>-3.21</Y><Z>1.7</Z></CameraViewPoint>"
             "<CameraDirection><X>0.6745</X><Y>-0.7382</Y><Z>-0.0123</Z></CameraDirection>"
             "<CameraUpVector><X>0.0083</X><Y>-0.0091</Y><Z>0.9999</Z></CameraUpVector>");
-        const QByteArray plainCamera = QByteArrayLiteral(
-            "<CameraViewPoint><X>1</X><Y>2</Y><Z>3</Z></CameraViewPoint>"
-            "<CameraDirection><X>0</X><Y>1</Y><Z>0</Z></CameraDirection>"
-            "<CameraUpVector><X>0</X><Y>0</Y><Z>1</Z></CameraUpVector>");
-        const auto visualization = [&plainCamera](const QString& guid,
-                                       const QByteArray& components, const QByteArray& numbers) {
+        const QByteArray plainCamera
+            = QByteArrayLiteral("<CameraViewPoint><X>1</X><Y>2</Y><Z>3</Z></CameraViewPoint>"
+                                "<CameraDirection><X>0</X><Y>1</Y><Z>0</Z></CameraDirection>"
+                                "<CameraUpVector><X>0</X><Y>0</Y><Z>1</Z></CameraUpVector>");
+        const auto visualization = [&plainCamera](const QString& guid, const QByteArray& components,
+                                       const QByteArray& numbers) {
             return QByteArrayLiteral("<?xml version=\"1.0\"?><VisualizationInfo Guid=\"")
                 + guid.toLatin1() + "\"><Components>" + components
                 + "</Components><PerspectiveCamera>" + (numbers.isEmpty() ? plainCamera : numbers)
@@ -522,8 +522,8 @@ private slots:
                 visualizations += QString::fromUtf8(testSupport::fileContent(topic + file));
             return qMakePair(colours, visualizations);
         };
-        const QStringList snapshots = {QColor(Qt::green).name(), QColor(Qt::cyan).name(),
-            QColor(Qt::yellow).name()};
+        const QStringList snapshots
+            = {QColor(Qt::green).name(), QColor(Qt::cyan).name(), QColor(Qt::yellow).name()};
         QStringList expected = snapshots;
         expected.sort();
         const auto direct = exported(project, QStringLiteral("direct"));
@@ -822,7 +822,9 @@ private slots:
             QVERIFY(view->isClipPlaneActive(5) == cameraKept);
             QVERIFY(view->isClipPlaneActive(1) == (cameraKept && leftOut == 0));
         }
-        const QString warning = basic::EnglishPlurals::forms(QStringLiteral("%1 viewpoint(s) or clipping plane(s)"), leftOut).arg(leftOut);
+        const QString warning = basic::EnglishPlurals::forms(
+            QStringLiteral("%1 viewpoint(s) or clipping plane(s)"), leftOut)
+                                    .arg(leftOut);
         QCOMPARE(result.message().contains(warning), leftOut > 0);
         QVERIFY2(result.message().contains(archive) == (leftOut > 0), qPrintable(result.message()));
 
@@ -901,8 +903,7 @@ private slots:
         basic::ErrorCode result;
         project.model().importViewpoints(result, archive);
         QCOMPARE(result.code, 1);
-        QCOMPARE(result.message().contains(QStringLiteral("1 viewpoint or clipping plane")),
-            !kept);
+        QCOMPARE(result.message().contains(QStringLiteral("1 viewpoint or clipping plane")), !kept);
         xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
         QVERIFY(view);
         // The viewpoint read is the other one, and stays.

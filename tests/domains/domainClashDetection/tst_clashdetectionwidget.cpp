@@ -752,8 +752,8 @@ private slots:
     {
         PanelSite site;
         DesktopRecorder desktop(*site.panel);
-        ClashDetectionRun* apart = site.clash->createRun(
-            site.model->getRoot(), QString(), QStringLiteral("Apart"));
+        ClashDetectionRun* apart
+            = site.clash->createRun(site.model->getRoot(), QString(), QStringLiteral("Apart"));
         (new domainClashDetection::ClashDetectionCheckItem(apart->getLeftRoot()))
             ->setReferencedObject(site.left);
         (new domainClashDetection::ClashDetectionCheckItem(apart->getRightRoot()))
@@ -774,7 +774,8 @@ private slots:
         site.panel->createReportTablePerPage();
         QCOMPARE(site.prompts.askedTitles(), QStringList({"Export Clash Report"}));
         QVERIFY(QFileInfo(file).size() > 0);
-        QVERIFY2(site.panel->outputText().contains(QStringLiteral("Clash report with 0 results written")),
+        QVERIFY2(site.panel->outputText().contains(
+                     QStringLiteral("Clash report with 0 results written")),
             qPrintable(site.panel->outputText().right(300)));
 
         // Nothing selected to calculate: nothing is said to be finished.
@@ -814,7 +815,8 @@ private slots:
         const QString file = folder.filePath(name + QStringLiteral(".pdf"));
         QCOMPARE(desktop.opened, QList<QUrl>({QUrl::fromLocalFile(file)}));
         QVERIFY(!QFileInfo::exists(folder.filePath(name)));
-        QVERIFY2(site.panel->outputText().contains(QStringLiteral("Clash report with 1 result written")),
+        QVERIFY2(
+            site.panel->outputText().contains(QStringLiteral("Clash report with 1 result written")),
             qPrintable(site.panel->outputText()));
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");

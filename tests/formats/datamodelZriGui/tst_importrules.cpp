@@ -1,5 +1,7 @@
 #include "importrulestext.h"
 
+#include <basic/englishplurals.h>
+
 #include <domainBim/importoptions.h>
 
 #include <testSupport/testregistry.h>
@@ -153,8 +155,10 @@ private slots:
         QCOMPARE(answer.text.isEmpty(), beyond == 0);
         if (beyond > 0)
             QCOMPARE(answer.text,
-                QStringLiteral("The import rule file [%1]: %2 number(s) beyond any real site "
-                               "read as 0.")
+                basic::EnglishPlurals::forms(
+                    QStringLiteral("The import rule file [%1]: %2 number(s) beyond any real site "
+                                   "read as 0."),
+                    beyond)
                     .arg(path)
                     .arg(beyond));
         QCOMPARE(options.offset, geometry3D::Point(1.0, read, 2.0));

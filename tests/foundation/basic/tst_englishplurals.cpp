@@ -21,13 +21,12 @@ private slots:
         QTest::newRow("two") << "%n script(s) added." << 2 << "2 scripts added.";
         QTest::newRow("none") << "%n clash(es)" << 0 << "0 clashes";
         QTest::newRow("one of es") << "%n clash(es)" << 1 << "1 clash";
-        QTest::newRow("every ending counts n")
-            << "%n viewpoint(s) or clipping plane(s) left out" << 1
-            << "1 viewpoint or clipping plane left out";
-        QTest::newRow("words in parentheses stay") << "%n inclusion(s) (LEFT)" << 1
-                                                   << "1 inclusion (LEFT)";
-        QTest::newRow("a parenthesis after a blank stays") << "%n files (s) kept" << 1
-                                                           << "1 files (s) kept";
+        QTest::newRow("every ending counts n") << "%n viewpoint(s) or clipping plane(s) left out"
+                                               << 1 << "1 viewpoint or clipping plane left out";
+        QTest::newRow("words in parentheses stay")
+            << "%n inclusion(s) (LEFT)" << 1 << "1 inclusion (LEFT)";
+        QTest::newRow("a parenthesis after a blank stays")
+            << "%n files (s) kept" << 1 << "1 files (s) kept";
     }
     void formsFollowTheNumber()
     {

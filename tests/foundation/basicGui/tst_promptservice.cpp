@@ -69,7 +69,8 @@ private slots:
         {
             const basic::ScriptedCall call;
             QVERIFY(basic::ScriptedCall::active());
-            QCOMPARE(basicGui::warning(nullptr, QStringLiteral("Export"), QStringLiteral("It fails.")),
+            QCOMPARE(
+                basicGui::warning(nullptr, QStringLiteral("Export"), QStringLiteral("It fails.")),
                 QMessageBox::Ok);
             QCOMPARE(basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Critical,
                          QStringLiteral("Save"), QStringLiteral("Read the log."),
@@ -89,11 +90,10 @@ private slots:
             noted = call.notices();
         }
         QVERIFY(!basic::ScriptedCall::active());
-        QCOMPARE(noted,
-            QStringList({"Export: It fails.", "Save: Read the log.", "Inner: Done."}));
+        QCOMPARE(noted, QStringList({"Export: It fails.", "Save: Read the log.", "Inner: Done."}));
         QCOMPARE(prompts.notices(), noted);
-        QCOMPARE(prompts.askedTitles(),
-            QStringList({"Export", "Save", "Inner", "Delete", "Window"}));
+        QCOMPARE(
+            prompts.askedTitles(), QStringList({"Export", "Save", "Inner", "Delete", "Window"}));
         QCOMPARE(prompts.pendingAnswers(), 0);
         QCOMPARE(prompts.unexpectedPrompts(), 1);
     }
