@@ -1,5 +1,7 @@
 #include "sharepoint.h"
 
+#include <basicGui/desktopopener.h>
+
 #include "documentmodel.h"
 #include "documentproject.h"
 #include "webserviceauthenticationdialog.h"
@@ -15,7 +17,6 @@
 #include <basicGui/promptservice.h>
 
 #include <QAuthenticator>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -865,8 +866,9 @@ void WebServiceBrunot::openFile(const QString& text)
     else if (QFileInfo(target).isAbsolute())
         target = QUrl::fromLocalFile(target).toString();
     const QUrl url(target);
-    const bool opened = urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
-    if (!opened) {
+    // Like every address that goes to the desktop, the file is held to the project's check.
+    const int opened = basicGui::openOnDesktop(url, basicGui::DesktopSource::Download, urlOpener());
+    if (opened < 0) {
         basicGui::warning(nullptr, QStringLiteral("Open URL"),
             tr("URL '%1' could not be opened.").arg(url.toString()));
     }
