@@ -288,6 +288,59 @@ private slots:
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
+
+    // The links of a schedule and between objects that reach a model which could not be read
+    // are kept through the saves: the model put back, they are all there again.
+    void linksToAnUnreadModelAreKept()
+    {
+        RichProject project;
+        project.build();
+        QVERIFY(project.save());
+        const QStringList models
+            = QDir(project.folder()).entryList({QStringLiteral("*.modGEO.zr2")}, QDir::Files);
+        QCOMPARE(models.size(), 1);
+        const QString model = project.folder() + QLatin1Char('/') + models.first();
+        const QByteArray whole = testSupport::readFile(model);
+        QVERIFY(project.navigator.closeProject(false));
+        project.root.writeFile(QStringLiteral("project/") + models.first(), whole.left(whole.size() / 2));
+
+        QCOMPARE(project.open().code, 2);
+        QCOMPARE(project.taskLinks(), 0);
+        QVERIFY(project.save());
+        QVERIFY(project.navigator.closeProject(false));
+        project.root.writeFile(QStringLiteral("project/") + models.first(), whole);
+
+        QCOMPARE(project.open().code, 1);
+        QCOMPARE(project.taskLinks(), 4);
+        QSet<model::IObject*> linked;
+        project.geometry()->getLinkSet()->getLinkedObjects(
+            project.geometry()->findObject(QStringLiteral("e0"), nullptr), linked);
+        QCOMPARE(linked.size(), 1);
+    }
+
+    // A cut mapping file is read from the copy beside it in the sessions after: the saves write
+    // that copy again, never a second one.
+    void aCutMappingFileGetsOneCopyBeside()
+    {
+        RichProject project;
+        project.build();
+        QVERIFY(project.save());
+        QVERIFY(project.navigator.closeProject(false));
+        const QString path = project.folder() + QStringLiteral("/Build.tsmap");
+        const QByteArray whole = testSupport::readFile(path);
+        QVERIFY(!whole.isEmpty());
+        const QByteArray cut = whole.left(whole.size() / 2);
+        project.root.writeFile(QStringLiteral("project/Build.tsmap"), cut);
+
+        for (int session = 0; session < 3; ++session) {
+            QCOMPARE(project.open().code, 2);
+            QVERIFY(project.save());
+            QVERIFY(project.navigator.closeProject(false));
+        }
+        QCOMPARE(testSupport::readFile(path), cut);
+        QVERIFY(QFile::exists(path + QStringLiteral(".new")));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".new-2")));
+    }
 };
 
 VELMAR_TEST(TestDamagedProjectFiles)
