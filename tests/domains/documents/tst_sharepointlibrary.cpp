@@ -426,7 +426,8 @@ private slots:
         WebServiceBrunot* service = site.library(library.rootReference());
         auto* plans = site.add<Container>(
             service, "plans", "Plans", "F-plans", library.base + library.servePlans());
-        site.add<Document>(plans, "item", name, "D-item", library.base + "/item");
+        site.add<Document>(plans, "item", name, "D-item", library.base + "/item")
+            ->setUrl(QUrl("/local/" + name));
 
         QCOMPARE(site.global.handleLink("item"), 1);
         if (asked) {
@@ -681,6 +682,33 @@ private slots:
     // in the folder, or a location relative to the working folder) has the download go into
     // the cache instead, opened or cached with its folder: the file named keeps its content,
     // a line names it, and the cached copy becomes the document's location.
+    // A location stored on another machine names folders the project does not have: opened,
+    // the document goes to the cache with a message, and no tree of them is made in the project.
+    void foreignLocationMakesNoTreeInTheProject()
+    {
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        const QString project = folder.path() + "/project";
+        QVERIFY(QDir().mkpath(project));
+        site.global.projectDirectory = project;
+        WebServiceBrunot* service = site.library(library.rootReference());
+        site.addPlan(service, library,
+            domainDocuments::locationFromText("/home/alice/Documents/Plans/Site/plan.pdf"));
+
+        QCOMPARE(site.global.handleLink("plan"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(site.opened.size(), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(site.idle(service), 20000);
+        const QString cached = libraryCache() + "/Shared/Plans/plan.pdf";
+        QCOMPARE(site.opened, QStringList {cached});
+        QCOMPARE(QDir(project).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(site.lines.messages.filter("names folders the project does not have").size(), 1);
+    }
+
     void downloadStaysInTheProjectOrTheCache_data()
     {
         QTest::addColumn<QString>("kind");
