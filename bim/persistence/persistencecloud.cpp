@@ -67,12 +67,12 @@ void PersistenceCloud::read(
         return;
     }
     QByteArray data;
-    basic::ErrorCode config;
-    readConfig(config, provider, folder + QStringLiteral("/config.xml"));
     if (!readDocument(result, folder + QStringLiteral("/repo.xml"), data)) {
         result.code = -1;
         return;
     }
+    basic::ErrorCode config;
+    readConfig(config, provider, folder + QStringLiteral("/config.xml"));
     if (config.code == -2) {
         result = basic::ErrorCode(-1, config.text);
         return;

@@ -31,7 +31,7 @@ int readProjectXmlFile(const QString& requested, QByteArray& data, QString& erro
 {
     // The opening's reader reads a side file that stays damaged from the copy a save wrote
     // beside it, and marks a damaged file unread.
-    model::ProjectFileContent content = model::readProjectFile(requested);
+    model::ProjectFileContent content = model::readProjectFile(requested, true);
     if (content.status == 0 || content.status == -1)
         return -1;
     data = std::move(content.data);

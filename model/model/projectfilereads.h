@@ -27,7 +27,9 @@ struct ProjectFileContent
 // cannot read whole, and one its reader finds damaged (damagedProjectFile), is marked unread:
 // it is named to the user, kept byte for byte (no save replaces it; what the project holds of
 // it goes beside it, see unreadFileTarget), and the rest of the project opens.
-ProjectFileContent readProjectFile(const QString& path);
+// An XML file is one whose name says so (".xml", ".tsmap", ...) or that starts with an XML
+// declaration; asXml holds any file to being well-formed XML.
+ProjectFileContent readProjectFile(const QString& path, bool asXml = false);
 // The same for the model files of the document list, which their loaders open themselves and
 // whose damage keeps their entries (keepUnreadEntry): an XML model file is read whole and
 // checked, any other is left to its loader, which names its damage. No copy is read in a model
@@ -42,5 +44,7 @@ void damagedProjectFile(const QString& path, const QString& reason);
 QStringList projectFilesRead();
 // The reason given for each damaged file, "path: reason", in the order they were found.
 QStringList damagedProjectFileReasons();
+// The user decided about the damaged file at path (dropped what it held): saves write it again.
+void releaseDamagedProjectFile(const QString& path);
 
 } // namespace model

@@ -304,7 +304,7 @@ QString modelFileToOpen(const QString& path)
     return path;
 }
 
-ProjectFileContent readProjectFile(const QString& path)
+ProjectFileContent readProjectFile(const QString& path, bool asXml)
 {
     ProjectFileContent content;
     content.source = chooseSource(path);
@@ -320,7 +320,7 @@ ProjectFileContent readProjectFile(const QString& path)
     if (file.error() != QFileDevice::NoError || content.data.size() != file.size()) {
         content.status = -2;
         content.error = file.errorString();
-    } else if (holdsXml(content.source, content.data)
+    } else if ((asXml || holdsXml(content.source, content.data))
         && !basic::isWellFormedXml(content.data, &content.error)) {
         content.status = -2;
     } else {
@@ -349,6 +349,11 @@ QStringList projectFilesRead()
 QStringList damagedProjectFileReasons()
 {
     return damageReasons();
+}
+
+void releaseDamagedProjectFile(const QString& path)
+{
+    files().removeAll(normalised(path));
 }
 
 } // namespace model
