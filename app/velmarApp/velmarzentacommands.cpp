@@ -1,5 +1,7 @@
 #include "velmarzenta.h"
 
+#include <basicGui/desktopopener.h>
+
 #include "aboutwidget.h"
 #include "configpinsizewidget.h"
 #include "mainmenuwidget.h"
@@ -29,7 +31,6 @@
 #include <basicGui/widgethelpers.h>
 
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLayout>
 #include <QMessageBox>
@@ -149,7 +150,7 @@ void velmarZenta::printPdf()
             QMessageBox::Ok);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    basicGui::openOnDesktop(QUrl::fromLocalFile(file), basicGui::DesktopSource::OwnOutput);
 }
 
 void velmarZenta::showMainMenu()

@@ -17,13 +17,13 @@
 #include <model/objecthierarchy.h>
 #include <model/objectlinks.h>
 #include <model/project.h>
+#include <model/projectfilereads.h>
 #include <model/propertysections.h>
 #include <model/relationsections.h>
 #include <model/unreadfiles.h>
 #include <model/xmlreading.h>
 
 #include <QDir>
-#include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -97,12 +97,13 @@ model::IModel* readXmlModelFile(const QString& path, BimProject* project, const 
     const QString& errorText, const std::function<model::IModel*(QXmlStreamReader&)>& read,
     int& status)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Read through the opening's reader of project files, which keeps a damaged file as it is.
+    const model::ProjectFileContent content = model::readProjectFile(path);
+    if (content.status == 0 || content.status == -1) {
         status = -1;
         return nullptr;
     }
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(content.data);
     model::IModel* model = read(reader);
     status = 1;
     if (reader.hasError()) {
@@ -152,15 +153,15 @@ QString ModelList::listPath(const QString& folder) const
 void ModelList::readModelList(const QString& folder, int& status)
 {
     // A list that stays damaged is read from the copy a save wrote beside it.
-    const QString path = model::readSource(listPath(folder));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const model::ProjectFileContent content = model::readProjectFile(listPath(folder));
+    const QString path = content.source;
+    if (content.status == 0 || content.status == -1) {
         status = -1;
         return;
     }
     m_domain.bimProject->progressMessage(m_domain.readingLine.arg(path));
     status = 1;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(content.data);
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement())

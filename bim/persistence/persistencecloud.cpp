@@ -6,11 +6,11 @@
 #include <basic/errorcode.h>
 #include <basic/serializable.h>
 #include <model/idmapping.h>
+#include <model/projectfilereads.h>
 #include <model/propertyprovider.h>
 #include <model/propertysections.h>
 
 #include <QDir>
-#include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -30,22 +30,22 @@ QString cloudFolder(const DataProviderREST& provider, const QString& projectFold
 }
 
 // The whole file when it opens and is well-formed; else the result holds the reason: -1 it
-// does not open, -2 it is damaged.
+// does not open, -2 it is damaged. Read through the opening's reader of project files, which
+// keeps a damaged file as it is.
 bool readDocument(basic::ErrorCode& result, const QString& filePath, QByteArray& data)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    model::ProjectFileContent content = model::readProjectFile(filePath);
+    if (content.status == 0 || content.status == -1) {
         result = basic::ErrorCode(
             -1, QStringLiteral("Could not open file [%1] for reading.").arg(filePath));
         return false;
     }
-    data = file.readAll();
-    QString error;
-    if (!basic::isWellFormedXml(data, &error)) {
-        result
-            = basic::ErrorCode(-2, QStringLiteral("File [%1] is damaged: %2").arg(filePath, error));
+    if (!content.isRead()) {
+        result = basic::ErrorCode(
+            -2, QStringLiteral("File [%1] is damaged: %2").arg(content.source, content.error));
         return false;
     }
+    data = std::move(content.data);
     return true;
 }
 

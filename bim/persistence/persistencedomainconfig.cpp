@@ -18,6 +18,7 @@
 #include <model/bookmarkmodels.h>
 #include <model/objecthierarchy.h>
 #include <model/project.h>
+#include <model/projectfilereads.h>
 
 #include <basic/progress.h>
 #include <basic/serializable.h>
@@ -523,16 +524,18 @@ void PersistenceDomainConfig::readGlobalConfig(
     if (domain == Domain::Activities) {
         // Projects of older versions keep the 4D options beside the project file.
         const QString options = global + QLatin1Char('/') + configFileName(domain);
-        domainActivities::readActivityConfigFile(QFileInfo::exists(options)
-                ? options
-                : QDir(folder).filePath(project.getProjectName() + QStringLiteral(".apCfg.xml")),
-            project.getDomainActivities()->getProject());
+        const QString path = QFileInfo::exists(options)
+            ? options
+            : QDir(folder).filePath(project.getProjectName() + QStringLiteral(".apCfg.xml"));
+        // Read through the opening's reader, which keeps a damaged file as it is.
+        domainActivities::readActivityConfigFile(
+            model::readProjectFile(path).source, project.getDomainActivities()->getProject());
     }
     if (!QDir(global).exists())
         return;
     if (xqtgl::OverlayPainterOptions* options = tooltipOptions(project, domain))
-        PersistenceTooltipOptions::read(
-            *options, global + QLatin1Char('/') + configFileName(domain));
+        PersistenceTooltipOptions::read(*options,
+            model::readProjectFile(global + QLatin1Char('/') + configFileName(domain)).source);
     if (domain != Domain::Documents)
         readSharedBookmarks(project, domain, folder);
     if (domain == Domain::Activities)

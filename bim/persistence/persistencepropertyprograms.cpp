@@ -12,6 +12,8 @@
 #include <model/propertytype.h>
 
 #include <QDir>
+#include <model/projectfilereads.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -262,7 +264,12 @@ basic::ErrorCode PersistencePropertyPrograms::readAll(
     QString folder = programFolder(provider, projectFolder, ".prgs");
     if (!QFileInfo(folder).isDir())
         folder = programFolder(provider, projectFolder, ".prg");
-    return importFile(provider, folder + QLatin1Char('/') + programFileName(provider));
+    // Read through the opening's reader: a damaged file is marked unread and kept.
+    const model::ProjectFileContent content
+        = model::readProjectFile(folder + QLatin1Char('/') + programFileName(provider));
+    if (content.status == 0 || content.status == -1)
+        return basic::ErrorCode(-1, QString());
+    return importData(provider, content.source, content.data);
 }
 
 basic::ErrorCode PersistencePropertyPrograms::importFile(
@@ -276,7 +283,12 @@ basic::ErrorCode PersistencePropertyPrograms::importFile(
             translate("DataProviderBase", "Could not open file [%1].").arg(filePath));
         return basic::ErrorCode(-1, QString());
     }
-    const QByteArray data = file.readAll();
+    return importData(provider, filePath, file.readAll());
+}
+
+basic::ErrorCode PersistencePropertyPrograms::importData(
+    DataProviderBase& provider, const QString& filePath, const QByteArray& data)
+{
     QString error;
     if (!basic::isWellFormedXml(data, &error)) {
         provider.progressError(

@@ -31,10 +31,18 @@ public:
     // Code 1 written, -1 the file could not be written (the old one stays), -2 no file name.
     static basic::ErrorCode exportList(
         DataProviderBase& provider, const QString& filePath, const QList<PropertyCode*>& programs);
+    // The project's file of the provider's programs, read through the opening's reader of
+    // project files (model::readProjectFile): a damaged file adds nothing, answers -6 and is
+    // kept as it is.
     static basic::ErrorCode readAll(DataProviderBase& provider, const QString& projectFolder);
     // Adds every program of the file to the provider's table as a new row. Code 1 read, -1 the
     // file is missing or does not open, -6 the file is no well-formed XML: nothing is added.
     static basic::ErrorCode importFile(DataProviderBase& provider, const QString& filePath);
+
+private:
+    // The same for the content read from the file at filePath.
+    static basic::ErrorCode importData(
+        DataProviderBase& provider, const QString& filePath, const QByteArray& data);
 };
 
 } // namespace domainBim

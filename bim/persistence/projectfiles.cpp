@@ -4,10 +4,10 @@
 #include <basic/serializable.h>
 #include <model/globalproject.h>
 #include <model/project.h>
+#include <model/projectfilereads.h>
 #include <model/unreadfiles.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QXmlStreamReader>
 
 namespace domainBim {
@@ -29,25 +29,24 @@ basic::IProgress* projectProgress(const model::IProject& project)
 
 int readProjectXmlFile(const QString& requested, QByteArray& data, QString& errorText)
 {
-    // A side file that stays damaged is read from the copy a save wrote beside it.
-    const QString path = model::readSource(requested);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // The opening's reader reads a side file that stays damaged from the copy a save wrote
+    // beside it, and marks a damaged file unread.
+    model::ProjectFileContent content = model::readProjectFile(requested, true);
+    if (content.status == 0 || content.status == -1)
         return -1;
-    data = file.readAll();
+    data = std::move(content.data);
+    if (content.isRead())
+        return 1;
     QXmlStreamReader reader(data);
     while (!reader.atEnd())
         reader.readNext();
-    if (!reader.hasError())
-        return 1;
-    model::markUnreadFile(path);
     errorText
         = QCoreApplication::translate("domainBim::ProjectFiles", "Error: %1, line: %2, column: %3")
-              .arg(reader.errorString())
+              .arg(reader.hasError() ? reader.errorString() : content.error)
               .arg(reader.lineNumber())
               .arg(reader.columnNumber())
         + QLatin1Char('\n')
-        + QCoreApplication::translate("domainBim::ProjectFiles", "File: %1").arg(path);
+        + QCoreApplication::translate("domainBim::ProjectFiles", "File: %1").arg(content.source);
     return -2;
 }
 

@@ -272,25 +272,36 @@ const Route* findContentRoute(const QString& xmlType)
     return nullptr;
 }
 
-// Formats that are met beside the ones read, named when a file of theirs is refused.
+// Formats that are met beside the ones read, named when a file of theirs is refused, with why
+// where a reader of a kindred format is there.
 struct UnreadFormat
 {
     const char* suffix;
     const char* name;
+    const char* why;
 };
 
+const char* const mpxWhy = QT_TRANSLATE_NOOP("velmarCore::NavigatorProject",
+    "the schedule readers take MS Project's XML exchange files and "
+    "its .mpp files, not its older text exchange format; saved "
+    "from MS Project as XML, the plan is added");
+const char* const gaeb2000Why = QT_TRANSLATE_NOOP("velmarCore::NavigatorProject",
+    "the GAEB reader takes GAEB DA XML (X81 to X86, X89) and "
+    "GAEB 90 (D81 to D86), not the GAEB 2000 text format; "
+    "exported as GAEB DA XML, the bill is added");
+
 const UnreadFormat unreadFormats[] = {
-    {"xer", "Primavera P6 XER"},
-    {"pmxml", "Primavera P6 XML"},
-    {"gan", "GanttProject"},
-    {"planner", "Planner"},
-    {"mpx", "MPX (MS Project exchange text)"},
-    {"p81", "GAEB 2000"},
-    {"p82", "GAEB 2000"},
-    {"p83", "GAEB 2000"},
-    {"p84", "GAEB 2000"},
-    {"p85", "GAEB 2000"},
-    {"p86", "GAEB 2000"},
+    {"xer", "Primavera P6 XER", nullptr},
+    {"pmxml", "Primavera P6 XML", nullptr},
+    {"gan", "GanttProject", nullptr},
+    {"planner", "Planner", nullptr},
+    {"mpx", "MPX (MS Project exchange text)", mpxWhy},
+    {"p81", "GAEB 2000", gaeb2000Why},
+    {"p82", "GAEB 2000", gaeb2000Why},
+    {"p83", "GAEB 2000", gaeb2000Why},
+    {"p84", "GAEB 2000", gaeb2000Why},
+    {"p85", "GAEB 2000", gaeb2000Why},
+    {"p86", "GAEB 2000", gaeb2000Why},
 };
 
 // The suffixes of the files that are added, and the XML types known by their content.
@@ -341,9 +352,13 @@ QString notReadText(const QString& file, const QString& suffix)
         return QCoreApplication::translate("velmarCore::NavigatorProject", text);
     };
     for (const UnreadFormat& format : unreadFormats) {
-        if (suffix == QLatin1String(format.suffix))
-            return translate("File [%1] not added: %2 files are not read. Formats read: %3.")
-                .arg(file, QLatin1String(format.name), readFormatsText());
+        if (suffix != QLatin1String(format.suffix))
+            continue;
+        if (format.why)
+            return translate("File [%1] not added: %2 files are not read: %3. Formats read: %4.")
+                .arg(file, QLatin1String(format.name), translate(format.why), readFormatsText());
+        return translate("File [%1] not added: %2 files are not read. Formats read: %3.")
+            .arg(file, QLatin1String(format.name), readFormatsText());
     }
     if (suffix == QLatin1String("xml"))
         return translate("File [%1] not added: its XML type is none that is read. Formats read: "

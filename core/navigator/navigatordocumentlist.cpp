@@ -38,6 +38,7 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/globalproject.h>
+#include <model/projectfilereads.h>
 #include <model/unreadfiles.h>
 
 #include <basicGui/promptservice.h>
@@ -683,7 +684,7 @@ bool NavigatorProject::reloadDocumentModel(
     }
     basic::ErrorCode result;
     domainGeometry3D::Model* model
-        = importNativeGeometry(path, storedModelOptions(*document), result);
+        = importNativeGeometry(model::modelFileToOpen(path), storedModelOptions(*document), result);
     if (!model) {
         progressError(tr("Model file [%1] could not be loaded.").arg(path));
         return false;
@@ -752,7 +753,7 @@ bool NavigatorProject::reloadDocumentSchedule(
     reader.setOptions(optionsOf(*document));
     domainActivities::ActivityProject* project = getDomainActivities()->getProject();
     std::unique_ptr<domainActivities::TaskModel> model(
-        reader.importScheduleFile(path, project, progress()));
+        reader.importScheduleFile(model::modelFileToOpen(path), project, progress()));
     if (!model) {
         progressError(tr("Schedule file [%1] could not be loaded.").arg(path));
         return false;
@@ -777,7 +778,8 @@ bool NavigatorProject::reloadDocumentBoq(
     int status = 0;
     std::unique_ptr<domainWorkScope::WorkScopeModel> model(path.isEmpty()
             ? nullptr
-            : domainBim::PersistenceBoq(this).readModelFile(path, project, status));
+            : domainBim::PersistenceBoq(this).readModelFile(
+                model::modelFileToOpen(path), project, status));
     // A file that stopped part-way (-2) would lose the rest of its items at the next save.
     if (!model || status == -1 || status == -2) {
         progressError(tr("Bill of quantities [%1] could not be loaded.").arg(storedName));

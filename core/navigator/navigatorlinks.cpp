@@ -1,6 +1,7 @@
 #include "projectbase.h"
 
-#include "desktoplinkcheck.h"
+#include <basicGui/desktoplinkcheck.h>
+#include <basicGui/desktopopener.h>
 
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
@@ -22,7 +23,6 @@
 
 #include <basic/serializable.h>
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,30 +86,24 @@ bool ProjectBase::openLink(const QString& link)
         if (opened >= 0)
             return opened == 1;
     }
-    if (!mayOpenOnDesktop(url))
-        return false;
-    if (QDesktopServices::openUrl(url))
-        return true;
-    warnUnopenedUrl(url.toDisplayString());
-    return false;
+    const int opened = basicGui::openOnDesktop(url);
+    if (opened < 0)
+        warnUnopenedUrl(url.toDisplayString());
+    return opened > 0;
 }
 
-bool ProjectBase::mayOpenOnDesktop(const QUrl& url)
+bool ProjectBase::mayOpenOnDesktop(const QUrl& url, basicGui::DesktopSource source)
 {
     const QString title = tr("Open Link");
-    if (model::ContentGate::isLocked()) {
+    if (model::ContentGate::isLocked() && source != basicGui::DesktopSource::OwnOutput) {
         warnLink(title,
             tr("The link '%1' is not opened: the project comes from a file, and its links "
                "open only once its content is unlocked (\"UNLOCK\" on one of its web pages).")
                 .arg(url.toDisplayString()));
         return false;
     }
-    const QString risk = DesktopLinkCheck(getProjectDirectory()).risk(url);
-    return risk.isEmpty()
-        || basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning, title,
-               risk + QStringLiteral("\n\n") + tr("Open it anyway?"),
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+    return basicGui::askDesktopRisk(
+        title, basicGui::DesktopLinkCheck(getProjectDirectory()).risk(url, source));
 }
 
 void ProjectBase::warnUnopenedUrl(const QString& url)

@@ -6,6 +6,7 @@
 
 #include <basicGui/promptservice.h>
 
+#include <model/projectfilereads.h>
 #include <model/unreadfiles.h>
 
 #include <basic/fileutils.h>
@@ -152,14 +153,12 @@ void NavigatorProject::readNotes(const QString& dataFile, const QString& templat
 
 bool NavigatorProject::readNotesData(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const model::ProjectFileContent read = model::readProjectFile(path);
+    if (read.status == 0 || read.status == -1) {
         progressError(tr("Could not open file [%1] for reading.").arg(path));
         return false;
     }
-    const QByteArray contents = file.readAll();
-    file.close();
-    QDataStream stream(contents);
+    QDataStream stream(read.data);
     stream.setVersion(QDataStream::Qt_4_8);
     std::vector<std::unique_ptr<DocumentSet>> notes;
     if (!readNotesStream(stream, notes)) {

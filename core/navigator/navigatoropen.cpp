@@ -22,6 +22,7 @@
 #include <domainBim/automationproject.h>
 #include <domainBim/dataproviderrest.h>
 #include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
 #include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
@@ -42,6 +43,7 @@
 #include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/versionnumber.h>
+#include <model/projectfilereads.h>
 #include <model/unreadfiles.h>
 
 #include <QDir>
@@ -113,6 +115,20 @@ basic::ErrorCode NavigatorProject::checkOpeningVersion(
     if (answer != QMessageBox::Ok)
         return basic::ErrorCode(-2, tr("Aborted by User."));
     return basic::ErrorCode(1, QString());
+}
+
+bool NavigatorProject::hasUnreadModels()
+{
+    const QDir folder(getProjectDirectory());
+    for (const domainBim::Document* document : getDocumentModel()->getDocuments()) {
+        const QString name = document->getMetaData().getProjectFileName();
+        if (document->model || document->isDefault || name.isEmpty() || isDatabaseModelFile(name))
+            continue;
+        const QString path = folder.filePath(name);
+        if (model::isUnreadFile(path) || !QFileInfo::exists(path))
+            return true;
+    }
+    return false;
 }
 
 void NavigatorProject::tellUnreadFiles(const QStringList& unread)
@@ -198,13 +214,21 @@ bool NavigatorProject::loadDefaultModel(
         loaded = false;
     } else if (!storedName.isEmpty() && QFileInfo::exists(path)) {
         basic::ErrorCode result;
+        const QString source = model::readProjectFile(path).source;
         std::unique_ptr<domainGeometry3D::Model> model(
-            importNativeGeometry(path, storedModelOptions(document), result));
-        loaded = model && result.code > 0;
-        if (loaded) {
+            importNativeGeometry(source, storedModelOptions(document), result));
+        if (model && result.code > 0) {
             // It becomes the project's default model again, so that the next save writes it
             // back into its own file and not as one more model of the list.
             getDomainGeometry()->getProject()->setDefaultModel(model.release());
+        } else {
+            // The damaged file stays as it is, and the project opens with the default model
+            // new projects get; saves write that beside the file.
+            model::damagedProjectFile(source, result.message());
+            progressError(tr("The default model [%1] could not be read whole; it is kept as it "
+                             "is.")
+                              .arg(QDir::toNativeSeparators(source)));
+            importDefaultModel(result, builtInDefaultModel());
         }
     } else {
         // A project without its default-model file gets the colour scheme new projects get.
@@ -385,15 +409,17 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     return basic::ErrorCode(1, QString());
 }
 
-bool NavigatorProject::readDomainPrograms(domainBim::DataProviderBase& provider, int domainBit,
-    const QString& directory, QStringList& warnings, basic::ErrorCode& failure)
+void NavigatorProject::readDomainPrograms(domainBim::DataProviderBase& provider, int domainBit,
+    const QString& directory, QStringList& warnings)
 {
     const QString fileName = domainBim::PersistencePropertyPrograms::fileName(domainBit);
     const basic::ErrorCode result
         = domainBim::PersistencePropertyPrograms::readAll(provider, directory);
+    // Damaged programs are kept as they are and named with the other damaged files: the rest
+    // of the project opens.
     if (result.code == -6) {
-        failure = basic::ErrorCode(-10, tr("Failed to load property scripts: [%1]").arg(fileName));
-        return false;
+        warnings.append(tr("reading error: %1; the file is kept and not saved over").arg(fileName));
+        return;
     }
     // A project without programs of the domain has nothing to read and nothing to warn about.
     const QString base = QDir(directory).filePath(getProjectName());
@@ -401,19 +427,16 @@ bool NavigatorProject::readDomainPrograms(domainBim::DataProviderBase& provider,
         || QFileInfo::exists(base + QStringLiteral(".prg/") + fileName);
     if (result.code < 1 && present)
         warnings.append(tr("reading error: %1").arg(fileName));
-    return true;
 }
 
 basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QStringList& warnings)
 {
     basic::ErrorCode failure(1, QString());
-    // Reads the domain's programs, then its files between the two lines; false when the
-    // programs stop the opening.
+    // Reads the domain's programs, then its files between the two lines.
     const auto step
         = [&](domainBim::DataProviderBase& provider, int domainBit, const QString& reading,
               const QString& done, const QString& error, const std::function<int()>& read) {
-              if (!readDomainPrograms(provider, domainBit, directory, warnings, failure))
-                  return false;
+              readDomainPrograms(provider, domainBit, directory, warnings);
               progressMessage(reading);
               const int status = read();
               if (status <= 0)
@@ -473,7 +496,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
                   return domainBim::PersistenceDocuments(project).readProject(directory,
                       m_openingOptions.flags[8] ? nullptr : getDomainRdbms()->getDataRDBMS());
               })
-        && readQuantityTakeOff(directory, failure)
+        && readQuantityTakeOff(directory)
         && step(*getDomainBuildingStructure()->getDataProvider(), 8,
             tr("Reading Building Structure ... "), tr("Reading Building Structure. Done."),
             tr("Error (%1) while reading Building Structure."),

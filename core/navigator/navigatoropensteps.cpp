@@ -323,13 +323,15 @@ void NavigatorProject::readObjectActivityMappings()
                 }
             }
         }
-        const QString own = QDir(directory).filePath(
-            QFileInfo(metaData.getProjectFileName()).completeBaseName() + QStringLiteral(".tsmap"));
+        const QString own = sideFileToRead(
+            QDir(directory).filePath(QFileInfo(metaData.getProjectFileName()).completeBaseName()
+                + QStringLiteral(".tsmap")));
         if (!QFileInfo::exists(own))
             continue;
         progressMessage(tr("Reading Object-Activity Mappings ..."));
         if (datamodelZri::ZriActivitySectionReader().importMappingFile(
                 own, QString(), schedule, geometry, schedules, progress())) {
+            keepLinksOfUnreadModels(own);
             progressMessage(tr("Reading Object-Activity Mappings. Done."));
             continue;
         }
@@ -342,14 +344,27 @@ void NavigatorProject::readObjectActivityMappings()
     }
 }
 
+void NavigatorProject::keepLinksOfUnreadModels(const QString& path)
+{
+    if (!hasUnreadModels() || model::isUnreadFile(path))
+        return;
+    // The links to the objects of a model that could not be read are only in the file: it
+    // stays as it is, and saves write the links the project holds beside it.
+    model::markUnreadFile(path);
+    progressError(tr("The links of [%1] reach objects of models that could not be read; the "
+                     "file is kept as it is until they are read again.")
+                      .arg(QDir::toNativeSeparators(path)));
+}
+
 void NavigatorProject::readObjectMappingAndSchemas()
 {
     const QString mapping = sideFileToRead(siblingFile(domainBim::sideFiles::objectMapping));
     if (QFileInfo::exists(mapping)) {
         progressMessage(tr("Reading object mapping ..."));
-        if (datamodelZri::DataZri(this).importObjectMappingFile(mapping, progress()))
+        if (datamodelZri::DataZri(this).importObjectMappingFile(mapping, progress())) {
+            keepLinksOfUnreadModels(mapping);
             progressMessage(tr("Reading object mapping. Done."));
-        else
+        } else
             keepDamagedFile(mapping);
     }
     const QString schemas = sideFileToRead(siblingFile(domainBim::sideFiles::wireModeSchemas));
@@ -364,15 +379,14 @@ void NavigatorProject::readObjectMappingAndSchemas()
     }
 }
 
-bool NavigatorProject::readQuantityTakeOff(const QString& directory, basic::ErrorCode& failure)
+bool NavigatorProject::readQuantityTakeOff(const QString& directory)
 {
     domainBim::DomainQto* domain = getDomainQto();
     if (!domain)
         return true;
     // Other failures of the programs pass without a warning here.
     QStringList ignored;
-    if (!readDomainPrograms(*domain->getDataProvider(), 64, directory, ignored, failure))
-        return false;
+    readDomainPrograms(*domain->getDataProvider(), 64, directory, ignored);
     domainBim::PersistenceQTO(*domain->getProject())
         .readProject(
             directory, m_openingOptions.flags[8] ? nullptr : getDomainRdbms()->getDataRDBMS());

@@ -946,8 +946,13 @@ public slots:
     // Saves the whole project under the new file, every model written anew, and carries the
     // project's sibling folders along; files already in the target folder stay as they are.
     // The status becomes 1 when the save wrote every file and -1 when it did not (the save
-    // report tells why); a refused name leaves it unchanged.
-    void saveProjectAs(const QString& fileName, int& status);
+    // report tells why); a refused name leaves it unchanged. A project file that exists already
+    // (other than the project's own) is replaced only when replaceExisting says so: otherwise
+    // nothing is written, the status becomes -2 and refusal (when given) says why.
+    void saveProjectAs(const QString& fileName, int& status, bool replaceExisting = false,
+        QString* refusal = nullptr);
+    // Whether fileName names a project file that exists and is not the open project's own.
+    bool isOtherExistingProject(const QString& fileName) const;
     // Reads the clash run results that still wait in the project's result files.
     void readUnreadClashResults();
     // --- end of save as ---
@@ -1186,10 +1191,10 @@ private:
     // the project had it: the choices of its import (offset, scale, rotation, namespace) are
     // in it already and are not applied once more.
     static domainBim::ImportOptions storedModelOptions(const domainBim::Document& document);
-    // The domain's property programs; false with the failure when they stop the opening, a
-    // warning when a program file of the project does not read.
-    bool readDomainPrograms(domainBim::DataProviderBase& provider, int domainBit,
-        const QString& directory, QStringList& warnings, basic::ErrorCode& failure);
+    // The domain's property programs; a warning when a program file of the project does not
+    // read, a damaged one kept as it is.
+    void readDomainPrograms(domainBim::DataProviderBase& provider, int domainBit,
+        const QString& directory, QStringList& warnings);
     // The sibling files of the project, domain by domain; 1, or the failure that stopped.
     basic::ErrorCode readSiblingFiles(const QString& directory, QStringList& warnings);
     // The colour schemes of the geometry project; a missing or damaged file is a warning.
@@ -1229,9 +1234,13 @@ private:
     void readObjectActivityMappings();
     // The object mapping and the wire-mode schemas, each when its file exists.
     void readObjectMappingAndSchemas();
-    // The quantity take-off, when the domain exists; false with the failure when its programs
-    // stop the opening.
-    bool readQuantityTakeOff(const QString& directory, basic::ErrorCode& failure);
+    // Whether a model of the document list could not be read (its entry is kept without it).
+    bool hasUnreadModels();
+    // Marks the link file at path unread while models whose objects it links could not be read,
+    // so that no save writes it without their links.
+    void keepLinksOfUnreadModels(const QString& path);
+    // The quantity take-off, when the domain exists; true.
+    bool readQuantityTakeOff(const QString& directory);
     // The stored name of a model kept in an old database file becomes the first file of the
     // native formats that exists in its place.
     static void mapOfflineModelFile(const QString& directory, domainBim::Document& document);

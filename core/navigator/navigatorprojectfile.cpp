@@ -23,6 +23,7 @@
 #include <model/basedbmodel.h>
 #include <model/bookmarkfiles.h>
 #include <model/objecthierarchy.h>
+#include <model/projectfilereads.h>
 #include <model/propertydatabase.h>
 #include <model/tablecolumnsvisiblemodel.h>
 
@@ -35,6 +36,7 @@
 
 #include <geometry/sitelimits.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -270,8 +272,9 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
     const QString& fileName, db::ConnectionData& connection, basic::ErrorCode& result)
 {
     basic::IProgress* out = progress();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read through the opening's reader of project files, which keeps a damaged file as it is.
+    const model::ProjectFileContent data = model::readProjectFile(fileName);
+    if (data.status == 0 || data.status == -1) {
         result = basic::ErrorCode(-1, tr("Could not open file [%1]").arg(fileName));
         if (out)
             out->error(result.message());
@@ -279,7 +282,10 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
     }
 
     // A damaged file changes nothing: it is checked whole before anything is taken from it.
-    const QString damage = xmlDamage(file);
+    QBuffer file;
+    file.setData(data.data);
+    file.open(QIODevice::ReadOnly);
+    const QString damage = data.isRead() ? xmlDamage(file) : data.error;
     if (!damage.isEmpty()) {
         result = basic::ErrorCode(-2, tr("Error reading file [%1]: %2").arg(fileName, damage));
         if (out)

@@ -91,8 +91,17 @@ void NavigatorProject::saveProjectAs()
     const QString file = askSaveAsFile();
     if (file.isEmpty())
         return;
+    const bool replace = isOtherExistingProject(file);
+    if (replace
+        && basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
+               tr("Save Project As ..."),
+               tr("The project [%1] exists already. Replace its files with this project?")
+                   .arg(QDir::toNativeSeparators(file)),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+        return;
     int status = 0;
-    saveProjectAs(file, status);
+    saveProjectAs(file, status, replace);
     if (status > 0)
         rememberedSaveAsFolder() = QFileInfo(file).absolutePath();
 }
@@ -105,8 +114,30 @@ void NavigatorProject::readUnreadClashResults()
     }
 }
 
-void NavigatorProject::saveProjectAs(const QString& fileName, int& status)
+bool NavigatorProject::isOtherExistingProject(const QString& fileName) const
 {
+    const QFileInfo target(fileName);
+    if (!target.exists() && !target.isSymLink())
+        return false;
+    const QString own = getProjectInfo().getFileName();
+    return own.isEmpty()
+        || QDir::cleanPath(target.absoluteFilePath())
+        != QDir::cleanPath(QFileInfo(own).absoluteFilePath());
+}
+
+void NavigatorProject::saveProjectAs(
+    const QString& fileName, int& status, bool replaceExisting, QString* refusal)
+{
+    if (!replaceExisting && isOtherExistingProject(fileName)) {
+        const QString text
+            = tr("The project [%1] exists already; it is replaced only when the call says so.")
+                  .arg(QDir::toNativeSeparators(fileName));
+        progressError(text);
+        if (refusal)
+            *refusal = text;
+        status = -2;
+        return;
+    }
     if (isSaveAsNameRefused(fileName))
         return;
     const QFileInfo target(fileName);

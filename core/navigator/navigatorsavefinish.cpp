@@ -20,6 +20,7 @@
 #include <domainGeometry3D/wiremodeschemafile.h>
 
 #include <model/objecthierarchy.h>
+#include <model/projectfilereads.h>
 #include <model/unreadfiles.h>
 
 #include <basicGui/promptservice.h>
@@ -93,9 +94,10 @@ void NavigatorProject::tellWrittenBeside(bool inABox)
 QString NavigatorProject::sideFileToRead(const QString& path)
 {
     // The opening chose once for each side file.
-    if (model::isSideFile(path))
-        return model::readSource(path);
-    const QString read = model::fileToRead(path);
+    const bool chosen = model::isSideFile(path);
+    const QString read = model::readProjectFile(path).source;
+    if (chosen)
+        return read;
     if (read != path && !QFileInfo::exists(path))
         progressError(tr("The file [%1] is missing; the project reads [%2], which a save wrote "
                          "beside it, and the next save writes the file again.")
@@ -335,7 +337,8 @@ void NavigatorProject::readWebFormsConfig(const QString& projectFile)
     if (!QFileInfo::exists(path))
         return;
     basic::ErrorCode result;
-    const QVariantMap map = basic::readXmlFileToVariantMap(result, path, true);
+    const QVariantMap map
+        = basic::readXmlFileToVariantMap(result, model::readProjectFile(path).source, true);
     if (result.code > 0)
         m_webFormsManager.fromVariantMap(map);
     if (result.code != 1) {

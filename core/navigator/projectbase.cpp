@@ -1,5 +1,7 @@
 #include "projectbase.h"
 
+#include <basicGui/desktopopener.h>
+
 #include <domainBim/domaingeometry.h>
 
 #include <domainGeometry3D/elementcollection.h>
@@ -23,10 +25,15 @@ ProjectBase::ProjectBase(QObject* parent)
     domainBim::BimProject::setApplicationConfig(&m_appConfig);
     connect(getDomainGeometry()->getProject()->getProjectStructureModel(),
         &QAbstractItemModel::dataChanged, this, &ProjectBase::onProjectStructureDataChanged);
+    // Whatever hands an address to the desktop asks the project first.
+    basicGui::setDesktopGate(this, [this](const QUrl& url, basicGui::DesktopSource source) {
+        return mayOpenOnDesktop(url, source);
+    });
 }
 
 ProjectBase::~ProjectBase()
 {
+    basicGui::setDesktopGate(this, {});
     // The BIM project's destructor clears the structure tree after this part is gone.
     disconnect(
         getDomainGeometry()->getProject()->getProjectStructureModel(), nullptr, this, nullptr);

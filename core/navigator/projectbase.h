@@ -8,6 +8,8 @@
 
 #include <domainGeometry3D/projectversion.h>
 
+#include <basicGui/desktoplinkcheck.h>
+
 #include <QFont>
 #include <QModelIndex>
 #include <QSet>
@@ -88,11 +90,13 @@ public:
     // True when it was followed.
     virtual bool openLink(const QString& link);
     // Whether the address may go to the desktop. While the content gate is closed (a project
-    // read from a file, not yet unlocked) it may not, and the user is told why; after that a
-    // program or script file, a file out of the project folder and an address of another
-    // scheme than file, http and https may go only when the user says so (DesktopLinkCheck).
-    // Every link the program hands to the desktop asks here first.
-    bool mayOpenOnDesktop(const QUrl& url);
+    // read from a file, not yet unlocked) nothing but the program's own output may, and the
+    // user is told why; after that what DesktopLinkCheck finds risky (for content a program or
+    // script file, a file out of the project folder, an address of another scheme than file,
+    // http and https) may go only when the user says so. It is the gate of
+    // basicGui::openOnDesktop, through which every address goes to the desktop.
+    bool mayOpenOnDesktop(
+        const QUrl& url, basicGui::DesktopSource source = basicGui::DesktopSource::Content);
     // The same for the object model's link opener; the text is not used.
     bool openLink(const QString& link, const QString& text) override;
     // Runs a project command "<name>;<argument>" (empty parts dropped, names case-sensitive):

@@ -4,6 +4,7 @@
 
 #include <domainBim/bimproject.h>
 
+#include <model/projectfilereads.h>
 #include <model/scripttimelimit.h>
 
 #include <basic/platform.h>
@@ -308,10 +309,11 @@ void ScriptingModel::resetToTemplate()
 QStringList ScriptingModel::readScriptFileList(const QString& folder)
 {
     QStringList names;
-    QFile file(QDir(folder).filePath(ListFileName));
-    if (!file.open(QIODevice::ReadOnly))
+    const model::ProjectFileContent list
+        = model::readProjectFile(QDir(folder).filePath(ListFileName));
+    if (list.status == 0 || list.status == -1)
         return names;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(list.data);
     while (!reader.atEnd() && !reader.hasError()) {
         reader.readNext();
         if (reader.isStartElement() && reader.name() == FileElement) {
@@ -333,10 +335,13 @@ void ScriptingModel::readScripts(const QString& folder)
         // The list names files of its own folder only.
         if (QDir::cleanPath(info.absolutePath()) != folderPath)
             continue;
-        QFile file(info.absoluteFilePath());
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        const model::ProjectFileContent script = model::readProjectFile(info.absoluteFilePath());
+        if (script.status == 0 || script.status == -1)
             continue;
-        m_scripts.append({QTextStream(&file).readAll(), info.completeBaseName()});
+        // Written with the platform's line ends, read as text.
+        m_scripts.append(
+            {QString::fromUtf8(script.data).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                info.completeBaseName()});
     }
     resetModel();
 }

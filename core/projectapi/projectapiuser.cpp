@@ -1,5 +1,7 @@
 #include "projectapi.h"
 
+#include <basicGui/desktopopener.h>
+
 #include <navigator/navigatorproject.h>
 #include <navigator/projectbase.h>
 #include <navigator/webformsmanager.h>
@@ -18,7 +20,6 @@
 #include <basic/textutils.h>
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -74,7 +75,7 @@ void ProjectAPI::startEXE(const QString& prg, const QString& args)
     QStringList arguments = basic::splitQuoted(args, QLatin1Char(' '));
     arguments.removeAll(QString());
     if (!QProcess::startDetached(program, arguments))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(program).absoluteFilePath()));
+        basicGui::openOnDesktop(QUrl::fromLocalFile(QFileInfo(program).absoluteFilePath()));
 }
 
 void ProjectAPI::openLink(const QString& url, bool useDesktopService)
@@ -85,8 +86,7 @@ void ProjectAPI::openLink(const QString& url, bool useDesktopService)
     if (!project)
         return;
     if (useDesktopService) {
-        if (project->mayOpenOnDesktop(QUrl(url)))
-            QDesktopServices::openUrl(QUrl(url));
+        basicGui::openOnDesktop(QUrl(url));
     } else {
         project->openLink(url);
     }

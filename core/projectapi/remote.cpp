@@ -1055,9 +1055,13 @@ void Remote::cmdSaveProjectAs(Command& command)
     if (!file.endsWith(QLatin1String(".pfs")))
         file += QStringLiteral(".pfs");
     int status = 0;
-    m_project->saveProjectAs(file, status);
+    QString refusal;
+    m_project->saveProjectAs(file, status,
+        command.attribute(QStringLiteral("replace")) == QLatin1String("true"), &refusal);
     command.status = status;
-    if (status < 0)
+    if (!refusal.isEmpty())
+        command.message = refusal;
+    else if (status < 0)
         command.message = tr("Error(s) saving Project %1 !").arg(file);
 }
 

@@ -1,5 +1,7 @@
 #include "databasewebinterfacewidget.h"
 
+#include <basicGui/desktopopener.h>
+
 #include "webformlinks.h"
 #include "webformselector.h"
 #include "webformsprogresswidget.h"
@@ -25,7 +27,6 @@
 #include <basic/velmarsensor.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -341,7 +342,7 @@ void DataBaseWebInterfaceWidget::handleLinkClicked(const QUrl& url)
             tr("The link '%1' leads outside the project folder.").arg(url.toString()));
         return;
     case LinkDecision::OpenOnDesktop:
-        if (m_project->mayOpenOnDesktop(decision.url) && !QDesktopServices::openUrl(decision.url))
+        if (basicGui::openOnDesktop(decision.url) < 0)
             basicGui::warning(this, tr("Open Link"),
                 tr("URL '%1' could not be opened.").arg(decision.url.toString()));
         return;

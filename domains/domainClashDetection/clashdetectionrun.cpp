@@ -24,6 +24,7 @@
 #include <model/metadata.h>
 #include <model/objecthierarchy.h>
 #include <model/objectlinks.h>
+#include <model/projectfilereads.h>
 #include <model/repository.h>
 
 #include <QCoreApplication>
@@ -378,6 +379,9 @@ void ClashDetectionRun::clearResults(ClashDetectionProject* project)
     // Results never read are only in the file: the changed model has the save empty it.
     if (ClashDetectionModel* model = project ? project->getModelOfElement(this) : nullptr)
         model->getMetaData().addModification();
+    // The user dropped what the damaged file held: the save writes it again.
+    if (m_unreadableResults)
+        model::releaseDamagedProjectFile(getResultFilePath());
     m_unreadableResults = false;
     setState(2);
 }

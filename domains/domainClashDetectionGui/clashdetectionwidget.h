@@ -3,11 +3,12 @@
 #include "clashdisplaystate.h"
 #include "clashpainter.h"
 
+#include <basicGui/desktopopener.h>
+
 #include <domainClashDetection/iclashpanel.h>
 
 #include <basic/progress.h>
 
-#include <QDesktopServices>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -227,7 +228,9 @@ private:
     QPointer<domainClashDetectionGL::Painter> m_painter;
     ClashDisplayState m_display;
     domainClashDetection::IClashDetectionTools* m_tools = nullptr;
-    DocumentViewer m_viewer = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    DocumentViewer m_viewer = [](const QUrl& url) {
+        return basicGui::openOnDesktop(url, basicGui::DesktopSource::OwnOutput) > 0;
+    };
 };
 
 // The folder of the last report, shared by all panels.

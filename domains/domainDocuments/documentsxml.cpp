@@ -216,9 +216,14 @@ int readContainer(QXmlStreamReader& reader, model::IContainer* parent, DocumentM
 
 } // namespace
 
-void writeDocumentsXml(
-    QXmlStreamWriter& writer, const Container* container, const model::IdIndexMapper& mapper)
+void writeDocumentsXml(QXmlStreamWriter& writer, const Container* container,
+    const model::IdIndexMapper& mapper, int depth)
 {
+    // The levels of containers that are written indented.
+    constexpr int indentedLevels = 16;
+    const bool flat = depth == indentedLevels && writer.autoFormatting();
+    if (flat)
+        writer.setAutoFormatting(false);
     writer.writeStartElement(containerElement);
     writeCommonStart(writer, container, mapper, true);
     const model::LocationMetaData& metaData = container->getLocationMetaData();
@@ -239,11 +244,13 @@ void writeDocumentsXml(
     for (int i = 0; i < container->childCount(); ++i) {
         model::IObject* child = container->getChildObject(i);
         if (const auto* childContainer = dynamic_cast<const Container*>(child))
-            writeDocumentsXml(writer, childContainer, mapper);
+            writeDocumentsXml(writer, childContainer, mapper, depth + 1);
         else if (const auto* document = dynamic_cast<const Document*>(child))
             writeDocumentXml(writer, document, mapper);
     }
     writer.writeEndElement();
+    if (flat)
+        writer.setAutoFormatting(true);
 }
 
 void writeDocumentXml(

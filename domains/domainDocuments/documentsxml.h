@@ -20,9 +20,12 @@ class DocumentProject;
 // with their locations, comment, creation data and "locMetaData". Identifiers are written as
 // the mapper's index texts and read back through the file's mapping.
 
-// Writes the container with its location metadata and its whole subtree.
-void writeDocumentsXml(
-    QXmlStreamWriter& writer, const Container* container, const model::IdIndexMapper& mapper);
+// Writes the container with its location metadata and its whole subtree; depth is the number
+// of containers above it. A writer that formats its output indents the containers of the first
+// levels only: what lies deeper is written without line breaks, so that what the file takes
+// grows with what it holds, not with its depth.
+void writeDocumentsXml(QXmlStreamWriter& writer, const Container* container,
+    const model::IdIndexMapper& mapper, int depth = 0);
 // Writes one document as "element" with its location metadata.
 void writeDocumentXml(
     QXmlStreamWriter& writer, const Document* document, const model::IdIndexMapper& mapper);

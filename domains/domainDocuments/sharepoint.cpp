@@ -1,5 +1,7 @@
 #include "sharepoint.h"
 
+#include <basicGui/desktopopener.h>
+
 #include "documentmodel.h"
 #include "documentproject.h"
 #include "webserviceauthenticationdialog.h"
@@ -15,7 +17,6 @@
 #include <basicGui/promptservice.h>
 
 #include <QAuthenticator>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -730,7 +731,12 @@ QString WebServiceBrunot::downloadTarget(
     moved = false;
     const QString local = resolvedText(document);
     const QString project = m_globalProject ? m_globalProject->getProjectDirectory() : QString();
-    if (!project.isEmpty() && isSafePathBelow(project, local))
+    // A location stored on another machine resolves below the project to folders it does not
+    // have: the download makes no tree of them there.
+    const bool storedHere = locationText(document->getUrl()).startsWith(QLatin1String("%project%/"))
+        || QFileInfo(local).absoluteDir().exists();
+    const bool inProject = !project.isEmpty() && isSafePathBelow(project, local);
+    if (inProject && storedHere)
         return local;
     if (!takeCacheFolder())
         return QString();
@@ -743,10 +749,15 @@ QString WebServiceBrunot::downloadTarget(
     }
     // A location that resolves to nothing (a "../" below a folder without one) is named as
     // it was stored.
-    line(tr("The location [%1] lies outside the project's folder: the document is downloaded "
-            "into the cache instead.")
-             .arg(QDir::toNativeSeparators(
-                 local.isEmpty() ? locationText(document->getUrl()) : local)));
+    if (inProject)
+        line(tr("The location [%1] names folders the project does not have (it was stored on "
+                "another machine): the document is downloaded into the cache instead.")
+                 .arg(QDir::toNativeSeparators(locationText(document->getUrl()))));
+    else
+        line(tr("The location [%1] lies outside the project's folder: the document is "
+                "downloaded into the cache instead.")
+                 .arg(QDir::toNativeSeparators(
+                     local.isEmpty() ? locationText(document->getUrl()) : local)));
     moved = true;
     return cached;
 }
@@ -865,8 +876,9 @@ void WebServiceBrunot::openFile(const QString& text)
     else if (QFileInfo(target).isAbsolute())
         target = QUrl::fromLocalFile(target).toString();
     const QUrl url(target);
-    const bool opened = urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
-    if (!opened) {
+    // Like every address that goes to the desktop, the file is held to the project's check.
+    const int opened = basicGui::openOnDesktop(url, basicGui::DesktopSource::Download, urlOpener());
+    if (opened < 0) {
         basicGui::warning(nullptr, QStringLiteral("Open URL"),
             tr("URL '%1' could not be opened.").arg(url.toString()));
     }

@@ -1,6 +1,7 @@
 #include "wholefile.h"
 
 #include "fileutils.h"
+#include "keptfiles.h"
 #include "singletons.h"
 #include "tempdirectory.h"
 
@@ -257,6 +258,23 @@ bool commitSaveFile(QSaveFile& file)
     return file.commit();
 }
 
+namespace {
+
+std::atomic<FileKeeper> fileKeeper {nullptr};
+
+} // namespace
+
+void setFileKeeper(FileKeeper keeper)
+{
+    fileKeeper = keeper;
+}
+
+QString keptFileTarget(const QString& target)
+{
+    const FileKeeper keeper = fileKeeper;
+    return keeper && !target.isEmpty() ? keeper(target) : target;
+}
+
 WholeFile::WholeFile() = default;
 
 WholeFile::WholeFile(const QString& target)
@@ -266,8 +284,9 @@ WholeFile::WholeFile(const QString& target)
 
 WholeFile::~WholeFile() = default;
 
-void WholeFile::setTarget(const QString& target)
+void WholeFile::setTarget(const QString& requested)
 {
+    const QString target = keptFileTarget(requested);
     m_target = target;
     SaveJournal* journal = SaveJournal::active();
     setFileName(journal ? journal->stage(target) : target);

@@ -1,5 +1,7 @@
 #include "printwidget.h"
 
+#include "desktopopener.h"
+
 #include "promptservice.h"
 #include "ui_printwidget.h"
 
@@ -9,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
@@ -166,7 +167,7 @@ void PrintWidget::printPdf()
             tr("The PDF file %1 could not be written.").arg(QDir::toNativeSeparators(fileName)));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    openOnDesktop(QUrl::fromLocalFile(fileName), DesktopSource::OwnOutput);
 }
 
 bool PrintWidget::writePdf(const QString& fileName)

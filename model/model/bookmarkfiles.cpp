@@ -2,6 +2,7 @@
 
 #include "bookmarkmodels.h"
 #include "domainmask.h"
+#include "projectfilereads.h"
 #include "tablecolumnsmodel.h"
 #include "unreadfiles.h"
 
@@ -147,10 +148,10 @@ basic::ErrorCode writePropertyTypeBookmarkFile(
 
 int readPropertyTypeBookmarkFile(PropertyTypeBookmarkModel& model, const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const ProjectFileContent content = readProjectFile(fileName);
+    if (content.status == 0 || content.status == -1)
         return -1;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(content.data);
     std::vector<std::unique_ptr<PropertyTypeBookmark>> read;
     std::unique_ptr<PropertyTypeBookmark> current;
     while (!reader.atEnd()) {

@@ -1,6 +1,7 @@
 #include "bookmarkmodels.h"
 
 #include "domainmask.h"
+#include "projectfilereads.h"
 #include "propertytypemodel.h"
 #include "propertytypetree.h"
 #include "resourceicons.h"
@@ -11,7 +12,6 @@
 #include <basic/serializable.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -256,13 +256,13 @@ void FilterBookmarkModel::writeFile(int& status, const QString& path, int kindFi
 
 void FilterBookmarkModel::readFile(const QString& path, int& status)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const ProjectFileContent content = readProjectFile(path);
+    if (content.status == 0 || content.status == -1) {
         status = -1;
         return;
     }
     status = 0;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(content.data);
     QList<FilterBookmark*> read;
     FilterBookmark* current = nullptr;
     while (!reader.atEnd()) {

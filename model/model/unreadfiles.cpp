@@ -1,5 +1,8 @@
 #include "unreadfiles.h"
 
+#include "projectfilereads.h"
+
+#include <basic/keptfiles.h>
 #include <basic/serializable.h>
 #include <basic/singletons.h>
 #include <basic/tempdirectory.h>
@@ -63,12 +66,15 @@ QString numberedBeside(const QString& file, int number)
 
 // Whether an XML side file reads whole again, however old it is: one the user mended from a
 // copy that kept its time is the project's file again. Other files are judged by their times.
+bool holdsXml(const QString& path, const QByteArray& data);
+
 bool readsWholeAgain(const QString& path)
 {
-    if (!path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
-        return false;
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && basic::isWellFormedXml(file.readAll());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    return holdsXml(path, data) && basic::isWellFormedXml(data);
 }
 
 QString normalised(const QString& path)
@@ -76,7 +82,41 @@ QString normalised(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The files the opening's reader read, and the reasons of those it found damaged.
+QStringList& filesRead()
+{
+    static QStringList paths;
+    return paths;
+}
+
+QStringList& damageReasons()
+{
+    static QStringList reasons;
+    return reasons;
+}
+
+void enterRead(const QString& path)
+{
+    const QString file = normalised(path);
+    if (!filesRead().contains(file))
+        filesRead().append(file);
+}
+
+// Whether the file holds XML: by its name, or by the declaration it starts with.
+bool holdsXml(const QString& path, const QByteArray& data)
+{
+    static const QStringList suffixes {QStringLiteral("xml"), QStringLiteral("tsmap"),
+        QStringLiteral("tsxml"), QStringLiteral("zrixml"), QStringLiteral("rules")};
+    if (suffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive))
+        return true;
+    const int start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return data.mid(start, 5) == "<?xml";
+}
+
 const basic::SingletonResetRegistrar registrar(&resetUnreadFiles);
+
+// Every whole-file write of a file the opening could not read whole goes beside it.
+const bool keeperSet = (basic::setFileKeeper(&unreadFileTarget), true);
 
 } // namespace
 
@@ -107,6 +147,8 @@ void resetUnreadFiles()
     readCopies().clear();
     sideFiles().clear();
     writtenBeside().clear();
+    filesRead().clear();
+    damageReasons().clear();
 }
 
 QString besideUnreadFile(const QString& path)
@@ -226,6 +268,92 @@ void keepUnreadEntry(const QString& listPath, const UnreadEntry& entry)
 QList<UnreadEntry> unreadEntries(const QString& listPath)
 {
     return entries().value(normalised(listPath));
+}
+
+namespace {
+
+QString chooseSource(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    // A file read once this session is read from what was chosen then.
+    const QString source = isSideFile(path) ? readSource(path) : fileToRead(path);
+    enterRead(path);
+    if (source != path)
+        enterRead(source);
+    return source;
+}
+
+} // namespace
+
+QString modelFileToOpen(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    enterRead(path);
+    if (!holdsXml(path, QByteArray()))
+        return path;
+    // Read whole and checked as any other file; its damage is its own: no copy is read in its
+    // place.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return path;
+    QString error;
+    if (!basic::isWellFormedXml(file.readAll(), &error))
+        damagedProjectFile(path, error);
+    return path;
+}
+
+ProjectFileContent readProjectFile(const QString& path, bool asXml)
+{
+    ProjectFileContent content;
+    content.source = chooseSource(path);
+    if (content.source.isEmpty() || !QFileInfo::exists(content.source))
+        return content;
+    QFile file(content.source);
+    if (!file.open(QIODevice::ReadOnly)) {
+        content.status = -1;
+        content.error = file.errorString();
+        return content;
+    }
+    content.data = file.readAll();
+    if (file.error() != QFileDevice::NoError || content.data.size() != file.size()) {
+        content.status = -2;
+        content.error = file.errorString();
+    } else if ((asXml || holdsXml(content.source, content.data))
+        && !basic::isWellFormedXml(content.data, &content.error)) {
+        content.status = -2;
+    } else {
+        content.status = 1;
+    }
+    if (content.status == -2)
+        damagedProjectFile(content.source, content.error);
+    return content;
+}
+
+void damagedProjectFile(const QString& path, const QString& reason)
+{
+    if (path.isEmpty())
+        return;
+    markUnreadFile(path);
+    const QString entry = normalised(path) + QStringLiteral(": ") + reason;
+    if (!damageReasons().contains(entry))
+        damageReasons().append(entry);
+}
+
+QStringList projectFilesRead()
+{
+    return filesRead();
+}
+
+QStringList damagedProjectFileReasons()
+{
+    return damageReasons();
+}
+
+void releaseDamagedProjectFile(const QString& path)
+{
+    files().removeAll(normalised(path));
 }
 
 } // namespace model

@@ -1,5 +1,7 @@
 #include "exportpreviewwidget.h"
 
+#include <basicGui/desktopopener.h>
+
 #include <basic/singletons.h>
 
 #include <basicGui/pdfprinting.h>
@@ -12,7 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -255,7 +256,7 @@ void ExportPreviewWidget::openInExcel()
         return;
     }
     message(tr("Export written to [%1].").arg(QDir::toNativeSeparators(path)));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    basicGui::openOnDesktop(QUrl::fromLocalFile(path), basicGui::DesktopSource::OwnOutput);
 }
 
 void ExportPreviewWidget::showText(const QString& text, bool html)
@@ -311,7 +312,7 @@ void ExportPreviewWidget::printToPdf()
             QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    basicGui::openOnDesktop(QUrl::fromLocalFile(fileName), basicGui::DesktopSource::OwnOutput);
 }
 
 void ExportPreviewWidget::printPreview(QPrinter* printer)

@@ -7,6 +7,7 @@
 
 #include <model/globalproject.h>
 #include <model/project.h>
+#include <model/projectfilereads.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/propertytypemodel.h>
@@ -44,12 +45,10 @@ const basic::SingletonResetRegistrar resetRegistrar(&forgetFolder);
 
 QString readWholeText(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    return stream.readAll();
+    const model::ProjectFileContent content = model::readProjectFile(path);
+    return content.status == 0 || content.status == -1
+        ? QString()
+        : QString::fromUtf8(content.data).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 QString filePath(const QString& folder, const QString& name)
@@ -133,7 +132,12 @@ void QuickInfoModel::clear()
 
 void QuickInfoModel::readRules(const QString& folder)
 {
-    const QString path = filePath(folder, RulesFileName);
+    // The opening's reader keeps a damaged file of rules as it is; its rules stay unread.
+    const model::ProjectFileContent content
+        = model::readProjectFile(filePath(folder, RulesFileName));
+    if (content.status == -2)
+        return;
+    const QString path = content.source;
     QList<QuickInfoRuleGroup*> groups;
     if (!readQuickInfoRules(path, groups) && QFileInfo::exists(path))
         return;

@@ -141,9 +141,13 @@ void DataDWF::importFile(
     if (!checkPackageInfo(info, versionText)) {
         const bool encrypted = info.eType == DWFToolkit::tPackageInfo::eDWFPackageEncrypted
             || info.eType == DWFToolkit::tPackageInfo::eDWFXPackageEncrypted;
+        // What was refused and why, when the package was refused for its size.
+        const QString refused = reader.errorText();
         basicGui::critical(nullptr, tr("DWF Import"),
-            encrypted ? tr("Import Error. The package is encrypted and cannot be read!")
-                      : tr("Import Error. Type of package is not supported!"));
+            encrypted            ? tr("Import Error. The package is encrypted and cannot be read!")
+                : refused.isEmpty() ? tr("Import Error. Type of package is not supported!")
+                                    : tr("Import Error. The package [%1] is refused: %2")
+                                          .arg(file.fileName(), refused));
         status = -2;
         factory->popProgress();
         popProgress();

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -18,6 +19,8 @@ class DWFArchive
 public:
     // The largest entry read; a bigger one counts as missing.
     static constexpr qint64 maxEntrySize = qint64(1) << 30;
+    // The most entries a package may hold; one with more is refused.
+    static constexpr int maxEntries = 50000;
 
     bool open(QByteArray bytes)
     {
@@ -30,12 +33,29 @@ public:
             QuaZipFileInfo64 info;
             if (!zip.getCurrentFileInfo(&info))
                 return false;
+            if (m_names.size() == maxEntries) {
+                m_refusal = QCoreApplication::translate("DWFArchive",
+                    "The package holds more than %1 entries; none is read.")
+                                .arg(maxEntries);
+                return false;
+            }
             m_names.append(info.name);
             if (info.flags & 1)
                 m_encrypted = true;
+            if (qint64(info.uncompressedSize) > maxEntrySize && m_oversized.isEmpty())
+                m_oversized = QCoreApplication::translate("DWFArchive",
+                    "The entry [%1] would take %2 bytes, more than the %3 an entry may take; it "
+                    "is not read.")
+                                  .arg(info.name)
+                                  .arg(qint64(info.uncompressedSize))
+                                  .arg(maxEntrySize);
         }
         return zip.getZipError() == UNZ_OK;
     }
+    // Why open refused the archive; empty when it opened or is no archive.
+    const QString& refusal() const { return m_refusal; }
+    // The first entry too big to be read, with its size; empty when there is none.
+    const QString& oversizedEntry() const { return m_oversized; }
     bool contains(const QString& name) const { return m_names.contains(normalised(name)); }
     bool isEncrypted() const { return m_encrypted; }
     const QStringList& names() const { return m_names; }
@@ -92,6 +112,8 @@ private:
     QByteArray m_bytes;
     QStringList m_names;
     bool m_encrypted = false;
+    QString m_refusal;
+    QString m_oversized;
 };
 
 } // namespace DWFCore

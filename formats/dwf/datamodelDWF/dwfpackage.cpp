@@ -302,7 +302,14 @@ void DWFPackageReader::getPackageInfo(tPackageInfo& info)
         m_infoRead = true;
         m_info = tPackageInfo();
         QFile file(m_file.path());
-        if (file.open(QIODevice::ReadOnly)) {
+        // Held in memory whole, a package stays below what one array may hold.
+        constexpr qint64 maxPackageSize = (qint64(1) << 31) - (qint64(1) << 20);
+        if (file.size() > maxPackageSize) {
+            m_error = QCoreApplication::translate("DWFPackageReader",
+                "The file holds %1 bytes, more than the %2 a package may hold.")
+                          .arg(file.size())
+                          .arg(maxPackageSize);
+        } else if (file.open(QIODevice::ReadOnly)) {
             const QByteArray head = file.peek(12);
             if (head.startsWith("(W2D V")) {
                 m_info.eType = tPackageInfo::eW2DStream;
@@ -315,15 +322,18 @@ void DWFPackageReader::getPackageInfo(tPackageInfo& info)
                     // The offsets of the zip archive count from the start of the file, header
                     // included; the archive reader finds the archive behind the header.
                     m_archive = QSharedPointer<DWFArchive>::create();
-                    if (m_archive->open(file.readAll()))
+                    if (m_archive->open(file.readAll())) {
                         m_info.eType = m_archive->isEncrypted() ? tPackageInfo::eDWFPackageEncrypted
                                                                 : tPackageInfo::eDWFPackage;
-                    else
+                    } else {
+                        m_error = m_archive->refusal();
                         m_archive.reset();
+                    }
                 }
             } else if (head.startsWith("PK")) {
                 m_archive = QSharedPointer<DWFArchive>::create();
                 if (!m_archive->open(file.readAll())) {
+                    m_error = m_archive->refusal();
                     m_archive.reset();
                 } else if (m_archive->contains(QStringLiteral("[Content_Types].xml"))) {
                     const bool encrypted = m_archive->isEncrypted()
@@ -337,6 +347,8 @@ void DWFPackageReader::getPackageInfo(tPackageInfo& info)
         }
         if (m_info.eType == tPackageInfo::eDWFXPackage && getManifest())
             m_info.nVersion = static_cast<unsigned int>(m_manifest->version() * 100 + 0.5);
+        if (m_archive && !m_archive->oversizedEntry().isEmpty())
+            m_error = m_archive->oversizedEntry();
         if (m_info.eType != tPackageInfo::eDWFPackage && m_info.eType != tPackageInfo::eDWFXPackage)
             m_archive.reset();
     }

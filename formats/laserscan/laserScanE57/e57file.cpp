@@ -4,6 +4,7 @@
 
 #include <basic/nesting.h>
 
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <xercesc/dom/DOM.hpp>
@@ -98,13 +99,45 @@ std::unique_ptr<Node> convert(const xercesc::DOMElement& element, int& depth)
 
 // The entity references the XML section may expand in all.
 constexpr XMLSize_t MaxEntityExpansions = 1000;
+// The characters the text and attribute values of a section with entities may hold once they
+// are expanded: no real section comes near, and a few entities of a megabyte each, referenced
+// a thousand times, are refused before they are expanded.
+constexpr qint64 MaxExpandedCharacters = 16 * 1024 * 1024;
+
+// Whether what the entities of the XML text expand to stays within bounds: each entity within
+// what Qt's reader lets one entity expand to, and the expanded text and attribute values
+// within MaxExpandedCharacters. A text that declares no entity has nothing to expand.
+bool entitiesWithinBounds(const QByteArray& xml, QString& error)
+{
+    if (!xml.contains("<!ENTITY"))
+        return true;
+    QXmlStreamReader reader(xml);
+    qint64 characters = 0;
+    while (!reader.atEnd() && characters <= MaxExpandedCharacters) {
+        reader.readNext();
+        if (reader.isCharacters())
+            characters += reader.text().size();
+        else if (reader.isStartElement()) {
+            for (const QXmlStreamAttribute& attribute : reader.attributes())
+                characters += attribute.value().size();
+        }
+    }
+    if (characters > MaxExpandedCharacters)
+        error = trLaserScan("The entities of the XML section expand to more than %1 characters.")
+                    .arg(MaxExpandedCharacters);
+    else if (reader.hasError())
+        error = trLaserScan("The XML section could not be read: %1").arg(reader.errorString());
+    return error.isEmpty();
+}
 
 // The tree of the XML text, or null with the parser's message. No external entity or DTD is
 // loaded.
 std::unique_ptr<Node> parseXml(const QByteArray& xml, QString& error)
 {
-    XercesScope scope;
     std::unique_ptr<Node> root;
+    if (!entitiesWithinBounds(xml, error))
+        return root;
+    XercesScope scope;
     try {
         xercesc::XercesDOMParser parser;
         parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);

@@ -817,8 +817,13 @@ private slots:
                                << "Primavera P6 XML";
         QTest::newRow("gan") << "plan.gan" << QByteArray("<project name=\"a\"/>") << "GanttProject";
         QTest::newRow("planner") << "plan.planner" << QByteArray("<project/>") << "Planner";
-        QTest::newRow("mpx") << "plan.mpx" << QByteArray("MPX,Microsoft Project,4.0\n") << "MPX";
-        QTest::newRow("gaeb 2000") << "tender.P83" << QByteArray("#begin[GAEB]\n") << "GAEB 2000";
+        // Kindred formats that are read are named with why these are not.
+        QTest::newRow("mpx") << "plan.mpx" << QByteArray("MPX,Microsoft Project,4.0\n")
+                             << "MPX (MS Project exchange text) files are not read: the schedule "
+                                "readers take MS Project's XML exchange files";
+        QTest::newRow("gaeb 2000")
+            << "tender.P83" << QByteArray("#begin[GAEB]\n")
+            << "GAEB 2000 files are not read: the GAEB reader takes GAEB DA XML";
         QTest::newRow("other suffix") << "photo.jpeg" << QByteArray("x") << "\".jpeg\"";
         QTest::newRow("no suffix") << "plan" << QByteArray("x") << "without a suffix";
         QTest::newRow("other xml") << "a.xml" << QByteArray("<Other/>") << "XML type";

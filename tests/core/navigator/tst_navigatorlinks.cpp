@@ -5,6 +5,8 @@
 
 #include <domainBim/navigatorprojectinfo.h>
 
+#include <basicGui/desktopopener.h>
+
 #include <model/contentgate.h>
 #include <model/globalproject.h>
 
@@ -14,6 +16,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -248,6 +251,81 @@ private slots:
         // Command names are case-sensitive: "VP;x" is a file of the project.
         QVERIFY(project.navigator.openLink(QStringLiteral("VP;x")));
         QCOMPARE(project.desktop.opened.size(), 1);
+    }
+
+    // Every address the program hands to the desktop goes through the one opener, which asks
+    // the project: a library's download or a script's address waits for the unlock, then a
+    // program or a page among the downloads is asked for and a document is not; the program's
+    // own output goes even while the project is locked, unless it is a program.
+    void everyRouteToTheDesktopAsksTheProject_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whileLocked");
+        QTest::addColumn<bool>("asked");
+        const int download = int(basicGui::DesktopSource::Download);
+        const int output = int(basicGui::DesktopSource::OwnOutput);
+        const int content = int(basicGui::DesktopSource::Content);
+        QTest::newRow("downloaded document") << download << "plan.pdf" << false << false;
+        QTest::newRow("downloaded launcher") << download << "run.desktop" << false << true;
+        QTest::newRow("downloaded script") << download << "start.sh" << false << true;
+        QTest::newRow("downloaded program") << download << "setup.EXE" << false << true;
+        QTest::newRow("downloaded page") << download << "page.html" << false << true;
+        QTest::newRow("own PDF") << output << "view.pdf" << true << false;
+        QTest::newRow("own output that runs") << output << "view.sh" << false << true;
+        QTest::newRow("file out of the project") << content << "plan.pdf" << false << true;
+    }
+    void everyRouteToTheDesktopAsksTheProject()
+    {
+        QFETCH(int, source);
+        QFETCH(QString, name);
+        QFETCH(bool, whileLocked);
+        QFETCH(bool, asked);
+        LinkFixture project;
+        testSupport::TempFolder elsewhere;
+        const QUrl url = QUrl::fromLocalFile(elsewhere.writeFile(name, "content"));
+        const auto kind = basicGui::DesktopSource(source);
+
+        model::ContentGate::lock();
+        QCOMPARE(basicGui::openOnDesktop(url, kind) == 1, whileLocked);
+        QCOMPARE(project.desktop.opened.size(), whileLocked ? 1 : 0);
+        model::ContentGate::unlock();
+        project.desktop.opened.clear();
+        project.prompts.clear();
+
+        project.prompts.enqueue(int(QMessageBox::No));
+        QCOMPARE(basicGui::openOnDesktop(url, kind), asked ? 0 : 1);
+        QCOMPARE(project.prompts.askedTitles().contains(QStringLiteral("Open Link")), asked);
+        QCOMPARE(project.desktop.opened.size(), asked ? 0 : 1);
+        if (asked) {
+            project.prompts.enqueue(int(QMessageBox::Yes));
+            QCOMPARE(basicGui::openOnDesktop(url, kind), 1);
+            QCOMPARE(project.desktop.opened, QList<QUrl> {url});
+        }
+    }
+
+    // The routes to the desktop, listed from the sources: the one opener alone hands an address
+    // to the desktop services.
+    void theOpenerIsTheOnlyRouteToTheDesktop()
+    {
+        const QString root = QStringLiteral(VELMAR_SOURCE_DIR);
+        QStringList callers;
+        for (const QString& folder : {QStringLiteral("foundation"), QStringLiteral("geometry"),
+                 QStringLiteral("render"), QStringLiteral("model"), QStringLiteral("scene"),
+                 QStringLiteral("view3d"), QStringLiteral("bim"), QStringLiteral("core"),
+                 QStringLiteral("database"), QStringLiteral("domains"), QStringLiteral("formats"),
+                 QStringLiteral("server"), QStringLiteral("views"), QStringLiteral("app")}) {
+            QDirIterator sources(root + QLatin1Char('/') + folder,
+                {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                QDirIterator::Subdirectories);
+            while (sources.hasNext()) {
+                QFile file(sources.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                if (file.readAll().contains("QDesktopServices::openUrl"))
+                    callers << QDir(root).relativeFilePath(file.fileName());
+            }
+        }
+        QCOMPARE(callers, QStringList {QStringLiteral("foundation/basicGui/desktopopener.cpp")});
     }
 
     void handlersAnswerFirst()

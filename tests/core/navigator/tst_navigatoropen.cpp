@@ -504,21 +504,22 @@ private slots:
             qPrintable(project.progress.errors.join('|')));
     }
 
-    void damagedPropertyProgramsStop()
+    // Damaged property programs are named and kept; the rest of the project opens.
+    void damagedPropertyProgramsAreKept()
     {
         OpenFixture project;
         const QString programs = domainBim::PersistencePropertyPrograms::fileName(2);
-        project.root.writeFile(QStringLiteral("project/P.prgs/") + programs, "<broken");
+        const QString path
+            = project.root.writeFile(QStringLiteral("project/P.prgs/") + programs, "<broken");
 
         const basic::ErrorCode result = project.open();
 
-        QCOMPARE(result.code, -10);
-        QCOMPARE(result.message(),
-            QStringLiteral("Failed to load property scripts: [%1]").arg(programs));
-        QVERIFY(
-            project.progress.messages.contains(QStringLiteral("Reading Geometry Project. Done.")));
-        QVERIFY(!project.progress.messages.contains(QStringLiteral("Reading Activities ...")));
-        QCOMPARE(project.navigator.getProjectInfo().getFileName(), QString());
+        QCOMPARE(result.code, 2);
+        QVERIFY2(result.message().endsWith(path), qPrintable(result.message()));
+        QVERIFY(project.progress.messages.contains(QStringLiteral("Reading Activities ...")));
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
+        QVERIFY(project.navigator.saveProjectWait(0, false, false, project.projectFile()));
+        QCOMPARE(testSupport::readFile(path), QByteArray("<broken"));
     }
 
     void missingSiblingFileIsAWarning_data()
@@ -728,20 +729,22 @@ private slots:
         project.navigator.setGLWidget(nullptr);
     }
 
-    void failingDefaultModelStops()
+    // A default model that cannot be read is named and kept; the project opens with the one a
+    // new project gets.
+    void damagedDefaultModelIsKept()
     {
         OpenFixture project;
-        QFile file(project.directory() + QStringLiteral("/P.velmar.zrixml"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("not a model");
-        file.close();
+        const QString path
+            = project.root.writeFile(QStringLiteral("project/P.velmar.zrixml"), "not a model");
 
         const basic::ErrorCode result = project.open();
 
-        QCOMPARE(result.code, -9);
-        QCOMPARE(result.message(), QStringLiteral("Failed to load Default Model!"));
-        QCOMPARE(project.navigator.getProjectInfo().getFileName(), QString());
-        QCOMPARE(project.navigator.getDocumentModel()->itemCount(), 0);
+        QCOMPARE(result.code, 2);
+        QVERIFY2(result.message().contains(path), qPrintable(result.message()));
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
+        QVERIFY(project.navigator.getDomainGeometry()->getProject()->getDefaultModel());
+        QVERIFY(project.navigator.saveProjectWait(0, false, false, project.projectFile()));
+        QCOMPARE(testSupport::readFile(path), QByteArray("not a model"));
     }
 
     // A project without its default-model file gets the colour scheme a new project gets.

@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QtTest>
 
 namespace {
@@ -317,6 +318,42 @@ private slots:
         QCOMPARE(velmarCore::NavigatorProject::getLastSaveAsFolder(),
             fixture.path(QStringLiteral("new")));
         QVERIFY(QFile::exists(fixture.path(QStringLiteral("new/Q.pfs"))));
+    }
+
+    // Save As onto another project's file asks in the window, and a call that does not say to
+    // replace it is refused with a message: the other project keeps every file.
+    void anExistingProjectIsReplacedOnlyWhenSaid()
+    {
+        SaveAsFixture fixture;
+        const QByteArray other = "<project>someone else's</project>";
+        const QString target = fixture.root.writeFile(QStringLiteral("new/Q.pfs"), other);
+
+        int status = 0;
+        QString refusal;
+        fixture.navigator.saveProjectAs(target, status, false, &refusal);
+        QCOMPARE(status, -2);
+        QVERIFY2(refusal.contains(target), qPrintable(refusal));
+        QCOMPARE(fixture.read(QStringLiteral("new/Q.pfs")), other);
+        QCOMPARE(fixture.navigator.getProjectInfo().getFileName(),
+            fixture.path(QStringLiteral("old/P.pfs")));
+
+        // The window asks; declined, nothing is written.
+        fixture.prompts.enqueue(target);
+        fixture.prompts.enqueue(int(QMessageBox::No));
+        fixture.navigator.saveProjectAs();
+        QCOMPARE(fixture.prompts.askedTitles().last(), QStringLiteral("Save Project As ..."));
+        QVERIFY(fixture.prompts.askedTexts().last().contains(QDir::toNativeSeparators(target)));
+        QCOMPARE(fixture.read(QStringLiteral("new/Q.pfs")), other);
+        fixture.prompts.enqueue(target);
+        fixture.prompts.enqueue(int(QMessageBox::Yes));
+        fixture.navigator.saveProjectAs();
+        QVERIFY(fixture.read(QStringLiteral("new/Q.pfs")) != other);
+        QCOMPARE(fixture.navigator.getProjectInfo().getFileName(), target);
+
+        // Its own file is no other project: saved as itself, nothing is asked.
+        const int asked = fixture.prompts.askedTitles().size();
+        QCOMPARE(fixture.saveAs(QStringLiteral("new/Q.pfs")), 1);
+        QCOMPARE(fixture.prompts.askedTitles().size(), asked);
     }
 };
 

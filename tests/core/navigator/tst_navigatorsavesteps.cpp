@@ -593,9 +593,13 @@ private slots:
         QCOMPARE(location.rotation(), 12.5);
         QCOMPARE(changed.count(), 0);
 
+        // Mended by the user (the program keeps writing beside a file it could not read).
         domainGeometry::LocationData stored;
         stored.setRotation(30.0);
-        QVERIFY(domainGeometry::LocationData::writeFile(path, stored));
+        const QString mended = project.file(QStringLiteral("mended.location.xml"));
+        QVERIFY(domainGeometry::LocationData::writeFile(mended, stored));
+        project.root.writeFile(
+            QStringLiteral("project/P.location.xml"), testSupport::readFile(mended));
         project.navigator.readLocation(path);
         QCOMPARE(location.rotation(), 30.0);
         QCOMPARE(changed.count(), 1);

@@ -33,6 +33,7 @@
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
 
 #include <QDir>
 #include <QEventLoop>
@@ -485,6 +486,26 @@ private slots:
         QCOMPARE(sent,
             QStringList {
                 reply("a", -1, QStringLiteral("Error(s) saving Project %1 !").arg(target))});
+    }
+
+    // A Save As onto another project's file is refused with the reason unless the command says
+    // to replace it.
+    void savingAsOntoAnotherProjectNeedsReplace()
+    {
+        RemoteProject project;
+        const QByteArray other = "<project>someone else's</project>";
+        const QString target = project.root.writeFile(QStringLiteral("Q.pfs"), other);
+        basic::ErrorCode outcome;
+        project.run("<cmdSaveProjectAs>" + target + "</cmdSaveProjectAs>", &outcome);
+        QCOMPARE(outcome.code, -2);
+        QVERIFY2(outcome.message().contains(target), qPrintable(outcome.message()));
+        QCOMPARE(testSupport::readFile(target), other);
+        QVERIFY(project.prompts.askedTitles().isEmpty());
+
+        project.run(
+            "<cmdSaveProjectAs replace=\"true\">" + target + "</cmdSaveProjectAs>", &outcome);
+        QCOMPARE(outcome.code, 1);
+        QVERIFY(testSupport::readFile(target) != other);
     }
 
     // A Save As that fails leaves the project at its file: the channel answers the old name,

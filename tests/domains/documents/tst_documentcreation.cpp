@@ -486,6 +486,55 @@ private slots:
         QVERIFY(site.model->getRepository()->getObject("after"));
         QCOMPARE(names(site.model->getRoot()).last(), QStringLiteral("after.pdf"));
     }
+
+    // A tree nested deep takes, written by a formatting writer, about what it takes written
+    // plain, not the square of its depth; it reads back whole, level by level.
+    void deepTreesAreWrittenAsTheyHold()
+    {
+        const int depth = 1000;
+        Site site;
+        model::IContainer* parent = site.model->getRoot();
+        for (int level = 0; level < depth; ++level) {
+            auto* container = new domainDocuments::Container(
+                parent, QStringLiteral("c%1").arg(level), QStringLiteral("c"));
+            site.model->getRepository()->addObject(container);
+            parent = container;
+        }
+        site.model->getRepository()->addObject(new Document(parent, "bottom", "bottom.pdf"));
+        const auto written = [&site](bool formatted) {
+            QString text;
+            QXmlStreamWriter writer(&text);
+            writer.setAutoFormatting(formatted);
+            writer.setAutoFormattingIndent(2);
+            model::IdIndexMapper mapper;
+            writer.writeStartElement("elementSection");
+            domainDocuments::writeDocumentsXml(writer, site.model->getRoot(), mapper);
+            writer.writeEndElement();
+            return text;
+        };
+        const QString plain = written(false);
+        const QString formatted = written(true);
+        QVERIFY2(formatted.size() < plain.size() + plain.size() / 2,
+            qPrintable(QStringLiteral("%1 against %2").arg(formatted.size()).arg(plain.size())));
+
+        const auto levels = [](const Site& of) {
+            int count = 0;
+            for (const model::IContainerObject* up = dynamic_cast<model::IContainerObject*>(
+                     of.model->getRepository()->getObject("bottom"));
+                 up && up->getParent(); up = up->getParent())
+                ++count;
+            return count;
+        };
+        Site other;
+        QXmlStreamReader reader(formatted);
+        reader.readNextStartElement();
+        reader.readNextStartElement();
+        domainDocuments::readDocumentsXml(
+            reader, other.model->getRoot(), other.model, &other.project, model::IdMapping());
+        QVERIFY(!reader.hasError());
+        QVERIFY(levels(site) > depth);
+        QCOMPARE(levels(other), levels(site));
+    }
 };
 
 VELMAR_TEST(TestDocumentCreation)

@@ -399,6 +399,49 @@ private slots:
         QCOMPARE(site.global.handleLink("no such element"), 0);
     }
 
+    // A downloaded file that the desktop would run is asked for before the library's Open
+    // hands it over; declined, nothing is opened. A document is opened without a question.
+    void openedDownloadsAreAskedForByTheirKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("document") << "plan.pdf" << false;
+        QTest::newRow("launcher") << "run.desktop" << true;
+        QTest::newRow("script") << "start.sh" << true;
+        QTest::newRow("program") << "setup.exe" << true;
+        QTest::newRow("page") << "page.html" << true;
+    }
+    void openedDownloadsAreAskedForByTheirKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, asked);
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(int(QMessageBox::No));
+        library.serve("/item", "1.0", "/Shared/Plans/" + name, "content");
+        WebServiceBrunot* service = site.library(library.rootReference());
+        auto* plans = site.add<Container>(
+            service, "plans", "Plans", "F-plans", library.base + library.servePlans());
+        site.add<Document>(plans, "item", name, "D-item", library.base + "/item")
+            ->setUrl(QUrl("/local/" + name));
+
+        QCOMPARE(site.global.handleLink("item"), 1);
+        if (asked) {
+            QTRY_VERIFY_WITH_TIMEOUT(prompts.askedTitles().contains("Open Link"), 20000);
+            QVERIFY2(prompts.askedTexts().last().contains(name),
+                qPrintable(prompts.askedTexts().last()));
+            QTRY_VERIFY(site.idle(service));
+            QVERIFY(site.opened.isEmpty());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(site.opened.size(), 1, 20000);
+            QVERIFY(!prompts.askedTitles().contains("Open Link"));
+        }
+    }
+
     // A document's name is one file name in the chosen folder, whatever it holds.
     void openingWithoutLocalCopyStaysInTheChosenFolder()
     {
@@ -639,6 +682,33 @@ private slots:
     // in the folder, or a location relative to the working folder) has the download go into
     // the cache instead, opened or cached with its folder: the file named keeps its content,
     // a line names it, and the cached copy becomes the document's location.
+    // A location stored on another machine names folders the project does not have: opened,
+    // the document goes to the cache with a message, and no tree of them is made in the project.
+    void foreignLocationMakesNoTreeInTheProject()
+    {
+        Library library;
+        QString error;
+        QVERIFY2(library.start(error), qPrintable(error));
+        Site site;
+        WebService::setSslConfiguration(library.authority.clientConfiguration());
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        const QString project = folder.path() + "/project";
+        QVERIFY(QDir().mkpath(project));
+        site.global.projectDirectory = project;
+        WebServiceBrunot* service = site.library(library.rootReference());
+        site.addPlan(service, library,
+            domainDocuments::locationFromText("/home/alice/Documents/Plans/Site/plan.pdf"));
+
+        QCOMPARE(site.global.handleLink("plan"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(site.opened.size(), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(site.idle(service), 20000);
+        const QString cached = libraryCache() + "/Shared/Plans/plan.pdf";
+        QCOMPARE(site.opened, QStringList {cached});
+        QCOMPARE(QDir(project).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(site.lines.messages.filter("names folders the project does not have").size(), 1);
+    }
+
     void downloadStaysInTheProjectOrTheCache_data()
     {
         QTest::addColumn<QString>("kind");

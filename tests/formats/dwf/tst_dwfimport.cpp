@@ -217,6 +217,87 @@ private slots:
                     : QStringLiteral("Import Error. Type of package is not supported!")});
     }
 
+    // A package too big to be held, or with more entries than any drawing has, is refused
+    // with what was refused and why.
+    void refusesPackagesBeyondItsBounds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("two gigabytes") << "two gigabytes" << "bytes, more than the";
+        QTest::newRow("many entries") << "many entries" << "more than 50000 entries";
+    }
+    void refusesPackagesBeyondItsBounds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        testSupport::ScopedPrompts prompts;
+        const QString path = m_folder.filePath(QStringLiteral("bounds.dwf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (kind == QLatin1String("two gigabytes")) {
+            file.write("(DWF V06.00)PK");
+            // Sparse: the size is stated, not written.
+            QVERIFY(file.resize(qint64(1) << 31));
+        } else {
+            // Empty stored entries, one past the bound.
+            const auto little = [](QByteArray& out, quint32 value, int bytes) {
+                for (int i = 0; i < bytes; ++i)
+                    out.append(char((value >> (8 * i)) & 0xFF));
+            };
+            const int count = 50001;
+            QByteArray local;
+            QByteArray central;
+            for (int i = 0; i < count; ++i) {
+                const QByteArray name = QByteArray::number(i);
+                const quint32 offset = quint32(local.size());
+                little(local, 0x04034b50, 4);
+                little(local, 10, 2);
+                for (int k = 0; k < 4; ++k)
+                    little(local, 0, 2);
+                little(local, 0, 4);
+                little(local, 0, 4);
+                little(local, 0, 4);
+                little(local, quint32(name.size()), 2);
+                little(local, 0, 2);
+                local += name;
+                little(central, 0x02014b50, 4);
+                little(central, 20, 2);
+                little(central, 10, 2);
+                for (int k = 0; k < 4; ++k)
+                    little(central, 0, 2);
+                little(central, 0, 4);
+                little(central, 0, 4);
+                little(central, 0, 4);
+                little(central, quint32(name.size()), 2);
+                for (int k = 0; k < 4; ++k)
+                    little(central, 0, 2);
+                little(central, 0, 4);
+                little(central, offset, 4);
+                central += name;
+            }
+            QByteArray end;
+            little(end, 0x06054b50, 4);
+            little(end, 0, 2);
+            little(end, 0, 2);
+            little(end, quint32(count), 2);
+            little(end, quint32(count), 2);
+            little(end, quint32(central.size()), 4);
+            little(end, quint32(local.size()), 4);
+            little(end, 0, 2);
+            file.write(local + central + end);
+        }
+        file.close();
+
+        Import import;
+        import.run(path);
+        QCOMPARE(import.status, -2);
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("DWF Import")});
+        QVERIFY2(prompts.askedTexts().first().contains(reason)
+                && prompts.askedTexts().first().contains(QStringLiteral("bounds.dwf")),
+            qPrintable(prompts.askedTexts().first()));
+        QFile::remove(path);
+    }
+
     void readsDwfxPackages()
     {
         testSupport::ScopedPrompts prompts;

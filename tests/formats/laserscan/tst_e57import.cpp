@@ -392,6 +392,14 @@ private slots:
         laughs.rootXml = QStringLiteral("<guid type=\"String\">&e9;</guid>");
         QTest::newRow("entity expansion")
             << e57test::write({scan}, laughs) << QStringLiteral("E57 SDK exception:");
+        // One entity of a megabyte referenced 990 times: few expansions, a gigabyte of text.
+        e57test::Options wide;
+        wide.doctype = QStringLiteral("<!DOCTYPE e57Root [<!ENTITY big \"%1\">]>")
+                           .arg(QString(1024 * 1024, QLatin1Char('x')));
+        wide.rootXml = QStringLiteral("<guid type=\"String\">%1</guid>")
+                           .arg(QStringLiteral("&big;").repeated(990));
+        QTest::newRow("one wide entity referenced often")
+            << e57test::write({scan}, wide) << QStringLiteral("E57 SDK exception:");
         // Structures nested far deeper than any stack holds.
         e57test::Options deep;
         deep.rootXml = QString::fromLatin1(
@@ -399,6 +407,26 @@ private slots:
         QTest::newRow("deep nesting")
             << e57test::write({scan}, deep) << QStringLiteral("E57 SDK exception:");
     }
+    // A section with a few small entities is read as any other.
+    void smallEntitiesAreRead()
+    {
+        Scan scan;
+        scan.fields = cartesian();
+        for (int i = 0; i < 10; ++i)
+            scan.records.append({double(i), 1, 2});
+        e57test::Options entities;
+        entities.doctype = QStringLiteral("<!DOCTYPE e57Root [<!ENTITY e \"%1\">]>")
+                               .arg(QString(4000, QLatin1Char('x')));
+        entities.rootXml = QStringLiteral("<note type=\"String\">%1</note>")
+                               .arg(QStringLiteral("&e;").repeated(900));
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        const std::unique_ptr<Model> model
+            = import(write("entities.e57", e57test::write({scan}, entities)), 1, status, &progress);
+        QVERIFY2(model, qPrintable(progress.messages.join('\n')));
+        QCOMPARE(pointsOf(*model).size(), 10);
+    }
+
     void damagedFilesFail()
     {
         QFETCH(QByteArray, bytes);

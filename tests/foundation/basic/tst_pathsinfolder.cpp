@@ -47,7 +47,7 @@ const QMap<QString, int>& checksOfOtherPaths()
         // Quantity sheets: a key and an archive entry, checked against two folders at once.
         {"core/customerdata/dataproviderfanekv5.cpp", 1},
         // The targets of links the desktop is asked to open: absolute locations.
-        {"core/navigator/desktoplinkcheck.cpp", 1},
+        {"foundation/basicGui/desktoplinkcheck.cpp", 1},
         // Names a server gives a download, refused whole when they hold "..".
         {"core/navigator/navigatordownload.cpp", 2},
         // Bookmarked files to pack: absolute locations.

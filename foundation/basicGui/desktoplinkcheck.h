@@ -5,7 +5,18 @@
 #include <QString>
 #include <QUrl>
 
-namespace velmarCore {
+namespace basicGui {
+
+// Where an address handed to the desktop comes from.
+enum class DesktopSource {
+    // Named by a project, a script, a web page or a link.
+    Content,
+    // A file the program fetched into its own folder from a document library the user let it
+    // contact: a document to show, unless it is a program, a script or a page that runs scripts.
+    Download,
+    // A file the program has just written at the user's word (a PDF, an export).
+    OwnOutput
+};
 
 // Whether an address that a link hands to the desktop needs the user's word first. The desktop
 // starts whatever program an address names, so a program or script file, a file out of the
@@ -20,7 +31,9 @@ public:
     explicit DesktopLinkCheck(const QString& projectDirectory);
 
     // The reason to ask, for the user; empty when the address can go to the desktop as it is.
-    QString risk(const QUrl& url) const;
+    // A download or the program's own output is asked for when it is a program or script file,
+    // a download also when it is a page whose scripts the browser would run.
+    QString risk(const QUrl& url, DesktopSource source = DesktopSource::Content) const;
 
     // A file the desktop would run rather than show: by its suffix in any letter case
     // (".sh", ".exe", ".py", ".desktop", ...) or, for a file, by its executable bit.
@@ -33,4 +46,4 @@ private:
     QString m_projectDirectory;
 };
 
-} // namespace velmarCore
+} // namespace basicGui

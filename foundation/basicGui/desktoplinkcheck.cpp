@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace velmarCore {
+namespace basicGui {
 
 namespace {
 
@@ -27,6 +27,16 @@ const QStringList& programSuffixes()
     return suffixes;
 }
 
+// The suffixes of pages whose scripts a browser runs with the rights of a local file.
+const QStringList& pageSuffixes()
+{
+    static const QStringList suffixes = {QStringLiteral("html"), QStringLiteral("htm"),
+        QStringLiteral("xhtml"), QStringLiteral("xht"), QStringLiteral("shtml"),
+        QStringLiteral("svg"), QStringLiteral("svgz"), QStringLiteral("mht"),
+        QStringLiteral("mhtml"), QStringLiteral("xml"), QStringLiteral("xsl")};
+    return suffixes;
+}
+
 bool isWebAddress(const QUrl& url)
 {
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
@@ -46,8 +56,20 @@ bool DesktopLinkCheck::isProgramFile(const QFileInfo& file)
     return file.isFile() && file.isExecutable();
 }
 
-QString DesktopLinkCheck::risk(const QUrl& url) const
+QString DesktopLinkCheck::risk(const QUrl& url, DesktopSource source) const
 {
+    if (source != DesktopSource::Content && url.isLocalFile()) {
+        const QFileInfo file(url.toLocalFile());
+        if (isProgramFile(file))
+            return tr("The file '%1' is a program or script: opening it may run it.")
+                .arg(file.filePath());
+        if (source == DesktopSource::Download
+            && pageSuffixes().contains(file.suffix(), Qt::CaseInsensitive))
+            return tr("The file '%1' is a page whose scripts the browser runs: it came from a "
+                      "document library.")
+                .arg(file.filePath());
+        return QString();
+    }
     if (isWebAddress(url))
         return QString();
     if (!url.isLocalFile())
@@ -74,4 +96,4 @@ bool DesktopLinkCheck::isInProjectFolder(const QString& path) const
         || basic::isPathInsideFolder(path, m_projectDirectory);
 }
 
-} // namespace velmarCore
+} // namespace basicGui

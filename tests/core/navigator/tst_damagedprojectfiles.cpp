@@ -1,0 +1,347 @@
+#include "testnavigator.h"
+
+#include <navigator/appconfig.h>
+#include <navigator/navigatorproject.h>
+#include <navigator/scriptingmodel.h>
+#include <navigator/webformsmanager.h>
+
+#include <domainActivities/activityproject.h>
+#include <domainActivities/task.h>
+#include <domainActivities/taskmodel.h>
+
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+
+#include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/quickinfomodel.h>
+
+#include <model/objectlinks.h>
+#include <model/projectfilereads.h>
+#include <model/repository.h>
+
+#include <basic/identifiers.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QScopeGuard>
+#include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+const QDateTime Monday(QDate(2026, 5, 4), QTime(9, 0));
+
+// A project that holds something of every kind its files keep: a geometry model with elements,
+// a schedule with tasks linked to them, links between objects, scripts, web-form bookmarks, a
+// quick-info template, colour schemes and top views, saved as "project/P.pfs" of a temporary
+// folder.
+struct RichProject
+{
+    testSupport::TempFolder root;
+    velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
+    velmarCore::NavigatorProject navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+
+    RichProject()
+    {
+        config.versionMajor = 3;
+        config.storageFormat = domainBim::ApplicationConfig::StorageZr2;
+        navigator.setApplicationConfig(&config);
+        navigator.setProgress(&progress);
+        QDir(root.path()).mkpath(QStringLiteral("project"));
+    }
+    ~RichProject()
+    {
+        navigator.removeProgress(&progress);
+        navigator.closeProject(false);
+    }
+
+    domainGeometry3D::Project* geometry() const
+    {
+        return navigator.getDomainGeometry()->getProject();
+    }
+    domainActivities::ActivityProject* activities() const
+    {
+        return navigator.getDomainActivities()->getProject();
+    }
+    QString folder() const { return root.filePath(QStringLiteral("project")); }
+    QString projectFile() const { return folder() + QStringLiteral("/P.pfs"); }
+    bool save() { return navigator.saveProjectWait(0, false, false, projectFile()); }
+    basic::ErrorCode open()
+    {
+        model::OpenProjectOptions options;
+        options.flags[0] = false;
+        return navigator.readProjectFile(projectFile(), options);
+    }
+    // The links of the schedule's tasks to objects.
+    int taskLinks() const
+    {
+        QList<model::IObject*> sources;
+        activities()->getLinkSet()->getStampedObjects(sources);
+        int count = 0;
+        for (model::IObject* source : qAsConst(sources))
+            count += activities()->getLinkSet()->countLinkedObjects(source);
+        return count;
+    }
+
+    void build()
+    {
+        geometry()->setDefaultModel(new domainGeometry3D::Model(basic::createId()));
+        domainGeometry3D::Model* model = navigator.getDomainGeometry()->createModel(
+            QStringLiteral("M"), true, QString(), QStringLiteral("top"));
+        auto* top = dynamic_cast<model::IContainer*>(model->getRootContainer()->childAt(0));
+        QStringList elements;
+        for (int index = 0; index < 4; ++index) {
+            elements << QStringLiteral("e%1").arg(index);
+            model->getRepository()->addObject(
+                new domainGeometry3D::GenericElement(top, elements.last(), elements.last()));
+        }
+        model->getMetaData().setModified();
+
+        domainActivities::TaskModel* schedule
+            = navigator.getDomainActivities()->createModel(QStringLiteral("Build"), QString());
+        schedule->getMetaData().setProjectFileName(QString());
+        schedule->getMetaData().setExportFileName(QStringLiteral("/plans/Build.mpp"));
+        for (const QString& element : qAsConst(elements)) {
+            auto* task = activities()->createTask(
+                schedule->getRootTask(), QStringLiteral("t-") + element, element);
+            activities()->getLinkSet()->addLink(
+                task, geometry()->findObject(element, nullptr), QStringLiteral("ann"), Monday);
+        }
+        geometry()->getLinkSet()->addLink(geometry()->findObject(QStringLiteral("e0"), nullptr),
+            geometry()->findObject(QStringLiteral("e1"), nullptr), QStringLiteral("ann"), Monday);
+
+        navigator.getScriptingModel().appendScript(
+            QStringLiteral("check();"), QStringLiteral("Check"));
+        navigator.getWebFormsManager().setBookmark(
+            QStringLiteral("https://forms.example/a"), QStringLiteral("A"));
+        testSupport::TempFolder templates;
+        templates.writeFile(QStringLiteral("QuickInfo.html"), "<p>[[zrName]]</p>");
+        geometry()->getQuickInfoModel().readTemplateFolder(templates.path());
+        geometry()->getColorSchemeModel().setModified(true);
+        navigator.setTopViewsChanged(true);
+    }
+};
+
+// Every file below folder, by its path relative to it.
+QMap<QString, QByteArray> filesBelow(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(
+        folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), testSupport::readFile(path));
+    }
+    return files;
+}
+
+// Watches every folder below folder (and itself) for files being opened.
+class OpenedFiles
+{
+public:
+    explicit OpenedFiles(const QString& folder)
+        : m_watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        watch(folder);
+        QDirIterator it(
+            folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            watch(it.next());
+    }
+    ~OpenedFiles() { ::close(m_watch); }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    bool isWatching() const { return m_watch >= 0 && !m_folders.isEmpty(); }
+    // The files opened since the watch began, by their absolute paths.
+    QStringList opened()
+    {
+        QStringList paths;
+        alignas(inotify_event) char buffer[65536];
+        for (ssize_t length; (length = ::read(m_watch, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && !(event->mask & IN_ISDIR)) {
+                    const QString path = m_folders.value(event->wd) + QLatin1Char('/')
+                        + QFile::decodeName(event->name);
+                    if (!paths.contains(path))
+                        paths.append(path);
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return paths;
+    }
+
+private:
+    void watch(const QString& folder)
+    {
+        const int id = inotify_add_watch(m_watch, QFile::encodeName(folder).constData(), IN_OPEN);
+        if (id >= 0)
+            m_folders.insert(id, folder);
+    }
+
+    int m_watch;
+    QHash<int, QString> m_folders;
+};
+
+} // namespace
+
+class TestDamagedProjectFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // Every file the opening of the project opens, found by watching the project's folders,
+    // passes through the opening's reader of project files; each of them cut in half leaves
+    // the project opening with the file named, and the file as it was after two saves.
+    void everyFileTheOpeningReadsIsKeptWhenCut()
+    {
+        RichProject project;
+        project.build();
+        QVERIFY(project.save());
+        QVERIFY(project.navigator.closeProject(false));
+        const QMap<QString, QByteArray> saved = filesBelow(project.folder());
+
+        QStringList opened;
+        {
+            OpenedFiles watch(project.folder());
+            QVERIFY(watch.isWatching());
+            QCOMPARE(project.open().code, 1);
+            opened = watch.opened();
+        }
+        const QStringList read = model::projectFilesRead();
+        const int links = project.taskLinks();
+        QCOMPARE(links, 4);
+        QVERIFY(project.navigator.closeProject(false));
+        opened.removeAll(project.folder() + QStringLiteral("/P.lock"));
+        QVERIFY(opened.size() > 20);
+        QStringList wentAround;
+        for (const QString& path : qAsConst(opened)) {
+            if (!read.contains(path))
+                wentAround << QDir(project.folder()).relativeFilePath(path);
+        }
+        QVERIFY2(wentAround.isEmpty(),
+            qPrintable(QStringLiteral("read around the opening's reader: ")
+                + wentAround.join(QStringLiteral(", "))));
+
+        QStringList failures;
+        for (const QString& path : qAsConst(opened)) {
+            const QString name = QDir(project.folder()).relativeFilePath(path);
+            // Each round starts from the saved project.
+            testSupport::resetSingletons();
+            QDir(project.folder()).removeRecursively();
+            for (auto it = saved.begin(); it != saved.end(); ++it)
+                project.root.writeFile(QStringLiteral("project/") + it.key(), it.value());
+            const QByteArray whole = saved.value(name);
+            const QByteArray cut = whole.left(whole.size() / 2);
+            project.root.writeFile(QStringLiteral("project/") + name, cut);
+            project.progress.errors.clear();
+
+            const basic::ErrorCode result = project.open();
+            // The project file itself is the project: cut, it is refused as damaged, and
+            // nothing is written.
+            if (name == QLatin1String("P.pfs")) {
+                if (result.code != -11 || testSupport::readFile(path) != cut)
+                    failures << QStringLiteral("%1: opened %2").arg(name).arg(result.code);
+                continue;
+            }
+            // Half a script or half a page is a shorter text of its own: nothing tells the cut,
+            // and the save writes back what was read.
+            const bool plainText
+                = name.endsWith(QLatin1String(".js")) || name.endsWith(QLatin1String(".html"));
+            const int expected = plainText ? 1 : 2;
+            if (result.code != expected || (!plainText && !result.message().contains(path))) {
+                failures << QStringLiteral("%1: opened %2: %3")
+                                .arg(name)
+                                .arg(result.code)
+                                .arg(result.message().left(300));
+                project.navigator.closeProject(false);
+                continue;
+            }
+            project.geometry()->getColorSchemeModel().setModified(true);
+            project.navigator.setTopViewsChanged(true);
+            const bool savedTwice = project.save() && project.save();
+            if (!savedTwice || testSupport::readFile(path) != cut)
+                failures << QStringLiteral("%1: not kept by the save").arg(name);
+            // No stack of copies beside it: the saves wrote one at most.
+            if (QFile::exists(path + QStringLiteral(".new-2")))
+                failures << QStringLiteral("%1: a second copy beside it").arg(name);
+            QVERIFY(project.navigator.closeProject(false));
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    }
+
+    // The links of a schedule and between objects that reach a model which could not be read
+    // are kept through the saves: the model put back, they are all there again.
+    void linksToAnUnreadModelAreKept()
+    {
+        RichProject project;
+        project.build();
+        QVERIFY(project.save());
+        const QStringList models
+            = QDir(project.folder()).entryList({QStringLiteral("*.modGEO.zr2")}, QDir::Files);
+        QCOMPARE(models.size(), 1);
+        const QString model = project.folder() + QLatin1Char('/') + models.first();
+        const QByteArray whole = testSupport::readFile(model);
+        QVERIFY(project.navigator.closeProject(false));
+        project.root.writeFile(QStringLiteral("project/") + models.first(), whole.left(whole.size() / 2));
+
+        QCOMPARE(project.open().code, 2);
+        QCOMPARE(project.taskLinks(), 0);
+        QVERIFY(project.save());
+        QVERIFY(project.navigator.closeProject(false));
+        project.root.writeFile(QStringLiteral("project/") + models.first(), whole);
+
+        QCOMPARE(project.open().code, 1);
+        QCOMPARE(project.taskLinks(), 4);
+        QSet<model::IObject*> linked;
+        project.geometry()->getLinkSet()->getLinkedObjects(
+            project.geometry()->findObject(QStringLiteral("e0"), nullptr), linked);
+        QCOMPARE(linked.size(), 1);
+    }
+
+    // A cut mapping file is read from the copy beside it in the sessions after: the saves write
+    // that copy again, never a second one.
+    void aCutMappingFileGetsOneCopyBeside()
+    {
+        RichProject project;
+        project.build();
+        QVERIFY(project.save());
+        QVERIFY(project.navigator.closeProject(false));
+        const QString path = project.folder() + QStringLiteral("/Build.tsmap");
+        const QByteArray whole = testSupport::readFile(path);
+        QVERIFY(!whole.isEmpty());
+        const QByteArray cut = whole.left(whole.size() / 2);
+        project.root.writeFile(QStringLiteral("project/Build.tsmap"), cut);
+
+        for (int session = 0; session < 3; ++session) {
+            QCOMPARE(project.open().code, 2);
+            QVERIFY(project.save());
+            QVERIFY(project.navigator.closeProject(false));
+        }
+        QCOMPARE(testSupport::readFile(path), cut);
+        QVERIFY(QFile::exists(path + QStringLiteral(".new")));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".new-2")));
+    }
+};
+
+VELMAR_TEST(TestDamagedProjectFiles)
+#include "tst_damagedprojectfiles.moc"
