@@ -247,52 +247,70 @@ QMap<QString, bool> mutualRecursions(const QVector<Definition>& found)
             = bounded.value(definition.name, true) && usesBound(definition.head + definition.body);
         calls[definition.name] += calledNames(definition.body);
     }
+    // An unqualified call reaches a function of the caller's class or a free one.
+    const auto scopeOf
+        = [](const QString& name) { return name.section(QLatin1String("::"), 0, -2); };
+    QHash<QString, QStringList> byLastName;
+    for (const QString& name : qAsConst(names))
+        byLastName[name.section(QLatin1String("::"), -1)] << name;
     QMap<QString, QStringList> callees;
     for (const QString& caller : qAsConst(names)) {
         const QSet<QString>& called = calls[caller];
-        for (const QString& callee : qAsConst(names)) {
+        QSet<QString> candidates;
+        for (const QString& name : called) {
+            for (const QString& candidate : byLastName.value(name.section(QLatin1String("::"), -1)))
+                candidates.insert(candidate);
+        }
+        for (const QString& callee : qAsConst(candidates)) {
+            const bool sameScope = scopeOf(caller).isEmpty() || scopeOf(callee).isEmpty()
+                || scopeOf(caller) == scopeOf(callee);
             if (callee != caller
                 && (called.contains(callee)
-                    || called.contains(callee.section(QLatin1String("::"), -1))))
+                    || (sameScope && called.contains(callee.section(QLatin1String("::"), -1)))))
                 callees[caller] << callee;
         }
     }
-    // The functions reached from one, over the functions a filter lets through.
-    const auto reached = [&callees](const QString& from, const auto& passes) {
-        QSet<QString> seen;
-        QStringList open {from};
-        while (!open.isEmpty()) {
-            for (const QString& callee : callees.value(open.takeLast())) {
-                if (passes(callee) && !seen.contains(callee)) {
-                    seen.insert(callee);
-                    open << callee;
-                }
-            }
-        }
-        return seen;
-    };
+    QMap<QString, QStringList> callers;
+    for (auto it = callees.cbegin(); it != callees.cend(); ++it) {
+        for (const QString& callee : it.value())
+            callers[callee] << it.key();
+    }
+    // The functions reached from one along the calls of a graph, over those a filter lets
+    // through.
+    const auto reached
+        = [](const QMap<QString, QStringList>& graph, const QString& from, const auto& passes) {
+              QSet<QString> seen;
+              QStringList open {from};
+              while (!open.isEmpty()) {
+                  for (const QString& next : graph.value(open.takeLast())) {
+                      if (passes(next) && !seen.contains(next)) {
+                          seen.insert(next);
+                          open << next;
+                      }
+                  }
+              }
+              return seen;
+          };
     const auto any = [](const QString&) { return true; };
     QMap<QString, bool> groups;
     QSet<QString> grouped;
     for (const QString& name : qAsConst(names)) {
-        if (grouped.contains(name))
+        if (grouped.contains(name) || !callers.contains(name) || !callees.contains(name))
             continue;
-        QStringList members;
-        const QSet<QString> forward = reached(name, any);
-        for (const QString& other : forward) {
-            if (reached(other, any).contains(name))
-                members << other;
-        }
-        if (!members.contains(name) || members.size() < 2)
+        const QSet<QString> ring
+            = reached(callees, name, any).intersect(reached(callers, name, any));
+        if (!ring.contains(name) || ring.size() < 2)
             continue;
+        grouped += ring;
+        QStringList members(ring.cbegin(), ring.cend());
         members.sort();
-        grouped += QSet<QString>(members.cbegin(), members.cend());
         const auto open = [&](const QString& member) {
-            return members.contains(member) && !bounded.value(member);
+            return ring.contains(member) && !bounded.value(member);
         };
         bool ringOpen = false;
         for (const QString& member : qAsConst(members))
-            ringOpen = ringOpen || (open(member) && reached(member, open).contains(member));
+            ringOpen
+                = ringOpen || (open(member) && reached(callees, member, open).contains(member));
         groups.insert(members.join(QLatin1String(" + ")), !ringOpen);
     }
     return groups;
@@ -320,6 +338,7 @@ QString sourceText(const QString& relative)
 
 struct Listed
 {
+    // The source, or the folder for a ring over several of its sources.
     const char* path;
     const char* function;
     const char* reason;
@@ -364,6 +383,9 @@ const char* const connectedSlot = "connects its slot to a signal that runs it fr
 const char* const serverReply = "goes on when the server's reply comes, from the event loop, not "
                                 "nested";
 const char* const ifcKernel = "formats/ifc/ifcgeom/kernel.cpp:Kernel::Depth::Depth";
+// A function of one source calls one of another source by the name of its own.
+const char* const otherSource = "calls a function of another source by the name of one of its "
+                                "own, no recursion";
 
 // The recursive functions of the libraries whose bound is not in their own text, each for
 // the reason given.
@@ -523,6 +545,16 @@ const QVector<Listed>& listedFunctions()
             "Tools4D::addWorkPackageGroup + Tools4D::addWorkPackages", modelTree, ""},
         {"bim/domainBim/tools4dtasks.cpp", "Tools4D::updateQuantities", taskTree, ""},
         {"bim/domainBim/toolsifc.cpp", "ToolsIFC::createTree", modelTree, ""},
+        {"bim/persistence",
+            "PersistenceBookmarks::readGlobalFilterBookmarks + "
+            "PersistenceBookmarks::readSessionFilterBookmarks + readFilterBookmarks",
+            otherSource, ""},
+        {"bim/persistence",
+            "PersistenceBookmarks::writeGlobalFilterBookmarks + "
+            "PersistenceBookmarks::writeSessionFilterBookmarks + writeFilterBookmarks",
+            otherSource, ""},
+        {"bim/persistence", "PersistenceCloud::read + PersistenceCloud::readConfig + readDocument",
+            otherSource, ""},
         {"bim/persistence/modellist.cpp", "registerTreeIds", writer, ""},
         {"bim/persistence/persistencecalculationconfig.cpp", "PersistenceCalculationConfig::read",
             "declares a local of the same name, no recursion", ""},
@@ -535,6 +567,8 @@ const QVector<Listed>& listedFunctions()
         {"core/customerdata/dataproviderfaneksequence.cpp", "allBelow", modelTree, ""},
         {"core/customerdata/dataproviderfanekstatus.cpp", "allContainersBelow", modelTree, ""},
         {"core/customerdata/dataproviderfanekstatus.cpp", "allSets", modelTree, ""},
+        {"core/navigator", "NavigatorProject::saveProjectAs + NavigatorProject::saveProjectWait",
+            "saves under the name it asked for, which is not empty: one level", ""},
         {"core/navigator/ifcexport.cpp", "exportModelsToIfc", overload, ""},
         {"core/navigator/navigatordownload.cpp",
             "NavigatorProject::connectDownloadManager + NavigatorProject::downloadProject + "
@@ -815,6 +849,10 @@ const QVector<Listed>& listedFunctions()
             "IfcWriter::createSpatialContainmentFromIfcType", writer, ""},
         {"formats/ifc/datamodelIFCExport/ifcwriterspatial.cpp", "IfcWriter::hasVisibleElement",
             writer, ""},
+        {"formats/ifc/ifcgeom",
+            "Kernel::booleanOperand + Kernel::booleanResult + Kernel::convertItem + "
+            "Kernel::convertRepresentation + Kernel::convertShape + Kernel::items + Kernel::shape",
+            keepsDepth, ifcKernel},
         {"formats/ifc/ifcgeom/curves.cpp", "Kernel::wire", keepsDepth,
             "formats/ifc/ifcgeom/kernel.cpp:Kernel::Depth::Depth"},
         {"formats/ifc/ifcgeom/curves.cpp", "Kernel::trimmedCurve + Kernel::wire + single",
@@ -894,6 +932,8 @@ const QVector<Listed>& listedFunctions()
         {"geometry/geometry/point3d.h", "squaredDistance", overload, ""},
         {"geometry/geometry/polygon3d.cpp", "inRange", overload, ""},
         {"geometry/geometry/sitelimits.h", "withinSite", overload, ""},
+        {"model/model", "FormulaEngine::evaluate + ScriptTimeLimit::evaluate + runLimited",
+            "calls the function it is handed, of the same name: no recursion", ""},
         {"model/model/bookmarkfiles.cpp", "exportBookmarks", overload, ""},
         {"model/model/bookmarkfiles.cpp", "exportBookmarksFile", overload, ""},
         {"model/model/bookmarkfiles.cpp", "readBookmarks", overload, ""},
@@ -1026,8 +1066,8 @@ const QVector<Listed>& listedFunctions()
 // Every recursion over what a file, a script or the server database holds is bounded: by the
 // program-wide nesting depth or a reader's own limit in its own text, or for a reason listed
 // here. A recursive function added later fails here until it is bounded or listed, and so does
-// a ring of functions of one source that call each other, unless each way round it passes a
-// bound.
+// a ring of functions that call each other, of one source or of the sources of one folder,
+// unless each way round it passes a bound.
 class TestRecursionFromFiles : public QObject
 {
     Q_OBJECT
@@ -1123,23 +1163,39 @@ private slots:
         QStringList problems;
         QSet<QString> seen;
         int bounded = 0;
+        const auto check = [&](const QString& key, bool isBounded) {
+            seen.insert(key);
+            if (isBounded)
+                ++bounded;
+            if (isBounded && listed.contains(key))
+                problems << key + QStringLiteral(": bounded in its own text, listed");
+            else if (!isBounded && !listed.contains(key))
+                problems << key + QStringLiteral(": recursive, neither bounded nor listed");
+        };
+        QMap<QString, QVector<Definition>> inFolders;
+        QMap<QString, QSet<QString>> ringsOfSources;
         for (const QString& folder : readerFolders()) {
             QDirIterator sources(QStringLiteral(VELMAR_SOURCE_DIR "/") + folder,
                 {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                 QDirIterator::Subdirectories);
             while (sources.hasNext()) {
                 const QString relative = sources.next().mid(int(sizeof(VELMAR_SOURCE_DIR)));
-                const QMap<QString, bool> functions = recursiveFunctions(sourceText(relative));
+                const QString folderOfSource = relative.section(QLatin1Char('/'), 0, -2);
+                const QString text = sourceText(relative);
+                inFolders[folderOfSource] += definitions(text);
+                const QMap<QString, bool> functions = recursiveFunctions(text);
                 for (auto it = functions.cbegin(); it != functions.cend(); ++it) {
-                    const QString key = relative + QLatin1Char('|') + it.key();
-                    seen.insert(key);
-                    if (it.value())
-                        ++bounded;
-                    if (it.value() && listed.contains(key))
-                        problems << key + QStringLiteral(": bounded in its own text, listed");
-                    else if (!it.value() && !listed.contains(key))
-                        problems << key + QStringLiteral(": recursive, neither bounded nor listed");
+                    ringsOfSources[folderOfSource].insert(it.key());
+                    check(relative + QLatin1Char('|') + it.key(), it.value());
                 }
+            }
+        }
+        // Rings over the sources of one folder, each named after the folder.
+        for (auto folder = inFolders.cbegin(); folder != inFolders.cend(); ++folder) {
+            const QMap<QString, bool> rings = mutualRecursions(folder.value());
+            for (auto it = rings.cbegin(); it != rings.cend(); ++it) {
+                if (!ringsOfSources[folder.key()].contains(it.key()))
+                    check(folder.key() + QLatin1Char('|') + it.key(), it.value());
             }
         }
         for (const QString& key : qAsConst(listed)) {
