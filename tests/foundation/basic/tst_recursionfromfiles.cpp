@@ -1123,6 +1123,12 @@ private slots:
                "\nvoid Reader::readItems(const Items& items)\n{\n"
                "    for (Node* item : items)\n        m_model->readGroup(item);\n}\n"
             << "";
+        QTest::newRow("functions of that name in other classes")
+            << "void Reader::readGroup(Node* node)\n{\n    readItems(node->items);\n}\n"
+               "\nvoid Writer::readItems(const Items& items)\n{\n"
+               "    for (Node* item : items)\n        readGroup(item);\n}\n"
+               "\nvoid Writer::readGroup(Node* node)\n{\n    write(node);\n}\n"
+            << "";
         QTest::newRow("method in a class") << "class Walker\n{\npublic:\n"
                                               "    int count(const Node* node) const\n    {\n"
                                               "        return node ? 1 + count(node->next) : 0;\n"
