@@ -59,7 +59,6 @@ namespace {
 
 using namespace datamodelZri::recordBytes;
 constexpr qint64 childBytes = 4 + 4 + 4;
-constexpr int maxDepth = datamodelZri::maxHierarchyDepth;
 // The bytes of a mapped file passed in a section before they are given back.
 constexpr qint64 passedBytes = 1 << 20;
 
@@ -457,7 +456,7 @@ int Zr2Reader::readRootContainer(Zr2Input& input)
 int Zr2Reader::readChildren(
     Zr2Input& input, model::IContainer* parent, int allowedKinds, int depth, const char* signature)
 {
-    if (depth > maxDepth)
+    if (depth > datamodelZri::maxHierarchyDepth)
         return fail(tr("The object hierarchy is nested too deeply."));
     qint32 count = 0;
     if (!input.readCount(count, childBytes))

@@ -247,6 +247,9 @@ private slots:
         QTest::newRow("wrl") << "wrl"
                              << "#VRML V2.0 utf8\n"
                 + nested("Transform { children [ ", "Shape { geometry Box { } }", " ] }\n", levels);
+        QTest::newRow("wrl switches") << "wrl"
+                                      << "#VRML V2.0 utf8\n"
+                + nested("Switch { whichChoice 0 choice [ ", "Shape { }", " ] }\n", levels);
         QTest::newRow("wrl declarations")
             << "wrl"
             << "#VRML V2.0 utf8\n" + nested("PROTO P [ ] { ", "Shape { }", " }\n", levels);

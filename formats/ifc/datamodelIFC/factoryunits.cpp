@@ -2,6 +2,7 @@
 
 #include <ifcShared/ifchelper.h>
 
+#include <basic/nesting.h>
 #include <basic/unitcatalog.h>
 
 #include <ifcparse/entity.h>
@@ -267,6 +268,13 @@ QString Factory::namedUnitCode(const IfcEntity* entity)
             return QString();
         if (!listed(name).isEmpty())
             return name;
+        // A unit defined over a chain of others deeper than the readers follow has no factor:
+        // each unit of the chain is one level of the conversion.
+        if (m_unitsInConversion.size() >= basic::maximumNestingDepth) {
+            IfcParse::Logger::message(
+                IfcParse::Logger::Warning, basic::nestingDepthError().toStdString(), entity);
+            return QString();
+        }
         // A unit defined through itself, directly or over others, has no factor: its
         // conversion stops where the loop closes.
         if (m_unitsInConversion.contains(entity->id())) {

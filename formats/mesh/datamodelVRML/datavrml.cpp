@@ -410,6 +410,11 @@ int DataVRML::handleSwitch(int& pos)
     // Only the chosen node is drawn; -1 (the default) and a choice beyond the list draw none.
     if (which < 0 || which >= choices.size())
         return Success;
+    const basic::NestingLevel level(m_switchDepth);
+    if (!level.withinLimit()) {
+        progressError(basic::nestingDepthError());
+        return ErrorNesting;
+    }
     const int chosen = choices.at(which);
     return walk(chosen, nodeEndOf(chosen, end) + 1);
 }

@@ -254,6 +254,8 @@ private:
     basic::NameNumbers m_materialNames;
     QVector<TransformRecord> m_transforms;
     int m_useDepth = 0;
+    // The Switch nodes read inside each other, each chosen node read within its Switch.
+    int m_switchDepth = 0;
     // The token of the first value that is not a number, or -1.
     int m_badValueToken = -1;
     // The nodes walked again for USE so far, and the tokens of those nodes.

@@ -1,6 +1,7 @@
 #include <datamodelIFC/factory.h>
 #include <datamodelIFC/ifcparsewrapper.h>
 
+#include <basic/nesting.h>
 #include <basic/unitcatalog.h>
 
 #include <ifcparse/entity.h>
@@ -9,6 +10,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using basic::UnitCatalog;
@@ -241,6 +243,38 @@ private slots:
         QVERIFY2(QString::fromStdString(Logger::log())
                      .contains(QStringLiteral("is defined through itself")),
             Logger::log().c_str());
+    }
+
+    // A chain of units each defined over the next, far deeper than the readers follow, is
+    // converted to the depth they follow and no further.
+    void aChainOfUnitsDeeperThanTheLimitStopsThere()
+    {
+        const int levels = 100000;
+        QByteArray data = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+                          "FILE_NAME('','',(''),(''),'','','');\nFILE_SCHEMA(('IFC2X3'));\n"
+                          "ENDSEC;\nDATA;\n#1=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
+                          "#2=IFCDIMENSIONALEXPONENTS(1,0,0,0,0,0,0);\n";
+        for (int level = 0; level < levels; ++level) {
+            const int unit = 2 * level + 10;
+            const QByteArray below = level + 1 < levels ? QByteArray::number(unit + 2) : "1";
+            data += "#" + QByteArray::number(unit) + "=IFCCONVERSIONBASEDUNIT(#2,.LENGTHUNIT.,'u"
+                + QByteArray::number(level) + "',#" + QByteArray::number(unit + 1) + ");\n#"
+                + QByteArray::number(unit + 1) + "=IFCMEASUREWITHUNIT(IFCLENGTHMEASURE(2.),#"
+                + below + ");\n";
+        }
+        data += "ENDSEC;\nEND-ISO-10303-21;\n";
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("chain.ifc")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(data) == data.size());
+        file.close();
+        IfcParseWrapper wrapper;
+        QCOMPARE(wrapper.parse(file.fileName(), nullptr).code, 1);
+        Logger::clear();
+        Factory factory;
+        QCOMPARE(factory.convertIfcUnit(wrapper.getEntity(10)), QStringLiteral("u0"));
+        QVERIFY2(QString::fromStdString(Logger::log()).contains(basic::nestingDepthError()),
+            Logger::log().c_str());
+        QVERIFY(UnitCatalog::findUnit(QStringLiteral("u%1").arg(levels - 1)).isEmpty());
     }
 
     void aUnitRegisteredUnderAPrefixName()

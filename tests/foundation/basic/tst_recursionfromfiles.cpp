@@ -212,17 +212,122 @@ bool usesBound(const QString& text)
     return bound.match(text).hasMatch();
 }
 
+// The names a body calls: unqualified ("walk(", not as a member of another object), qualified
+// ("Tree::walk(") and handed on by address ("&Tree::walk").
+QSet<QString> calledNames(const QString& body)
+{
+    static const QRegularExpression call(QStringLiteral(R"((?<![\w.>:~])(\w+)\s*\()"));
+    static const QRegularExpression qualifiedCall(
+        QStringLiteral(R"((?<![\w:])((?:\w+::)+\w+)\s*\()"));
+    static const QRegularExpression address(
+        QStringLiteral(R"((?<![\w&])&\s*((?:\w+::)*\w+)\b(?!\s*[(\[.]|\s*->))"));
+    QSet<QString> names;
+    for (const QRegularExpression* pattern : {&call, &qualifiedCall, &address}) {
+        for (auto it = pattern->globalMatch(body); it.hasNext();)
+            names.insert(it.next().captured(1));
+    }
+    return names;
+}
+
+// The groups of functions of a source that call each other in a ring (A calls B calls A), each
+// as its members joined by " + ", true when the members without a bound call no ring among
+// themselves: every way round the ring passes a level that counts.
+QMap<QString, bool> mutualRecursions(const QVector<Definition>& found)
+{
+    QStringList names;
+    QMap<QString, bool> bounded;
+    QMap<QString, QSet<QString>> calls;
+    for (const Definition& definition : found) {
+        const QString own = definition.name.section(QLatin1String("::"), -1);
+        if (own.startsWith('~') || own == definition.name.section(QLatin1String("::"), -2, -2))
+            continue;
+        if (!bounded.contains(definition.name))
+            names << definition.name;
+        bounded[definition.name]
+            = bounded.value(definition.name, true) && usesBound(definition.head + definition.body);
+        calls[definition.name] += calledNames(definition.body);
+    }
+    // An unqualified call reaches a function of the caller's class or a free one.
+    const auto scopeOf
+        = [](const QString& name) { return name.section(QLatin1String("::"), 0, -2); };
+    QHash<QString, QStringList> byLastName;
+    for (const QString& name : qAsConst(names))
+        byLastName[name.section(QLatin1String("::"), -1)] << name;
+    QMap<QString, QStringList> callees;
+    for (const QString& caller : qAsConst(names)) {
+        const QSet<QString>& called = calls[caller];
+        QSet<QString> candidates;
+        for (const QString& name : called) {
+            for (const QString& candidate : byLastName.value(name.section(QLatin1String("::"), -1)))
+                candidates.insert(candidate);
+        }
+        for (const QString& callee : qAsConst(candidates)) {
+            const bool sameScope = scopeOf(caller).isEmpty() || scopeOf(callee).isEmpty()
+                || scopeOf(caller) == scopeOf(callee);
+            if (callee != caller
+                && (called.contains(callee)
+                    || (sameScope && called.contains(callee.section(QLatin1String("::"), -1)))))
+                callees[caller] << callee;
+        }
+    }
+    QMap<QString, QStringList> callers;
+    for (auto it = callees.cbegin(); it != callees.cend(); ++it) {
+        for (const QString& callee : it.value())
+            callers[callee] << it.key();
+    }
+    // The functions reached from one along the calls of a graph, over those a filter lets
+    // through.
+    const auto reached
+        = [](const QMap<QString, QStringList>& graph, const QString& from, const auto& passes) {
+              QSet<QString> seen;
+              QStringList open {from};
+              while (!open.isEmpty()) {
+                  for (const QString& next : graph.value(open.takeLast())) {
+                      if (passes(next) && !seen.contains(next)) {
+                          seen.insert(next);
+                          open << next;
+                      }
+                  }
+              }
+              return seen;
+          };
+    const auto any = [](const QString&) { return true; };
+    QMap<QString, bool> groups;
+    QSet<QString> grouped;
+    for (const QString& name : qAsConst(names)) {
+        if (grouped.contains(name) || !callers.contains(name) || !callees.contains(name))
+            continue;
+        const QSet<QString> ring
+            = reached(callees, name, any).intersect(reached(callers, name, any));
+        if (!ring.contains(name) || ring.size() < 2)
+            continue;
+        grouped += ring;
+        QStringList members(ring.cbegin(), ring.cend());
+        members.sort();
+        const auto open = [&](const QString& member) {
+            return ring.contains(member) && !bounded.value(member);
+        };
+        bool ringOpen = false;
+        for (const QString& member : qAsConst(members))
+            ringOpen
+                = ringOpen || (open(member) && reached(callees, member, open).contains(member));
+        groups.insert(members.join(QLatin1String(" + ")), !ringOpen);
+    }
+    return groups;
+}
+
 // The recursive functions of a source by name, each true when every recursive definition of
-// that name is bounded.
+// that name is bounded, and its rings of functions that call each other.
 QMap<QString, bool> recursiveFunctions(const QString& source)
 {
-    QMap<QString, bool> found;
-    for (const Definition& definition : definitions(source)) {
+    const QVector<Definition> found = definitions(source);
+    QMap<QString, bool> recursive = mutualRecursions(found);
+    for (const Definition& definition : found) {
         const bool bounded = usesBound(definition.head + definition.body);
         for (const QString& name : recursionsOf(definition))
-            found[name] = found.value(name, true) && bounded;
+            recursive[name] = recursive.value(name, true) && bounded;
     }
-    return found;
+    return recursive;
 }
 
 QString sourceText(const QString& relative)
@@ -233,6 +338,7 @@ QString sourceText(const QString& relative)
 
 struct Listed
 {
+    // The source, or the folder for a ring over several of its sources.
     const char* path;
     const char* function;
     const char* reason;
@@ -270,12 +376,24 @@ const char* const readerMap = "walks the map the XML reader built within its dep
 const char* const derivedQuantity = "derives the quantity from base quantities: two levels at most";
 // A timer that calls the function again runs it from the event loop, not deeper on the stack.
 const char* const timerAgain = "calls itself again through a timer of the event loop, not nested";
+// A slot connected to a signal runs when the signal comes, from the event loop.
+const char* const connectedSlot = "connects its slot to a signal that runs it from the event loop, "
+                                  "not nested";
+// A download goes on when the server's reply comes, from the event loop.
+const char* const serverReply = "goes on when the server's reply comes, from the event loop, not "
+                                "nested";
+const char* const ifcKernel = "formats/ifc/ifcgeom/kernel.cpp:Kernel::Depth::Depth";
+// A function of one source calls one of another source by the name of its own.
+const char* const otherSource = "calls a function of another source by the name of one of its "
+                                "own, no recursion";
 
 // The recursive functions of the libraries whose bound is not in their own text, each for
 // the reason given.
 const QVector<Listed>& listedFunctions()
 {
     static const QVector<Listed> functions {
+        {"app/velmarApp/projectinfopage.cpp",
+            "ProjectInfoPage::refresh + ProjectInfoPage::showProject", connectedSlot, ""},
         {"bim/domainBim/automationapi.cpp", "AutomationAPI::createMaterial", overload, ""},
         {"bim/domainBim/automationapi.cpp", "AutomationAPI::createModel", overload, ""},
         {"bim/domainBim/automationapi.cpp", "AutomationAPI::setPropertyValueDB", overload, ""},
@@ -361,6 +479,9 @@ const QVector<Listed>& listedFunctions()
             overload, ""},
         {"bim/domainBim/automationapivalues.cpp", "AutomationAPI::setPropertyValueRepository",
             overload, ""},
+        {"bim/domainBim/automationproject.cpp",
+            "AutomationBase::getScriptEngine + AutomationBase::setGlobal",
+            "makes the engine once, which setGlobal then finds made: one level", ""},
         {"bim/domainBim/bimprojectservices.cpp", "BimProject::deleteElements", overload, ""},
         {"bim/domainBim/bimprojectservices.cpp", "BimProject::findObject", overload, ""},
         {"bim/domainBim/bimprojectservices.cpp", "collectOwnedElements", modelTree, ""},
@@ -420,8 +541,20 @@ const QVector<Listed>& listedFunctions()
         {"bim/domainBim/tools4dstructure.cpp", "Tools4D::createComponentTasks", modelTree, ""},
         {"bim/domainBim/tools4dstructure.cpp", "Tools4D::createStructureTasks", modelTree, ""},
         {"bim/domainBim/tools4dstructure.cpp", "Tools4D::isLeafComponent", modelTree, ""},
+        {"bim/domainBim/tools4dstructure.cpp",
+            "Tools4D::addWorkPackageGroup + Tools4D::addWorkPackages", modelTree, ""},
         {"bim/domainBim/tools4dtasks.cpp", "Tools4D::updateQuantities", taskTree, ""},
         {"bim/domainBim/toolsifc.cpp", "ToolsIFC::createTree", modelTree, ""},
+        {"bim/persistence",
+            "PersistenceBookmarks::readGlobalFilterBookmarks + "
+            "PersistenceBookmarks::readSessionFilterBookmarks + readFilterBookmarks",
+            otherSource, ""},
+        {"bim/persistence",
+            "PersistenceBookmarks::writeGlobalFilterBookmarks + "
+            "PersistenceBookmarks::writeSessionFilterBookmarks + writeFilterBookmarks",
+            otherSource, ""},
+        {"bim/persistence", "PersistenceCloud::read + PersistenceCloud::readConfig + readDocument",
+            otherSource, ""},
         {"bim/persistence/modellist.cpp", "registerTreeIds", writer, ""},
         {"bim/persistence/persistencecalculationconfig.cpp", "PersistenceCalculationConfig::read",
             "declares a local of the same name, no recursion", ""},
@@ -434,7 +567,13 @@ const QVector<Listed>& listedFunctions()
         {"core/customerdata/dataproviderfaneksequence.cpp", "allBelow", modelTree, ""},
         {"core/customerdata/dataproviderfanekstatus.cpp", "allContainersBelow", modelTree, ""},
         {"core/customerdata/dataproviderfanekstatus.cpp", "allSets", modelTree, ""},
+        {"core/navigator", "NavigatorProject::saveProjectAs + NavigatorProject::saveProjectWait",
+            "saves under the name it asked for, which is not empty: one level", ""},
         {"core/navigator/ifcexport.cpp", "exportModelsToIfc", overload, ""},
+        {"core/navigator/navigatordownload.cpp",
+            "NavigatorProject::connectDownloadManager + NavigatorProject::downloadProject + "
+            "NavigatorProject::loginAfterRedirect + NavigatorProject::replyFinished",
+            serverReply, ""},
         {"core/navigator/navigatorlinks.cpp", "ProjectBase::openLink", overload, ""},
         {"core/navigator/navigatornewproject.cpp", "NavigatorProject::copyFolder", folderOnDisk,
             ""},
@@ -465,6 +604,10 @@ const QVector<Listed>& listedFunctions()
         {"database/domainDB/databasemodeltransactions.cpp", "DataBaseModel::beginTransaction",
             overload, ""},
         {"database/domainDB/databasemodeltransactions.cpp", "DataBaseModel::commitTransaction",
+            overload, ""},
+        {"database/domainDB/propertyschema.cpp",
+            "createMissing + createMissingStatement + execute + run + updateDeletedTable + "
+            "updateHistory + updatePropertyTypes",
             overload, ""},
         {"database/domainDB/propertytypemodel.cpp", "DataBasePropertyTypeModel::recordAt", overload,
             ""},
@@ -509,6 +652,8 @@ const QVector<Listed>& listedFunctions()
         {"domains/domainActivities/schedulenetwork.cpp", "ScheduleNetwork::sameTree", taskTree, ""},
         {"domains/domainActivities/schedulenetwork.cpp", "ScheduleNetwork::stampTree", taskTree,
             ""},
+        {"domains/domainActivities/schedulenetwork.cpp", "TaskNumbers::grow + TaskNumbers::insert",
+            "grows to a table at most half full, whose inserts do not grow it: one level", ""},
         {"domains/domainActivities/task.cpp", "Task::getFinish", overload, ""},
         {"domains/domainActivities/task.cpp", "Task::getStart", overload, ""},
         {"domains/domainActivities/task.cpp", "Task::setFinish", overload, ""},
@@ -530,11 +675,16 @@ const QVector<Listed>& listedFunctions()
             ""},
         {"domains/domainBuildingStructure/buildingstructurexml.cpp", "writeBuildingStructureXml",
             writer, ""},
+        {"domains/domainBuildingStructure/typeprojectproperties.cpp",
+            "TypeProject::getLinkedTypeProperty + TypeProject::getProperty",
+            "a type item is no geometric element: its own property is read in one step", ""},
         {"domains/domainBuildingStructure/typesfile.cpp", "writeTypeItems", writer, ""},
         {"domains/domainClashDetection/clashcalculation.cpp", "collectSurfacesBelow", modelTree,
             ""},
         {"domains/domainClashDetection/clashdetectionfiles.cpp", "collectElementIds", writer, ""},
         {"domains/domainClashDetection/clashdetectionfiles.cpp", "writeRunDataXml", writer, ""},
+        {"domains/domainClashDetection/clashdetectionfiles.cpp", "writeChildren + writeElementXml",
+            writer, ""},
         {"domains/domainClashDetection/clashdetectionproject.cpp",
             "ClashDetectionProject::createContainer", overload, ""},
         {"domains/domainClashDetection/clashdetectionproject.cpp", "collectBelow", modelTree, ""},
@@ -558,12 +708,29 @@ const QVector<Listed>& listedFunctions()
         {"domains/domainDocuments/documentsxml.cpp", "writeDocumentsXml", writer, ""},
         {"domains/domainDocuments/documentsync.cpp", "DocumentProject::synchronizeDirectory",
             "walks the model tree, a folder met again cut by the open set", ""},
+        {"domains/domainDocuments/sharepoint.cpp",
+            "WebServiceBrunot::httpDowloadCntListFinished + "
+            "WebServiceBrunot::httpDowloadDocListFinished + WebServiceBrunot::nextCacheFolder",
+            serverReply, ""},
+        {"domains/domainDocuments/sharepoint.cpp",
+            "WebServiceBrunot::httpDowloadCntStructureFinished + "
+            "WebServiceBrunot::httpDowloadDocStructureFinished + WebServiceBrunot::nextFolder",
+            serverReply, ""},
+        {"domains/domainDocuments/sharepoint.cpp",
+            "WebserviceBrunotThread::downloadStep + "
+            "WebserviceBrunotThread::httpDownloadDocFinished",
+            serverReply, ""},
         {"domains/domainQA/attributecheckfile.cpp", "collectReferencedIds", writer, ""},
         {"domains/domainQA/attributecheckfile.cpp", "writeResultTree", writer, ""},
         {"domains/domainQA/attributecheckmodel.cpp", "collectBelow", modelTree, ""},
         {"domains/domainQA/checkfiles.cpp", "collectCheckElementIds", writer, ""},
         {"domains/domainQA/checkfiles.cpp", "readBool", overload, ""},
         {"domains/domainQA/checkfiles.cpp", "writeCheckRunData", writer, ""},
+        {"domains/domainQA/checkfiles.cpp", "readCheckRun + readChildren + readContainer",
+            "a run is read only outside a run; each container counts a level",
+            "domains/domainQA/checkfiles.cpp:readContainer"},
+        {"domains/domainQA/checkfiles.cpp", "writeCheckElements + writeCheckRun + writeChildren",
+            writer, ""},
         {"domains/domainQA/checkrun.cpp", "collectBelow", modelTree, ""},
         {"domains/domainResources/processcomponentproject.cpp",
             "ProcessComponentProject::createContainer", overload, ""},
@@ -581,6 +748,9 @@ const QVector<Listed>& listedFunctions()
             "bounded by its own limit of 4 levels of compound and bound systems", ""},
         {"formats/datamodelAstaPP/dataastapp.cpp", "DataAstaPP::sortContainer",
             "walks the task tree the reader built", ""},
+        {"formats/datamodelGAEB/datagaebxml.cpp", "DataGAEB::readBoQBody + DataGAEB::readBoQCtgy",
+            "walks the document read whole after its depth was checked",
+            "foundation/basic/xmltext.cpp:readToEnd"},
         {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::collectDataRecords", writer, ""},
         {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::collectSurfaceData", writer, ""},
         {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::collectUsedMaterials", writer, ""},
@@ -588,6 +758,9 @@ const QVector<Listed>& listedFunctions()
         {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::registerObjects", writer, ""},
         {"formats/datamodelZr2/zr2writer.cpp", "Zr2Writer::writeObject3D", writer, ""},
         {"formats/datamodelZr2/zr2writer.cpp", "holdsTurnedText", writer, ""},
+        {"formats/datamodelZr2/zr2writer.cpp",
+            "Zr2Writer::writeChild + Zr2Writer::writeContainer + Zr2Writer::writeProxy", writer,
+            ""},
         {"formats/datamodelZr2/zr2writerproperties.cpp", "collectElements", writer, ""},
         {"formats/datamodelZri/factorybase.cpp", "collectSubtree", modelTree, ""},
         {"formats/datamodelZri/propertyvaluetaker.cpp", "PropertyValueTaker::take", overload, ""},
@@ -598,6 +771,8 @@ const QVector<Listed>& listedFunctions()
         {"formats/datamodelZri/zriobjectdatawriter.cpp", "ZriWriter::collectNodeData", writer, ""},
         {"formats/datamodelZri/zriobjectdatawriter.cpp", "ZriWriter::collectSurfaceData", writer,
             ""},
+        {"formats/datamodelZri/zriobjectdatawriter.cpp",
+            "ZriWriter::collectNodeData + ZriWriter::collectObjectData", writer, ""},
         {"formats/datamodelZri/zriobjectsectionreader.cpp", "attribute", overload, ""},
         {"formats/datamodelZri/zriobjectsectionwriter.cpp", "ZriWriter::writeContainer", overload,
             ""},
@@ -605,6 +780,10 @@ const QVector<Listed>& listedFunctions()
             ""},
         {"formats/datamodelZri/zriobjectsectionwriter.cpp", "ZriWriter::writeReferenceElements",
             writer, ""},
+        {"formats/datamodelZri/zriobjectsectionwriter.cpp",
+            "ZriWriter::writeChild + ZriWriter::writeContainer", writer, ""},
+        {"formats/datamodelZri/zriobjectsectionwriter.cpp",
+            "ZriWriter::writeObject3D + ZriWriter::writeSurface", writer, ""},
         {"formats/datamodelZri/zripropertysectionwriter.cpp", "collectGeometryElements", writer,
             ""},
         {"formats/datamodelZri/zritopologysectionwriter.cpp", "ZriWriter::writeHRef", writer, ""},
@@ -633,6 +812,10 @@ const QVector<Listed>& listedFunctions()
         {"formats/dwf/datamodelDWF/datadwfunits.cpp", "collectSurfaces", modelTree, ""},
         {"formats/dwf/datamodelDWF/factorypostprocess.cpp", "Factory::replaceSinglePartComposite",
             climbsTree, ""},
+        {"formats/dwg/datamodelDWG/datadwgblocks.cpp",
+            "DataDWG::createObjectsFromBlockRef + DataDWG::expandBlockCell",
+            "expands a block only while mayExpand holds the blocks being expanded to the limit",
+            "formats/dwg/datamodelDWG/datadwgblocks.cpp:DataDWG::mayExpand"},
         {"formats/dwg/drawing/drawingdatabase.cpp", "Entity::getGeomExtents", overload, ""},
         {"formats/ifc/datamodelIFC/dataifcattributes.cpp", "appendBasisCurves", referenceChain,
             "formats/ifc/datamodelIFC/dataifcattributes.cpp:enter"},
@@ -652,6 +835,8 @@ const QVector<Listed>& listedFunctions()
             "writes the argument lists the export made or the STEP lexer read",
             "formats/ifc/ifcparse/steplexer.cpp:scanParameterList"},
         {"formats/ifc/datamodelIFCExport/ifcwriter.cpp", "collectObjects", writer, ""},
+        {"formats/ifc/datamodelIFCExport/ifcwriterelements.cpp",
+            "IfcWriter::writeAssembly + IfcWriter::writeElement", writer, ""},
         {"formats/ifc/datamodelIFCExport/ifcwriterproperties.cpp", "IfcWriter::collectProperties",
             overload, ""},
         {"formats/ifc/datamodelIFCExport/ifcwriterproperties.cpp", "IfcWriter::setNameOf", overload,
@@ -664,8 +849,17 @@ const QVector<Listed>& listedFunctions()
             "IfcWriter::createSpatialContainmentFromIfcType", writer, ""},
         {"formats/ifc/datamodelIFCExport/ifcwriterspatial.cpp", "IfcWriter::hasVisibleElement",
             writer, ""},
+        {"formats/ifc/ifcgeom",
+            "Kernel::booleanOperand + Kernel::booleanResult + Kernel::convertItem + "
+            "Kernel::convertRepresentation + Kernel::convertShape + Kernel::items + Kernel::shape",
+            keepsDepth, ifcKernel},
         {"formats/ifc/ifcgeom/curves.cpp", "Kernel::wire", keepsDepth,
             "formats/ifc/ifcgeom/kernel.cpp:Kernel::Depth::Depth"},
+        {"formats/ifc/ifcgeom/curves.cpp", "Kernel::trimmedCurve + Kernel::wire + single",
+            keepsDepth, ifcKernel},
+        {"formats/ifc/ifcgeom/kernel.cpp",
+            "Kernel::convertItem + Kernel::convertRepresentation + Kernel::items", keepsDepth,
+            ifcKernel},
         {"formats/ifc/ifcgeom/openings.cpp", "Kernel::boxLessBoxes", keepsDepth,
             "formats/ifc/ifcgeom/kernel.cpp:Kernel::Depth::Depth"},
         {"formats/ifc/ifcgeom/openings.cpp", "Kernel::boxSolids", keepsDepth,
@@ -706,20 +900,30 @@ const QVector<Listed>& listedFunctions()
         {"formats/mesh/datamodelSKP/skpapi.cpp", "entities",
             "walks the groups of a model after highestId held them to the nesting limit",
             "formats/mesh/datamodelSKP/skpapi.cpp:highestId"},
+        {"formats/mesh/datamodelSKP/skpreader.cpp",
+            "SkpReader::getEntities + SkpReader::readGroups",
+            "walks the groups of a model that the interface held to the nesting limit at load",
+            "formats/mesh/datamodelSKP/skpapi.cpp:highestId"},
         {"formats/mesh/datamodelSKP/skpwriter.cpp", "SkpWriter::containsVisibleElement", writer,
             ""},
+        {"formats/mesh/datamodelSKP/skpwriter.cpp",
+            "SkpWriter::writeChild + SkpWriter::writeContainer", writer, ""},
         {"formats/mesh/datamodelVRML/datavrmlgeometry.cpp", "DataVRML::handleAppearance",
             "a USE is read again at its definition, which is no USE: one level", ""},
         {"foundation/basic/fileutils.cpp", "copyEntry", folderWithLinks, ""},
         {"foundation/basic/fileutils.cpp", "removeDirectory", folderOnDisk, ""},
         {"foundation/basic/fileutils.cpp", "removeDirectoryCompletely", folderOnDisk, ""},
         {"foundation/basic/identifiers.cpp", "toIfcGuid", overload, ""},
+        {"foundation/basic/modules.cpp", "libraryFolder + modulePath",
+            "takes the address of modulePath to find its library, no call", ""},
         {"foundation/basic/pipeframe.h", "values", overload, ""},
         {"foundation/basic/variantxml.cpp", "writeVariantMapToXml", writer, ""},
         {"foundation/basic/variantxml.cpp", "xmlToVariantMap",
             "counts down the depth budget its callers give, the nesting limit by default", ""},
         {"foundation/basic/zip.cpp", "collectSources", folderOnDisk, ""},
         {"foundation/basicGui/printwidget.cpp", "PrintWidget::printPreview", overload, ""},
+        {"foundation/basicGui/printwidget.cpp", "PrintWidget::printDocument + PrintWidget::printOn",
+            "emits the signal of that name, which the widget's user answers", ""},
         {"foundation/db/sqlhelpers.cpp", "isConnectionLost", overload, ""},
         {"geometry/geometry/alignment.cpp", "tessellateArc", overload, ""},
         {"geometry/geometry/boundingbox.h", "intersects", overload, ""},
@@ -728,6 +932,8 @@ const QVector<Listed>& listedFunctions()
         {"geometry/geometry/point3d.h", "squaredDistance", overload, ""},
         {"geometry/geometry/polygon3d.cpp", "inRange", overload, ""},
         {"geometry/geometry/sitelimits.h", "withinSite", overload, ""},
+        {"model/model", "FormulaEngine::evaluate + ScriptTimeLimit::evaluate + runLimited",
+            "calls the function it is handed, of the same name: no recursion", ""},
         {"model/model/bookmarkfiles.cpp", "exportBookmarks", overload, ""},
         {"model/model/bookmarkfiles.cpp", "exportBookmarksFile", overload, ""},
         {"model/model/bookmarkfiles.cpp", "readBookmarks", overload, ""},
@@ -737,6 +943,14 @@ const QVector<Listed>& listedFunctions()
         {"model/model/formula.cpp", "IProject::addAverageParts", modelTree, ""},
         {"model/model/formula.cpp", "IProject::minMaxValues", modelTree, ""},
         {"model/model/formula.cpp", "IProject::sumValues", modelTree, ""},
+        {"model/model/formula.cpp",
+            "IProject::evaluateAggregateFormula + IProject::evaluateScriptFormula + "
+            "IProject::evaluateSumLinked + IProject::expandPlaceholders + "
+            "IProject::getPropertyValue + IProject::placeholderValue + IProject::sumValues + "
+            "IProject::valueOfElement",
+            "each formula it evaluates counts a level of the formula nesting; the sums walk the "
+            "model tree",
+            "model/model/formula.cpp:FormulaNesting"},
         {"model/model/globalproject.cpp", "appendChangeRecord", overload, ""},
         {"model/model/hierarchyexport.cpp", "IObjectHierarchy::writeCsvRows", writer, ""},
         {"model/model/hierarchyexport.cpp", "IObjectHierarchy::writeHtmlRows", writer, ""},
@@ -755,6 +969,8 @@ const QVector<Listed>& listedFunctions()
         {"model/model/repository.cpp", "Repository::takeProperty", overload, ""},
         {"model/model/scriptsideeffects.cpp", "punctuator",
             "declares a local of the same name, no recursion", ""},
+        {"model/model/scripttimelimit.cpp", "ScriptTimeLimit::evaluate + runLimited",
+            "calls the function it is handed, of the same name: no recursion", ""},
         {"model/modelGui/basemodelwidget.cpp", "BaseModelWidget::expandTreeItems [expand]",
             modelTree, ""},
         {"model/modelGui/basemodelwidget.cpp", "BaseModelWidget::scrollToFirst",
@@ -791,17 +1007,28 @@ const QVector<Listed>& listedFunctions()
         {"scene/domainGeometry3D/geometrymodel.cpp", "removeEmptyBelow", modelTree, ""},
         {"scene/domainGeometry3D/geometryproject.cpp", "Project::releaseProxyTargets [walk]",
             modelTree, ""},
+        {"scene/domainGeometry3D/linelist.cpp",
+            "LineList::at + LineList::begin + LineList::size + LineList::value + headerValue",
+            "takes the address of a local of the same name, no recursion", ""},
         {"scene/domainGeometry3D/objectalignmentrender.cpp", "ObjectAlignment::releaseMesh",
             overload, ""},
         {"scene/domainGeometry3D/objectlines.cpp", "ObjectLines::readFromStream", overload, ""},
         {"scene/domainGeometry3D/objecttext.cpp", "ObjectText::prepareHeldRenderData", overload,
             ""},
+        {"scene/domainGeometry3D/scenegraph.cpp",
+            "SceneGraph::addAlignment + SceneGraph::addByKind + SceneGraph::addChildren + "
+            "SceneGraph::addContainer + SceneGraph::addProxy + SceneGraph::addSurface",
+            modelTree, ""},
         {"scene/domainGeometry3D/sceneselection.cpp", "SceneGraph::forEachBelow", modelTree, ""},
         {"scene/domainGeometry3D/selectionsetfiles.cpp", "SelectionSetFiles::listFiles",
             "follows the files a file refers to, each listed once: as deep as the folder has files",
             ""},
         {"scene/domainGeometry3D/selectionsetfiles.cpp",
             "SelectionSetFiles::writeSelectionSetContent", writer, ""},
+        {"scene/domainGeometry3D/selectionsetfiles.cpp",
+            "SelectionSetFiles::writeSelectionSetContent + "
+            "SelectionSetFiles::writeSelectionSetFile",
+            writer, ""},
         {"scene/domainGeometry3D/selectionsetscontainer.cpp", "copyChildren", modelTree, ""},
         {"scene/domainGeometry3D/selectionsettree.cpp", "SelectionSetTree::copyStructureFiltered",
             modelTree, ""},
@@ -826,6 +1053,9 @@ const QVector<Listed>& listedFunctions()
         {"server/domainRdbms/serveraccounts.cpp", "ServerAccounts::keepAccount", overload, ""},
         {"view3d/domainGeometry3DGL/cuttingplanehandler.cpp", "collectSurfaces", modelTree, ""},
         {"view3d/xqtgl/xqglwidget.cpp", "xQGLWidget::invalidateWidget", timerAgain, ""},
+        {"view3d/xqtgl/xqglwidgetredliningviewpoint.cpp",
+            "xQGLWidget::forgetRedliningViewpoint + xQGLWidget::removeAsRedliningVp_cast",
+            connectedSlot, ""},
         {"view3d/xqtgl/xqglwidgetviewpoints.cpp", "xQGLWidget::saveViewpointGui", overload, ""},
     };
     return functions;
@@ -835,7 +1065,9 @@ const QVector<Listed>& listedFunctions()
 
 // Every recursion over what a file, a script or the server database holds is bounded: by the
 // program-wide nesting depth or a reader's own limit in its own text, or for a reason listed
-// here. A recursive function added later fails here until it is bounded or listed.
+// here. A recursive function added later fails here until it is bounded or listed, and so does
+// a ring of functions that call each other, of one source or of the sources of one folder,
+// unless each way round it passes a bound.
 class TestRecursionFromFiles : public QObject
 {
     Q_OBJECT
@@ -865,6 +1097,38 @@ private slots:
                                           "    if (level.withinLimit())\n"
                                           "        readNode(depth);\n}\n"
                                        << "Reader::readNode=bounded";
+        QTest::newRow("two that call each other")
+            << "void Reader::readGroup(Node* node)\n{\n    readItems(node->items);\n}\n"
+               "\nvoid Reader::readItems(const Items& items)\n{\n"
+               "    for (Node* item : items)\n        readGroup(item);\n}\n"
+            << "Reader::readGroup + Reader::readItems=open";
+        QTest::newRow("a ring through a level")
+            << "void Reader::readGroup(Node* node)\n{\n"
+               "    const basic::NestingLevel level(m_depth);\n"
+               "    if (level.withinLimit())\n        readItems(node->items);\n}\n"
+               "\nvoid Reader::readItems(const Items& items)\n{\n"
+               "    for (Node* item : items)\n        readGroup(item);\n}\n"
+            << "Reader::readGroup + Reader::readItems=bounded";
+        QTest::newRow("a ring that goes round the level")
+            << "void Reader::readGroup(Node* node)\n{\n"
+               "    const basic::NestingLevel level(m_depth);\n"
+               "    if (level.withinLimit())\n        readItems(node->items);\n}\n"
+               "\nvoid Reader::readItems(const Items& items)\n{\n"
+               "    for (Node* item : items)\n        item->group ? readGroup(item) : "
+               "readLink(item);\n}\n"
+               "\nvoid Reader::readLink(Node* link)\n{\n    readItems(link->items);\n}\n"
+            << "Reader::readGroup + Reader::readItems + Reader::readLink=open";
+        QTest::newRow("a call that does not come back")
+            << "void Reader::readGroup(Node* node)\n{\n    readItems(node->items);\n}\n"
+               "\nvoid Reader::readItems(const Items& items)\n{\n"
+               "    for (Node* item : items)\n        m_model->readGroup(item);\n}\n"
+            << "";
+        QTest::newRow("functions of that name in other classes")
+            << "void Reader::readGroup(Node* node)\n{\n    readItems(node->items);\n}\n"
+               "\nvoid Writer::readItems(const Items& items)\n{\n"
+               "    for (Node* item : items)\n        readGroup(item);\n}\n"
+               "\nvoid Writer::readGroup(Node* node)\n{\n    write(node);\n}\n"
+            << "";
         QTest::newRow("method in a class") << "class Walker\n{\npublic:\n"
                                               "    int count(const Node* node) const\n    {\n"
                                               "        return node ? 1 + count(node->next) : 0;\n"
@@ -905,23 +1169,39 @@ private slots:
         QStringList problems;
         QSet<QString> seen;
         int bounded = 0;
+        const auto check = [&](const QString& key, bool isBounded) {
+            seen.insert(key);
+            if (isBounded)
+                ++bounded;
+            if (isBounded && listed.contains(key))
+                problems << key + QStringLiteral(": bounded in its own text, listed");
+            else if (!isBounded && !listed.contains(key))
+                problems << key + QStringLiteral(": recursive, neither bounded nor listed");
+        };
+        QMap<QString, QVector<Definition>> inFolders;
+        QMap<QString, QSet<QString>> ringsOfSources;
         for (const QString& folder : readerFolders()) {
             QDirIterator sources(QStringLiteral(VELMAR_SOURCE_DIR "/") + folder,
                 {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                 QDirIterator::Subdirectories);
             while (sources.hasNext()) {
                 const QString relative = sources.next().mid(int(sizeof(VELMAR_SOURCE_DIR)));
-                const QMap<QString, bool> functions = recursiveFunctions(sourceText(relative));
+                const QString folderOfSource = relative.section(QLatin1Char('/'), 0, -2);
+                const QString text = sourceText(relative);
+                inFolders[folderOfSource] += definitions(text);
+                const QMap<QString, bool> functions = recursiveFunctions(text);
                 for (auto it = functions.cbegin(); it != functions.cend(); ++it) {
-                    const QString key = relative + QLatin1Char('|') + it.key();
-                    seen.insert(key);
-                    if (it.value())
-                        ++bounded;
-                    if (it.value() && listed.contains(key))
-                        problems << key + QStringLiteral(": bounded in its own text, listed");
-                    else if (!it.value() && !listed.contains(key))
-                        problems << key + QStringLiteral(": recursive, neither bounded nor listed");
+                    ringsOfSources[folderOfSource].insert(it.key());
+                    check(relative + QLatin1Char('|') + it.key(), it.value());
                 }
+            }
+        }
+        // Rings over the sources of one folder, each named after the folder.
+        for (auto folder = inFolders.cbegin(); folder != inFolders.cend(); ++folder) {
+            const QMap<QString, bool> rings = mutualRecursions(folder.value());
+            for (auto it = rings.cbegin(); it != rings.cend(); ++it) {
+                if (!ringsOfSources[folder.key()].contains(it.key()))
+                    check(folder.key() + QLatin1Char('|') + it.key(), it.value());
             }
         }
         for (const QString& key : qAsConst(listed)) {
