@@ -134,7 +134,6 @@ public:
     explicit AutomationRun(AutomationProject* owner = nullptr);
     ~AutomationRun() override;
 
-    AutomationProject* getOwner() const { return m_owner; }
     // A run belongs to no domain.
     int getType() const override { return 0; }
 

@@ -80,7 +80,6 @@ public:
     bool isCalculating() const { return m_calculating; }
     // The post-process handed to the calculation under way, which scripts each new result.
     IPostProcess* postProcess() const { return m_postProcess; }
-    void setCalculating(bool calculating) { m_calculating = calculating; }
 
     // One calculation of the run with its HTML log to the progress (see ClashPairChecks):
     // both sets resolved, the pairs tested, results refreshed or created; results of earlier

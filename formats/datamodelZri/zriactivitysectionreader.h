@@ -44,7 +44,6 @@ public:
     void setOptions(const domainBim::ImportOptions& options) { m_options = options; }
     // Whether tasks whose identifiers the activity project already holds get new ones: set
     // when a schedule file is added, clear when a schedule is reloaded from its own file.
-    bool renewsIds() const { return m_renewIds; }
     void setRenewIds(bool renew) { m_renewIds = renew; }
     const model::IdMapping& idMapping() const { return m_idMapping; }
     // Whether the last file read to its end.

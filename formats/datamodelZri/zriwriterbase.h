@@ -63,8 +63,6 @@ public:
     // Code 1 after success; code 0 with "Aborted" or "No models" otherwise.
     const basic::ErrorCode& result() const { return m_result; }
 
-    // The materials written in the material section, in order.
-    const QList<domainGeometry3D::Material*>& materialList() const { return m_materialList; }
     // Used materials that the model being processed does not hold: numbered, not written.
     const QList<domainGeometry3D::Material*>& foreignMaterialList() const
     {

@@ -88,7 +88,6 @@ public:
     // something that is not the user's own staging folder (a link, another user's folder), or
     // what an earlier save left there could not be finished. Empty when there is no such reason.
     QString refusal() const { return m_refusal; }
-    QString stagingFolder() const { return m_folder; }
 
     // Writes the journal and renames the staged files onto their targets. False (with the
     // reason) when the journal could not be written, which leaves every target as it was, or

@@ -43,7 +43,6 @@ public:
     Iterator& operator=(const Iterator&) = delete;
 
     Kernel& kernel() { return kernel_; }
-    int threads() const { return threads_; }
     // Products convert in as many worker processes as threads, each a copy of this process
     // made at initialize, instead of on threads: the conversions then share no OpenCascade
     // object, whose reference counts and collection allocator slow threads down. The elements and

@@ -141,11 +141,6 @@ bool ReaderFrame::isCanceled() const
     return m_progress && m_progress->isCanceled();
 }
 
-qint64 ReaderFrame::pointCount() const
-{
-    return m_cloud ? m_cloud->getPointCount() : 0;
-}
-
 domainLaserScan::Model* ReaderFrame::finish(int& status)
 {
     if (isCanceled()) {

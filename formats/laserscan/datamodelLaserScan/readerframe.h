@@ -74,7 +74,6 @@ public:
     const QString& fileName() const { return m_fileName; }
     const domainBim::ImportOptions& options() const { return m_options; }
     domainLaserScan::Model* model() const { return m_model.get(); }
-    qint64 pointCount() const;
 
 private:
     QString m_fileName;

@@ -83,7 +83,6 @@ public:
     void releaseDefinitions();
 
     const QString& defaultMaterialId() const { return m_defaultMaterialId; }
-    const QString& nameSpace() const { return m_nameSpace; }
 
 private:
     void copyDefinitionGeometry(domainGeometry3D::GeometricContainer* source,

@@ -241,6 +241,8 @@ private slots:
         QCOMPARE(reader.latitude(), 52.0 + 30.0 / 60 + 36.0 / 3600);
         QCOMPARE(reader.longitudeReference(), QStringLiteral("W"));
         QCOMPARE(reader.longitude(), -(13.0 + 24.0 / 60 + 36.0 / 3600));
+        QCOMPARE(reader.longitudeDegrees(), 13.0);
+        QCOMPARE(reader.longitudeMinutes(), 24.0);
         QCOMPARE(reader.longitudeSeconds(), 36.0);
         QCOMPARE(reader.altitude(), 345.5);
         QCOMPARE(reader.dop(), 1.5);
