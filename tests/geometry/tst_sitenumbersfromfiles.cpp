@@ -53,6 +53,7 @@ const QStringList& checkingSources()
         "formats/landxml/datamodelLandXML/datalandxml.cpp",
         "formats/landxml/datamodelShapeXML/datashapexml.cpp",
         "formats/mesh/datamodel3DS/data3ds.cpp",
+        "formats/mesh/datamodelFBX/fbxdefinitions.cpp",
         "formats/mesh/datamodelVRML/datavrml.cpp",
         "geometry/geometry/boundingbox.cpp",
         "geometry/geometry/point3d.cpp",

@@ -1,5 +1,7 @@
 #include "fbxdefinitions.h"
 
+#include <geometry/sitelimits.h>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -245,10 +247,15 @@ const FrameSetting frameSettings[] = {{"UnitScaleFactor", &FileFrame::unitScaleF
     {"CoordAxis", nullptr, &FileFrame::coordAxis},
     {"CoordAxisSign", nullptr, &FileFrame::coordAxisSign}};
 
+// A unit beyond what any site could be measured in, or none, keeps the centimetres a file
+// without settings has.
 void setFrameValue(FileFrame& frame, const FrameSetting& setting, double value)
 {
-    if (setting.number)
-        frame.*setting.number = value;
+    constexpr double smallestUnitScale = 1e-6;
+    if (setting.number) {
+        if (geometry3D::withinSiteScale(value, smallestUnitScale))
+            frame.*setting.number = value;
+    }
     else if (std::abs(value) < 8.0)
         frame.*setting.integer = int(value);
 }
