@@ -8,6 +8,7 @@
 #include <datamodel3DS/factorybase.h>
 #include <datamodelFBX/datafbx.h>
 #include <datamodelFBX/factory.h>
+#include <datamodelFBX/fbxdefinitions.h>
 #include <datamodelOBJ/factory.h>
 #include <datamodelVRML/factory.h>
 
@@ -303,6 +304,28 @@ private slots:
                      child<QComboBox>(&dialog, "comboBoxSwapZ")->currentText()})
                      .join(QLatin1Char(' ')),
             axes);
+    }
+
+    // A unit no site could be measured in leaves the centimetres of a file without settings.
+    void fbxUnitsBeyondAnySiteAreNotProposed_data()
+    {
+        QTest::addColumn<QByteArray>("unit");
+        QTest::newRow("1e300") << QByteArray("1e300");
+        QTest::newRow("zero") << QByteArray("0");
+        QTest::newRow("negative") << QByteArray("-2.54");
+    }
+    void fbxUnitsBeyondAnySiteAreNotProposed()
+    {
+        QFETCH(QByteArray, unit);
+        QByteArray text = testSupport::readFile(testSupport::dataPath(
+            QStringLiteral("formats/mesh/samples/fbx/cubes_with_names_ascii7500.fbx")));
+        const QByteArray setting("P: \"UnitScaleFactor\", \"double\", \"Number\", \"\",");
+        QVERIFY(text.contains(setting + "1\n"));
+        text.replace(setting + "1\n", setting + unit + "\n");
+        testSupport::TempFolder folder;
+        datamodelFBX::FileFrame frame;
+        datamodelFBX::readFileFrame(folder.writeFile(QStringLiteral("unit.fbx"), text), frame);
+        QCOMPARE(frame.metresPerUnit(), 0.01);
     }
 
     // The proposal imports the file as the reader alone turns it; a unit the user chooses
