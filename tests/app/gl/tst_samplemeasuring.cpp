@@ -1,5 +1,6 @@
 #include "../windowfixture.h"
 #include "samplecopy.h"
+#include "viewpointer.h"
 
 #include <domainBim/domaingeometry.h>
 #include <domainGeometry3D/geometricelement.h>
@@ -42,26 +43,6 @@ domainGeometry3D::Surface* southWall(domainGeometry3D::Project* project)
             found = surface;
     }
     return found;
-}
-
-void sendMouse(QWidget* view, QEvent::Type type, const QPoint& pixel)
-{
-    QCursor::setPos(view->mapToGlobal(pixel));
-    const Qt::MouseButtons buttons
-        = type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, pixel, view->mapToGlobal(pixel), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &event);
-}
-
-// A click as a user gives it: the pointer comes to rest first.
-void click(xqtgl::xQGLWidget* view, const QPoint& pixel)
-{
-    sendMouse(view, QEvent::MouseMove, pixel);
-    QTest::qWait(50);
-    sendMouse(view, QEvent::MouseButtonPress, pixel);
-    sendMouse(view, QEvent::MouseButtonRelease, pixel);
-    view->repaint();
 }
 
 } // namespace

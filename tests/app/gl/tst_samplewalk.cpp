@@ -1,5 +1,6 @@
 #include "../windowfixture.h"
 #include "samplecopy.h"
+#include "viewpointer.h"
 
 #include <velmarApp/commentswidget.h>
 #include <velmarApp/datasheetwidget.h>
@@ -89,25 +90,10 @@ domainGeometry3D::Surface* surfaceNamed(domainGeometry3D::Project& geometry, con
     return nullptr;
 }
 
-void sendMouse(QWidget* view, QEvent::Type type, const QPoint& pixel)
-{
-    QCursor::setPos(view->mapToGlobal(pixel));
-    const Qt::MouseButtons buttons
-        = type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(Qt::LeftButton);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, pixel, view->mapToGlobal(pixel),
-        button, type == QEvent::MouseMove ? Qt::MouseButtons() : buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &event);
-}
-
 // A tap of the pointer, as a user gives it: the pointer comes to rest first.
 void tap(xqtgl::xQGLWidget* view, const QPoint& pixel)
 {
-    sendMouse(view, QEvent::MouseMove, pixel);
-    QTest::qWait(50);
-    sendMouse(view, QEvent::MouseButtonPress, pixel);
-    sendMouse(view, QEvent::MouseButtonRelease, pixel);
-    view->repaint();
+    click(view, pixel);
     QTest::qWait(50);
 }
 
