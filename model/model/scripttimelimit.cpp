@@ -11,10 +11,10 @@
 #include <QScriptProgram>
 #include <QSet>
 #include <QTimer>
-#include <QVector>
 
 #include <climits>
 #include <functional>
+#include <vector>
 
 namespace model {
 
@@ -63,27 +63,27 @@ public:
         const std::function<QScriptValue()>& evaluate)
     {
         const int waitDepth = basic::UserWait::depth();
-        const bool ownClock = m_clocks.isEmpty() || m_clocks.last().waitDepth != waitDepth;
-        if ((remember && m_timedOutKeys.contains(key)) || (!ownClock && m_clocks.last().expired)) {
+        const bool ownClock = m_clocks.empty() || m_clocks.back().waitDepth != waitDepth;
+        if ((remember && m_timedOutKeys.contains(key)) || (!ownClock && m_clocks.back().expired)) {
             timedOut = true;
             return QScriptValue(ScriptTimeLimit::timedOutText());
         }
         if (ownClock)
             startClock(waitDepth);
-        const int clock = m_clocks.size() - 1;
+        const int clock = int(m_clocks.size()) - 1;
         QScriptValue value;
         {
             const basic::ScriptedCall call;
             value = evaluate();
         }
-        timedOut = m_clocks.at(clock).expired;
+        timedOut = m_clocks.at(std::size_t(clock)).expired;
         if (timedOut && remember)
             m_timedOutKeys.insert(key);
         if (ownClock)
             stopClock();
         // The engine keeps an abort that stopped this evaluation; the evaluation below, which
         // waited for the user meanwhile, goes on: an evaluation of nothing takes the abort.
-        if (ownClock && timedOut && !m_clocks.isEmpty())
+        if (ownClock && timedOut && !m_clocks.empty())
             m_engine->evaluate(QString());
         return timedOut ? QScriptValue(ScriptTimeLimit::timedOutText()) : value;
     }
@@ -105,20 +105,20 @@ private:
 
     void startClock(int waitDepth)
     {
-        if (m_clocks.isEmpty())
+        if (m_clocks.empty())
             m_engine->setProcessEventsInterval(qMax(1, ScriptTimeLimit::limit() / 2));
         Clock clock;
         clock.running.start();
         clock.waitDepth = waitDepth;
         clock.waitedBefore = basic::UserWait::waitedAt(waitDepth);
-        m_clocks.append(clock);
+        m_clocks.push_back(clock);
         schedule();
     }
 
     void stopClock()
     {
-        m_clocks.removeLast();
-        if (!m_clocks.isEmpty()) {
+        m_clocks.pop_back();
+        if (!m_clocks.empty()) {
             schedule();
             return;
         }
@@ -130,7 +130,7 @@ private:
     // wait, at once when it ran out.
     void schedule()
     {
-        const Clock& clock = m_clocks.last();
+        const Clock& clock = m_clocks.back();
         m_timer.start(clock.expired
                 ? 0
                 : int(qBound<qint64>(0, ScriptTimeLimit::limit() - used(clock), INT_MAX)));
@@ -140,9 +140,9 @@ private:
     // inner evaluation that is aborted hands control back to the script that called it.
     void lookAtTheClock()
     {
-        if (m_clocks.isEmpty())
+        if (m_clocks.empty())
             return;
-        Clock& clock = m_clocks.last();
+        Clock& clock = m_clocks.back();
         if (!clock.expired && used(clock) >= ScriptTimeLimit::limit())
             clock.expired = true;
         schedule();
@@ -152,7 +152,7 @@ private:
 
     QScriptEngine* m_engine;
     QTimer m_timer;
-    QVector<Clock> m_clocks;
+    std::vector<Clock> m_clocks;
     QSet<QString> m_timedOutKeys;
 };
 
