@@ -34,12 +34,31 @@ struct ClashMesh
     geometry3D::BoundingBox triangleBox(int index) const;
 };
 
-// A group of triangles of one part with the box around them.
+// A plane that triangles of a bucket lie in: each corner of them lies within `spread` of the
+// points p with normal.dot(p) == offset (normal of unit length).
+struct TrianglePlane
+{
+    geometry3D::Point normal;
+    double offset = 0.0;
+    double spread = 0.0;
+};
+
+// A group of triangles of one part with the box around them, and per triangle (in the order of
+// `triangles`) its box, its unit normal (the zero vector for one without area) and the index of
+// its plane in `planes` (-1 for none); everyInAPlane when none is -1. The planes are those of
+// the first triangles that others share, up to BucketPlanes of them.
 struct TriangleBucket
 {
+    static constexpr int BucketPlanes = 8;
+
     int part = 0;
     QVector<int> triangles;
     geometry3D::BoundingBox box;
+    QVector<geometry3D::BoundingBox> triangleBoxes;
+    QVector<geometry3D::Point> normals;
+    QVector<int> planeOf;
+    QVector<TrianglePlane> planes;
+    bool everyInAPlane = false;
 };
 
 class BoxTree;
@@ -86,8 +105,10 @@ struct ClashTolerance
 bool meshesClash(const PreparedGeometry& left, const PreparedGeometry& right,
     const ClashTolerance& tolerance, QList<geometry3D::Line>* segments = nullptr);
 // The same answer from every pair of triangles, without buckets: the reference of the tests.
-bool meshesClashBruteForce(
-    const PreparedGeometry& left, const PreparedGeometry& right, const ClashTolerance& tolerance);
+// With segments given, every pair is tested and each counted crossing's segment appended, in
+// the order of the parts and triangles.
+bool meshesClashBruteForce(const PreparedGeometry& left, const PreparedGeometry& right,
+    const ClashTolerance& tolerance, QList<geometry3D::Line>* segments = nullptr);
 
 // The shortest distance between the part `leftPart` of `left` and the part `rightPart` of
 // `right` (in plan with planOnly: every z taken as 0); the largest double when either part has
