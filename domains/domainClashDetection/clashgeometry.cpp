@@ -162,50 +162,91 @@ bool trianglesClash(const geometry3D::triangle& a, const geometry3D::triangle& b
     return true;
 }
 
-// The boxes and normals of the bucket's triangles, made here when the bucket was not built
-// with them.
-struct BucketTriangles
+// How many planes a bucket keeps: those of its first triangles that others share.
+constexpr int PlanesKept = 8;
+// Corners nearer than this to a plane, relative to the bucket's largest coordinate, count as in
+// it; the spread of a plane holds how near they actually are.
+constexpr double InPlane = 1e-9;
+
+// A plane that triangles of a bucket lie in: each corner of them lies within `spread` of the
+// points p with normal.dot(p) == offset (normal of unit length).
+struct TrianglePlane
 {
-    BucketTriangles(const ClashMesh& mesh, const TriangleBucket& bucket)
-    {
-        const bool made = bucket.triangleBoxes.size() == bucket.triangles.size()
-            && bucket.normals.size() == bucket.triangles.size()
-            && bucket.planeOf.size() == bucket.triangles.size();
-        if (made) {
-            boxes = bucket.triangleBoxes.constData();
-            normals = bucket.normals.constData();
-            planeOf = bucket.planeOf.constData();
-            planes = bucket.planes.constData();
-            planeCount = bucket.planes.size();
-            everyInAPlane = bucket.everyInAPlane;
-            return;
-        }
-        for (int index : bucket.triangles) {
-            ownBoxes.append(mesh.triangleBox(index));
-            const geometry3D::triangle t = corners(mesh, index);
-            Point normal;
-            if (!unitNormalOf({t.a, t.b, t.c}, normal))
-                normal = Point(0.0, 0.0, 0.0);
-            ownNormals.append(normal);
-        }
-        ownPlaneOf.fill(-1, bucket.triangles.size());
-        boxes = ownBoxes.constData();
-        normals = ownNormals.constData();
-        planeOf = ownPlaneOf.constData();
-    }
-
-    const BoundingBox* boxes = nullptr;
-    const Point* normals = nullptr;
-    const int* planeOf = nullptr;
-    const TrianglePlane* planes = nullptr;
-    int planeCount = 0;
-    bool everyInAPlane = false;
-
-private:
-    QVector<BoundingBox> ownBoxes;
-    QVector<Point> ownNormals;
-    QVector<int> ownPlaneOf;
+    Point normal;
+    double offset = 0.0;
+    double spread = 0.0;
 };
+
+} // namespace
+
+// What the near-miss test knows of a bucket's triangles, in the order of its list: their boxes,
+// their unit normals (the zero vector for one without area) and the index of their plane in
+// `planes` (-1 for none); everyInAPlane when none is -1.
+struct BucketPlanes
+{
+    BucketPlanes(const ClashMesh& mesh, const TriangleBucket& bucket);
+
+    QVector<BoundingBox> boxes;
+    QVector<Point> normals;
+    QVector<int> planeOf;
+    QVector<TrianglePlane> planes;
+    bool everyInAPlane = false;
+};
+
+BucketPlanes::BucketPlanes(const ClashMesh& mesh, const TriangleBucket& bucket)
+{
+    const double near = InPlane * std::max(1.0, largestMagnitude(bucket.box));
+    boxes.reserve(bucket.triangles.size());
+    normals.reserve(bucket.triangles.size());
+    planeOf.reserve(bucket.triangles.size());
+    for (int index : bucket.triangles) {
+        boxes.append(mesh.triangleBox(index));
+        const geometry3D::triangle t = corners(mesh, index);
+        const Corners c {t.a, t.b, t.c};
+        Point normal;
+        if (!unitNormalOf(c, normal))
+            normal = Point(0.0, 0.0, 0.0);
+        normals.append(normal);
+        const auto spreadFrom = [&c](const TrianglePlane& plane) {
+            return std::max({std::abs(plane.normal.dot(c[0]) - plane.offset),
+                std::abs(plane.normal.dot(c[1]) - plane.offset),
+                std::abs(plane.normal.dot(c[2]) - plane.offset)});
+        };
+        int found = -1;
+        if (normal.squaredLength() > 0.0) {
+            for (int k = 0; k < planes.size() && found < 0; ++k) {
+                const double spread = spreadFrom(planes.at(k));
+                if (spread <= near) {
+                    planes[k].spread = std::max(planes.at(k).spread, spread);
+                    found = k;
+                }
+            }
+            if (found < 0 && planes.size() < PlanesKept) {
+                TrianglePlane plane;
+                plane.normal = normal;
+                plane.offset = normal.dot(c[0]);
+                plane.spread = spreadFrom(plane);
+                planes.append(plane);
+                found = planes.size() - 1;
+            }
+        }
+        planeOf.append(found);
+    }
+    everyInAPlane = !planeOf.contains(-1);
+}
+
+namespace {
+
+// The bucket's planes, found when first asked for and then kept with it.
+std::shared_ptr<const BucketPlanes> planesOf(const ClashMesh& mesh, const TriangleBucket& bucket)
+{
+    std::shared_ptr<const BucketPlanes> planes = std::atomic_load(&bucket.planes);
+    if (!planes) {
+        planes = std::make_shared<const BucketPlanes>(mesh, bucket);
+        std::atomic_store(&bucket.planes, planes);
+    }
+    return planes;
+}
 
 // Whether the range from low to high along the plane's normal lies further than `limit` from
 // the plane's slab.
@@ -239,10 +280,10 @@ bool apartFromPlane(const BoundingBox& box, const TrianglePlane& plane, double l
 // all lie in its planes.
 template <typename Shape>
 bool apartFromEveryPlane(
-    const Shape& shape, const BucketTriangles& bucket, double limit, bool* apart = nullptr)
+    const Shape& shape, const BucketPlanes& bucket, double limit, bool* apart = nullptr)
 {
     bool every = true;
-    for (int g = 0; g < bucket.planeCount; ++g) {
+    for (int g = 0; g < bucket.planes.size(); ++g) {
         const bool planeApart = apartFromPlane(shape, bucket.planes[g], limit);
         if (apart)
             apart[g] = planeApart;
@@ -251,98 +292,123 @@ bool apartFromEveryPlane(
     return every && bucket.everyInAPlane;
 }
 
+// The triangle pair's counted crossing: appended to the segments, and whether the search
+// ends there (without cutLines).
+struct Crossings
+{
+    bool take(const geometry3D::triangle& a, const geometry3D::triangle& b)
+    {
+        geometry3D::Line line;
+        if (!trianglesClash(a, b, tolerance, line))
+            return false;
+        hit = true;
+        if (!tolerance.cutLines)
+            return true;
+        if (segments)
+            segments->append(line);
+        return false;
+    }
+
+    const ClashTolerance& tolerance;
+    QList<geometry3D::Line>* segments;
+    bool hit = false;
+};
+
+// Triangles of two buckets under a positive tolerance. A near miss is looked for only between
+// triangles that do not lie apart beyond the tolerance along either normal or across their
+// edges; those would neither cross nor come that near. A triangle that lies that far from a
+// plane of the other bucket is apart so from every triangle of it in that plane, and a bucket
+// from a bucket whose triangles all lie in planes it is that far from.
+bool bucketsNear(const ClashMesh& leftMesh, const TriangleBucket& leftBucket,
+    const ClashMesh& rightMesh, const TriangleBucket& rightBucket, Crossings& crossings)
+{
+    const double eps = crossings.tolerance.eps;
+    const std::shared_ptr<const BucketPlanes> leftPlanes = planesOf(leftMesh, leftBucket);
+    const std::shared_ptr<const BucketPlanes> rightPlanes = planesOf(rightMesh, rightBucket);
+    const BucketPlanes& left = *leftPlanes;
+    const BucketPlanes& right = *rightPlanes;
+    const double rightMagnitude = largestMagnitude(rightBucket.box);
+    // The rounding errors of coordinates no larger than those of the two boxes.
+    const double bucketLimit
+        = eps + roundingMargin(std::max(largestMagnitude(leftBucket.box), rightMagnitude));
+    if (apartFromEveryPlane(leftBucket.box, right, bucketLimit)
+        || apartFromEveryPlane(rightBucket.box, left, bucketLimit))
+        return false;
+    // Per right triangle, the bits of the left planes it lies that far from; per left plane,
+    // whether every right triangle does.
+    QVarLengthArray<quint8, 256> apartFromLeftPlanes(rightBucket.triangles.size());
+    bool everyApartFromLeftPlane[PlanesKept] = {};
+    std::fill(everyApartFromLeftPlane, everyApartFromLeftPlane + left.planes.size(), true);
+    for (int k = 0; k < rightBucket.triangles.size(); ++k) {
+        const geometry3D::triangle b = corners(rightMesh, rightBucket.triangles.at(k));
+        const Corners bCorners {b.a, b.b, b.c};
+        quint8 bits = 0;
+        for (int g = 0; g < left.planes.size(); ++g) {
+            if (apartFromPlane(bCorners, left.planes.at(g), bucketLimit))
+                bits |= quint8(1u << g);
+            else
+                everyApartFromLeftPlane[g] = false;
+        }
+        apartFromLeftPlanes[k] = bits;
+    }
+    bool apartFromRightPlanes[PlanesKept] = {};
+    for (int p = 0; p < leftBucket.triangles.size(); ++p) {
+        const BoundingBox& aBox = left.boxes.at(p);
+        if (!aBox.overlapsWithin(rightBucket.box, eps))
+            continue;
+        const int leftPlane = left.planeOf.at(p);
+        if (leftPlane >= 0 && everyApartFromLeftPlane[leftPlane])
+            continue;
+        const geometry3D::triangle a = corners(leftMesh, leftBucket.triangles.at(p));
+        const Corners aCorners {a.a, a.b, a.c};
+        const double aMagnitude = largestMagnitude(aBox);
+        if (apartFromEveryPlane(aCorners, right,
+                eps + roundingMargin(std::max(aMagnitude, rightMagnitude)), apartFromRightPlanes))
+            continue;
+        const Point& aNormal = left.normals.at(p);
+        for (int k = 0; k < rightBucket.triangles.size(); ++k) {
+            const int rightPlane = right.planeOf.at(k);
+            if ((rightPlane >= 0 && apartFromRightPlanes[rightPlane])
+                || (leftPlane >= 0 && (apartFromLeftPlanes[k] >> leftPlane & 1u)))
+                continue;
+            const BoundingBox& bBox = right.boxes.at(k);
+            if (!aBox.overlapsWithin(bBox, eps))
+                continue;
+            const geometry3D::triangle b = corners(rightMesh, rightBucket.triangles.at(k));
+            const Corners bCorners {b.a, b.b, b.c};
+            const double limit = eps + roundingMargin(std::max(aMagnitude, largestMagnitude(bBox)));
+            if (apartAlongNormals(aCorners, &aNormal, bCorners, &right.normals.at(k), limit)
+                || apartAcrossEdges(aCorners, bCorners, limit))
+                continue;
+            if (crossings.take(a, b))
+                return true;
+        }
+    }
+    return crossings.hit;
+}
+
 // Triangles of two buckets; every counted crossing appended, the first ending the search
 // without cutLines.
 bool bucketsClash(const ClashMesh& leftMesh, const TriangleBucket& leftBucket,
     const ClashMesh& rightMesh, const TriangleBucket& rightBucket, const ClashTolerance& tolerance,
     QList<geometry3D::Line>* segments)
 {
+    Crossings crossings {tolerance, segments};
+    if (tolerance.eps > 0.0)
+        return bucketsNear(leftMesh, leftBucket, rightMesh, rightBucket, crossings);
     const double boxTolerance = bucketTolerance(tolerance);
-    // A near miss is looked for only between triangles that do not lie apart beyond the
-    // tolerance along either normal or across their edges; those would neither cross nor come
-    // that near. A triangle that lies that far from a plane of the other bucket is apart so
-    // from every triangle of it in that plane, and a bucket from a bucket whose triangles all
-    // lie in planes it is that far from.
-    const bool nearMiss = tolerance.eps > 0.0;
-    const BucketTriangles left(leftMesh, leftBucket);
-    const BucketTriangles right(rightMesh, rightBucket);
-    const double leftMagnitude = largestMagnitude(leftBucket.box);
-    const double rightMagnitude = largestMagnitude(rightBucket.box);
-    // The rounding errors of coordinates no larger than those of the two boxes.
-    const double bucketLimit
-        = tolerance.eps + roundingMargin(std::max(leftMagnitude, rightMagnitude));
-    if (nearMiss
-        && (apartFromEveryPlane(leftBucket.box, right, bucketLimit)
-            || apartFromEveryPlane(rightBucket.box, left, bucketLimit)))
-        return false;
-    // Per right triangle, the bits of the left planes it lies that far from; per left plane,
-    // whether every right triangle does.
-    QVarLengthArray<quint8, 256> apartFromLeftPlanes;
-    bool everyApartFromLeftPlane[TriangleBucket::BucketPlanes] = {};
-    if (nearMiss && left.planeCount > 0) {
-        apartFromLeftPlanes.resize(rightBucket.triangles.size());
-        std::fill(everyApartFromLeftPlane, everyApartFromLeftPlane + left.planeCount, true);
-        for (int k = 0; k < rightBucket.triangles.size(); ++k) {
-            const geometry3D::triangle b = corners(rightMesh, rightBucket.triangles.at(k));
-            const Corners bCorners {b.a, b.b, b.c};
-            quint8 bits = 0;
-            for (int g = 0; g < left.planeCount; ++g) {
-                if (apartFromPlane(bCorners, left.planes[g], bucketLimit))
-                    bits |= quint8(1u << g);
-                else
-                    everyApartFromLeftPlane[g] = false;
-            }
-            apartFromLeftPlanes[k] = bits;
-        }
-    }
-    bool apartFromRightPlanes[TriangleBucket::BucketPlanes] = {};
-    bool hit = false;
-    for (int p = 0; p < leftBucket.triangles.size(); ++p) {
-        const BoundingBox& aBox = left.boxes[p];
+    for (int i : leftBucket.triangles) {
+        const BoundingBox aBox = leftMesh.triangleBox(i);
         if (!aBox.overlapsWithin(rightBucket.box, boxTolerance))
             continue;
-        const int leftPlane = left.planeOf[p];
-        if (nearMiss && leftPlane >= 0 && everyApartFromLeftPlane[leftPlane])
-            continue;
-        const geometry3D::triangle a = corners(leftMesh, leftBucket.triangles.at(p));
-        const Corners aCorners {a.a, a.b, a.c};
-        const double aMagnitude = largestMagnitude(aBox);
-        if (nearMiss
-            && apartFromEveryPlane(aCorners, right,
-                tolerance.eps + roundingMargin(std::max(aMagnitude, rightMagnitude)),
-                apartFromRightPlanes))
-            continue;
-        const Point& aNormal = left.normals[p];
-        for (int k = 0; k < rightBucket.triangles.size(); ++k) {
-            if (nearMiss) {
-                const int rightPlane = right.planeOf[k];
-                if ((rightPlane >= 0 && apartFromRightPlanes[rightPlane])
-                    || (leftPlane >= 0 && (apartFromLeftPlanes[k] >> leftPlane & 1u)))
-                    continue;
-            }
-            const BoundingBox& bBox = right.boxes[k];
-            if (!aBox.overlapsWithin(bBox, boxTolerance))
-                continue;
-            const geometry3D::triangle b = corners(rightMesh, rightBucket.triangles.at(k));
-            if (nearMiss) {
-                const Corners bCorners {b.a, b.b, b.c};
-                const double limit
-                    = tolerance.eps + roundingMargin(std::max(aMagnitude, largestMagnitude(bBox)));
-                if (apartAlongNormals(aCorners, &aNormal, bCorners, &right.normals[k], limit)
-                    || apartAcrossEdges(aCorners, bCorners, limit))
-                    continue;
-            }
-            geometry3D::Line line;
-            if (!trianglesClash(a, b, tolerance, line))
-                continue;
-            hit = true;
-            if (!tolerance.cutLines)
+        const geometry3D::triangle a = corners(leftMesh, i);
+        for (int j : rightBucket.triangles) {
+            if (aBox.overlapsWithin(rightMesh.triangleBox(j), boxTolerance)
+                && crossings.take(a, corners(rightMesh, j)))
                 return true;
-            if (segments)
-                segments->append(line);
         }
     }
-    return hit;
+    return crossings.hit;
 }
 
 } // namespace
@@ -447,55 +513,6 @@ void splitTrianglesAlongAxis(
     collectGroups(nodes, 0, groups);
 }
 
-namespace {
-
-// Corners nearer than this to a plane, relative to the bucket's largest coordinate, count as in
-// it; the spread of a plane holds how near they actually are.
-constexpr double InPlane = 1e-9;
-
-// The unit normals of the bucket's triangles and the planes they share.
-void findTrianglePlanes(const ClashMesh& mesh, TriangleBucket& bucket)
-{
-    const double near = InPlane * std::max(1.0, largestMagnitude(bucket.box));
-    bucket.normals.reserve(bucket.triangles.size());
-    bucket.planeOf.reserve(bucket.triangles.size());
-    for (int index : qAsConst(bucket.triangles)) {
-        const geometry3D::triangle t = corners(mesh, index);
-        const Corners c {t.a, t.b, t.c};
-        Point normal;
-        if (!unitNormalOf(c, normal))
-            normal = Point(0.0, 0.0, 0.0);
-        bucket.normals.append(normal);
-        const auto spreadFrom = [&c](const TrianglePlane& plane) {
-            return std::max({std::abs(plane.normal.dot(c[0]) - plane.offset),
-                std::abs(plane.normal.dot(c[1]) - plane.offset),
-                std::abs(plane.normal.dot(c[2]) - plane.offset)});
-        };
-        int found = -1;
-        if (normal.squaredLength() > 0.0) {
-            for (int k = 0; k < bucket.planes.size() && found < 0; ++k) {
-                const double spread = spreadFrom(bucket.planes.at(k));
-                if (spread <= near) {
-                    bucket.planes[k].spread = std::max(bucket.planes.at(k).spread, spread);
-                    found = k;
-                }
-            }
-            if (found < 0 && bucket.planes.size() < TriangleBucket::BucketPlanes) {
-                TrianglePlane plane;
-                plane.normal = normal;
-                plane.offset = normal.dot(c[0]);
-                plane.spread = spreadFrom(plane);
-                bucket.planes.append(plane);
-                found = bucket.planes.size() - 1;
-            }
-        }
-        bucket.planeOf.append(found);
-    }
-    bucket.everyInAPlane = !bucket.planeOf.contains(-1);
-}
-
-} // namespace
-
 void buildTriangleBuckets(const ClashMesh& mesh, int part, const QVector<int>& triangles,
     QVector<TriangleBucket>& buckets)
 {
@@ -513,12 +530,8 @@ void buildTriangleBuckets(const ClashMesh& mesh, int part, const QVector<int>& t
                 TriangleBucket bucket;
                 bucket.part = part;
                 bucket.triangles = group;
-                bucket.triangleBoxes.reserve(group.size());
-                for (int index : group) {
-                    bucket.triangleBoxes.append(mesh.triangleBox(index));
-                    bucket.box.extend(bucket.triangleBoxes.constLast());
-                }
-                findTrianglePlanes(mesh, bucket);
+                for (int index : group)
+                    bucket.box.extend(mesh.triangleBox(index));
                 buckets.append(bucket);
             }
         }

@@ -34,31 +34,16 @@ struct ClashMesh
     geometry3D::BoundingBox triangleBox(int index) const;
 };
 
-// A plane that triangles of a bucket lie in: each corner of them lies within `spread` of the
-// points p with normal.dot(p) == offset (normal of unit length).
-struct TrianglePlane
-{
-    geometry3D::Point normal;
-    double offset = 0.0;
-    double spread = 0.0;
-};
+struct BucketPlanes;
 
-// A group of triangles of one part with the box around them, and per triangle (in the order of
-// `triangles`) its box, its unit normal (the zero vector for one without area) and the index of
-// its plane in `planes` (-1 for none); everyInAPlane when none is -1. The planes are those of
-// the first triangles that others share, up to BucketPlanes of them.
+// A group of triangles of one part with the box around them. The near-miss test finds the
+// planes that its triangles lie in when it first meets the bucket and keeps them with it.
 struct TriangleBucket
 {
-    static constexpr int BucketPlanes = 8;
-
     int part = 0;
     QVector<int> triangles;
     geometry3D::BoundingBox box;
-    QVector<geometry3D::BoundingBox> triangleBoxes;
-    QVector<geometry3D::Point> normals;
-    QVector<int> planeOf;
-    QVector<TrianglePlane> planes;
-    bool everyInAPlane = false;
+    mutable std::shared_ptr<const BucketPlanes> planes;
 };
 
 class BoxTree;
