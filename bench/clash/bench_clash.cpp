@@ -28,6 +28,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -1112,11 +1113,17 @@ BENCHMARK(BM_RailingDistance)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 // it (the rafter rises 4 cm over the half metre before the rail's start), with every segment
 // collected as the run does by default or only the answer, against the anchor's collision test
 // followed by its distance query, as the tolerance run asks of a pair whose boxes come within it.
+// The answer and the segments are compared with those of every pair of triangles; the railing
+// is the left element, or the rafter.
 void BM_RailingNearMiss(benchmark::State& state)
 {
     const auto [railing, rafter] = railingAndRafter(double(state.range(0)) / 1000.0 - 0.04);
-    const PreparedGeometry left = domainClashDetection::prepareGeometry({railing});
-    const PreparedGeometry right = domainClashDetection::prepareGeometry({rafter});
+    // The third argument puts the rafter on the left.
+    const bool rafterLeft = state.range(2) != 0;
+    const PreparedGeometry left
+        = domainClashDetection::prepareGeometry({rafterLeft ? rafter : railing});
+    const PreparedGeometry right
+        = domainClashDetection::prepareGeometry({rafterLeft ? railing : rafter});
     const domainClashDetection::ClashTolerance tolerance {NearTolerance, state.range(1) != 0};
     fcl::CollisionObjectd fclRailing(fclModel(railing));
     fcl::CollisionObjectd fclRafter(fclModel(rafter));
@@ -1143,15 +1150,34 @@ void BM_RailingNearMiss(benchmark::State& state)
             fcl::distance(&fclRailingDistance, &fclRafterDistance, distanceRequest, distanceResult);
             anchor = distanceResult.min_distance;
         });
+    // The reference tests every pair of triangles; with cutLines it collects every segment,
+    // found in another order.
+    QList<geometry3D::Line> everyPair;
+    const bool reference = domainClashDetection::meshesClashBruteForce(
+        left, right, tolerance, tolerance.cutLines ? &everyPair : nullptr);
+    const auto sorted = [](const QList<geometry3D::Line>& lines) {
+        std::vector<std::array<double, 6>> ends;
+        for (const geometry3D::Line& line : lines)
+            ends.push_back({line.p1.x, line.p1.y, line.p1.z, line.p2.x, line.p2.y, line.p2.z});
+        std::sort(ends.begin(), ends.end());
+        return ends;
+    };
+    const double distance = domainClashDetection::meshDistanceBruteForce(railing, rafter, false);
     state.counters["triangles"] = double(railing.triangles.size() + rafter.triangles.size());
     state.counters["clash"] = own ? 1 : 0;
     state.counters["segments"] = double(segments.size());
     state.counters["fclDistance"] = anchor;
+    state.counters["referenceDistance"] = distance;
     state.counters["sameAsFcl"] = own == (anchor < NearTolerance) ? 1 : 0;
+    state.counters["sameAsReference"] = own == reference && own == (distance <= NearTolerance)
+            && (!tolerance.cutLines || sorted(segments) == sorted(everyPair))
+        ? 1
+        : 0;
 }
 BENCHMARK(BM_RailingNearMiss)
-    ->ArgsProduct({{15, 25}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)->Iterations(20);
+    ->ArgsProduct({{15, 25}, {1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The distance test with its minimum of 1 m against the anchor's distance query on the same
 // pairs, for each way of searching.

@@ -5,6 +5,7 @@
 #include <geometry/triangletests.h>
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,7 @@ bool unitNormalOf(const Corners& t, Point& normal)
 }
 
 // The gap between the corners of two triangles along a unit direction: no point of one lies
-// nearer than that to a point of the other.
+// nearer than that to a point of the other. Along a longer direction, the gap times its length.
 double gapAlong(const Point& direction, const Corners& a, const Corners& b)
 {
     const auto extent = [&direction](const Corners& t) {
@@ -76,6 +77,31 @@ bool apartAlongNormals(const Corners& a, const Point* aNormal, const Corners& b,
 {
     return (aNormal && gapAlong(*aNormal, a, b) > limit)
         || (bNormal && gapAlong(*bNormal, a, b) > limit);
+}
+
+// Whether a direction across an edge of each triangle leaves them further apart than `limit`.
+// With the two normals these are the directions that part any two triangles that do not meet;
+// the gap along each is a bound below their distance. Thin triangles of tubes against those of
+// a face fanned from one corner, whose boxes and planes come near while they do not, mostly go
+// this way. The directions are not scaled to unit length: the gap and the limit are compared
+// in the direction's own length.
+bool apartAcrossEdges(const Corners& a, const Corners& b, double limit)
+{
+    const Point aEdges[3] = {a[1] - a[0], a[2] - a[1], a[0] - a[2]};
+    const Point bEdges[3] = {b[1] - b[0], b[2] - b[1], b[0] - b[2]};
+    const double squaredLimit = limit * limit;
+    for (const Point& aEdge : aEdges) {
+        for (const Point& bEdge : bEdges) {
+            const Point direction = aEdge.cross(bEdge);
+            const double squaredLength = direction.squaredLength();
+            if (!(squaredLength > 0.0))
+                continue;
+            const double gap = gapAlong(direction, a, b);
+            if (gap > 0.0 && gap * gap > squaredLimit * squaredLength)
+                return true;
+        }
+    }
+    return false;
 }
 
 // How far beyond a limit two triangles must lie apart to be left out: the rounding errors of
@@ -136,64 +162,253 @@ bool trianglesClash(const geometry3D::triangle& a, const geometry3D::triangle& b
     return true;
 }
 
+// How many planes a bucket keeps: those of its first triangles that others share.
+constexpr int PlanesKept = 8;
+// Corners nearer than this to a plane, relative to the bucket's largest coordinate, count as in
+// it; the spread of a plane holds how near they actually are.
+constexpr double InPlane = 1e-9;
+
+// A plane that triangles of a bucket lie in: each corner of them lies within `spread` of the
+// points p with normal.dot(p) == offset (normal of unit length).
+struct TrianglePlane
+{
+    Point normal;
+    double offset = 0.0;
+    double spread = 0.0;
+};
+
+} // namespace
+
+// What the near-miss test knows of a bucket's triangles, in the order of its list: their boxes,
+// their unit normals (the zero vector for one without area) and the index of their plane in
+// `planes` (-1 for none); everyInAPlane when none is -1.
+struct BucketPlanes
+{
+    BucketPlanes(const ClashMesh& mesh, const TriangleBucket& bucket);
+
+    QVector<BoundingBox> boxes;
+    QVector<Point> normals;
+    QVector<int> planeOf;
+    QVector<TrianglePlane> planes;
+    bool everyInAPlane = false;
+};
+
+BucketPlanes::BucketPlanes(const ClashMesh& mesh, const TriangleBucket& bucket)
+{
+    const double near = InPlane * std::max(1.0, largestMagnitude(bucket.box));
+    boxes.reserve(bucket.triangles.size());
+    normals.reserve(bucket.triangles.size());
+    planeOf.reserve(bucket.triangles.size());
+    for (int index : bucket.triangles) {
+        boxes.append(mesh.triangleBox(index));
+        const geometry3D::triangle t = corners(mesh, index);
+        const Corners c {t.a, t.b, t.c};
+        Point normal;
+        if (!unitNormalOf(c, normal))
+            normal = Point(0.0, 0.0, 0.0);
+        normals.append(normal);
+        const auto spreadFrom = [&c](const TrianglePlane& plane) {
+            return std::max({std::abs(plane.normal.dot(c[0]) - plane.offset),
+                std::abs(plane.normal.dot(c[1]) - plane.offset),
+                std::abs(plane.normal.dot(c[2]) - plane.offset)});
+        };
+        int found = -1;
+        if (normal.squaredLength() > 0.0) {
+            for (int k = 0; k < planes.size() && found < 0; ++k) {
+                const double spread = spreadFrom(planes.at(k));
+                if (spread <= near) {
+                    planes[k].spread = std::max(planes.at(k).spread, spread);
+                    found = k;
+                }
+            }
+            if (found < 0 && planes.size() < PlanesKept) {
+                TrianglePlane plane;
+                plane.normal = normal;
+                plane.offset = normal.dot(c[0]);
+                plane.spread = spreadFrom(plane);
+                planes.append(plane);
+                found = planes.size() - 1;
+            }
+        }
+        planeOf.append(found);
+    }
+    everyInAPlane = !planeOf.contains(-1);
+}
+
+namespace {
+
+// The bucket's planes, found when first asked for and then kept with it.
+std::shared_ptr<const BucketPlanes> planesOf(const ClashMesh& mesh, const TriangleBucket& bucket)
+{
+    std::shared_ptr<const BucketPlanes> planes = std::atomic_load(&bucket.planes);
+    if (!planes) {
+        planes = std::make_shared<const BucketPlanes>(mesh, bucket);
+        std::atomic_store(&bucket.planes, planes);
+    }
+    return planes;
+}
+
+// Whether the range from low to high along the plane's normal lies further than `limit` from
+// the plane's slab.
+bool apartFromPlane(double low, double high, const TrianglePlane& plane, double limit)
+{
+    return std::max(plane.offset - plane.spread - high, low - plane.offset - plane.spread) > limit;
+}
+
+// Whether every point of the triangle lies further than `limit` from the plane's slab.
+bool apartFromPlane(const Corners& a, const TrianglePlane& plane, double limit)
+{
+    const double p0 = plane.normal.dot(a[0]);
+    const double p1 = plane.normal.dot(a[1]);
+    const double p2 = plane.normal.dot(a[2]);
+    return apartFromPlane(std::min({p0, p1, p2}), std::max({p0, p1, p2}), plane, limit);
+}
+
+// Whether every point of the box lies further than `limit` from the plane's slab.
+bool apartFromPlane(const BoundingBox& box, const TrianglePlane& plane, double limit)
+{
+    const Point centre(
+        (box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2, (box.minZ + box.maxZ) / 2);
+    const double reach = std::abs(plane.normal.x) * (box.maxX - box.minX) / 2
+        + std::abs(plane.normal.y) * (box.maxY - box.minY) / 2
+        + std::abs(plane.normal.z) * (box.maxZ - box.minZ) / 2;
+    const double middle = plane.normal.dot(centre);
+    return apartFromPlane(middle - reach, middle + reach, plane, limit);
+}
+
+// Whether the box, or the triangle, lies that far from every plane of a bucket whose triangles
+// all lie in its planes.
+template <typename Shape>
+bool apartFromEveryPlane(
+    const Shape& shape, const BucketPlanes& bucket, double limit, bool* apart = nullptr)
+{
+    bool every = true;
+    for (int g = 0; g < bucket.planes.size(); ++g) {
+        const bool planeApart = apartFromPlane(shape, bucket.planes[g], limit);
+        if (apart)
+            apart[g] = planeApart;
+        every = every && planeApart;
+    }
+    return every && bucket.everyInAPlane;
+}
+
+// The triangle pair's counted crossing: appended to the segments, and whether the search
+// ends there (without cutLines).
+struct Crossings
+{
+    bool take(const geometry3D::triangle& a, const geometry3D::triangle& b)
+    {
+        geometry3D::Line line;
+        if (!trianglesClash(a, b, tolerance, line))
+            return false;
+        hit = true;
+        if (!tolerance.cutLines)
+            return true;
+        if (segments)
+            segments->append(line);
+        return false;
+    }
+
+    const ClashTolerance& tolerance;
+    QList<geometry3D::Line>* segments;
+    bool hit = false;
+};
+
+// Triangles of two buckets under a positive tolerance. A near miss is looked for only between
+// triangles that do not lie apart beyond the tolerance along either normal or across their
+// edges; those would neither cross nor come that near. A triangle that lies that far from a
+// plane of the other bucket is apart so from every triangle of it in that plane, and a bucket
+// from a bucket whose triangles all lie in planes it is that far from.
+bool bucketsNear(const ClashMesh& leftMesh, const TriangleBucket& leftBucket,
+    const ClashMesh& rightMesh, const TriangleBucket& rightBucket, Crossings& crossings)
+{
+    const double eps = crossings.tolerance.eps;
+    const std::shared_ptr<const BucketPlanes> leftPlanes = planesOf(leftMesh, leftBucket);
+    const std::shared_ptr<const BucketPlanes> rightPlanes = planesOf(rightMesh, rightBucket);
+    const BucketPlanes& left = *leftPlanes;
+    const BucketPlanes& right = *rightPlanes;
+    const double rightMagnitude = largestMagnitude(rightBucket.box);
+    // The rounding errors of coordinates no larger than those of the two boxes.
+    const double bucketLimit
+        = eps + roundingMargin(std::max(largestMagnitude(leftBucket.box), rightMagnitude));
+    if (apartFromEveryPlane(leftBucket.box, right, bucketLimit)
+        || apartFromEveryPlane(rightBucket.box, left, bucketLimit))
+        return false;
+    // Per right triangle, the bits of the left planes it lies that far from; per left plane,
+    // whether every right triangle does.
+    QVarLengthArray<quint8, 256> apartFromLeftPlanes(rightBucket.triangles.size());
+    bool everyApartFromLeftPlane[PlanesKept] = {};
+    std::fill(everyApartFromLeftPlane, everyApartFromLeftPlane + left.planes.size(), true);
+    for (int k = 0; k < rightBucket.triangles.size(); ++k) {
+        const geometry3D::triangle b = corners(rightMesh, rightBucket.triangles.at(k));
+        const Corners bCorners {b.a, b.b, b.c};
+        quint8 bits = 0;
+        for (int g = 0; g < left.planes.size(); ++g) {
+            if (apartFromPlane(bCorners, left.planes.at(g), bucketLimit))
+                bits |= quint8(1u << g);
+            else
+                everyApartFromLeftPlane[g] = false;
+        }
+        apartFromLeftPlanes[k] = bits;
+    }
+    bool apartFromRightPlanes[PlanesKept] = {};
+    for (int p = 0; p < leftBucket.triangles.size(); ++p) {
+        const BoundingBox& aBox = left.boxes.at(p);
+        if (!aBox.overlapsWithin(rightBucket.box, eps))
+            continue;
+        const int leftPlane = left.planeOf.at(p);
+        if (leftPlane >= 0 && everyApartFromLeftPlane[leftPlane])
+            continue;
+        const geometry3D::triangle a = corners(leftMesh, leftBucket.triangles.at(p));
+        const Corners aCorners {a.a, a.b, a.c};
+        const double aMagnitude = largestMagnitude(aBox);
+        if (apartFromEveryPlane(aCorners, right,
+                eps + roundingMargin(std::max(aMagnitude, rightMagnitude)), apartFromRightPlanes))
+            continue;
+        const Point& aNormal = left.normals.at(p);
+        for (int k = 0; k < rightBucket.triangles.size(); ++k) {
+            const int rightPlane = right.planeOf.at(k);
+            if ((rightPlane >= 0 && apartFromRightPlanes[rightPlane])
+                || (leftPlane >= 0 && (apartFromLeftPlanes[k] >> leftPlane & 1u)))
+                continue;
+            const BoundingBox& bBox = right.boxes.at(k);
+            if (!aBox.overlapsWithin(bBox, eps))
+                continue;
+            const geometry3D::triangle b = corners(rightMesh, rightBucket.triangles.at(k));
+            const Corners bCorners {b.a, b.b, b.c};
+            const double limit = eps + roundingMargin(std::max(aMagnitude, largestMagnitude(bBox)));
+            if (apartAlongNormals(aCorners, &aNormal, bCorners, &right.normals.at(k), limit)
+                || apartAcrossEdges(aCorners, bCorners, limit))
+                continue;
+            if (crossings.take(a, b))
+                return true;
+        }
+    }
+    return crossings.hit;
+}
+
 // Triangles of two buckets; every counted crossing appended, the first ending the search
 // without cutLines.
 bool bucketsClash(const ClashMesh& leftMesh, const TriangleBucket& leftBucket,
     const ClashMesh& rightMesh, const TriangleBucket& rightBucket, const ClashTolerance& tolerance,
     QList<geometry3D::Line>* segments)
 {
+    Crossings crossings {tolerance, segments};
+    if (tolerance.eps > 0.0)
+        return bucketsNear(leftMesh, leftBucket, rightMesh, rightBucket, crossings);
     const double boxTolerance = bucketTolerance(tolerance);
-    // A near miss is looked for only between triangles that do not lie apart beyond the
-    // tolerance along either normal; those would neither cross nor come that near.
-    const bool nearMiss = tolerance.eps > 0.0;
-    // The right triangles' unit normals, each found once when first asked for; a zero vector
-    // stands for a triangle without area.
-    std::vector<Point> rightNormals;
-    std::vector<bool> rightNormalKnown;
-    if (nearMiss) {
-        rightNormals.resize(size_t(rightBucket.triangles.size()));
-        rightNormalKnown.resize(rightNormals.size(), false);
-    }
-    bool hit = false;
     for (int i : leftBucket.triangles) {
-        const geometry3D::triangle a = corners(leftMesh, i);
         const BoundingBox aBox = leftMesh.triangleBox(i);
         if (!aBox.overlapsWithin(rightBucket.box, boxTolerance))
             continue;
-        const Corners aCorners {a.a, a.b, a.c};
-        Point aNormal;
-        const bool aHasNormal = nearMiss && unitNormalOf(aCorners, aNormal);
-        const double aMagnitude = largestMagnitude(aBox);
-        for (int k = 0; k < rightBucket.triangles.size(); ++k) {
-            const int j = rightBucket.triangles.at(k);
-            const BoundingBox bBox = rightMesh.triangleBox(j);
-            if (!aBox.overlapsWithin(bBox, boxTolerance))
-                continue;
-            const geometry3D::triangle b = corners(rightMesh, j);
-            if (nearMiss) {
-                const Corners bCorners {b.a, b.b, b.c};
-                Point& bNormal = rightNormals[size_t(k)];
-                if (!rightNormalKnown[size_t(k)]) {
-                    if (!unitNormalOf(bCorners, bNormal))
-                        bNormal = Point(0.0, 0.0, 0.0);
-                    rightNormalKnown[size_t(k)] = true;
-                }
-                if (apartAlongNormals(aCorners, aHasNormal ? &aNormal : nullptr, bCorners, &bNormal,
-                        tolerance.eps
-                            + roundingMargin(std::max(aMagnitude, largestMagnitude(bBox)))))
-                    continue;
-            }
-            geometry3D::Line line;
-            if (!trianglesClash(a, b, tolerance, line))
-                continue;
-            hit = true;
-            if (!tolerance.cutLines)
+        const geometry3D::triangle a = corners(leftMesh, i);
+        for (int j : rightBucket.triangles) {
+            if (aBox.overlapsWithin(rightMesh.triangleBox(j), boxTolerance)
+                && crossings.take(a, corners(rightMesh, j)))
                 return true;
-            if (segments)
-                segments->append(line);
         }
     }
-    return hit;
+    return crossings.hit;
 }
 
 } // namespace
@@ -422,9 +637,10 @@ bool meshesClash(const PreparedGeometry& left, const PreparedGeometry& right,
     return hit;
 }
 
-bool meshesClashBruteForce(
-    const PreparedGeometry& left, const PreparedGeometry& right, const ClashTolerance& tolerance)
+bool meshesClashBruteForce(const PreparedGeometry& left, const PreparedGeometry& right,
+    const ClashTolerance& tolerance, QList<geometry3D::Line>* segments)
 {
+    bool hit = false;
     for (const ClashMesh& a : left.parts) {
         for (int i = 0; i < a.triangles.size(); ++i) {
             if (!a.isValidTriangle(i))
@@ -432,14 +648,18 @@ bool meshesClashBruteForce(
             for (const ClashMesh& b : right.parts) {
                 for (int j = 0; j < b.triangles.size(); ++j) {
                     geometry3D::Line line;
-                    if (b.isValidTriangle(j)
-                        && trianglesClash(corners(a, i), corners(b, j), tolerance, line))
+                    if (!b.isValidTriangle(j)
+                        || !trianglesClash(corners(a, i), corners(b, j), tolerance, line))
+                        continue;
+                    if (!segments)
                         return true;
+                    hit = true;
+                    segments->append(line);
                 }
             }
         }
     }
-    return false;
+    return hit;
 }
 
 namespace {

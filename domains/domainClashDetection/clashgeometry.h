@@ -34,12 +34,16 @@ struct ClashMesh
     geometry3D::BoundingBox triangleBox(int index) const;
 };
 
-// A group of triangles of one part with the box around them.
+struct BucketPlanes;
+
+// A group of triangles of one part with the box around them. The near-miss test finds the
+// planes that its triangles lie in when it first meets the bucket and keeps them with it.
 struct TriangleBucket
 {
     int part = 0;
     QVector<int> triangles;
     geometry3D::BoundingBox box;
+    mutable std::shared_ptr<const BucketPlanes> planes;
 };
 
 class BoxTree;
@@ -86,8 +90,10 @@ struct ClashTolerance
 bool meshesClash(const PreparedGeometry& left, const PreparedGeometry& right,
     const ClashTolerance& tolerance, QList<geometry3D::Line>* segments = nullptr);
 // The same answer from every pair of triangles, without buckets: the reference of the tests.
-bool meshesClashBruteForce(
-    const PreparedGeometry& left, const PreparedGeometry& right, const ClashTolerance& tolerance);
+// With segments given, every pair is tested and each counted crossing's segment appended, in
+// the order of the parts and triangles.
+bool meshesClashBruteForce(const PreparedGeometry& left, const PreparedGeometry& right,
+    const ClashTolerance& tolerance, QList<geometry3D::Line>* segments = nullptr);
 
 // The shortest distance between the part `leftPart` of `left` and the part `rightPart` of
 // `right` (in plan with planOnly: every z taken as 0); the largest double when either part has

@@ -190,6 +190,16 @@ ClashMesh triangleMesh(const std::array<Point, 3>& corners)
     return mesh;
 }
 
+// The segments' end points in one order, whatever order the segments were found in.
+QVector<std::array<double, 6>> sortedSegments(const QList<geometry3D::Line>& segments)
+{
+    QVector<std::array<double, 6>> ends;
+    for (const geometry3D::Line& line : segments)
+        ends.append({line.p1.x, line.p1.y, line.p1.z, line.p2.x, line.p2.y, line.p2.z});
+    std::sort(ends.begin(), ends.end());
+    return ends;
+}
+
 } // namespace
 
 class TestClashGeometry : public QObject
@@ -677,6 +687,11 @@ private slots:
                 QCOMPARE(clash, eps > distance);
                 QCOMPARE(clash, domainClashDetection::meshesClashBruteForce(left, right, tolerance));
                 QCOMPARE(segments.isEmpty(), !clash || !cutLines);
+                if (cutLines) {
+                    QList<geometry3D::Line> everyPair;
+                    domainClashDetection::meshesClashBruteForce(left, right, tolerance, &everyPair);
+                    QCOMPARE(sortedSegments(segments), sortedSegments(everyPair));
+                }
             }
         }
         QVERIFY(apart > 10);
