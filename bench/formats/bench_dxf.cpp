@@ -19,6 +19,8 @@
 
 #include <drawing/drawingdatabase.h>
 
+#include <basic/parallel.h>
+
 #include <benchmark/benchmark.h>
 
 #include <gdal.h>
@@ -880,6 +882,9 @@ void importBesideGdal(benchmark::State& state, const QString& path)
         std::vector<double> peaks;
         qint64 features = 0;
         for (int round = 0; round < 3; ++round) {
+            // What the round before freed goes back to the system, from every thread's heap:
+            // the import would take it again without raising the peak.
+            basic::releaseHelperMemory();
             malloc_trim(0);
             const qint64 before = benchMemory::statusValue("VmRSS:");
             benchMemory::resetPeakMemory();

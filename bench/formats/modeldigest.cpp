@@ -5,6 +5,7 @@
 //
 //   modelDigest FILE ...
 
+#include "../benchmemory.h"
 #include "benchapplication.h"
 
 #include <datamodelDWG/datadwg.h>
@@ -14,6 +15,8 @@
 #include <datamodelOBJ/objwriter.h>
 
 #include <domainGeometry3D/geometrymodel.h>
+
+#include <xqtglData/renderobjects.h>
 
 #include <model/element.h>
 #include <model/repository.h>
@@ -80,6 +83,12 @@ void printExport(domainGeometry3D::Model* model, const QTemporaryDir& folder)
 
 void printModel(domainGeometry3D::Model* model, const QTemporaryDir& folder)
 {
+    std::printf("  memory after the import: %.1f MB, its peak %.1f MB\n",
+        double(benchMemory::statusValue("VmRSS:")) / 1e6,
+        double(benchMemory::statusValue("VmHWM:")) / 1e6);
+    const xqtgl::RenderMemoryUse drawn = xqtgl::RenderObjects::instance().memoryUse();
+    std::printf("  drawn from: %.1f MB of arrays, %.1f MB of tables, %u meshes\n",
+        double(drawn.arrayBytes) / 1e6, double(drawn.tableBytes) / 1e6, drawn.meshes);
     if (!model) {
         std::printf("  no model\n");
         return;
