@@ -1,7 +1,7 @@
 // Prints what an import of a DXF or OBJ file made, for comparing the import before and after a
 // change: the model's objects by class, its triangles and line segments, its extent, and the
 // digest of the model written as OBJ (with its lines), which holds every vertex, face and line
-// in the order the model keeps them.
+// in the order the model keeps them, and the material each object uses.
 //
 //   modelDigest FILE ...
 
@@ -55,8 +55,17 @@ void printExport(domainGeometry3D::Model* model, const QTemporaryDir& folder)
     double low[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
         std::numeric_limits<double>::max()};
     double high[3] = {-low[0], -low[1], -low[2]};
+    // The comments (the time written among them) and the materials' identifiers, made afresh
+    // by every import, are left out: a material counts by the order it is first used in.
+    std::map<QByteArray, int> materials;
     while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
+        QByteArray line = file.readLine();
+        if (line.startsWith('#'))
+            continue;
+        if (line.startsWith("usemtl ")) {
+            const auto known = materials.emplace(line, int(materials.size())).first;
+            line = "usemtl " + QByteArray::number(known->second) + '\n';
+        }
         hash.addData(line);
         if (line.startsWith("o ")) {
             ++objects;
