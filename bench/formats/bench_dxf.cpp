@@ -871,7 +871,7 @@ qint64 readWithGdalLibrary(const QString& path)
 
 // The whole import (objects grouped by layer, the default) and GDAL's library reading every
 // geometry, interleaved in three rounds on the same file; the medians, their ratio and the
-// import's peak memory against the file's size.
+// import's largest peak memory against the file's size.
 void importBesideGdal(benchmark::State& state, const QString& path)
 {
     formatsBench::application();
@@ -917,7 +917,9 @@ void importBesideGdal(benchmark::State& state, const QString& path)
         state.counters["ratio"] = median(own) / median(gdal);
         state.counters["gdalFeatures"] = double(features);
         state.counters["MB"] = file / 1e6;
-        state.counters["peakPerFile"] = median(peaks) / file;
+        // The largest: the allocator may keep what a round freed and hand it to the next
+        // round without the system seeing it, which lowers the later rounds' peaks.
+        state.counters["peakPerFile"] = *std::max_element(peaks.begin(), peaks.end()) / file;
     }
 }
 
