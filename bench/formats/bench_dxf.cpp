@@ -1,8 +1,9 @@
 // The DXF reading of the drawing layer on a generated drawing of 500,000 entities (about
-// 50 MB), against GDAL's DXF driver (ogrinfo) and ezdxf on the same file in the same run, and
-// at an eighth, a quarter and half of the entities for the growth of the cost; and the whole
-// import a user waits for (the model objects made from the drawing), with its peak memory
-// against the file's size, on the generated drawing and on real drawings tiled to about 70 MB:
+// 50 MB), against ezdxf on the same file in the same run, and at an eighth, a quarter and half
+// of the entities for the growth of the cost; and the whole import a user waits for (the model
+// objects made from the drawing), interleaved with GDAL's DXF driver reading every feature's
+// geometry through its library, with its peak memory against the file's size, on the
+// generated drawing and on real drawings tiled to about 70 MB:
 // the mixed one (3D faces, a block insert, hatches, multi-line texts and extended data, the
 // entities of the shared sample drawings in one), and each sample drawing's own entities; and
 // on 50,000 solid hatches with a hole each, on splines alone, on nested turned inserts with
@@ -18,7 +19,12 @@
 
 #include <drawing/drawingdatabase.h>
 
+#include <basic/parallel.h>
+
 #include <benchmark/benchmark.h>
+
+#include <gdal.h>
+#include <ogr_api.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -32,11 +38,13 @@
 #include <QVector>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -818,20 +826,113 @@ void runOutside(benchmark::State& state, const QString& program, const QStringLi
     }
 }
 
-void readWithGdal(benchmark::State& state)
+double secondsSince(const std::chrono::steady_clock::time_point& start)
 {
-    const QString& path = drawingFile(int(state.range(0)));
-    runOutside(state, QStringLiteral("ogrinfo"),
-        {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-so"), path});
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void readRealWithGdal(benchmark::State& state)
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// GDAL's DXF driver through its library, in this process: every feature of every layer with
+// its geometry (blocks inlined, as the driver does by default), each geometry's extent taken
+// so that none is left unread. The features read, or -1 when GDAL cannot open the file.
+qint64 readWithGdalLibrary(const QString& path)
+{
+    static const bool registered = [] {
+        GDALAllRegister();
+        return true;
+    }();
+    (void)registered;
+    GDALDatasetH source = GDALOpenEx(
+        QFile::encodeName(path).constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr,
+        nullptr);
+    if (!source)
+        return -1;
+    qint64 features = 0;
+    OGREnvelope3D extent;
+    for (int layerIndex = 0; layerIndex < GDALDatasetGetLayerCount(source); ++layerIndex) {
+        OGRLayerH layer = GDALDatasetGetLayer(source, layerIndex);
+        OGR_L_ResetReading(layer);
+        while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+            if (OGRGeometryH geometry = OGR_F_GetGeometryRef(feature))
+                OGR_G_GetEnvelope3D(geometry, &extent);
+            ++features;
+            OGR_F_Destroy(feature);
+        }
+    }
+    benchmark::DoNotOptimize(extent);
+    GDALClose(source);
+    return features;
+}
+
+// The whole import (objects grouped by layer, the default) and GDAL's library reading every
+// geometry, interleaved in three rounds on the same file; the medians, their ratio and the
+// import's largest peak memory against the file's size.
+void importBesideGdal(benchmark::State& state, const QString& path)
+{
+    formatsBench::application();
+    const double file = double(QFile(path).size());
+    for (auto _ : state) {
+        std::vector<double> own;
+        std::vector<double> gdal;
+        std::vector<double> peaks;
+        qint64 features = 0;
+        for (int round = 0; round < 3; ++round) {
+            // What the round before freed goes back to the system, from every thread's heap:
+            // the import would take it again without raising the peak.
+            basic::releaseHelperMemory();
+            malloc_trim(0);
+            const qint64 before = benchMemory::statusValue("VmRSS:");
+            benchMemory::resetPeakMemory();
+            int status = 0;
+            auto start = std::chrono::steady_clock::now();
+            {
+                datamodelDWG::FactoryBase factory;
+                datamodelDWG::DataDWG reader;
+                reader.importFile(&factory, path, status, nullptr);
+                own.push_back(secondsSince(start));
+                peaks.push_back(double(benchMemory::statusValue("VmHWM:") - before));
+                factory.deleteModel();
+            }
+            if (status != 1) {
+                state.SkipWithError("the import failed");
+                return;
+            }
+            malloc_trim(0);
+            start = std::chrono::steady_clock::now();
+            features = readWithGdalLibrary(path);
+            gdal.push_back(secondsSince(start));
+            if (features < 0) {
+                state.SkipWithError("GDAL could not read the file");
+                return;
+            }
+        }
+        state.SetIterationTime(median(own));
+        state.counters["ms"] = median(own) * 1e3;
+        state.counters["gdalMs"] = median(gdal) * 1e3;
+        state.counters["ratio"] = median(own) / median(gdal);
+        state.counters["gdalFeatures"] = double(features);
+        state.counters["MB"] = file / 1e6;
+        // The largest: the allocator may keep what a round freed and hand it to the next
+        // round without the system seeing it, which lowers the later rounds' peaks.
+        state.counters["peakPerFile"] = *std::max_element(peaks.begin(), peaks.end()) / file;
+    }
+}
+
+void importRealBesideGdal(benchmark::State& state)
 {
     const QString name = QString::fromLatin1(realDrawings[state.range(0)]);
     state.SetLabel(qPrintable(name));
-    runOutside(state, QStringLiteral("ogrinfo"),
-        {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-so"),
-            realDrawingFile(name)});
+    importBesideGdal(state, realDrawingFile(name));
+}
+
+void importGeneratedBesideGdal(benchmark::State& state)
+{
+    importBesideGdal(state, drawingFile(int(state.range(0))));
 }
 
 void readWithEzdxf(benchmark::State& state)
@@ -854,14 +955,21 @@ BENCHMARK(readWithDrawingLayer)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(importWholeDrawing)
-    ->Args({500000, 1})
     ->Args({500000, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(importRealDrawing)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(readRealWithGdal)->DenseRange(0, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(readWithGdal)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(importRealBesideGdal)
+    ->DenseRange(0, 8)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(importGeneratedBesideGdal)
+    ->Arg(500000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(readWithEzdxf)->Arg(500000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -15,13 +15,14 @@
 //
 // The "tobj" rows read real models of the shared samples tiled: the textured spider (groups,
 // materials, texture coordinates and normals on every face) to 5.2 million triangles, and the
-// house of 57 groups with colour materials 150 times (8,550 surfaces); the "tdae" row the
+// house of 57 groups with colour materials 527 times (30,039 surfaces); the "groups" row
+// 30,000 generated groups of small grids; the "tdae" row the
 // Collada duck of the samples tiled 250 times (1 million triangles) against assimp.
 //
 // The "names" rows read 20,000 objects of one name (OBJ objects, Collada nodes of one mesh,
 // VRML uses of one shape in a named group) against the same files with a name each.
 //
-//   readersBench [obj|tobj|fbx|dae|tdae|ply|pts|xyz|names ...] [FILE ...]
+//   readersBench [obj|groups|tobj|fbx|dae|tdae|ply|pts|xyz|names ...] [FILE ...]
 //       generates the files in a temporary folder and prints the table, of the formats named or
 //       of all; files named (OBJ, DAE, FBX, PLY, PTS or XYZ files of other programs, such as the
 //       shared samples) are read by both sides too
@@ -135,7 +136,36 @@ QString sampleWithCompanions(const QString& sample, const QString& folder)
 }
 
 constexpr int TiledSpiders = 3800;
-constexpr int TiledHouses = 150;
+// 57 surfaces a copy: 30,039 in all.
+constexpr int TiledHouses = 527;
+constexpr int Groups = 30000;
+constexpr int GroupColumns = 4;
+
+// Groups of small grids (4 x 4 squares, 32 triangles each), each under a group of its own, as
+// an exported building model of many parts has them.
+void writeGroups(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "w");
+    long long base = 0;
+    for (int group = 0; group < Groups; ++group) {
+        std::fprintf(file, "g part%d\n", group);
+        for (int row = 0; row <= GroupColumns; ++row) {
+            for (int column = 0; column <= GroupColumns; ++column)
+                std::fprintf(file, "v %.6f %.6f %.6f\n", (group % 200) * 5.0 + column * 0.75,
+                    (group / 200) * 5.0 + row * 0.5, 0.01 * ((row * column + group) % 97));
+        }
+        for (int row = 0; row < GroupColumns; ++row) {
+            for (int column = 0; column < GroupColumns; ++column) {
+                const long long a = base + row * (GroupColumns + 1) + column + 1;
+                const long long c = a + GroupColumns + 1;
+                std::fprintf(file, "f %lld %lld %lld\nf %lld %lld %lld\n", a, a + 1, c + 1, a,
+                    c + 1, c);
+            }
+        }
+        base += 1LL * (GroupColumns + 1) * (GroupColumns + 1);
+    }
+    std::fclose(file);
+}
 
 // The OBJ sample (a path in the shared samples) tiled: the copies side by side along x, each with its groups, materials and
 // smoothing groups as the file has them and its references moved past the copies before it;
@@ -582,10 +612,12 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (wanted("obj"))
         writeObj(at("mesh.obj"));
+    if (wanted("groups"))
+        writeGroups(at("groups.obj"));
     const bool tiledObj = wanted("tobj")
         && writeTiledObj(QStringLiteral("obj/spider/spider.obj"), folder.path(),
             at("spider-tiled.obj"), TiledSpiders);
-    // The house of many groups and colour materials (8,550 surfaces in 150 copies).
+    // The house of many groups and colour materials (30,039 surfaces in 527 copies).
     const bool tiledHouse = wanted("tobj")
         && writeTiledObj(QStringLiteral("obj/regr01_house/regr01.obj"), folder.path(),
             at("house-tiled.obj"), TiledHouses);
@@ -633,6 +665,11 @@ int main(int argc, char** argv)
         printRow(objName.c_str(), "tinyobjloader", objOurs, objTiny, oursIdle, tinyIdle);
     }
 
+    if (wanted("groups")) {
+        const Run ours = runChild({program, "--child", "ours", at("groups.obj")});
+        const Run tiny = runChild({program, "--child", "tinyobjloader", at("groups.obj")});
+        printRow("OBJ 30000 groups", "tinyobjloader", ours, tiny, oursIdle, tinyIdle);
+    }
     if (tiledObj) {
         const Run ours = runChild({program, "--child", "ours", at("spider-tiled.obj")});
         const Run tiny = runChild({program, "--child", "tinyobjloader", at("spider-tiled.obj")});
@@ -641,7 +678,7 @@ int main(int argc, char** argv)
     if (tiledHouse) {
         const Run ours = runChild({program, "--child", "ours", at("house-tiled.obj")});
         const Run tiny = runChild({program, "--child", "tinyobjloader", at("house-tiled.obj")});
-        printRow("OBJ house tiled 150", "tinyobjloader", ours, tiny, oursIdle, tinyIdle);
+        printRow("OBJ house tiled 527", "tinyobjloader", ours, tiny, oursIdle, tinyIdle);
     }
     if (tiledDae) {
         const Run ours = runChild({program, "--child", "ours", at("duck-tiled.dae")});

@@ -364,6 +364,8 @@ domainGeometry3D::Surface* DataDWG::createSurface(const QString& prefix, Entity*
         qDebug() << "DataDWG::createSurface() material == 0";
     QVector<geometry3D::Point> points;
     QVector<quint32> indices;
+    points.reserve(source->triangles.size() * 3);
+    indices.reserve(source->triangles.size() * 3);
     for (int i = 0; i < source->triangles.size(); ++i) {
         for (int corner = 0; corner < 3; ++corner) {
             points.append(source->triangles[i].corners[corner]);

@@ -27,6 +27,7 @@ void SurfaceMergeQueue::add(domainGeometry3D::Surface* surface, QVector<geometry
     auto item = std::make_unique<Item>();
     // Its render arrays are made by the worker too; the registry takes them on this thread.
     surface->holdRenderData();
+    m_unannounced += std::size_t(indices.size()) + 1;
     item->surface = surface;
     item->points = std::move(points);
     item->indices = std::move(indices);
@@ -41,7 +42,12 @@ void SurfaceMergeQueue::add(domainGeometry3D::Surface* surface, QVector<geometry
         for (int t = 0; t < threads; ++t)
             m_workers.emplace_back([this] { work(); });
     }
-    m_ready.notify_one();
+    // A worker woken takes every item queued: small surfaces wake one for a batch of them, as
+    // a wake for each would cost more than its merge.
+    if (m_unannounced >= WakeBatch) {
+        m_unannounced = 0;
+        m_ready.notify_one();
+    }
 }
 
 void SurfaceMergeQueue::work()
@@ -101,6 +107,7 @@ void SurfaceMergeQueue::releaseMerged()
 
 void SurfaceMergeQueue::stopWorkers()
 {
+    m_unannounced = 0;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_closed = true;

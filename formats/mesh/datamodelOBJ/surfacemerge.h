@@ -35,7 +35,7 @@ public:
 
     // Queues the surface with its points, triangle indices (three per triangle, into the
     // points) and texture coordinates (one entry per triangle, or none); the workers start with
-    // the first.
+    // the first, each woken once a batch of work waits.
     void add(domainGeometry3D::Surface* surface, QVector<geometry3D::Point> points,
         QVector<quint32> indices, QVector<basic::TriangleUV> uvs = {});
     // Waits for the workers and builds every queued surface's render data, in the order queued;
@@ -62,6 +62,10 @@ private:
     // Hands the render arrays of the merged items at the front of the queue to the registry.
     void releaseMerged();
 
+    // The triangle indices (and one for each surface) queued since a worker was last woken,
+    // and how many wake the next one.
+    static constexpr std::size_t WakeBatch = 8192;
+    std::size_t m_unannounced = 0;
     const double m_tolerance;
     mutable std::atomic<int> m_dropped {0};
     std::mutex m_mutex;
