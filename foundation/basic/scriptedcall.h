@@ -17,9 +17,9 @@ namespace basic {
 // for the user.
 //
 // Calls nest: a script run by a remote command is part of the command (unattended too), and the
-// texts of the inner call reach the outer one when the inner ends. A prompt's wait ends the call's reach:
-// work started while a dialog waits for the user (an event handled inside it) is the window's,
-// unless it opens a call of its own. Each thread counts its own calls.
+// texts of the inner call reach the outer one when the inner ends. A prompt's wait ends the call's
+// reach: work started while a dialog waits for the user (an event handled inside it) is the
+// window's, unless it opens a call of its own. Each thread counts its own calls.
 class ScriptedCall
 {
 public:

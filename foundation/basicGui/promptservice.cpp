@@ -234,9 +234,11 @@ QString chooserNotOpened(const QString& caption, const QString& proposed, const 
         asked << proposed;
     if (!filter.isEmpty())
         asked << filter;
-    const QString details = asked.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(asked.join(QStringLiteral("; ")));
-    return QCoreApplication::translate("basicGui::prompts",
-        "No file chosen with nobody at the window: \"%1\"%2 was asked for.")
+    const QString details = asked.isEmpty()
+        ? QString()
+        : QStringLiteral(" (%1)").arg(asked.join(QStringLiteral("; ")));
+    return QCoreApplication::translate(
+        "basicGui::prompts", "No file chosen with nobody at the window: \"%1\"%2 was asked for.")
         .arg(caption, details);
 }
 

@@ -70,8 +70,10 @@ private slots:
     {
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("right");
-        QTest::newRow("West wall against South wall") << "West wall" << "South wall";
-        QTest::newRow("West wall against Footing") << "West wall" << "Footing";
+        QTest::newRow("West wall against South wall") << "West wall"
+                                                      << "South wall";
+        QTest::newRow("West wall against Footing") << "West wall"
+                                                   << "Footing";
     }
     void everyCalculationSaysWhatItFound()
     {
@@ -88,8 +90,8 @@ private slots:
         domainGeometry3D::GeometricElement* rightWall = elementNamed(geometry, right);
         QVERIFY(leftWall && rightWall);
 
-        window.onClashDetectionClicked();
-        settle();
+        fillTheScreen(window);
+        pressInMainMenu(window, menuButton(window, "toolButtonClashDetection"));
         domainClashDetectionGui::ClashDetectionWidget* panel = window.clashPanel;
         QVERIFY(panel && panel->isVisible());
         const auto button = [panel](const QString& name) {
@@ -121,10 +123,15 @@ private slots:
         const QStringList routes {QStringLiteral("calcSelected"), QStringLiteral("calcAll"),
             QStringLiteral("calcSelected")};
         QString said;
-        for (const QString& route : routes) {
+        for (int step = 0; step < routes.size(); ++step) {
+            const QString& route = routes.at(step);
             QVERIFY(button(route));
             QTest::mouseClick(button(route), Qt::LeftButton);
             settle();
+            keepPicture(QStringLiteral("clash-%1-%2-%3")
+                            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'))
+                            .arg(step + 1)
+                            .arg(route));
             const QString text = log->toPlainText();
             QVERIFY2(text.contains(QStringLiteral("Calculation finished.")), qPrintable(text));
             const QRegularExpressionMatch count
@@ -133,7 +140,8 @@ private slots:
                       .match(text);
             QVERIFY2(count.hasMatch(), qPrintable(route + QLatin1Char('\n') + text));
             QVERIFY2(shownInTheLog(log, count.captured(1)), qPrintable(route));
-            QVERIFY2(shownInTheLog(log, QStringLiteral("Calculation finished.")), qPrintable(route));
+            QVERIFY2(
+                shownInTheLog(log, QStringLiteral("Calculation finished.")), qPrintable(route));
             if (said.isEmpty())
                 said = count.captured(1);
             QCOMPARE(count.captured(1), said);

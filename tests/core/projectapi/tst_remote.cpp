@@ -959,8 +959,8 @@ private slots:
         QCOMPARE(prompts.unexpectedPrompts(), 0);
         const QStringList saved = replies.filter(QStringLiteral("cmdID=\"cmdSaveProject\""));
         QCOMPARE(saved.size(), 1);
-        QVERIFY2(saved.first().contains(
-                     QStringLiteral("No file chosen with nobody at the window: &quot;Save Project&quot;")),
+        QVERIFY2(saved.first().contains(QStringLiteral(
+                     "No file chosen with nobody at the window: &quot;Save Project&quot;")),
             qPrintable(saved.first()));
     }
 
@@ -973,15 +973,15 @@ private slots:
         QStringList answers;
         QObject::connect(&project.navigator, &domainBim::BimProject::projectSaved,
             [&answers](const domainBim::ProjectSavedInfo&) {
-                answers << QString::number(basicGui::question(nullptr, QStringLiteral("Check In"),
-                    QStringLiteral("Check the project in?")));
+                answers << QString::number(basicGui::question(
+                    nullptr, QStringLiteral("Check In"), QStringLiteral("Check the project in?")));
             });
         testSupport::sendCommand(project.server.serverPort(), "<cmdSaveProject cmdID=\"n\"/>");
         QStringList sent = project.companion.messages(1);
         QCOMPARE(sent.size(), 1);
-        QVERIFY2(sent.first().startsWith(
-                     QStringLiteral("<cmd cmdID=\"n\" status=\"-1\" statusMsg=\"No project file given.&#10;"
-                                    "No file chosen with nobody at the window: &quot;Save Project&quot; (")),
+        QVERIFY2(sent.first().startsWith(QStringLiteral(
+                     "<cmd cmdID=\"n\" status=\"-1\" statusMsg=\"No project file given.&#10;"
+                     "No file chosen with nobody at the window: &quot;Save Project&quot; (")),
             qPrintable(sent.first()));
         QVERIFY2(sent.first().contains(QStringLiteral("VELMAR Project (*.pfs)) was asked for.")),
             qPrintable(sent.first()));
@@ -1000,10 +1000,11 @@ private slots:
         QVERIFY(!answers.isEmpty());
         QCOMPARE(answers.filter(QString::number(QMessageBox::No)), answers);
         QCOMPARE(sent.size(), 1);
-        QVERIFY2(sent.first().startsWith(QStringLiteral("<cmd cmdID=\"s\" status=\"1\" statusMsg=\""
-                                                        "Not asked with nobody at the window: "
-                                                        "&quot;Check In: Check the project in?&quot;, "
-                                                        "answered &quot;No&quot;.")),
+        QVERIFY2(
+            sent.first().startsWith(QStringLiteral("<cmd cmdID=\"s\" status=\"1\" statusMsg=\""
+                                                   "Not asked with nobody at the window: "
+                                                   "&quot;Check In: Check the project in?&quot;, "
+                                                   "answered &quot;No&quot;.")),
             qPrintable(sent.first()));
     }
 
@@ -1035,9 +1036,9 @@ private slots:
         model::ScriptTimeLimit::setLimit(2000);
         ThinkingUser user;
         user.project = &project;
-        user.commands = {"<cmdGetInstance cmdID=\"i\"/>",
-            "<cmdRunScript cmdID=\"r\">6 * 7</cmdRunScript>",
-            "<cmdRunScript cmdID=\"t\">throw 'broken'</cmdRunScript>"};
+        user.commands
+            = {"<cmdGetInstance cmdID=\"i\"/>", "<cmdRunScript cmdID=\"r\">6 * 7</cmdRunScript>",
+                "<cmdRunScript cmdID=\"t\">throw 'broken'</cmdRunScript>"};
         const QString file = project.root.filePath(QStringLiteral("P.pfs"));
         domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
         info.setFileName(file);
@@ -1053,15 +1054,16 @@ private slots:
         scripts.appendScript(
             QStringLiteral("velmarAPI.saveProject(); 'went on'"), QStringLiteral("Save"));
         testSupport::RecordingProgress console;
-        const QVariant result = scripts.callScriptByName(scripts.getScripts().last(), QString(), &console);
+        const QVariant result
+            = scripts.callScriptByName(scripts.getScripts().last(), QString(), &console);
         QCOMPARE(user.asked, QStringList {QStringLiteral("Check In")});
         QCOMPARE(answers, QStringList {QString::number(QMessageBox::Yes)});
         QCOMPARE(result.toString(), QStringLiteral("went on"));
         QStringList replies = user.arrived.filter(QStringLiteral("<cmd cmdID="));
         replies.sort();
         QCOMPARE(replies,
-            QStringList({reply("i", 1, "Instance: [instance-1]"), reply("r", 1, ""),
-                reply("t", -1, "")}));
+            QStringList(
+                {reply("i", 1, "Instance: [instance-1]"), reply("r", 1, ""), reply("t", -1, "")}));
         QVERIFY(user.arrived.contains(QStringLiteral("42")));
         QVERIFY(!user.arrived.join('\n').contains(QStringLiteral("timed out")));
     }

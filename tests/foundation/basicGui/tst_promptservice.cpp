@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMetaEnum>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -111,9 +110,8 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("named");
         using Service = basicGui::IPromptService;
-        const auto button = [](QMessageBox::StandardButton value) {
-            return QString::number(int(value));
-        };
+        const auto button
+            = [](QMessageBox::StandardButton value) { return QString::number(int(value)); };
         QTest::newRow("question") << PromptCall([button](Service& service) {
             return button(service.message(nullptr, Service::Icon::Question, "Save Project?",
                 "Save the changes?", QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
@@ -123,21 +121,26 @@ private slots:
         QTest::newRow("yes or no") << PromptCall([button](Service& service) {
             return button(service.message(nullptr, Service::Icon::Warning, "Replace",
                 "Replace the files?", QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes));
-        }) << button(QMessageBox::No) << "\"Replace: Replace the files?\", answered \"No\"";
+        }) << button(QMessageBox::No)
+                                   << "\"Replace: Replace the files?\", answered \"No\"";
         QTest::newRow("open file") << PromptCall([](Service& service) {
             return service.openFileName(nullptr, "Open Model", "/models", "IFC (*.ifc)");
-        }) << "" << "\"Open Model\" (/models; IFC (*.ifc)) was asked for";
+        }) << ""
+                                   << "\"Open Model\" (/models; IFC (*.ifc)) was asked for";
         QTest::newRow("open files") << PromptCall([](Service& service) {
             return service.openFileNames(nullptr, "Add Script File", "/p", "Scripts (*.js)")
                 .join(';');
-        }) << "" << "\"Add Script File\" (/p; Scripts (*.js)) was asked for";
+        }) << ""
+                                    << "\"Add Script File\" (/p; Scripts (*.js)) was asked for";
         QTest::newRow("save file") << PromptCall([](Service& service) {
             QString filter = QStringLiteral("PDF (*.pdf)");
             return service.saveFileName(nullptr, "Save Report", "/p/Clashes.pdf", filter, &filter);
-        }) << "" << "\"Save Report\" (/p/Clashes.pdf; PDF (*.pdf)) was asked for";
+        }) << ""
+                                   << "\"Save Report\" (/p/Clashes.pdf; PDF (*.pdf)) was asked for";
         QTest::newRow("folder") << PromptCall([](Service& service) {
             return service.existingDirectory(nullptr, "Export Folder", "/p");
-        }) << "" << "\"Export Folder\" (/p) was asked for";
+        }) << ""
+                                << "\"Export Folder\" (/p) was asked for";
         const auto withOk = [](const QString& value, bool ok) {
             return value + (ok ? QStringLiteral(" ok") : QStringLiteral(" cancelled"));
         };
@@ -145,45 +148,55 @@ private slots:
             bool ok = true;
             const QString value = service.text(nullptr, "Name", "New name:", "Wall", &ok);
             return withOk(value, ok);
-        }) << " cancelled" << "\"Name: New name:\", answered as cancelled";
+        }) << " cancelled"
+                              << "\"Name: New name:\", answered as cancelled";
         QTest::newRow("item") << PromptCall([withOk](Service& service) {
             bool ok = true;
             const QString value
                 = service.item(nullptr, "Storey", "Storey:", {"EG", "OG"}, 1, false, &ok);
             return withOk(value, ok);
-        }) << " cancelled" << "\"Storey: Storey:\", answered as cancelled";
+        }) << " cancelled"
+                              << "\"Storey: Storey:\", answered as cancelled";
         QTest::newRow("integer") << PromptCall([withOk](Service& service) {
             bool ok = true;
             const int value = service.integer(nullptr, "Copies", "Copies:", 3, 1, 9, &ok);
             return withOk(QString::number(value), ok);
-        }) << "3 cancelled" << "\"Copies: Copies:\", answered as cancelled";
+        }) << "3 cancelled"
+                                 << "\"Copies: Copies:\", answered as cancelled";
         QTest::newRow("number") << PromptCall([withOk](Service& service) {
             bool ok = true;
             const double value = service.number(nullptr, "Offset", "Offset:", 0.5, 0, 9, 2, &ok);
             return withOk(QString::number(value), ok);
-        }) << "0.5 cancelled" << "\"Offset: Offset:\", answered as cancelled";
+        }) << "0.5 cancelled"
+                                << "\"Offset: Offset:\", answered as cancelled";
         QTest::newRow("page setup") << PromptCall([](Service& service) {
             QPrinter printer;
             return QString::number(service.pageSetup(nullptr, &printer));
-        }) << "0" << "\"Page Setup\", answered as cancelled";
+        }) << "0"
+                                    << "\"Page Setup\", answered as cancelled";
         QTest::newRow("print") << PromptCall([](Service& service) {
             QPrinter printer;
             return QString::number(service.print(nullptr, "Print Report", &printer));
-        }) << "0" << "\"Print Report\", answered as cancelled";
+        }) << "0"
+                               << "\"Print Report\", answered as cancelled";
         QTest::newRow("print preview") << PromptCall([](Service& service) {
             QPrinter printer;
             int paints = 0;
-            service.printPreview(nullptr, &printer, QSize(500, 700), [&paints](QPrinter*) { ++paints; });
+            service.printPreview(
+                nullptr, &printer, QSize(500, 700), [&paints](QPrinter*) { ++paints; });
             return QString::number(paints);
-        }) << "0" << "\"Print Preview\", answered as cancelled";
+        }) << "0"
+                                       << "\"Print Preview\", answered as cancelled";
         QTest::newRow("dialog") << PromptCall([](Service& service) {
             QDialog dialog;
             dialog.setWindowTitle(QStringLiteral("DXF Import"));
             int finished = -1;
-            QObject::connect(&dialog, &QDialog::finished, [&finished](int result) { finished = result; });
+            QObject::connect(
+                &dialog, &QDialog::finished, [&finished](int result) { finished = result; });
             const int result = service.runDialog(&dialog);
             return QStringLiteral("%1 %2").arg(result).arg(finished);
-        }) << "0 0" << "\"DXF Import\", answered as cancelled";
+        }) << "0 0"
+                                << "\"DXF Import\", answered as cancelled";
     }
     void unattendedCallsAskNothing()
     {
@@ -235,15 +248,19 @@ private slots:
     {
         QTest::addColumn<int>("buttons");
         using B = QMessageBox;
-        const QList<QMessageBox::StandardButtons> sets {B::Yes | B::No,
-            B::Yes | B::No | B::Cancel, B::Ok | B::Cancel, B::Save | B::Discard | B::Cancel,
-            B::Yes | B::Abort, B::Yes | B::YesToAll | B::No | B::Abort,
-            B::Yes | B::YesToAll | B::No | B::Cancel, B::Yes | B::No | B::NoToAll,
-            B::Yes | B::YesToAll | B::No | B::NoToAll, B::Abort | B::Retry | B::Ignore,
-            B::Ok | B::Close, B::Save | B::Discard, B::Yes | B::YesToAll};
-        for (const QMessageBox::StandardButtons set : sets)
-            QTest::newRow(QMetaEnum::fromType<QMessageBox::StandardButton>().valueToKeys(int(set)))
-                << int(set);
+        const QList<QPair<const char*, QMessageBox::StandardButtons>> sets {
+            {"Yes No", B::Yes | B::No}, {"Yes No Cancel", B::Yes | B::No | B::Cancel},
+            {"Ok Cancel", B::Ok | B::Cancel},
+            {"Save Discard Cancel", B::Save | B::Discard | B::Cancel},
+            {"Yes Abort", B::Yes | B::Abort},
+            {"Yes YesToAll No Abort", B::Yes | B::YesToAll | B::No | B::Abort},
+            {"Yes YesToAll No Cancel", B::Yes | B::YesToAll | B::No | B::Cancel},
+            {"Yes No NoToAll", B::Yes | B::No | B::NoToAll},
+            {"Yes YesToAll No NoToAll", B::Yes | B::YesToAll | B::No | B::NoToAll},
+            {"Abort Retry Ignore", B::Abort | B::Retry | B::Ignore}, {"Ok Close", B::Ok | B::Close},
+            {"Save Discard", B::Save | B::Discard}, {"Yes YesToAll", B::Yes | B::YesToAll}};
+        for (const auto& [name, set] : sets)
+            QTest::newRow(name) << int(set);
     }
     void theUnattendedAnswerIsTheEscapeButton()
     {
