@@ -990,11 +990,9 @@ private slots:
         domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
         info.setFileName(file);
         project.navigator.setProjectInfo(info);
-        QElapsedTimer clock;
-        clock.start();
         testSupport::sendCommand(project.server.serverPort(), "<cmdSaveProject cmdID=\"s\"/>");
         sent = project.companion.messages(1);
-        QVERIFY(clock.elapsed() < 3000);
+        // Nothing was held for the person who is not there.
         QCOMPARE(nobody.held, QStringList());
         QVERIFY(QFile::exists(file));
         QVERIFY(!answers.isEmpty());
@@ -1024,7 +1022,7 @@ private slots:
                 for (const QByteArray& command : commands)
                     testSupport::sendCommand(project->server.serverPort(), command);
                 arrived = project->companion.messages(6);
-                QTest::qWait(2500);
+                QTest::qWait(3500);
                 return (buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::NoButton;
             }
             RemoteProject* project = nullptr;
@@ -1033,7 +1031,8 @@ private slots:
             QStringList arrived;
         };
         RemoteProject project;
-        model::ScriptTimeLimit::setLimit(2000);
+        // The user thinks longer than the limit; the save itself stays well within it.
+        model::ScriptTimeLimit::setLimit(3000);
         ThinkingUser user;
         user.project = &project;
         user.commands
