@@ -394,8 +394,11 @@ void Remote::commandReceived(QTcpSocket* socket, int count)
             QString::asprintf("[%d] Received %d bytes\n", count, int(text.size()))
             + QLatin1Char('[') + shown + QLatin1Char(']'));
     }
-    if (acceptsReceived(text))
+    if (acceptsReceived(text)) {
+        // The companion may run without anybody at the window: the command asks nothing.
+        const basic::ScriptedCall unattended(basic::ScriptedCall::Attendance::Unattended);
         executeCommand(text);
+    }
 }
 
 bool Remote::acceptsReceived(const QString& text)

@@ -115,7 +115,9 @@ public:
 
 public slots:
     // Takes the server's next pending connection and reads it without blocking: the command
-    // is what arrived when the companion closed the connection, or after ReadTimeout ms.
+    // is what arrived when the companion closed the connection, or after ReadTimeout ms. A
+    // received command is an unattended basic::ScriptedCall: its questions and choosers are
+    // answered at once and named in its reply, as its notices are.
     void remoteReadCommand();
     // "<selectionChanged/>" when selection notifications are on, unless nothing is selected
     // now and nothing was at the last announcement either.

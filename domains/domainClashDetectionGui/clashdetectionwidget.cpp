@@ -361,17 +361,22 @@ QString ClashDetectionWidget::newModelName() const
     return name;
 }
 
-void ClashDetectionWidget::selectInTree(model::IContainerObject* node)
+void ClashDetectionWidget::selectInTree(const QList<model::IContainerObject*>& nodes)
 {
     model::IObjectHierarchy* hierarchy = m_project ? m_project->getObjectHierarchy() : nullptr;
-    if (!hierarchy || !node)
+    if (!hierarchy || !m_tree->selectionModel())
         return;
-    const QModelIndex index = hierarchy->createIndexForObject(0, node);
-    m_tree->scrollTo(index);
-    m_tree->setCurrentIndex(index);
-    if (m_tree->selectionModel())
+    m_tree->selectionModel()->clearSelection();
+    for (model::IContainerObject* node : nodes) {
+        if (!node)
+            continue;
+        const QModelIndex index = hierarchy->createIndexForObject(0, node);
+        m_tree->scrollTo(index);
+        if (node == nodes.first())
+            m_tree->setCurrentIndex(index);
         m_tree->selectionModel()->select(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
 }
 
 QList<ClashDetectionResultItem*> ClashDetectionWidget::selectedResults() const
@@ -394,7 +399,7 @@ void ClashDetectionWidget::onCreateModelClicked()
     const QString name = newModelName();
     domainClashDetection::ClashDetectionModel* model = m_project->createModel();
     model->setName(name);
-    selectInTree(model->getRoot());
+    selectInTree({model->getRoot()});
 }
 
 void ClashDetectionWidget::onCreateRunClicked()
@@ -437,7 +442,7 @@ void ClashDetectionWidget::onCreateRunClicked()
     if (!first)
         return;
     // The new run is shown at once, on its sets, ready to be filled.
-    selectInTree(first);
+    selectInTree({first});
     m_details->setObject(first);
     m_details->showSetsPage();
 }
@@ -588,7 +593,15 @@ void ClashDetectionWidget::calculate(const QList<ClashDetectionRun*>& runs)
     m_details->leftSetLabel()->setText(QStringLiteral("..."));
     m_details->rightSetLabel()->setText(QStringLiteral("..."));
     setCalculating(true);
+    // The calculation rebuilds the tree: what was selected in it is selected again, so that
+    // the next Calculate recalculates the same runs.
+    QList<model::IContainerObject*> selection;
+    appendInTreeOrder(m_project->getRootContainer(), getSelectedObjects(false), selection);
     m_project->calculateRuns(this, runs);
+    QList<model::IContainerObject*> kept;
+    appendInTreeOrder(m_project->getRootContainer(),
+        QSet<model::IContainerObject*>(selection.cbegin(), selection.cend()), kept);
+    selectInTree(kept);
     setCalculating(false);
     // The run the editor shows keeps its sets: their counts come back.
     m_details->showSetCounts();

@@ -181,7 +181,7 @@ private:
     // "Clash Model", numbered when a model has the name already.
     QString newModelName() const;
     // The node becomes the one selected and current row.
-    void selectInTree(model::IContainerObject* node);
+    void selectInTree(const QList<model::IContainerObject*>& nodes);
     QList<domainClashDetection::ClashDetectionResultItem*> selectedResults() const;
     // The calculation frame: output cleared, the cancel flag cleared, the runs calculated.
     void calculate(const QList<domainClashDetection::ClashDetectionRun*>& runs);

@@ -10,9 +10,11 @@ thread_local ScriptedCall* innermost = nullptr;
 
 } // namespace
 
-ScriptedCall::ScriptedCall()
+ScriptedCall::ScriptedCall(Attendance attendance)
     : m_outer(innermost)
     , m_waitDepth(UserWait::depth())
+    , m_unattended(attendance == Attendance::Unattended
+          || (m_outer && m_outer->m_waitDepth == m_waitDepth && m_outer->m_unattended))
 {
     innermost = this;
 }
@@ -27,6 +29,11 @@ ScriptedCall::~ScriptedCall()
 bool ScriptedCall::active()
 {
     return innermost && innermost->m_waitDepth == UserWait::depth();
+}
+
+bool ScriptedCall::unattended()
+{
+    return active() && innermost->m_unattended;
 }
 
 void ScriptedCall::note(const QString& text)

@@ -3,6 +3,7 @@
 #include <basic/scriptedcall.h>
 #include <basic/userwait.h>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -167,7 +168,90 @@ bool offersNoChoice(QMessageBox::StandardButtons buttons)
     return (value & (value - 1)) == 0;
 }
 
-// Hands every prompt to the service in force, timed as the user's wait.
+// The answer of a message box that changes nothing, the one Escape gives: Cancel, else the one
+// button that rejects (Abort, Close), else the one that declines (No, No to All), else No.
+// NoButton when the box has none of them.
+QMessageBox::StandardButton escapeAnswer(QMessageBox::StandardButtons buttons)
+{
+    if (buttons & QMessageBox::Cancel)
+        return QMessageBox::Cancel;
+    const auto single = [buttons](std::initializer_list<QMessageBox::StandardButton> kind) {
+        QMessageBox::StandardButton found = QMessageBox::NoButton;
+        for (const QMessageBox::StandardButton button : kind) {
+            if (!(buttons & button))
+                continue;
+            if (found != QMessageBox::NoButton)
+                return QMessageBox::NoButton;
+            found = button;
+        }
+        return found;
+    };
+    if (const auto rejecting = single({QMessageBox::Abort, QMessageBox::Close}))
+        return rejecting;
+    if (const auto declining = single({QMessageBox::No, QMessageBox::NoToAll}))
+        return declining;
+    return (buttons & QMessageBox::No) ? QMessageBox::No : QMessageBox::NoButton;
+}
+
+QString buttonName(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Cancel:
+        return QCoreApplication::translate("basicGui::prompts", "Cancel");
+    case QMessageBox::Abort:
+        return QCoreApplication::translate("basicGui::prompts", "Abort");
+    case QMessageBox::Close:
+        return QCoreApplication::translate("basicGui::prompts", "Close");
+    case QMessageBox::No:
+        return QCoreApplication::translate("basicGui::prompts", "No");
+    case QMessageBox::NoToAll:
+        return QCoreApplication::translate("basicGui::prompts", "No to All");
+    default:
+        return QCoreApplication::translate("basicGui::prompts", "none");
+    }
+}
+
+QString titled(const QString& title, const QString& text)
+{
+    if (title.isEmpty() || text.isEmpty())
+        return title + text;
+    return title + QStringLiteral(": ") + text;
+}
+
+QString questionNotAsked(
+    const QString& title, const QString& text, QMessageBox::StandardButton answer)
+{
+    return QCoreApplication::translate(
+        "basicGui::prompts", "Not asked with nobody at the window: \"%1\", answered \"%2\".")
+        .arg(titled(title, text), buttonName(answer));
+}
+
+// What a chooser asked for: its caption, the file or folder it proposed and its filter.
+QString chooserNotOpened(const QString& caption, const QString& proposed, const QString& filter)
+{
+    QStringList asked;
+    if (!proposed.isEmpty())
+        asked << proposed;
+    if (!filter.isEmpty())
+        asked << filter;
+    const QString details = asked.isEmpty()
+        ? QString()
+        : QStringLiteral(" (%1)").arg(asked.join(QStringLiteral("; ")));
+    return QCoreApplication::translate(
+        "basicGui::prompts", "No file chosen with nobody at the window: \"%1\"%2 was asked for.")
+        .arg(caption, details);
+}
+
+QString dialogNotOpened(const QString& title)
+{
+    return QCoreApplication::translate(
+        "basicGui::prompts", "Not asked with nobody at the window: \"%1\", answered as cancelled.")
+        .arg(title);
+}
+
+// Hands every prompt to the service in force, timed as the user's wait. In an unattended call
+// nothing is handed on: a notice is shown without being run, every other prompt answers as
+// cancelled at once and names itself in the call.
 class WaitingPromptService : public IPromptService
 {
 public:
@@ -179,19 +263,26 @@ public:
             notice(parent, icon, title, text);
             return QMessageBox::StandardButton(uint(buttons));
         }
+        if (basic::ScriptedCall::unattended()) {
+            const QMessageBox::StandardButton answer = escapeAnswer(buttons);
+            basic::ScriptedCall::note(questionNotAsked(title, text, answer));
+            return answer;
+        }
         basic::UserWait wait;
         return inForce().message(parent, icon, title, text, buttons, defaultButton);
     }
 
     void notice(QWidget* parent, Icon icon, const QString& title, const QString& text) override
     {
-        basic::ScriptedCall::note(title.isEmpty() ? text : title + QStringLiteral(": ") + text);
+        basic::ScriptedCall::note(titled(title, text));
         inForce().notice(parent, icon, title, text);
     }
 
     QString openFileName(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
+        if (noChooserUnattended(caption, dir, filter))
+            return QString();
         basic::UserWait wait;
         return inForce().openFileName(parent, caption, dir, filter);
     }
@@ -199,6 +290,8 @@ public:
     QStringList openFileNames(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
+        if (noChooserUnattended(caption, dir, filter))
+            return QStringList();
         basic::UserWait wait;
         return inForce().openFileNames(parent, caption, dir, filter);
     }
@@ -206,12 +299,16 @@ public:
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
         const QString& filter, QString* selectedFilter) override
     {
+        if (noChooserUnattended(caption, dir, filter))
+            return QString();
         basic::UserWait wait;
         return inForce().saveFileName(parent, caption, dir, filter, selectedFilter);
     }
 
     QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override
     {
+        if (noChooserUnattended(caption, dir, QString()))
+            return QString();
         basic::UserWait wait;
         return inForce().existingDirectory(parent, caption, dir);
     }
@@ -219,6 +316,8 @@ public:
     QString text(QWidget* parent, const QString& title, const QString& label, const QString& value,
         bool* ok) override
     {
+        if (cancelledUnattended(titled(title, label), ok))
+            return QString();
         basic::UserWait wait;
         return inForce().text(parent, title, label, value, ok);
     }
@@ -226,6 +325,8 @@ public:
     QString item(QWidget* parent, const QString& title, const QString& label,
         const QStringList& items, int current, bool editable, bool* ok) override
     {
+        if (cancelledUnattended(titled(title, label), ok))
+            return QString();
         basic::UserWait wait;
         return inForce().item(parent, title, label, items, current, editable, ok);
     }
@@ -233,6 +334,8 @@ public:
     int integer(QWidget* parent, const QString& title, const QString& label, int value, int minimum,
         int maximum, bool* ok) override
     {
+        if (cancelledUnattended(titled(title, label), ok))
+            return value;
         basic::UserWait wait;
         return inForce().integer(parent, title, label, value, minimum, maximum, ok);
     }
@@ -240,18 +343,24 @@ public:
     double number(QWidget* parent, const QString& title, const QString& label, double value,
         double minimum, double maximum, int decimals, bool* ok) override
     {
+        if (cancelledUnattended(titled(title, label), ok))
+            return value;
         basic::UserWait wait;
         return inForce().number(parent, title, label, value, minimum, maximum, decimals, ok);
     }
 
     bool pageSetup(QWidget* parent, QPrinter* printer) override
     {
+        if (cancelledUnattended(QCoreApplication::translate("basicGui::prompts", "Page Setup")))
+            return false;
         basic::UserWait wait;
         return inForce().pageSetup(parent, printer);
     }
 
     bool print(QWidget* parent, const QString& title, QPrinter* printer) override
     {
+        if (cancelledUnattended(title))
+            return false;
         basic::UserWait wait;
         return inForce().print(parent, title, printer);
     }
@@ -259,14 +368,42 @@ public:
     void printPreview(QWidget* parent, QPrinter* printer, const QSize& size,
         const std::function<void(QPrinter*)>& paint) override
     {
+        if (cancelledUnattended(QCoreApplication::translate("basicGui::prompts", "Print Preview")))
+            return;
         basic::UserWait wait;
         inForce().printPreview(parent, printer, size, paint);
     }
 
     int runDialog(QDialog* dialog) override
     {
+        if (cancelledUnattended(dialog->windowTitle())) {
+            dialog->reject();
+            return dialog->result();
+        }
         basic::UserWait wait;
         return inForce().runDialog(dialog);
+    }
+
+private:
+    // In an unattended call: keeps the dialog's name in the call, clears ok and answers true.
+    static bool cancelledUnattended(const QString& title, bool* ok = nullptr)
+    {
+        if (!basic::ScriptedCall::unattended())
+            return false;
+        if (ok)
+            *ok = false;
+        basic::ScriptedCall::note(dialogNotOpened(title));
+        return true;
+    }
+
+    // In an unattended call: keeps what the chooser asked for in the call and answers true.
+    static bool noChooserUnattended(
+        const QString& caption, const QString& proposed, const QString& filter)
+    {
+        if (!basic::ScriptedCall::unattended())
+            return false;
+        basic::ScriptedCall::note(chooserNotOpened(caption, proposed, filter));
+        return true;
     }
 };
 

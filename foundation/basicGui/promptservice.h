@@ -20,7 +20,12 @@ namespace basicGui {
 // user's time in it never counts against a time limit. For a script or a command of the remote
 // channel (basic::ScriptedCall), a message box that offers no choice (a single button) is a
 // notice: it is shown through notice(), its text kept in the call, and the call goes on at once
-// with that button as the answer.
+// with that button as the answer. In an unattended call (a command of the remote channel, where
+// nobody may be at the window) no other prompt is shown either: a question answers at once with
+// the button that changes nothing (Cancel, else the one that rejects, else No; NoButton when
+// the box has none), a chooser with no file, an input, printer or program dialog as cancelled;
+// the call keeps a line naming each such prompt (what it asked, which file it asked for and
+// what it was answered).
 class IPromptService
 {
 public:

@@ -2,14 +2,20 @@
 
 #include "../windowfixture.h"
 
+#include <velmarApp/mainmenuwidget.h>
+
 #include <basic/fileutils.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QString>
+#include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace windowTests {
@@ -45,6 +51,41 @@ inline void openProjectCopy(WindowFixture& fixture, const QFileInfo& project, in
     QVERIFY2(opened.count() == 1,
         qPrintable(window.ui.labelProgress->text() + QLatin1Char('\n')
             + fixture.prompts.askedTitles().join(QLatin1Char('\n'))));
+    settle();
+}
+
+// The screen with the window, kept as a picture under the name in the folder that
+// VELMAR_WALK_PICTURES names, when it names one: a person looks at the walk there.
+inline void keepPicture(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VELMAR_WALK_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(100);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The window filling the screen, as the program starts it.
+inline void fillTheScreen(velmarZenta& window)
+{
+    window.showFullScreen();
+    window.windowHandle()->setGeometry(window.windowHandle()->screen()->geometry());
+    settle();
+}
+
+inline QToolButton* menuButton(velmarZenta& window, const char* name)
+{
+    return window.mainMenu->findChild<QToolButton*>(QLatin1String(name));
+}
+
+// Opens the main menu as the tool bar's first button does and presses its button.
+inline void pressInMainMenu(velmarZenta& window, QAbstractButton* button)
+{
+    window.ui.toolButtonMainMenu->click();
+    QVERIFY(window.mainMenu->isVisible());
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
     settle();
 }
 

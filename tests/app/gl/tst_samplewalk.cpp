@@ -123,32 +123,6 @@ QPoint southFaceOf(xqtgl::xQGLWidget* view, domainGeometry3D::GeometricElement* 
         box.minY, box.minZ + (box.maxZ - box.minZ) * up));
 }
 
-// The screen with the window, kept as a picture under the name in the folder that
-// VELMAR_WALK_PICTURES names, when it names one: a person looks at the walk there.
-void keepPicture(const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VELMAR_WALK_PICTURES");
-    if (folder.isEmpty())
-        return;
-    QTest::qWait(100);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name
-        + QStringLiteral(".png"));
-}
-
-QToolButton* menuButton(velmarZenta& window, const char* name)
-{
-    return window.mainMenu->findChild<QToolButton*>(QLatin1String(name));
-}
-
-// Opens the main menu as the tool bar's first button does and presses its button.
-void pressInMainMenu(velmarZenta& window, QAbstractButton* button)
-{
-    window.ui.toolButtonMainMenu->click();
-    QVERIFY(window.mainMenu->isVisible());
-    QVERIFY(button && button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
-    settle();
-}
 
 } // namespace
 
@@ -178,9 +152,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // As the program starts: the window fills the screen.
-        window.showFullScreen();
-        window.windowHandle()->setGeometry(window.windowHandle()->screen()->geometry());
-        settle();
+        fillTheScreen(window);
         xqtgl::xQGLWidget* view = window.getGLWidget();
         velmarCore::NavigatorProject& navigator = window.getNavigator();
         domainGeometry3D::Project& geometry = *navigator.getDomainGeometry()->getProject();

@@ -18,6 +18,8 @@
 #include <domainGeometry3D/scenegraph.h>
 #include <domainGeometry3D/surface.h>
 
+#include <navigator/scriptingmodel.h>
+
 #include <model/propertytype.h>
 #include <model/repository.h>
 #include <model/scripttimelimit.h>
@@ -937,31 +939,132 @@ private slots:
         QVERIFY(nobody.notices().first().startsWith(QStringLiteral("Damaged Project Files: ")));
     }
 
-    // No command holds its caller in a message box: every command of the channel, run as a
-    // companion sends it bare, meets its notices without waiting for them (the save that keeps
-    // a damaged file shows one such notice, above).
-    void noCommandWaitsOnANotice()
+    // No command holds its caller: every command of the channel, sent bare as a companion sends
+    // it on a project without a file, meets its notices without waiting for them and its
+    // questions and choosers without showing them (the save asks for a file).
+    void noCommandWaitsForAnybody()
     {
-        struct CountingWaits : testSupport::ScopedPrompts
-        {
-            QMessageBox::StandardButton message(QWidget* parent, Icon icon, const QString& title,
-                const QString& text, QMessageBox::StandardButtons buttons,
-                QMessageBox::StandardButton defaultButton) override
-            {
-                const auto value = uint(buttons);
-                if ((value & (value - 1)) == 0)
-                    waited << title + QStringLiteral(": ") + text;
-                return ScopedPrompts::message(parent, icon, title, text, buttons, defaultButton);
-            }
-            QStringList waited;
-        };
         RemoteProject project;
-        CountingWaits prompts;
+        testSupport::ScopedPrompts prompts;
         const QStringList commands = velmarCore::Remote::commandNames();
         QVERIFY(commands.contains(QStringLiteral("cmdSaveProject")));
-        for (const QString& command : commands)
-            project.run(QStringLiteral("<%1 cmdID=\"c\"/>").arg(command));
-        QCOMPARE(prompts.waited, QStringList());
+        QStringList replies;
+        for (const QString& command : commands) {
+            testSupport::sendCommand(project.server.serverPort(),
+                QStringLiteral("<%1 cmdID=\"%1\"/>").arg(command).toLatin1());
+            replies << project.companion.messages(1).filter(QStringLiteral("<cmd cmdID="));
+        }
+        QCOMPARE(replies.size(), commands.size());
+        QCOMPARE(prompts.askedTitles().size(), prompts.notices().size());
+        QCOMPARE(prompts.unexpectedPrompts(), 0);
+        const QStringList saved = replies.filter(QStringLiteral("cmdID=\"cmdSaveProject\""));
+        QCOMPARE(saved.size(), 1);
+        QVERIFY2(saved.first().contains(QStringLiteral(
+                     "No file chosen with nobody at the window: &quot;Save Project&quot;")),
+            qPrintable(saved.first()));
+    }
+
+    // A save whose work asks a question is answered at once, the question named in the reply
+    // with the answer that changes nothing; a save without a file says which file it asked for.
+    void aRemoteSaveThatAsksIsAnsweredAtOnce()
+    {
+        RemoteProject project;
+        NobodyAtTheWindow nobody;
+        QStringList answers;
+        QObject::connect(&project.navigator, &domainBim::BimProject::projectSaved,
+            [&answers](const domainBim::ProjectSavedInfo&) {
+                answers << QString::number(basicGui::question(
+                    nullptr, QStringLiteral("Check In"), QStringLiteral("Check the project in?")));
+            });
+        testSupport::sendCommand(project.server.serverPort(), "<cmdSaveProject cmdID=\"n\"/>");
+        QStringList sent = project.companion.messages(1);
+        QCOMPARE(sent.size(), 1);
+        QVERIFY2(sent.first().startsWith(QStringLiteral(
+                     "<cmd cmdID=\"n\" status=\"-1\" statusMsg=\"No project file given.&#10;"
+                     "No file chosen with nobody at the window: &quot;Save Project&quot; (")),
+            qPrintable(sent.first()));
+        QVERIFY2(sent.first().contains(QStringLiteral("VELMAR Project (*.pfs)) was asked for.")),
+            qPrintable(sent.first()));
+
+        const QString file = project.root.filePath(QStringLiteral("P.pfs"));
+        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
+        info.setFileName(file);
+        project.navigator.setProjectInfo(info);
+        testSupport::sendCommand(project.server.serverPort(), "<cmdSaveProject cmdID=\"s\"/>");
+        sent = project.companion.messages(1);
+        // Nothing was held for the person who is not there.
+        QCOMPARE(nobody.held, QStringList());
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!answers.isEmpty());
+        QCOMPARE(answers.filter(QString::number(QMessageBox::No)), answers);
+        QCOMPARE(sent.size(), 1);
+        QVERIFY2(
+            sent.first().startsWith(QStringLiteral("<cmd cmdID=\"s\" status=\"1\" statusMsg=\""
+                                                   "Not asked with nobody at the window: "
+                                                   "&quot;Check In: Check the project in?&quot;, "
+                                                   "answered &quot;No&quot;.")),
+            qPrintable(sent.first()));
+    }
+
+    // A script that the user runs at the window (as the scripts window runs it) keeps its
+    // question: it waits for the user's answer, beyond the scripts' time limit. Commands that
+    // arrive meanwhile are carried out and answered, their own scripts with their own limit;
+    // one that fails leaves the user's script to go on.
+    void aUsersScriptAsksWhileCommandsAreAnswered()
+    {
+        struct ThinkingUser : testSupport::ScopedPrompts
+        {
+            QMessageBox::StandardButton message(QWidget*, Icon, const QString& title,
+                const QString&, QMessageBox::StandardButtons buttons,
+                QMessageBox::StandardButton) override
+            {
+                asked << title;
+                for (const QByteArray& command : commands)
+                    testSupport::sendCommand(project->server.serverPort(), command);
+                arrived = project->companion.messages(6);
+                QTest::qWait(3500);
+                return (buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::NoButton;
+            }
+            RemoteProject* project = nullptr;
+            QList<QByteArray> commands;
+            QStringList asked;
+            QStringList arrived;
+        };
+        RemoteProject project;
+        // The user thinks longer than the limit; the save itself stays well within it.
+        model::ScriptTimeLimit::setLimit(3000);
+        ThinkingUser user;
+        user.project = &project;
+        user.commands
+            = {"<cmdGetInstance cmdID=\"i\"/>", "<cmdRunScript cmdID=\"r\">6 * 7</cmdRunScript>",
+                "<cmdRunScript cmdID=\"t\">throw 'broken'</cmdRunScript>"};
+        const QString file = project.root.filePath(QStringLiteral("P.pfs"));
+        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
+        info.setFileName(file);
+        project.navigator.setProjectInfo(info);
+        QStringList answers;
+        QObject::connect(&project.navigator, &domainBim::BimProject::projectSaved,
+            [&answers](const domainBim::ProjectSavedInfo&) {
+                if (answers.isEmpty())
+                    answers << QString::number(basicGui::question(nullptr,
+                        QStringLiteral("Check In"), QStringLiteral("Check the project in?")));
+            });
+        velmarCore::ScriptingModel& scripts = project.navigator.getScriptingModel();
+        scripts.appendScript(
+            QStringLiteral("velmarAPI.saveProject(); 'went on'"), QStringLiteral("Save"));
+        testSupport::RecordingProgress console;
+        const QVariant result
+            = scripts.callScriptByName(scripts.getScripts().last(), QString(), &console);
+        QCOMPARE(user.asked, QStringList {QStringLiteral("Check In")});
+        QCOMPARE(answers, QStringList {QString::number(QMessageBox::Yes)});
+        QCOMPARE(result.toString(), QStringLiteral("went on"));
+        QStringList replies = user.arrived.filter(QStringLiteral("<cmd cmdID="));
+        replies.sort();
+        QCOMPARE(replies,
+            QStringList(
+                {reply("i", 1, "Instance: [instance-1]"), reply("r", 1, ""), reply("t", -1, "")}));
+        QVERIFY(user.arrived.contains(QStringLiteral("42")));
+        QVERIFY(!user.arrived.join('\n').contains(QStringLiteral("timed out")));
     }
 
     void receivedCommandsAreCountedAndLogged()

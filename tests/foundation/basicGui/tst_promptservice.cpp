@@ -38,6 +38,10 @@ template <typename Dialog> void whenModal(std::function<void(Dialog*)> action)
 
 } // namespace
 
+// One call of a prompt of the service, with its answer as text.
+using PromptCall = std::function<QString(basicGui::IPromptService&)>;
+Q_DECLARE_METATYPE(PromptCall)
+
 class TestPromptService : public QObject
 {
     Q_OBJECT
@@ -96,6 +100,192 @@ private slots:
             prompts.askedTitles(), QStringList({"Export", "Save", "Inner", "Delete", "Window"}));
         QCOMPARE(prompts.pendingAnswers(), 0);
         QCOMPARE(prompts.unexpectedPrompts(), 1);
+    }
+
+    // Every entry of the service, with the answer it gives in an unattended call: the one
+    // that changes nothing.
+    void unattendedCallsAskNothing_data()
+    {
+        QTest::addColumn<PromptCall>("prompt");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("named");
+        using Service = basicGui::IPromptService;
+        const auto button
+            = [](QMessageBox::StandardButton value) { return QString::number(int(value)); };
+        QTest::newRow("question") << PromptCall([button](Service& service) {
+            return button(service.message(nullptr, Service::Icon::Question, "Save Project?",
+                "Save the changes?", QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                QMessageBox::Save));
+        }) << button(QMessageBox::Cancel)
+                                  << "\"Save Project?: Save the changes?\", answered \"Cancel\"";
+        QTest::newRow("yes or no") << PromptCall([button](Service& service) {
+            return button(service.message(nullptr, Service::Icon::Warning, "Replace",
+                "Replace the files?", QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes));
+        }) << button(QMessageBox::No)
+                                   << "\"Replace: Replace the files?\", answered \"No\"";
+        QTest::newRow("open file") << PromptCall([](Service& service) {
+            return service.openFileName(nullptr, "Open Model", "/models", "IFC (*.ifc)");
+        }) << ""
+                                   << "\"Open Model\" (/models; IFC (*.ifc)) was asked for";
+        QTest::newRow("open files") << PromptCall([](Service& service) {
+            return service.openFileNames(nullptr, "Add Script File", "/p", "Scripts (*.js)")
+                .join(';');
+        }) << ""
+                                    << "\"Add Script File\" (/p; Scripts (*.js)) was asked for";
+        QTest::newRow("save file") << PromptCall([](Service& service) {
+            QString filter = QStringLiteral("PDF (*.pdf)");
+            return service.saveFileName(nullptr, "Save Report", "/p/Clashes.pdf", filter, &filter);
+        }) << ""
+                                   << "\"Save Report\" (/p/Clashes.pdf; PDF (*.pdf)) was asked for";
+        QTest::newRow("folder") << PromptCall([](Service& service) {
+            return service.existingDirectory(nullptr, "Export Folder", "/p");
+        }) << ""
+                                << "\"Export Folder\" (/p) was asked for";
+        const auto withOk = [](const QString& value, bool ok) {
+            return value + (ok ? QStringLiteral(" ok") : QStringLiteral(" cancelled"));
+        };
+        QTest::newRow("text") << PromptCall([withOk](Service& service) {
+            bool ok = true;
+            const QString value = service.text(nullptr, "Name", "New name:", "Wall", &ok);
+            return withOk(value, ok);
+        }) << " cancelled"
+                              << "\"Name: New name:\", answered as cancelled";
+        QTest::newRow("item") << PromptCall([withOk](Service& service) {
+            bool ok = true;
+            const QString value
+                = service.item(nullptr, "Storey", "Storey:", {"EG", "OG"}, 1, false, &ok);
+            return withOk(value, ok);
+        }) << " cancelled"
+                              << "\"Storey: Storey:\", answered as cancelled";
+        QTest::newRow("integer") << PromptCall([withOk](Service& service) {
+            bool ok = true;
+            const int value = service.integer(nullptr, "Copies", "Copies:", 3, 1, 9, &ok);
+            return withOk(QString::number(value), ok);
+        }) << "3 cancelled"
+                                 << "\"Copies: Copies:\", answered as cancelled";
+        QTest::newRow("number") << PromptCall([withOk](Service& service) {
+            bool ok = true;
+            const double value = service.number(nullptr, "Offset", "Offset:", 0.5, 0, 9, 2, &ok);
+            return withOk(QString::number(value), ok);
+        }) << "0.5 cancelled"
+                                << "\"Offset: Offset:\", answered as cancelled";
+        QTest::newRow("page setup") << PromptCall([](Service& service) {
+            QPrinter printer;
+            return QString::number(service.pageSetup(nullptr, &printer));
+        }) << "0"
+                                    << "\"Page Setup\", answered as cancelled";
+        QTest::newRow("print") << PromptCall([](Service& service) {
+            QPrinter printer;
+            return QString::number(service.print(nullptr, "Print Report", &printer));
+        }) << "0"
+                               << "\"Print Report\", answered as cancelled";
+        QTest::newRow("print preview") << PromptCall([](Service& service) {
+            QPrinter printer;
+            int paints = 0;
+            service.printPreview(
+                nullptr, &printer, QSize(500, 700), [&paints](QPrinter*) { ++paints; });
+            return QString::number(paints);
+        }) << "0"
+                                       << "\"Print Preview\", answered as cancelled";
+        QTest::newRow("dialog") << PromptCall([](Service& service) {
+            QDialog dialog;
+            dialog.setWindowTitle(QStringLiteral("DXF Import"));
+            int finished = -1;
+            QObject::connect(
+                &dialog, &QDialog::finished, [&finished](int result) { finished = result; });
+            const int result = service.runDialog(&dialog);
+            return QStringLiteral("%1 %2").arg(result).arg(finished);
+        }) << "0 0"
+                                << "\"DXF Import\", answered as cancelled";
+    }
+    void unattendedCallsAskNothing()
+    {
+        QFETCH(PromptCall, prompt);
+        QFETCH(QString, answer);
+        QFETCH(QString, named);
+        testSupport::ScopedPrompts prompts;
+        QStringList noted;
+        {
+            const basic::ScriptedCall command(basic::ScriptedCall::Attendance::Unattended);
+            // A script that the command runs is part of it.
+            const basic::ScriptedCall script;
+            QVERIFY(basic::ScriptedCall::unattended());
+            QCOMPARE(prompt(basicGui::prompts()), answer);
+            QCOMPARE(basic::UserWait::depth(), 0);
+            noted = script.notices();
+        }
+        QCOMPARE(prompts.askedTitles(), QStringList());
+        QCOMPARE(noted.size(), 1);
+        QVERIFY2(noted.first().contains(named), qPrintable(noted.first()));
+    }
+
+    // A script that the user runs at the window keeps every prompt: it is shown and waits for
+    // the user. So does the window's work inside a user's wait, below an unattended call.
+    void attendedCallsKeepTheirPrompts_data() { unattendedCallsAskNothing_data(); }
+    void attendedCallsKeepTheirPrompts()
+    {
+        QFETCH(PromptCall, prompt);
+        testSupport::ScopedPrompts prompts;
+        {
+            const basic::ScriptedCall script;
+            QVERIFY(basic::ScriptedCall::active());
+            QVERIFY(!basic::ScriptedCall::unattended());
+            prompt(basicGui::prompts());
+            QCOMPARE(script.notices(), QStringList());
+        }
+        {
+            const basic::ScriptedCall command(basic::ScriptedCall::Attendance::Unattended);
+            const basic::UserWait windowsWait;
+            QVERIFY(!basic::ScriptedCall::unattended());
+            prompt(basicGui::prompts());
+        }
+        QCOMPARE(prompts.askedTitles().size(), 2);
+    }
+
+    // The answer an unattended question takes is the one Escape gives in Qt's own message box;
+    // a box that Escape cannot close answers No when it has it, else no button.
+    void theUnattendedAnswerIsTheEscapeButton_data()
+    {
+        QTest::addColumn<int>("buttons");
+        using B = QMessageBox;
+        const QList<QPair<const char*, QMessageBox::StandardButtons>> sets {
+            {"Yes No", B::Yes | B::No}, {"Yes No Cancel", B::Yes | B::No | B::Cancel},
+            {"Ok Cancel", B::Ok | B::Cancel},
+            {"Save Discard Cancel", B::Save | B::Discard | B::Cancel},
+            {"Yes Abort", B::Yes | B::Abort},
+            {"Yes YesToAll No Abort", B::Yes | B::YesToAll | B::No | B::Abort},
+            {"Yes YesToAll No Cancel", B::Yes | B::YesToAll | B::No | B::Cancel},
+            {"Yes No NoToAll", B::Yes | B::No | B::NoToAll},
+            {"Yes YesToAll No NoToAll", B::Yes | B::YesToAll | B::No | B::NoToAll},
+            {"Abort Retry Ignore", B::Abort | B::Retry | B::Ignore}, {"Ok Close", B::Ok | B::Close},
+            {"Save Discard", B::Save | B::Discard}, {"Yes YesToAll", B::Yes | B::YesToAll}};
+        for (const auto& [name, set] : sets)
+            QTest::newRow(name) << int(set);
+    }
+    void theUnattendedAnswerIsTheEscapeButton()
+    {
+        QFETCH(int, buttons);
+        const auto set = QMessageBox::StandardButtons(buttons);
+        int escaped = -2;
+        {
+            basicGui::IPromptService* tests = basicGui::setPromptService(nullptr);
+            const auto restore = qScopeGuard([tests] { basicGui::setPromptService(tests); });
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Q"), QStringLiteral("?"), set);
+            whenModal<QMessageBox>([](QMessageBox* shown) {
+                QTest::keyClick(shown, Qt::Key_Escape);
+                QTimer::singleShot(100, shown, [shown] {
+                    if (shown->isVisible())
+                        shown->done(int(QMessageBox::NoButton));
+                });
+            });
+            escaped = box.exec();
+        }
+        if (escaped == int(QMessageBox::NoButton) && (set & QMessageBox::No))
+            escaped = int(QMessageBox::No);
+        testSupport::ScopedPrompts prompts;
+        const basic::ScriptedCall command(basic::ScriptedCall::Attendance::Unattended);
+        QCOMPARE(int(basicGui::question(nullptr, QStringLiteral("Q"), QStringLiteral("?"), set)),
+            escaped);
     }
 
     // Every prompt is the user's wait while it runs, the chooser as the message box.
