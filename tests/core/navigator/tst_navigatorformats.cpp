@@ -234,12 +234,15 @@ private slots:
                              << "ppl" << false << schedule << imported << "pro-Plan PPL";
         QTest::newRow("Asta") << "plan.pp"
                               << "astapp" << false << schedule << imported << "Asta Powerproject";
+        // A bill is named with its items, a model to look at it is not.
         QTest::newRow("GAEB") << "boq.x83"
-                              << "gaeb" << false << int(Document::KindWorkScope) << imported
+                              << "gaeb" << false << int(Document::KindWorkScope)
+                              << "Bill of quantities imported: boq.x83, 0 items."
                               << "GAEB";
         QTest::newRow("GAEB invoice")
             << "bill.x89"
-            << "gaeb" << false << int(Document::KindWorkScope) << imported << "GAEB";
+            << "gaeb" << false << int(Document::KindWorkScope)
+            << "Bill of quantities imported: bill.x89, 0 items." << "GAEB";
     }
     void addedFileReachesItsImporter()
     {
