@@ -39,7 +39,7 @@ using namespace windowTests;
 
 namespace {
 
-// The sample as it opens: one model, one schedule, no bill of quantities.
+// The counts of the project page a coordinator follows.
 struct PageCounts
 {
     int documents = 0;
@@ -191,7 +191,8 @@ private slots:
         const QString project = fixture.fileName();
         xqtgl::xQGLWidget* view = window.getGLWidget();
         PageCounts counts = PageCounts::of(window);
-        QCOMPARE(text(counts), text({1, 1, 1, 0}));
+        // The house, its schedule and the empty bill every project starts with.
+        QCOMPARE(text(counts), text({3, 1, 1, 1}));
         keepPicture(QStringLiteral("day-00-opened"));
 
         const QVariantMap open {{QStringLiteral("pushButtonOpen"), true}};
@@ -262,12 +263,13 @@ private slots:
         QVERIFY(clashes && clashes->isVisible());
         clashes->onCreateRunClicked();
         domainGeometry3D::Project& geometry = *window.getNavigator().getDomainGeometry()->getProject();
+        // The elements whose names end so, chosen in the view.
         const auto chooseInView = [&geometry](const QString& name) {
             QList<domainGeometry3D::GeometricElement*> elements;
             geometry.getAllGeometricElements(elements);
             QList<model::Element*> named;
             for (domainGeometry3D::GeometricElement* element : qAsConst(elements)) {
-                if (element->getName() == name)
+                if (element->getName().endsWith(name, Qt::CaseInsensitive))
                     named.append(element);
             }
             geometry.setSelectedAll(false);
@@ -276,7 +278,7 @@ private slots:
         };
         QCOMPARE(chooseInView(QStringLiteral("West wall")), 1);
         clashes->detailsWidget()->onAddLeftElementClicked();
-        QVERIFY(chooseInView(QStringLiteral("Roof")) > 0);
+        QCOMPARE(chooseInView(QStringLiteral("roof")), 2);
         clashes->detailsWidget()->onAddRightElementClicked();
         clashes->calcSelectedRuns();
         const QString output = clashes->outputText();
@@ -296,7 +298,8 @@ private slots:
         text.start(QStringLiteral("pdftotext"), {report, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(30000));
         const QString pages = QString::fromUtf8(text.readAllStandardOutput());
-        QVERIFY2(pages.contains(QStringLiteral("West wall")) && pages.contains(QStringLiteral("Roof")),
+        QVERIFY2(pages.contains(QStringLiteral("CLASH [1]: West wall - North roof"))
+                && pages.contains(QStringLiteral("CLASH [2]: West wall - South roof")),
             qPrintable(pages));
     }
 
