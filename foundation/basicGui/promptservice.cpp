@@ -3,6 +3,7 @@
 #include <basic/scriptedcall.h>
 #include <basic/userwait.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPointer>
 
 namespace basicGui {
 namespace {
@@ -167,6 +169,29 @@ bool offersNoChoice(QMessageBox::StandardButtons buttons)
     return (value & (value - 1)) == 0;
 }
 
+// The time a prompt waits for the user, which is not the running script's time. Without a
+// window manager nobody gives the input focus back when the prompt's window closes: the window
+// that was active before takes it again, so that its keys keep working.
+class UsersTurn
+{
+public:
+    UsersTurn()
+        : m_active(QApplication::activeWindow())
+    {
+    }
+    ~UsersTurn()
+    {
+        if (m_active && m_active->isVisible() && QApplication::activeWindow() != m_active)
+            m_active->activateWindow();
+    }
+    UsersTurn(const UsersTurn&) = delete;
+    UsersTurn& operator=(const UsersTurn&) = delete;
+
+private:
+    basic::UserWait m_wait;
+    QPointer<QWidget> m_active;
+};
+
 // Hands every prompt to the service in force, timed as the user's wait.
 class WaitingPromptService : public IPromptService
 {
@@ -179,7 +204,7 @@ public:
             notice(parent, icon, title, text);
             return QMessageBox::StandardButton(uint(buttons));
         }
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().message(parent, icon, title, text, buttons, defaultButton);
     }
 
@@ -192,80 +217,80 @@ public:
     QString openFileName(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().openFileName(parent, caption, dir, filter);
     }
 
     QStringList openFileNames(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().openFileNames(parent, caption, dir, filter);
     }
 
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
         const QString& filter, QString* selectedFilter) override
     {
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().saveFileName(parent, caption, dir, filter, selectedFilter);
     }
 
     QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override
     {
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().existingDirectory(parent, caption, dir);
     }
 
     QString text(QWidget* parent, const QString& title, const QString& label, const QString& value,
         bool* ok) override
     {
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().text(parent, title, label, value, ok);
     }
 
     QString item(QWidget* parent, const QString& title, const QString& label,
         const QStringList& items, int current, bool editable, bool* ok) override
     {
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().item(parent, title, label, items, current, editable, ok);
     }
 
     int integer(QWidget* parent, const QString& title, const QString& label, int value, int minimum,
         int maximum, bool* ok) override
     {
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().integer(parent, title, label, value, minimum, maximum, ok);
     }
 
     double number(QWidget* parent, const QString& title, const QString& label, double value,
         double minimum, double maximum, int decimals, bool* ok) override
     {
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().number(parent, title, label, value, minimum, maximum, decimals, ok);
     }
 
     bool pageSetup(QWidget* parent, QPrinter* printer) override
     {
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().pageSetup(parent, printer);
     }
 
     bool print(QWidget* parent, const QString& title, QPrinter* printer) override
     {
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().print(parent, title, printer);
     }
 
     void printPreview(QWidget* parent, QPrinter* printer, const QSize& size,
         const std::function<void(QPrinter*)>& paint) override
     {
-        basic::UserWait wait;
+        const UsersTurn turn;
         inForce().printPreview(parent, printer, size, paint);
     }
 
     int runDialog(QDialog* dialog) override
     {
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().runDialog(dialog);
     }
 };

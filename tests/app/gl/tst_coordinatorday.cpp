@@ -447,6 +447,9 @@ private slots:
         });
         pressInMainMenu(window, window.mainMenu->ui.pushButtonBack);
         QVERIFY(window.panelState() != 1);
+        // The window the question stood over has the keys again, with or without a window
+        // manager to give them back.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&window));
         QCOMPARE(fixture.fileName(), project);
 
         answer([](SaveProjectWidget* question) {
@@ -456,6 +459,7 @@ private slots:
         QTRY_COMPARE(window.panelState(), 1);
         QVERIFY(fixture.fileName().isEmpty());
         settle();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&window));
         keepPicture(QStringLiteral("start-page-after-save"));
 
         QQuickWidget* list = window.projectListPage->ui.declarativeView;
@@ -469,7 +473,6 @@ private slots:
         QTest::mouseClick(list, Qt::LeftButton, {}, second);
         QTRY_COMPARE(shown.count(), 1);
         QCOMPARE(grid->property("currentIndex").toInt(), 1);
-        list->setFocus();
         QTest::keyClick(list, Qt::Key_Up);
         QTRY_COMPARE(grid->property("currentIndex").toInt(), 0);
         static QTouchDevice* finger = QTest::createTouchDevice();
