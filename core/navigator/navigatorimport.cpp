@@ -153,7 +153,7 @@ domainBim::ImportOptions NavigatorProject::importGaeb(const QString& file,
     const auto* bill = dynamic_cast<const domainWorkScope::WorkScopeModel*>(run.model.get());
     const QString line = bill
         ? tr("Bill of quantities imported: %1, %n item(s).", nullptr, itemCount(*bill))
-              .arg(bill->getName().isEmpty() ? QFileInfo(file).fileName() : bill->getName())
+              .arg(bill->getName())
         : QString();
     model::IModel* added = addImport(run, line);
     model = dynamic_cast<domainWorkScope::WorkScopeModel*>(added);

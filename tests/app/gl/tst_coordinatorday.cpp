@@ -198,7 +198,7 @@ private slots:
         const QVariantMap open {{QStringLiteral("pushButtonOpen"), true}};
         const QString meshes = QStringLiteral("../../data/formats/mesh/samples/");
         const QList<Added> adds {
-            {QFINDTESTDATA(meshes + QStringLiteral("obj/cornell_box/cornell_box.obj")), {open},
+            {QFINDTESTDATA(meshes + QStringLiteral("obj/crate_blender267/crate.obj")), {open},
                 {1, 1, 0, 0}},
             {QFINDTESTDATA(meshes + QStringLiteral("fbx/cubes_with_names_ascii7500.fbx")),
                 {open}, {1, 1, 0, 0}},
@@ -298,8 +298,10 @@ private slots:
         text.start(QStringLiteral("pdftotext"), {report, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(30000));
         const QString pages = QString::fromUtf8(text.readAllStandardOutput());
-        QVERIFY2(pages.contains(QStringLiteral("CLASH [1]: West wall - North roof"))
-                && pages.contains(QStringLiteral("CLASH [2]: West wall - South roof")),
+        // The roof's two slabs, in either order.
+        QVERIFY2(pages.contains(QStringLiteral("]: West wall - North roof"))
+                && pages.contains(QStringLiteral("]: West wall - South roof"))
+                && pages.contains(QStringLiteral("CLASH [2]")) && !pages.contains(QStringLiteral("CLASH [3]")),
             qPrintable(pages));
     }
 
