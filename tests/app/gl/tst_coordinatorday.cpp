@@ -427,20 +427,23 @@ private slots:
     {
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
+        // Another project on the start page, written before the sample opens.
+        const QString other = writeProjectFile(fixture.projects, QStringLiteral("Other.pfs"));
         if (!openSampleFullScreen(fixture))
             return;
         const QString project = fixture.fileName();
-        window.getProjectListModel().addProject(
-            writeProjectFile(fixture.projects, QStringLiteral("Other.pfs")));
+        window.getProjectListModel().addProject(other);
         window.saveViewpointByName(QStringLiteral("Changed"));
         settle();
+        keepPicture(QStringLiteral("before-close"));
 
         const RealPrompts real;
-        const auto answer = [](const std::function<void(SaveProjectWidget*)>& act) {
-            QTimer::singleShot(300, [act] {
+        int questions = 0;
+        const auto answer = [&questions](const std::function<void(SaveProjectWidget*)>& act) {
+            QTimer::singleShot(300, [act, &questions] {
                 auto* question = qobject_cast<SaveProjectWidget*>(QApplication::activeModalWidget());
                 QVERIFY(question && question->isVisible());
-                keepPicture(QStringLiteral("save-question"));
+                keepPicture(QStringLiteral("save-question-%1").arg(++questions));
                 act(question);
             });
         };
