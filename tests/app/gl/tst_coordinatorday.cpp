@@ -22,8 +22,6 @@
 #include <testSupport/testregistry.h>
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QQuickItem>
@@ -53,11 +51,6 @@ struct PageCounts
             pageCount(window, QStringLiteral("Models")),
             pageCount(window, QStringLiteral("Schedules")),
             pageCount(window, QStringLiteral("Bills of quantities"))};
-    }
-    bool operator==(const PageCounts& other) const
-    {
-        return documents == other.documents && models == other.models
-            && schedules == other.schedules && bills == other.bills;
     }
 };
 
@@ -142,7 +135,8 @@ private:
     basicGui::IPromptService* m_previous;
 };
 
-// The answers of the fixture, but notices shown as the program shows them.
+// The answers of the fixture, but notices shown as the program shows them too (their texts
+// reach the script's answer twice).
 class ShownNotices : public testSupport::ScopedPrompts
 {
 public:
