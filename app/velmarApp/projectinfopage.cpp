@@ -41,6 +41,15 @@ int modelCount(const domainBim::DocumentModel& documents)
     return count;
 }
 
+// The bills of quantities of the project's documents.
+int billCount(const domainBim::DocumentModel& documents)
+{
+    const QList<domainBim::Document*> listed = documents.getDocuments();
+    return int(std::count_if(listed.cbegin(), listed.cend(), [](const domainBim::Document* document) {
+        return document->kind == domainBim::Document::KindWorkScope;
+    }));
+}
+
 // Every model and data file of the project's document list (a bill of quantities, a schedule
 // or a model alike), the pins' own model not among them.
 int documentCount(const domainBim::DocumentModel& documents)
@@ -135,6 +144,7 @@ void ProjectInfoPage::showProject(velmarCore::NavigatorProject& navigator)
     html += row(tr("Notes"), QString::number(notes ? notes->itemCount() : 0));
     html += row(
         tr("Schedules"), QString::number(activities ? activities->getTaskModels().size() : 0));
+    html += row(tr("Bills of quantities"), QString::number(billCount(*navigator.getDocumentModel())));
     html += row(tr("File"), info.getFileName());
     html += QStringLiteral("</table><p><b>") + tr("Where to start").toHtmlEscaped()
         + QStringLiteral("</b></p><ul>");

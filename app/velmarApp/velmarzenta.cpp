@@ -168,12 +168,13 @@ velmarZenta::~velmarZenta()
     delete stateMachine;
     if (viewpointsPanel && imageProvider)
         viewpointsPanel->view()->engine()->removeImageProvider(QStringLiteral("vp"));
-    // The clash panel restores the view's colours when it is hidden: it goes while the clash
-    // project it reads is there, not with the window's children after the navigator.
-    if (clashPanel)
+    // The clash page gives the view its objects back when it is hidden: it goes while the
+    // navigator's clash and geometry projects stand.
+    if (clashPanel) {
         navigator.getDomainClashDetection()->setClashPanel(nullptr);
-    delete clashPanel;
-    clashPanel = nullptr;
+        delete clashPanel;
+        clashPanel = nullptr;
+    }
     // The schedule panel watches the activities project and the view: it goes before both.
     navigator.getDomainActivities()->setSimulationPanel(nullptr);
     delete activitiesPanel;

@@ -2,12 +2,14 @@
 
 #include <domainActivities/taskmodel.h>
 
+#include <domainWorkScope/workscopeitem.h>
 #include <domainWorkScope/workscopemodel.h>
 
 #include <domainGeometry3D/geometrymodel.h>
 
 #include <model/metadata.h>
 #include <model/model.h>
+#include <model/repository.h>
 
 #include <basicGui/promptservice.h>
 
@@ -34,6 +36,17 @@ void stampPointCloud(model::IModel& cloud, const QString& file, const QString& n
     metaData.setExportCreated(QFileInfo(file).lastModified());
     metaData.setExportFileName(file);
     cloud.setName(name);
+}
+
+// The items of the bill that are priced and quantified, its categories and texts aside.
+int itemCount(const domainWorkScope::WorkScopeModel& bill)
+{
+    int items = 0;
+    for (const model::Element* element : bill.getRepository()->getObjects()) {
+        const auto* item = dynamic_cast<const domainWorkScope::WorkScopeItem*>(element);
+        items += item && item->getKind() == domainWorkScope::WorkScopeItem::Item ? 1 : 0;
+    }
+    return items;
 }
 
 } // namespace
@@ -136,7 +149,13 @@ domainBim::ImportOptions NavigatorProject::importGaeb(const QString& file,
     domainBim::ImportOptions given = options;
     given.importedBy = getAppConfig().userName;
     ModelImport run = runImporter(QStringLiteral("gaeb"), tr("GAEB"), file, given, interactive);
-    model::IModel* added = addImport(run, tr("Model imported."));
+    // The line names what joined the project: a bill with its items, no model to look at.
+    const auto* bill = dynamic_cast<const domainWorkScope::WorkScopeModel*>(run.model.get());
+    const QString line = bill
+        ? tr("Bill of quantities imported: %1, %n item(s).", nullptr, itemCount(*bill))
+              .arg(bill->getName())
+        : QString();
+    model::IModel* added = addImport(run, line);
     model = dynamic_cast<domainWorkScope::WorkScopeModel*>(added);
     status = run.status;
     return added ? run.options : given;

@@ -3,6 +3,7 @@
 #include <basic/scriptedcall.h>
 #include <basic/userwait.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPointer>
 
 namespace basicGui {
 namespace {
@@ -249,6 +251,29 @@ QString dialogNotOpened(const QString& title)
         .arg(title);
 }
 
+// The time a prompt waits for the user, which is not the running script's time. Without a
+// window manager nobody gives the input focus back when the prompt's window closes: the window
+// that was active before takes it again, so that its keys keep working.
+class UsersTurn
+{
+public:
+    UsersTurn()
+        : m_active(QApplication::activeWindow())
+    {
+    }
+    ~UsersTurn()
+    {
+        if (m_active && m_active->isVisible() && QApplication::activeWindow() != m_active)
+            m_active->activateWindow();
+    }
+    UsersTurn(const UsersTurn&) = delete;
+    UsersTurn& operator=(const UsersTurn&) = delete;
+
+private:
+    basic::UserWait m_wait;
+    QPointer<QWidget> m_active;
+};
+
 // Hands every prompt to the service in force, timed as the user's wait. In an unattended call
 // nothing is handed on: a notice is shown without being run, every other prompt answers as
 // cancelled at once and names itself in the call.
@@ -268,7 +293,7 @@ public:
             basic::ScriptedCall::note(questionNotAsked(title, text, answer));
             return answer;
         }
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().message(parent, icon, title, text, buttons, defaultButton);
     }
 
@@ -283,7 +308,7 @@ public:
     {
         if (noChooserUnattended(caption, dir, filter))
             return QString();
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().openFileName(parent, caption, dir, filter);
     }
 
@@ -292,7 +317,7 @@ public:
     {
         if (noChooserUnattended(caption, dir, filter))
             return QStringList();
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().openFileNames(parent, caption, dir, filter);
     }
 
@@ -301,7 +326,7 @@ public:
     {
         if (noChooserUnattended(caption, dir, filter))
             return QString();
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().saveFileName(parent, caption, dir, filter, selectedFilter);
     }
 
@@ -309,7 +334,7 @@ public:
     {
         if (noChooserUnattended(caption, dir, QString()))
             return QString();
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().existingDirectory(parent, caption, dir);
     }
 
@@ -318,7 +343,7 @@ public:
     {
         if (cancelledUnattended(titled(title, label), ok))
             return QString();
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().text(parent, title, label, value, ok);
     }
 
@@ -327,7 +352,7 @@ public:
     {
         if (cancelledUnattended(titled(title, label), ok))
             return QString();
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().item(parent, title, label, items, current, editable, ok);
     }
 
@@ -336,7 +361,7 @@ public:
     {
         if (cancelledUnattended(titled(title, label), ok))
             return value;
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().integer(parent, title, label, value, minimum, maximum, ok);
     }
 
@@ -345,7 +370,7 @@ public:
     {
         if (cancelledUnattended(titled(title, label), ok))
             return value;
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().number(parent, title, label, value, minimum, maximum, decimals, ok);
     }
 
@@ -353,7 +378,7 @@ public:
     {
         if (cancelledUnattended(QCoreApplication::translate("basicGui::prompts", "Page Setup")))
             return false;
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().pageSetup(parent, printer);
     }
 
@@ -361,7 +386,7 @@ public:
     {
         if (cancelledUnattended(title))
             return false;
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().print(parent, title, printer);
     }
 
@@ -370,7 +395,7 @@ public:
     {
         if (cancelledUnattended(QCoreApplication::translate("basicGui::prompts", "Print Preview")))
             return;
-        basic::UserWait wait;
+        const UsersTurn turn;
         inForce().printPreview(parent, printer, size, paint);
     }
 
@@ -380,7 +405,7 @@ public:
             dialog->reject();
             return dialog->result();
         }
-        basic::UserWait wait;
+        const UsersTurn turn;
         return inForce().runDialog(dialog);
     }
 

@@ -1,6 +1,5 @@
-#include "../windowfixture.h"
-#include "samplecopy.h"
 #include "viewpointer.h"
+#include "windowwalk.h"
 
 #include <velmarApp/commentswidget.h>
 #include <velmarApp/datasheetwidget.h>
@@ -59,16 +58,6 @@ namespace {
 constexpr int HouseObjects = 35;
 constexpr int HouseContainers = 11;
 
-// The number of the project page's row of that label, -1 when the page has no such row.
-int pageCount(const velmarZenta& window, const QString& label)
-{
-    const QString page = window.projectInfoPage->browser()->toPlainText();
-    const QRegularExpressionMatch match
-        = QRegularExpression(QStringLiteral("(^|\\n)%1\\s+(\\d+)").arg(QRegularExpression::escape(label)))
-              .match(page);
-    return match.hasMatch() ? match.captured(2).toInt() : -1;
-}
-
 QString ifcNameOf(domainGeometry3D::Project& geometry, model::Element* element)
 {
     return geometry
@@ -123,7 +112,6 @@ QPoint southFaceOf(xqtgl::xQGLWidget* view, domainGeometry3D::GeometricElement* 
         box.minY, box.minZ + (box.maxZ - box.minZ) * up));
 }
 
-
 } // namespace
 
 // The README's walk through the sample project, step after step, through the main window as
@@ -148,11 +136,9 @@ private slots:
         const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
-        openSampleCopy(fixture);
-        if (QTest::currentTestFailed())
-            return;
         // As the program starts: the window fills the screen.
-        fillTheScreen(window);
+        if (!openSampleFullScreen(fixture))
+            return;
         xqtgl::xQGLWidget* view = window.getGLWidget();
         velmarCore::NavigatorProject& navigator = window.getNavigator();
         domainGeometry3D::Project& geometry = *navigator.getDomainGeometry()->getProject();
@@ -262,19 +248,9 @@ private slots:
         keepPicture(QStringLiteral("08-notes"));
 
         // SCRIPTS: each answers below the list.
-        pressInMainMenu(window, window.mainMenu->ui.toolButtonScripts);
-        ScriptsWidget* scripts = window.scriptsWindow;
-        QVERIFY(scripts && scripts->isVisible());
-        QStringList names;
-        for (const velmarCore::ScriptEntry& script : navigator.getScriptingModel().getScripts())
-            names << script.name;
-        const auto run = [&](const QString& name) {
-            scripts->console->clear();
-            scripts->scriptList->setCurrentIndex(
-                scripts->scriptList->model()->index(names.indexOf(name), 0));
-            QTest::mouseClick(scripts->runButton, Qt::LeftButton);
-            return scripts->console->toPlainText();
-        };
+        ScriptsRun scripts(window);
+        QVERIFY(scripts.widget() && scripts.widget()->isVisible());
+        const auto run = [&scripts](const QString& name) { return scripts.run(name); };
         QCOMPARE(run(QStringLiteral("Select the walls")),
             QStringLiteral("> Select the walls\nWalls selected: 4"));
         QVERIFY(run(QStringLiteral("Colour by type")).contains(QStringLiteral("IfcWall")));
@@ -307,7 +283,7 @@ private slots:
             qPrintable(window.ui.labelProgress->text()));
         // Whether the program also showed the reason in a box is not the walk's question.
         fixture.prompts.clear();
-        scripts->closeButton->click();
+        scripts.close();
         window.home();
         settle();
         QCOMPARE(pageCount(window, QStringLiteral("Models")), 2);

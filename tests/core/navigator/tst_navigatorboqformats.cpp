@@ -117,8 +117,15 @@ private slots:
                 ? 1
                 : 0;
         }
-        QVERIFY(items > 0);
+        QVERIFY(items > 1);
         QCOMPARE(quantities > 0, quantified);
+        // The add names the bill and its items.
+        const QString line = QStringLiteral("Bill of quantities imported: %1, %2 items.")
+                                 .arg(bill->getName())
+                                 .arg(items);
+        QVERIFY2(project.progress.messages.contains(line),
+            qPrintable(project.progress.messages.join(QLatin1Char('\n'))));
+        QVERIFY(!project.progress.messages.contains(QStringLiteral("Model imported.")));
         QCOMPARE(project.changeTexts(),
             QStringList({QStringLiteral("Bill of Quantity added: [%1]").arg(path)}));
     }

@@ -234,12 +234,15 @@ private slots:
                              << "ppl" << false << schedule << imported << "pro-Plan PPL";
         QTest::newRow("Asta") << "plan.pp"
                               << "astapp" << false << schedule << imported << "Asta Powerproject";
+        // A bill is named with its items, a model to look at it is not.
         QTest::newRow("GAEB") << "boq.x83"
-                              << "gaeb" << false << int(Document::KindWorkScope) << imported
+                              << "gaeb" << false << int(Document::KindWorkScope)
+                              << "Bill of quantities imported: newBoQModel, 0 items."
                               << "GAEB";
         QTest::newRow("GAEB invoice")
             << "bill.x89"
-            << "gaeb" << false << int(Document::KindWorkScope) << imported << "GAEB";
+            << "gaeb" << false << int(Document::KindWorkScope)
+            << "Bill of quantities imported: newBoQModel, 0 items." << "GAEB";
     }
     void addedFileReachesItsImporter()
     {
@@ -261,7 +264,8 @@ private slots:
             project.calls.first().options.importedBy.isEmpty(), kind == Document::KindSchedule);
         QCOMPARE(project.documentCount(), 1);
         QCOMPARE(int(project.navigator.getDocumentModel()->getDocuments().first()->kind), kind);
-        QVERIFY(project.progress.messages.contains(line));
+        QVERIFY2(project.progress.messages.contains(line),
+            qPrintable(project.progress.messages.join(QLatin1Char('\n'))));
         QVERIFY(project.changeTexts().first().endsWith(QStringLiteral("[%1]").arg(path)));
         QVERIFY(!project.changeTexts().first().contains(QLatin1String("could not")));
         QVERIFY(!project.prompts.askedTitles().contains(QStringLiteral("Import Error")));
