@@ -399,9 +399,9 @@ QString DataDWG::findExternalReference(const Block* block)
     if (answer == QMessageBox::NoToAll) {
         skipMissingXrefs = true;
     } else if (answer == QMessageBox::Yes) {
-        candidate = basicGui::prompts().openFileName(nullptr,
-            tr("Open XRef file [%1]").arg(fileName), fileInfo.absolutePath(),
-            QStringLiteral("AutoCAD (*.dwg *.dxf)"));
+        candidate
+            = basicGui::prompts().openFileName(nullptr, tr("Open XRef file [%1]").arg(fileName),
+                fileInfo.absolutePath(), QStringLiteral("AutoCAD (*.dwg *.dxf)"));
         if (!candidate.isEmpty()) {
             const QString folder = QFileInfo(candidate).absolutePath();
             if (!xrefFolders.contains(folder))

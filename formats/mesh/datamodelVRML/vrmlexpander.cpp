@@ -109,8 +109,7 @@ QVector<int> matchBrackets(const QStringList& tokens)
     return match;
 }
 
-bool tokenizeFile(
-    const basic::FolderPath& path, int fileIndex, TokenStream& out, bool& inString)
+bool tokenizeFile(const basic::FolderPath& path, int fileIndex, TokenStream& out, bool& inString)
 {
     QFile file(path.path());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -343,8 +342,7 @@ void SceneExpander::refuseInline(const QString& url, const QString& reason)
     ++m_notRead[QStringLiteral("Inline")];
 }
 
-basic::FolderPath SceneExpander::inlineFile(
-    const QString& url, int fromFile, QString& reason) const
+basic::FolderPath SceneExpander::inlineFile(const QString& url, int fromFile, QString& reason) const
 {
     QString name = url;
     name.remove(QLatin1Char('"'));

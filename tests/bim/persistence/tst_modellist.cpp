@@ -60,8 +60,7 @@ struct ListFixture : bimTestSupport::PersistenceFixture
         row.isDomainModel
             = [](const model::IModel* m) { return dynamic_cast<const ClashDetectionModel*>(m); };
         ClashDetectionProject* target = clashProject();
-        row.readModelFile
-            = [target](const basic::FolderPath& path, int& status) -> model::IModel* {
+        row.readModelFile = [target](const basic::FolderPath& path, int& status) -> model::IModel* {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
                 status = -1;
@@ -299,8 +298,7 @@ private slots:
                             "not read!",
                    "Model file [/etc/two.mod] lies outside the project folder and is not read!"});
         QTest::newRow("name through a link out of the folder")
-            << QByteArray("<l><model><file>out/three.mod</file></model></l>") << -1
-            << QStringList()
+            << QByteArray("<l><model><file>out/three.mod</file></model></l>") << -1 << QStringList()
             << QStringList(
                    {"Model file [out/three.mod] lies outside the project folder and is not read!"});
         QTest::newRow("one model in two files")

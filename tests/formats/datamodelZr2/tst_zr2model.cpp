@@ -255,8 +255,8 @@ private slots:
         file << qint32(2) << qint32(2) << QString("near") << qint32(0) << QString("far")
              << qint32(1) << qint32(3) << qint32(2);
         QByteArray bytes = file.bytes() + material("near", "##TEXTUREFILE##inside.png")
-            + material("far",
-                "##TEXTUREFILE##" + far.arg(QFileInfo(folder.path()).fileName()).toUtf8());
+            + material(
+                "far", "##TEXTUREFILE##" + far.arg(QFileInfo(folder.path()).fileName()).toUtf8());
         HandMadeFile rest;
         rest << qint32(4) << qint32(0) << qint32(5) << qint32(0) << qint32(6) << qint32(601)
              << qint32(0) << qint32(602) << qint32(0) << qint32(7);

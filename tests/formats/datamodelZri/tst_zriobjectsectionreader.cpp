@@ -371,8 +371,8 @@ private slots:
         QTest::newRow("leading out and back")
             << QByteArray("<texfile>images/../../outside.png</texfile>") << false;
         QTest::newRow("absolute") << QByteArray("<texfile>@OUTSIDE@</texfile>") << false;
-        QTest::newRow("through a link") << QByteArray("<texfile>out/outside.png</texfile>")
-                                        << false;
+        QTest::newRow("through a link")
+            << QByteArray("<texfile>out/outside.png</texfile>") << false;
         QTest::newRow("missing") << QByteArray("<texfile>images/none.png</texfile>") << false;
         QTest::newRow("undecodable data") << QByteArray("<tex>zz12</tex>") << false;
     }

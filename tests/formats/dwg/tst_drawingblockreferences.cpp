@@ -513,18 +513,22 @@ private slots:
         QTest::addColumn<QString>("placed");
         QTest::addColumn<bool>("merged");
         // "%1" stands for the folder above the drawing's, "%2" for the drawing's.
-        QTest::newRow("beside") << "xref_part.dxf" << "host/xref_part.dxf" << true;
-        QTest::newRow("below") << "parts/xref_part.dxf" << "host/parts/xref_part.dxf" << true;
-        QTest::newRow("absolute inside")
-            << "%2/parts/xref_part.dxf" << "host/parts/xref_part.dxf" << true;
-        QTest::newRow("Windows path, the name beside")
-            << "C:\\drawings\\xref_part.dxf" << "host/xref_part.dxf" << true;
-        QTest::newRow("climbing out") << "../xref_part.dxf" << "xref_part.dxf" << false;
-        QTest::newRow("climbing out with backslashes")
-            << "..\\xref_part.dxf" << "xref_part.dxf" << false;
-        QTest::newRow("climbing out and back")
-            << "parts/../../xref_part.dxf" << "xref_part.dxf" << false;
-        QTest::newRow("absolute outside") << "%1/xref_part.dxf" << "xref_part.dxf" << false;
+        QTest::newRow("beside") << "xref_part.dxf"
+                                << "host/xref_part.dxf" << true;
+        QTest::newRow("below") << "parts/xref_part.dxf"
+                               << "host/parts/xref_part.dxf" << true;
+        QTest::newRow("absolute inside") << "%2/parts/xref_part.dxf"
+                                         << "host/parts/xref_part.dxf" << true;
+        QTest::newRow("Windows path, the name beside") << "C:\\drawings\\xref_part.dxf"
+                                                       << "host/xref_part.dxf" << true;
+        QTest::newRow("climbing out") << "../xref_part.dxf"
+                                      << "xref_part.dxf" << false;
+        QTest::newRow("climbing out with backslashes") << "..\\xref_part.dxf"
+                                                       << "xref_part.dxf" << false;
+        QTest::newRow("climbing out and back") << "parts/../../xref_part.dxf"
+                                               << "xref_part.dxf" << false;
+        QTest::newRow("absolute outside") << "%1/xref_part.dxf"
+                                          << "xref_part.dxf" << false;
     }
     void referencesLeavingTheFolderAreNotRead()
     {
