@@ -63,6 +63,14 @@ function(velmar_add_library name)
     target_include_directories(${name} PUBLIC ${parent_dir})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     target_precompile_headers(${name} REUSE_FROM velmarLibraryPch)
+    # The file formats' libraries reach a repository only through model::addFileObject.
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    if(folder MATCHES "^formats/")
+        add_custom_command(TARGET ${name} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:${name}>
+                -P ${CMAKE_SOURCE_DIR}/cmake/CheckReaderAdditions.cmake
+            VERBATIM)
+    endif()
 endfunction()
 
 # What a GL test changes in the environment of its run: the X server that xvfb-run starts,

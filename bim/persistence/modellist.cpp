@@ -6,6 +6,7 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
 #include <model/element.h>
@@ -235,11 +236,11 @@ void ModelList::readImmediateEntry(QXmlStreamReader& reader, const QString& fold
             const QString name = reader.readElementText().trimmed();
             if (fromDatabase || reader.hasError())
                 continue;
-            if (isListedFile(name) || isOutsideFolder(name, status))
+            basic::FolderPath file;
+            if (isListedFile(name) || isOutsideFolder(folder, name, file, status))
                 return;
             int readStatus = 0;
-            model::IModel* model
-                = m_domain.readModelFile(folder + QLatin1Char('/') + name, readStatus);
+            model::IModel* model = m_domain.readModelFile(file, readStatus);
             mergeStatus(status, readStatus);
             keepUnread(folder, name, QString(), readStatus, model);
             if (model)
@@ -253,6 +254,7 @@ void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folde
     const bool billOfQuantities
         = m_domain.entryForm == ModelListDomain::EntryForm::BillOfQuantities;
     QString name;
+    basic::FolderPath file;
     QString json;
     while (!isEndOf(reader, modelElement)) {
         // An entry cut off by the end of the document or an error reads nothing.
@@ -261,7 +263,8 @@ void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folde
         reader.readNext();
         if (isStartOf(reader, fileElement)) {
             name = reader.readElementText().trimmed();
-            if ((!billOfQuantities && isListedFile(name)) || isOutsideFolder(name, status))
+            if ((!billOfQuantities && isListedFile(name))
+                || isOutsideFolder(folder, name, file, status))
                 return;
         } else if (isStartOf(reader, metadataElement)) {
             json = readCdataText(reader, metadataElement);
@@ -289,12 +292,11 @@ void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folde
     model::IModel* model = nullptr;
     if (!name.isEmpty()) {
         // A file that the document list could not read either is not read a second time.
-        const QString path = folder + QLatin1Char('/') + name;
         readStatus = 0;
-        if (billOfQuantities && model::isUnreadFile(path))
+        if (billOfQuantities && model::isUnreadFile(file))
             readStatus = -1;
         else
-            model = m_domain.readModelFile(path, readStatus);
+            model = m_domain.readModelFile(file, readStatus);
         keepUnread(folder, name, json, readStatus, model);
     }
     mergeStatus(status, readStatus);
@@ -324,9 +326,11 @@ bool ModelList::isListedFile(const QString& name) const
     return false;
 }
 
-bool ModelList::isOutsideFolder(const QString& name, int& status) const
+bool ModelList::isOutsideFolder(
+    const QString& folder, const QString& name, basic::FolderPath& file, int& status) const
 {
-    if (name.isEmpty() || staysInsideFolder(name))
+    file = basic::pathInFolder(folder, name);
+    if (name.isEmpty() || !file.isEmpty())
         return false;
     m_domain.bimProject->progressError(
         tr("Model file [%1] lies outside the project folder and is not read!").arg(name));

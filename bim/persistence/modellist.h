@@ -12,6 +12,8 @@
 // A group's readProject and writeProject hand the filled row to ModelList::readProject and
 // ModelList::writeProject.
 
+#include <basic/fileutils.h>
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
@@ -89,8 +91,9 @@ struct ModelListDomain
 
     // True for the models of the domain's model class.
     std::function<bool(const model::IModel*)> isDomainModel;
-    // Reads one model file into a new model, or null; status as the model-file Part gives it.
-    std::function<model::IModel*(const QString& path, int& status)> readModelFile;
+    // Reads one model file into a new model, or null, with the status of the domain's reader.
+    // The path is one the list's name became inside the project folder.
+    std::function<model::IModel*(const basic::FolderPath& path, int& status)> readModelFile;
     // Writes one model's file into the folder (named by its ProjectFileName); a negative status
     // fails the list. Called for every model of the domain's class, after the list file is
     // complete: writers that write only modified models decide themselves (and give 2 for one
@@ -160,8 +163,10 @@ private:
     // True, after the error line, when a model of the project already has the file name.
     bool isListedFile(const QString& name) const;
     // True, after an error line and with status -1, for a file name that would leave the
-    // folder.
-    bool isOutsideFolder(const QString& name, int& status) const;
+    // folder, by "..", an absolute path or a link; else `file` is the model file to read (empty
+    // for an empty name).
+    bool isOutsideFolder(
+        const QString& folder, const QString& name, basic::FolderPath& file, int& status) const;
     // True, after the error line and deleting the model, when the project already holds a model
     // of its identifier.
     bool isListedModel(model::IModel* model) const;

@@ -103,7 +103,8 @@ ModelListDomain PersistenceBoq::listDomain(basic::IProgress* progress)
     domain.isDomainModel = [](const model::IModel* model) {
         return dynamic_cast<const WorkScopeModel*>(model) != nullptr;
     };
-    domain.readModelFile = [this, project](const QString& path, int& status) -> model::IModel* {
+    domain.readModelFile
+        = [this, project](const basic::FolderPath& path, int& status) -> model::IModel* {
         return readModelFile(path, project, status);
     };
     domain.writeModelFile = [project, progress](

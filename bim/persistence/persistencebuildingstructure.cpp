@@ -83,7 +83,8 @@ ModelListDomain PersistenceBuildingStructure::listDomain(
     domain.isDomainModel = [](const model::IModel* model) {
         return dynamic_cast<const BuildingStructureModel*>(model) != nullptr;
     };
-    domain.readModelFile = [this, project](const QString& path, int& status) -> model::IModel* {
+    domain.readModelFile
+        = [this, project](const basic::FolderPath& path, int& status) -> model::IModel* {
         return readModelFile(path, project, status);
     };
     const TreeModelSaveTexts texts {

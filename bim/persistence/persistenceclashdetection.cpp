@@ -40,7 +40,8 @@ ModelListDomain PersistenceClashDetection::listDomain()
     domain.isDomainModel = [](const model::IModel* model) {
         return dynamic_cast<const ClashDetectionModel*>(model) != nullptr;
     };
-    domain.readModelFile = [this, project](const QString& path, int& status) -> model::IModel* {
+    domain.readModelFile
+        = [this, project](const basic::FolderPath& path, int& status) -> model::IModel* {
         return readModelFile(path, project, status);
     };
     domain.writeModelFile = [this](const QString& folder, model::IModel* model, int& status) {

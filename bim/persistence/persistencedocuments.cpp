@@ -73,7 +73,8 @@ ModelListDomain PersistenceDocuments::listDomain(
     domain.isDomainModel = [](const model::IModel* model) {
         return dynamic_cast<const DocumentsModel*>(model) != nullptr;
     };
-    domain.readModelFile = [this, project](const QString& path, int& status) -> model::IModel* {
+    domain.readModelFile
+        = [this, project](const basic::FolderPath& path, int& status) -> model::IModel* {
         return readModelFile(path, project, status);
     };
     const TreeModelSaveTexts texts {tr("Write Documents model") + QStringLiteral("'%1' ... <br/>"),

@@ -122,7 +122,7 @@ ModelListDomain PersistenceProcessComponents::listDomain()
     domain.isDomainModel = [](const model::IModel* model) {
         return dynamic_cast<const ProcessComponentModel*>(model) != nullptr;
     };
-    domain.readModelFile = [project](const QString& path, int& status) -> model::IModel* {
+    domain.readModelFile = [project](const basic::FolderPath& path, int& status) -> model::IModel* {
         return domainProcessComponents::readProcessComponentsXml(path, project, status);
     };
     domain.writeModelFile = [](const QString& folder, model::IModel* model, int& status) {

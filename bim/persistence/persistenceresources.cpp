@@ -159,7 +159,8 @@ ModelListDomain PersistenceResources::listDomain(
     domain.isDomainModel = [](const model::IModel* model) {
         return dynamic_cast<const ResourcesModel*>(model) != nullptr;
     };
-    domain.readModelFile = [this, project](const QString& path, int& status) -> model::IModel* {
+    domain.readModelFile
+        = [this, project](const basic::FolderPath& path, int& status) -> model::IModel* {
         return readModelFile(path, project, status);
     };
     domain.writeModelFile = [database, progress](

@@ -81,7 +81,8 @@ ModelListDomain PersistenceTypes::listDomain()
     domain.isDomainModel = [](const model::IModel* model) {
         return dynamic_cast<const TypeModel*>(model) != nullptr;
     };
-    domain.readModelFile = [this, project](const QString& path, int& status) -> model::IModel* {
+    domain.readModelFile
+        = [this, project](const basic::FolderPath& path, int& status) -> model::IModel* {
         return readModelFile(path, project, status);
     };
     domain.writeModelFile = [](const QString& folder, model::IModel* model, int& status) {

@@ -15,6 +15,7 @@
 #include <basicGui/basiclogindialog.h>
 #include <basicGui/promptservice.h>
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/property.h>
 #include <model/repository.h>
@@ -270,7 +271,7 @@ int DataAstaPP::importFile(Factory* given, const QString& path, basic::IProgress
         if (record.actualEnd.isValid() && record.actualEnd > earliest)
             task->setActualFinish(record.actualEnd);
         task->setActualDuration(int(basic::roundDecimals(record.actualDuration, 0)));
-        repository->addObject(task);
+        model::addFileObject(*repository, task);
         parents << qMakePair(task, key(record.parentId));
         byId.insert(fileId, task);
         createTaskProperties(id, record);

@@ -53,7 +53,7 @@ domainWorkScope::WorkScopeItem* DataGAEB::createElement(
     auto* element = new domainWorkScope::WorkScopeItem(parent,
         model::uniqueObjectId(*m_model->getRepository(), id), name,
         domainWorkScope::WorkScopeItem::Kind(kind));
-    m_model->getRepository()->addObject(element);
+    model::addFileObject(*m_model->getRepository(), element);
     return element;
 }
 

@@ -13,6 +13,7 @@
 
 #include <basic/errorcode.h>
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/propertydata.h>
 #include <model/relationlag.h>
 #include <model/repository.h>
@@ -249,7 +250,7 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
         task->setBaselineStart(dateTime("BaselineStart"));
         task->setBaselineFinish(dateTime("BaselineFinish"));
         task->setBaselineDuration(minutes("BaselineDuration"));
-        repository->addObject(task);
+        model::addFileObject(*repository, task);
 
         if (!guid.isEmpty())
             repository->setProperty(id,

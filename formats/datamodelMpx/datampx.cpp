@@ -11,6 +11,7 @@
 #include <basic/platform.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/repository.h>
 
@@ -123,7 +124,7 @@ domainActivities::Task* DataMpx::createProjectRoot(const QString&)
         root = new domainActivities::Task(nullptr);
         root->setName(QStringLiteral("newTask"));
         model->getRootTask()->addChild(root, true);
-        model->getRepository()->addObject(root);
+        model::addFileObject(*model->getRepository(), root);
     }
     tasksByUid.insert(QStringLiteral("0"), root);
     return root;

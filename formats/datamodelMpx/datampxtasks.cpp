@@ -11,6 +11,7 @@
 #include <basic/errorcode.h>
 #include <basic/serializable.h>
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/propertytype.h>
 #include <model/relationlag.h>
 #include <model/repository.h>
@@ -345,7 +346,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
     project->setTaskMode(modeResult, task, mode);
     model::Repository* repository = model->getRepository();
     if (task != model->getRootTask())
-        repository->addObject(task);
+        model::addFileObject(*repository, task);
 
     repository->setProperty(task->getID(),
         model::PropertyType::createTypedProperty(QStringLiteral("UniqueID"), model::DataTypeInt,

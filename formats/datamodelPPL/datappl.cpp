@@ -12,6 +12,7 @@
 #include <basic/serializable.h>
 #include <basic/tempdirectory.h>
 #include <basic/zip.h>
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/propertydata.h>
 #include <model/repository.h>
@@ -125,7 +126,7 @@ domainActivities::Task* DataPPL::getRootTask(const QString& path)
         return createModel()->getRootTask();
     auto* task = new domainActivities::Task(model->getRootTask());
     task->setName(QStringLiteral("TASK_") + path);
-    model->getRepository()->addObject(task);
+    model::addFileObject(*model->getRepository(), task);
     return task;
 }
 

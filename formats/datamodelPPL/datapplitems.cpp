@@ -8,6 +8,7 @@
 
 #include <basic/serializable.h>
 #include <basic/unitcatalog.h>
+#include <model/fileobjectids.h>
 #include <model/relationlag.h>
 #include <model/repository.h>
 
@@ -252,7 +253,7 @@ void DataPPL::addTaskItems(domainActivities::Task* root)
         task->setNumber(count);
         task->setActualStart(item.LastRevisionStart);
         task->setActualFinish(item.LastRevisionFinish);
-        repository->addObject(task);
+        model::addFileObject(*repository, task);
         if (!item.Serial.isEmpty()) {
             if (_taskSerialMap.contains(item.Serial))
                 qDebug("<%s> *** WARNING *** Task with serial '%s' already contained in "

@@ -33,7 +33,7 @@ domainGeometry3D::GeometricContainer* Factory::createRootContainer(
 {
     Q_ASSERT(model);
     m_rootContainer = new domainGeometry3D::GeometricContainer(model->getRootContainer(), id, name);
-    model->getRepository()->addObject(m_rootContainer);
+    model::addFileObject(*model->getRepository(), m_rootContainer);
     return m_rootContainer;
 }
 
@@ -47,7 +47,7 @@ domainGeometry3D::Surface* Factory::createSurface(
 {
     auto* surface = new domainGeometry3D::Surface(
         parentOr(parent), model::uniqueObjectId(*model->getRepository(), id), name);
-    model->getRepository()->addObject(surface);
+    model::addFileObject(*model->getRepository(), surface);
     return surface;
 }
 
@@ -56,7 +56,7 @@ domainGeometry3D::ObjectLines* Factory::createObjectLines(
 {
     auto* lines = new domainGeometry3D::ObjectLines(
         parentOr(parent), model::uniqueObjectId(*model->getRepository(), id), name);
-    model->getRepository()->addObject(lines);
+    model::addFileObject(*model->getRepository(), lines);
     return lines;
 }
 
@@ -65,7 +65,7 @@ domainGeometry3D::ObjectPoint* Factory::createObjectPoint(
 {
     auto* point = new domainGeometry3D::ObjectPoint(
         parentOr(parent), model::uniqueObjectId(*model->getRepository(), id), name);
-    model->getRepository()->addObject(point);
+    model::addFileObject(*model->getRepository(), point);
     return point;
 }
 

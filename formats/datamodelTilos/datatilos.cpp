@@ -11,6 +11,7 @@
 #include <basic/platform.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/propertydata.h>
 #include <model/repository.h>
@@ -185,7 +186,7 @@ domainActivities::Task* DataTilos::createProjectTask()
     auto* task = new domainActivities::Task(nullptr);
     task->setName(QStringLiteral("newTask"));
     model->getRootTask()->addChild(task, true);
-    model->getRepository()->addObject(task);
+    model::addFileObject(*model->getRepository(), task);
     return task;
 }
 

@@ -13,6 +13,7 @@
 #include <basic/serializable.h>
 #include <basic/unitcatalog.h>
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/propertytype.h>
 #include <model/relationlag.h>
 #include <model/repository.h>
@@ -116,7 +117,7 @@ domainActivities::Task* DataTilos::readTask(
         id = basic::createGuid();
     id = uniqueTaskId(id);
     auto* task = new domainActivities::Task(parent, id, name);
-    model->getRepository()->addObject(task);
+    model::addFileObject(*model->getRepository(), task);
     if (!uid.isEmpty())
         tasksByUid.insert(uid, task);
     task->setStart(QDateTime::fromString(dateStart.trimmed(), Qt::ISODate));

@@ -32,6 +32,7 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <basic/folderfile.h>
 #include <basic/mathutils.h>
 #include <basic/textutils.h>
 
@@ -39,7 +40,6 @@
 #include <geometry/obb.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QtDebug>
 
@@ -394,18 +394,12 @@ bool Zr2Reader::readTexture(Material* material, const QByteArray& texture)
     model::IGlobalProject* global = m_project ? m_project->getGlobalProject() : nullptr;
     if (global)
         folders.append(QDir(global->getProjectDirectory()).filePath(QStringLiteral(".textures")));
+    // A name from the file does not lead out of its folder, nor through a link out of it.
     for (const QString& folder : qAsConst(folders)) {
-        if (folder.isEmpty())
-            continue;
-        // A name from the file must not lead out of the folder.
-        const QString base = QDir::cleanPath(QDir(folder).absolutePath());
-        const QString path = QDir::cleanPath(base + QLatin1Char('/') + fileName);
-        if (!path.startsWith(base + QLatin1Char('/')) || QDir::isAbsolutePath(fileName))
-            continue;
-        if (!QFileInfo(path).isFile())
-            continue;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && material->setTextureData(file.readAll(), nullptr)) {
+        const basic::FolderPath path = basic::pathInFolder(folder, fileName);
+        QByteArray contents;
+        if (basic::readFileInFolder(path, contents)
+            && material->setTextureData(contents, nullptr)) {
             material->setTextureFile(path);
             return true;
         }

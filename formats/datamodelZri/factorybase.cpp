@@ -157,10 +157,7 @@ bool FactoryBase::containsObject(const QString& id) const
 void FactoryBase::registerObject(model::Element* object, const model::Element* replaced)
 {
     model::Repository& repository = *model->getRepository();
-    if (replaced && repository.getObject(object->getID()) == replaced)
-        repository.addObject(object);
-    else
-        model::addFileObject(repository, object);
+    model::addFileObject(repository, object, replaced);
     if (m_objects.fileRegistered(repository, object))
         ++m_objectTableChanges;
 }

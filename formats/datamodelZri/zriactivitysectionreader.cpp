@@ -181,7 +181,7 @@ domainActivities::Task* ZriActivitySectionReader::createTask(
     // A task the file repeats gets a numbered identifier, so that it keeps the earlier one.
     id = model::uniqueObjectId(*taskModel()->getRepository(), id);
     auto* task = new domainActivities::Task(parent, id, attributes.value(names::name).toString());
-    taskModel()->getRepository()->addObject(task);
+    model::addFileObject(*taskModel()->getRepository(), task);
     return task;
 }
 

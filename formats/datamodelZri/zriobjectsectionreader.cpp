@@ -30,10 +30,10 @@
 #include <geometry/sitelimits.h>
 
 #include <basic/fileutils.h>
+#include <basic/folderfile.h>
 #include <basic/unitcatalog.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QtDebug>
@@ -183,14 +183,11 @@ QString catalogueUnit(const QString& text)
 }
 
 // The texture file a material names, looked up in the folder of the model file and below it
-// only; empty when the name leads elsewhere or names no file.
-QString texturePath(const QString& documentPath, QString file)
+// only; empty when the name leads elsewhere.
+basic::FolderPath texturePath(const QString& documentPath, QString file)
 {
     file.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (file.isEmpty() || QDir::isAbsolutePath(file))
-        return {};
-    const QString path = basic::pathInFolder(QFileInfo(documentPath).absolutePath(), file);
-    return QFileInfo(path).isFile() ? path : QString();
+    return basic::pathInFolder(QFileInfo(documentPath).absolutePath(), file);
 }
 
 } // namespace
@@ -341,12 +338,9 @@ void ZriObjectSectionReader::readMaterial(QXmlStreamReader& reader)
 void ZriObjectSectionReader::loadTexture(
     domainGeometry3D::Material& material, const QString& file) const
 {
-    const QString path = texturePath(m_driver.filePath(), file);
-    if (path.isEmpty())
-        return;
-    QFile image(path);
-    if (image.open(QIODevice::ReadOnly))
-        material.setTextureData(image.readAll(), nullptr);
+    QByteArray image;
+    if (basic::readFileInFolder(texturePath(m_driver.filePath(), file), image))
+        material.setTextureData(image, nullptr);
 }
 
 void ZriObjectSectionReader::readTranslation(

@@ -627,14 +627,17 @@ ErrorCode ZipUnzip::extractPackedFiles(const QString& archivePath, const QString
 
     // Every target is checked before the first is written, so a refused archive writes nothing.
     QStringList relativePaths;
+    QVector<FolderPath> targets;
     for (const PackedFile& entry : qAsConst(entries.files)) {
         const QString relative = relativePath(entry.path, entries.baseFolder);
-        if (pathInFolder(root, relative).isEmpty()) {
+        const FolderPath target = pathInFolder(root, relative);
+        if (target.isEmpty()) {
             record.rollBack();
             return ErrorCode(-3,
                 tr("Entry [%1] would be written outside the folder [%2].").arg(entry.path, root));
         }
         relativePaths.append(relative);
+        targets.append(target);
     }
 
     // The second pass streams each file to its place; an archive that changed since the first
@@ -648,7 +651,7 @@ ErrorCode ZipUnzip::extractPackedFiles(const QString& archivePath, const QString
     if (reader.open() != 1 || reader.baseFolder() != entries.baseFolder)
         return fail(damagedArchive(archivePath, reader));
     for (int i = 0; i < entries.files.size(); ++i) {
-        const QString target = QDir::cleanPath(root + QLatin1Char('/') + relativePaths.at(i));
+        const QString& target = targets.at(i).path();
         if (progress)
             progress->message(tr("Extracting File [%1] ...").arg(relativePaths.at(i)));
         QString path;

@@ -49,10 +49,10 @@ QString uniqueObjectId(const QString& fromFile, const FileObjectIds::Taken& take
     return numberedId(numbers, fromFile, taken);
 }
 
-void addFileObject(Repository& repository, Element* object)
+void addFileObject(Repository& repository, Element* object, const Element* replaced)
 {
     const Element* holder = repository.getObject(object->getID());
-    if (holder && holder != object)
+    if (holder && holder != object && holder != replaced)
         TakenIdRenamer().rename(object, uniqueObjectId(repository, object->getID()));
     repository.addObject(object);
 }

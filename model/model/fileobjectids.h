@@ -43,7 +43,10 @@ QString uniqueObjectId(const QString& fromFile, const FileObjectIds::Taken& take
 // The entry of the objects a reader made into their repository: an object whose identifier
 // another object of the repository holds already is first numbered as uniqueObjectId numbers
 // it, so that it never takes the other's place, whatever identifier the reader gave it. An
-// object registered under its identifier already stays as it is.
-void addFileObject(Repository& repository, Element* object);
+// object registered under its identifier already stays as it is, and one that the reader read
+// again in place of `replaced` takes its place while `replaced` is the object registered there.
+// Readers have no other way into a repository: the libraries of the file formats do not reach
+// Repository::addObject (their build checks what they link).
+void addFileObject(Repository& repository, Element* object, const Element* replaced = nullptr);
 
 } // namespace model

@@ -26,6 +26,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -39,11 +40,13 @@ namespace {
 using ReadForm
     = std::function<void(const QByteArray& text, const std::function<void(model::IModel&)>& check)>;
 
-// The libraries whose sources add objects to repositories.
+// The libraries whose sources add objects to repositories, but for the file formats' ones,
+// which reach a repository only through model::addFileObject: their build fails when one of
+// them calls Repository::addObject (cmake/CheckReaderAdditions.cmake).
 const QStringList& libraryFolders()
 {
     static const QStringList folders {
-        "model", "scene", "bim", "core", "database", "domains", "formats", "server", "app"};
+        "model", "scene", "bim", "core", "database", "domains", "server", "app"};
     return folders;
 }
 
@@ -94,26 +97,6 @@ const QMap<QString, int>& routedSources()
         {"domains/domainResources/processcomponentsxml.cpp", 1},
         {"domains/domainResources/resourcesxml.cpp", 2},
         {"domains/domainWorkScope/workscopefile.cpp", 1},
-        {"formats/citygml/datamodelCityGML/datacitygmlsurfaces.cpp", 2},
-        {"formats/citygml/datamodelCityGML/factory.cpp", 3},
-        {"formats/datamodelAstaPP/dataastapp.cpp", 1},
-        {"formats/datamodelGAEB/datagaeb.cpp", 1},
-        {"formats/datamodelMpp/datamppschedule.cpp", 1},
-        {"formats/datamodelMpx/datampxtasks.cpp", 1},
-        {"formats/datamodelPPL/datapplitems.cpp", 1},
-        {"formats/datamodelREB/factory.cpp", 4},
-        {"formats/datamodelTilos/datatilostasks.cpp", 1},
-        {"formats/datamodelZri/factorybase.cpp", 8},
-        {"formats/datamodelZri/zriactivitysectionreader.cpp", 1},
-        {"formats/dwf/datamodelDWF/factory.cpp", 6},
-        {"formats/dwg/datamodelDWG/datadwgblocks.cpp", 2},
-        {"formats/dwg/datamodelDWG/datadwghierarchy.cpp", 5},
-        {"formats/dwg/datamodelDWG/factorybase.cpp", 1},
-        {"formats/ifc/datamodelIFC/factory.cpp", 6},
-        {"formats/ifc/datamodelIFC/factoryalignments.cpp", 2},
-        {"formats/laserscan/datamodelLaserScan/zrlsfile.cpp", 2},
-        {"formats/mesh/datamodelSKP/dataskp.cpp", 2},
-        {"formats/mesh/datamodelSKP/factory.cpp", 5},
         {"scene/domainGeometry3D/geometrymodel.cpp", 5},
     };
     return sources;
@@ -167,11 +150,6 @@ const QMap<QString, int>& otherSources()
         {"domains/domainResources/processcomponentproject.cpp", 1},
         {"domains/domainResources/resourcesproject.cpp", 1},
         {"domains/domainWorkScope/workscopeproject.cpp", 1},
-        {"formats/datamodelMpx/datampx.cpp", 1},
-        {"formats/datamodelPPL/datappl.cpp", 1},
-        {"formats/datamodelTilos/datatilos.cpp", 1},
-        {"formats/dwf/datamodelDWF/factorypostprocess.cpp", 1},
-        {"formats/laserscan/datamodelLaserScan/readerframe.cpp", 2},
         {"scene/domainGeometry3D/alignmentstationparts.cpp", 2},
         {"scene/domainGeometry3D/cuttingobjectscut.cpp", 1},
         {"scene/domainGeometry3D/selectionsettree.cpp", 2},
@@ -181,16 +159,6 @@ const QMap<QString, int>& otherSources()
         // and updated; a new one is added only under an identifier the model does not hold.
         {"domains/domainActivities/activitysyncmpp.cpp", 1},
         {"domains/domainActivities/activitysyncpp.cpp", 1},
-        // Readers whose files give no identifiers: every object they add is named by a fresh
-        // identifier, its parts by that identifier and a suffix of their own.
-        {"formats/landxml/datamodelLandXML/datalandxml.cpp", 4},
-        {"formats/landxml/datamodelShapeXML/datashapexml.cpp", 5},
-        {"formats/orthoimage/datamodelOrthoImage/factory.cpp", 2},
-        // Functions of the wrappers' names that add nothing to a repository: the zr2 writer's
-        // table of the objects it writes, and the VRML reader's handle property of an element
-        // its factory has added.
-        {"formats/datamodelZr2/zr2writer.cpp", 3},
-        {"formats/mesh/datamodelVRML/datavrmlgeometry.cpp", 4},
         // A cutting line's own set of objects, no repository.
         {"scene/domainGeometry3D/cuttingline.h", 1},
         {"scene/domainGeometry3D/cuttingobjectsfile.cpp", 1},
@@ -381,9 +349,32 @@ private slots:
         QCOMPARE(kept, QStringLiteral("a a:2"));
     }
 
-    // Every source that adds objects to a repository is one of the lists above, with as many
-    // additions; a routed one names the helper. A new reader, or a new addition in one, fails
-    // here until it is routed or listed with its reason.
+    // The build's check of the file formats' libraries refuses a library that calls
+    // Repository::addObject (the documents library does) and lets a reader's pass: a changed
+    // signature of the addition would otherwise let every library pass unseen.
+    void readerLibrariesReachNoRawAddition_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<int>("status");
+        QTest::newRow("documents") << QStringLiteral(VELMAR_RAW_ADDER) << 1;
+        QTest::newRow("CityGML reader") << QStringLiteral(VELMAR_FILE_READER) << 0;
+    }
+    void readerLibrariesReachNoRawAddition()
+    {
+        QFETCH(QString, library);
+        QFETCH(int, status);
+        QProcess check;
+        check.start(QStringLiteral(VELMAR_CMAKE),
+            {QStringLiteral("-DNM=" VELMAR_NM), QStringLiteral("-DLIBRARY=") + library,
+                QStringLiteral("-P"),
+                QStringLiteral(VELMAR_SOURCE_DIR "/cmake/CheckReaderAdditions.cmake")});
+        QVERIFY(check.waitForFinished(60000));
+        QCOMPARE(check.exitCode(), status);
+    }
+
+    // Every source outside the file formats' libraries that adds objects to a repository is one
+    // of the lists above, with as many additions; a routed one names the helper. A new reader
+    // there, or a new addition in one, fails here until it is routed or listed with its reason.
     void everyAdditionIsListed()
     {
         QMap<QString, int> found;

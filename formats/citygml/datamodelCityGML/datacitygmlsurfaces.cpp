@@ -205,7 +205,7 @@ void DataCityGML::createSurfaces(GeometricContainer* container, const GmlMultiGe
     for (Surface* surface : surfaces) {
         target->addChild(surface, true);
         surface->transform(transformation);
-        repository->addObject(surface);
+        model::addFileObject(*repository, surface);
         setTypeAndLod(surface->getID(), currentType, currentLod);
         if (surfaces.size() == 1)
             attributeContainer = surface;
@@ -264,7 +264,7 @@ int DataCityGML::resolveImplicitRepresentations()
             surface->computeTriangleNormals();
             surface->computeFaces(15.0);
             surface->computeEdges();
-            repository->addObject(surface);
+            model::addFileObject(*repository, surface);
             setTypeAndLod(surface->getID(), prototype->className, prototype->lod);
         }
         ++count;

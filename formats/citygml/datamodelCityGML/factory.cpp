@@ -9,6 +9,7 @@
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertydata.h>
 #include <model/propertytype.h>
@@ -57,7 +58,7 @@ GeometricContainer* Factory::createRootContainer(const QString& id, const QStrin
 {
     ensureModel();
     auto* container = new GeometricContainer(model->getRoot(), id, name);
-    model->getRepository()->addObject(container);
+    model::addFileObject(*model->getRepository(), container);
     m_root = container;
     return container;
 }
@@ -74,7 +75,7 @@ Object* Factory::createObject(model::IContainer* parent, const QString& id, cons
     model::Repository* repository = model->getRepository();
     auto* object
         = new Object(parent ? parent : model->getRoot(), m_objectIds.unique(*repository, id), name);
-    repository->addObject(object);
+    model::addFileObject(*repository, object);
     return object;
 }
 
@@ -260,7 +261,7 @@ void Factory::mergeFaces(GeometricContainer* container)
         Surface* surface = domainGeometry3D::mergeElements(
             container, id, group.value(), merged, true, true, vertexTolerance);
         if (surface) {
-            repository->addObject(surface);
+            model::addFileObject(*repository, surface);
             createProperty(
                 surface->getID(), QLatin1String(typeProperty), model::DataTypeString, group.key());
         }

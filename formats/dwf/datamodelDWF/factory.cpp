@@ -77,7 +77,7 @@ GeometricContainer* Factory::startContainer(
     }
     auto* container = new GeometricContainer(owner, m_objectIds.unique(*repository, id), name);
     container->setComposite(composite);
-    repository->addObject(container);
+    model::addFileObject(*repository, container);
     return container;
 }
 
@@ -87,7 +87,7 @@ GeometricContainer* Factory::createRootContainer(const QString& id, const QStrin
     if (m_topContainer && m_topContainer->getID() == id)
         return m_topContainer;
     m_topContainer = new GeometricContainer(model->getRoot(), id, name);
-    model->getRepository()->addObject(m_topContainer);
+    model::addFileObject(*model->getRepository(), m_topContainer);
     model::zriPropertyData data;
     data.name = QStringLiteral("ImportFileName");
     data.value = QFileInfo(model->getMetaData().getExportFileName()).fileName();
@@ -104,7 +104,7 @@ domainGeometry3D::GenericElement* Factory::createGenericElement(
     auto* element = new domainGeometry3D::GenericElement(
         container ? static_cast<model::IContainer*>(container) : model->getRoot(),
         model::uniqueObjectId(*model->getRepository(), id), name);
-    model->getRepository()->addObject(element);
+    model::addFileObject(*model->getRepository(), element);
     return element;
 }
 
@@ -116,10 +116,10 @@ GeometricContainer* Factory::subContainer(GeometricContainer*& slot, const QStri
     if (!m_topContainer) {
         m_topContainer = new GeometricContainer(
             model->getRoot(), model->getID() + QStringLiteral("-root"), QStringLiteral("Root"));
-        model->getRepository()->addObject(m_topContainer);
+        model::addFileObject(*model->getRepository(), m_topContainer);
     }
     slot = new GeometricContainer(m_topContainer, basic::createId(), name);
-    model->getRepository()->addObject(slot);
+    model::addFileObject(*model->getRepository(), slot);
     return slot;
 }
 
@@ -140,7 +140,7 @@ void Factory::finishElement(domainGeometry3D::GeometricElement* element)
     geometry3D::STR identity;
     identity.reset();
     element->transform(identity);
-    model->getRepository()->addObject(element);
+    model::addFileObject(*model->getRepository(), element);
     m_streamElements.append(element);
 }
 

@@ -8,6 +8,7 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertydata.h>
 #include <model/repository.h>
@@ -56,7 +57,7 @@ bool Factory::replaceSinglePartComposite(GeometricElement* element)
     grandParent->insertChild(std::max(0, index), element);
     repository->removeObject(part);
     delete part;
-    repository->addObject(element);
+    model::addFileObject(*repository, element);
     // Sorted by key so that the values come back in the same order every run.
     QList<model::IProperty*> ordered = values.values();
     std::sort(ordered.begin(), ordered.end(), [](model::IProperty* a, model::IProperty* b) {

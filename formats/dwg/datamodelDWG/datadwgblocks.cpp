@@ -15,6 +15,8 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/folderfile.h>
+
 #include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertytype.h>
@@ -22,6 +24,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QVector>
 
 #include <cmath>
 
@@ -353,7 +356,7 @@ void DataDWG::expandBlockCell(EntityBlockRef* reference, Block* block, Geometric
             model::Repository* repository = factory->model->getRepository();
             auto* generic = new domainGeometry3D::GenericElement(container,
                 model::uniqueObjectId(*repository, elementId(prefix, entity)), entity->handle);
-            repository->addObject(generic);
+            model::addFileObject(*repository, generic);
             setObjectProperties(generic, entity);
             break;
         }
@@ -363,17 +366,28 @@ void DataDWG::expandBlockCell(EntityBlockRef* reference, Block* block, Geometric
 
 QString DataDWG::findExternalReference(const Block* block)
 {
-    QString candidate = block->path;
-    const QString fileName = QFileInfo(block->path).fileName();
-    if (!QFileInfo(candidate).isFile())
-        candidate = fileInfo.absolutePath() + QLatin1Char('/') + fileName;
-    if (!factory->options.resolveReferences || QFileInfo(candidate).isFile() || skipMissingXrefs)
-        return candidate;
-    for (const QString& folder : qAsConst(xrefFolders)) {
-        const QString inFolder = folder + QLatin1Char('/') + fileName;
-        if (QFileInfo(inFolder).isFile())
-            return inFolder;
+    // The path as stored, relative to the drawing's folder or absolute inside it, else the name
+    // beside the drawing or in a folder the user chose for an earlier reference: a reference
+    // never reads a file out of these folders unless the user picks it.
+    const QString folder = fileInfo.absolutePath();
+    QString stored = block->path;
+    stored.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString fileName = QFileInfo(stored).fileName();
+    QVector<basic::FolderPath> candidates {
+        basic::pathInFolder(
+            folder, QDir::isAbsolutePath(stored) ? QDir(folder).relativeFilePath(stored) : stored),
+        basic::fileInFolder(folder, fileName)};
+    if (!skipMissingXrefs) {
+        for (const QString& chosen : qAsConst(xrefFolders))
+            candidates.append(basic::fileInFolder(chosen, fileName));
     }
+    for (const basic::FolderPath& candidate : qAsConst(candidates)) {
+        const QString found = basic::existingFile(candidate);
+        if (!found.isEmpty())
+            return found;
+    }
+    if (skipMissingXrefs)
+        return QString();
     const QString text = QStringLiteral("<html>") + tr("The referenced file")
         + QStringLiteral("<br><b>") + block->path.toHtmlEscaped() + QStringLiteral("</b><br>")
         + tr("could not be found.") + QStringLiteral("<br><br>")
@@ -381,12 +395,13 @@ QString DataDWG::findExternalReference(const Block* block)
     const QMessageBox::StandardButton answer = basicGui::prompts().message(nullptr,
         basicGui::IPromptService::Icon::Warning, tr("File not found"), text,
         QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll, QMessageBox::No);
+    QString candidate;
     if (answer == QMessageBox::NoToAll) {
         skipMissingXrefs = true;
     } else if (answer == QMessageBox::Yes) {
-        candidate = basicGui::prompts().openFileName(nullptr,
-            tr("Open XRef file [%1]").arg(QFileInfo(candidate).fileName()), fileInfo.absolutePath(),
-            QStringLiteral("AutoCAD (*.dwg *.dxf)"));
+        candidate
+            = basicGui::prompts().openFileName(nullptr, tr("Open XRef file [%1]").arg(fileName),
+                fileInfo.absolutePath(), QStringLiteral("AutoCAD (*.dwg *.dxf)"));
         if (!candidate.isEmpty()) {
             const QString folder = QFileInfo(candidate).absolutePath();
             if (!xrefFolders.contains(folder))

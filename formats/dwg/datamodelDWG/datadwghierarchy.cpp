@@ -237,7 +237,7 @@ domainGeometry3D::ObjectPoint* DataDWG::createObjectPoint(const QString& prefix,
         qDebug() << "DataDWG::createObjectPoint() material = 0";
     point->setPoint(source->point);
     applyTransformations(point, transformations);
-    factory->model->getRepository()->addObject(point);
+    model::addFileObject(*factory->model->getRepository(), point);
     return point;
 }
 
@@ -293,7 +293,7 @@ domainGeometry3D::ObjectLines* DataDWG::makeObjectLines(const QString& prefix, c
         factory->deleteElement(lines);
         return nullptr;
     }
-    factory->model->getRepository()->addObject(lines);
+    model::addFileObject(*factory->model->getRepository(), lines);
     return lines;
 }
 
@@ -342,7 +342,7 @@ domainGeometry3D::ObjectText* DataDWG::createText(const QString& prefix, const E
         return nullptr;
     }
     model::Repository* repository = factory->model->getRepository();
-    repository->addObject(text);
+    model::addFileObject(*repository, text);
     m_heldTexts.push_back(text);
     setTypedProperty(
         repository, text->getID(), QStringLiteral("AcText"), model::DataTypeString, summary);
@@ -374,7 +374,7 @@ domainGeometry3D::Surface* DataDWG::createSurface(const QString& prefix, Entity*
     }
     surface->setTriangles(points, indices, {}, mergeTolerance);
     applyTransformations(surface, transformations);
-    factory->model->getRepository()->addObject(surface);
+    model::addFileObject(*factory->model->getRepository(), surface);
     if (!record->originalClassName.isEmpty())
         record->setProperty(
             QStringLiteral("OriginalClassName"), model::DataTypeString, record->originalClassName);
@@ -428,7 +428,7 @@ domainGeometry3D::Surface* DataDWG::createBBox(const Entity* record, GeometricCo
         surface->setMaterial(record->material);
     else
         qDebug() << "DataDWG::createBBox() material = 0";
-    factory->model->getRepository()->addObject(surface);
+    model::addFileObject(*factory->model->getRepository(), surface);
     return surface;
 }
 

@@ -49,7 +49,7 @@ domainGeometry3D::GeometricContainer* FactoryBase::createContainer(
         initModel(QStringLiteral("Container"));
     auto* container = new domainGeometry3D::GeometricContainer(parent ? parent : model->getRoot(),
         model::uniqueObjectId(*model->getRepository(), id), name);
-    model->getRepository()->addObject(container);
+    model::addFileObject(*model->getRepository(), container);
     return container;
 }
 

@@ -107,7 +107,7 @@ QString Factory::freeId(const QString& id) const
 void Factory::registerObject(model::IObject* object)
 {
     if (auto* element = dynamic_cast<model::Element*>(object))
-        model->getRepository()->addObject(element);
+        model::addFileObject(*model->getRepository(), element);
     createdObjects.insert(object->getID(), object);
 }
 
@@ -291,7 +291,7 @@ GeometricContainer* Factory::getProjectContainer(const IfcParse::IfcEntity* proj
     const QString id = freeId(basic::qualifiedName(globalId, options.nameSpace));
     projectContainer = new GeometricContainer(rootContainer(), id, name);
     if (model) {
-        model->getRepository()->addObject(projectContainer);
+        model::addFileObject(*model->getRepository(), projectContainer);
         createProperty(id, QStringLiteral("ImportFileName"), model::DataTypeString,
             QFileInfo(model->getMetaData().getExportFileName()).fileName(), QString(), QString());
         createProperty(id, QStringLiteral("ifcType"), model::DataTypeString, typeName, QString(),

@@ -80,7 +80,7 @@ domainGeometry3D::ObjectPoint* Factory::createStationPoint(
         = new domainGeometry3D::ObjectPoint(parent, model::uniqueObjectId(*repository, id), name);
     stationPoint->setPoint(point);
     stationPoint->setMaterial(getDefaultAlignmentMaterial());
-    repository->addObject(stationPoint);
+    model::addFileObject(*repository, stationPoint);
     const QString pointId = stationPoint->getID();
     createProperty(pointId, QStringLiteral("Alignment:Station"), model::DataTypeDouble, station,
         metre(), QString());
@@ -98,7 +98,7 @@ ObjectAlignment* Factory::createAlignment(model::IContainer* parent, const QStri
             return nullptr;
         model::Repository* repository = model->getRepository();
         alignment = new ObjectAlignment(parent, model::uniqueObjectId(*repository, id), name);
-        repository->addObject(alignment);
+        model::addFileObject(*repository, alignment);
     }
     alignment->setSegments(version, alignmentType, records, stationStart, 0.0);
 

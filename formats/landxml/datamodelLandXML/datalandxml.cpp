@@ -10,6 +10,7 @@
 #include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/repository.h>
 
@@ -104,7 +105,7 @@ void DataLandXML::importFile(
     metaData.setExportCreated(info.lastModified());
     auto* root = new GeometricContainer(factory->model->getRoot(),
         basic::qualifiedName(basic::createGuid(), factory->options.nameSpace), info.fileName());
-    factory->model->getRepository()->addObject(root);
+    model::addFileObject(*factory->model->getRepository(), root);
     m_material = new domainGeometry3D::Material(
         nullptr, basic::createGuid(), QStringLiteral("mat-landxml-surface"));
     const basic::Color4 colour(154, 205, 50, 1.0f);
@@ -218,9 +219,9 @@ void DataLandXML::readSurface(QXmlStreamReader& xml, GeometricContainer* root)
         return;
     const QString id = basic::qualifiedName(basic::createGuid(), m_factory->options.nameSpace);
     auto* container = new GeometricContainer(root, id, name);
-    m_factory->model->getRepository()->addObject(container);
+    model::addFileObject(*m_factory->model->getRepository(), container);
     auto* surface = new domainGeometry3D::Surface(container, id + QStringLiteral(":1"), name);
-    m_factory->model->getRepository()->addObject(surface);
+    model::addFileObject(*m_factory->model->getRepository(), surface);
     surface->setMaterial(m_material);
     surface->setTriangles(points, indices, {}, 1e-5);
     surface->transform(m_factory->options.getTransformation());
@@ -283,7 +284,7 @@ void DataLandXML::readAlignment(QXmlStreamReader& xml, GeometricContainer* root)
         return;
     const QString id = basic::qualifiedName(basic::createGuid(), m_factory->options.nameSpace);
     auto* alignment = new domainGeometry3D::ObjectAlignment(root, id, name);
-    m_factory->model->getRepository()->addObject(alignment);
+    model::addFileObject(*m_factory->model->getRepository(), alignment);
     alignment->setMaterial(alignmentMaterial());
     alignment->setSegments(1, 1, segments, stationStart, length);
     alignment->transform(m_factory->options.getTransformation());

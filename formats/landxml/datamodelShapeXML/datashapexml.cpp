@@ -12,6 +12,7 @@
 #include <geometry/polygon3d.h>
 #include <geometry/sitelimits.h>
 
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/propertydata.h>
 #include <model/propertytype.h>
@@ -158,7 +159,7 @@ void DataShapeXML::importFile(
     metaData.setExportCreated(info.lastModified());
     auto* root = new GeometricContainer(factory->model->getRoot(),
         basic::qualifiedName(basic::createGuid(), factory->options.nameSpace), info.fileName());
-    factory->model->getRepository()->addObject(root);
+    model::addFileObject(*factory->model->getRepository(), root);
     progressMessage(tr("Reading file [%1] ...").arg(info.fileName()));
     for (int i = 0; i < features.size(); ++i) {
         if (progressCanceled()) {
@@ -204,12 +205,12 @@ void DataShapeXML::readFeature(const QJsonObject& feature, int number, Geometric
     const QString id = basic::qualifiedName(basic::createGuid(), m_factory->options.nameSpace);
     auto* container = new GeometricContainer(root, id, name);
     model::Repository* repository = m_factory->model->getRepository();
-    repository->addObject(container);
+    model::addFileObject(*repository, container);
     addProperties(id, properties);
     const geometry3D::STR transformation = m_factory->options.getTransformation();
     if (!shapes.triangles.isEmpty()) {
         auto* surface = new domainGeometry3D::Surface(container, id + QStringLiteral(":1"), name);
-        repository->addObject(surface);
+        model::addFileObject(*repository, surface);
         surface->setMaterial(material(QStringLiteral("mat-gis-surface"), 210, 200, 150));
         surface->setTriangles(shapes.triangleVertices, shapes.triangles, {}, mergeTolerance);
         surface->transform(transformation);
@@ -219,7 +220,7 @@ void DataShapeXML::readFeature(const QJsonObject& feature, int number, Geometric
     }
     if (!shapes.lines.isEmpty()) {
         auto* lines = new domainGeometry3D::ObjectLines(container, id + QStringLiteral(":2"), name);
-        repository->addObject(lines);
+        model::addFileObject(*repository, lines);
         lines->setMaterial(material(QStringLiteral("mat-gis-lines"), 80, 80, 80));
         lines->setLines(shapes.lineVertices, shapes.lines, mergeTolerance);
         lines->transform(transformation);
@@ -228,7 +229,7 @@ void DataShapeXML::readFeature(const QJsonObject& feature, int number, Geometric
     for (int i = 0; i < shapes.points.size(); ++i) {
         auto* point = new domainGeometry3D::ObjectPoint(
             container, id + QStringLiteral(":p%1").arg(i + 1), name);
-        repository->addObject(point);
+        model::addFileObject(*repository, point);
         point->setMaterial(material(QStringLiteral("mat-gis-points"), 255, 0, 0));
         point->setPoint(shapes.points.at(i));
         point->transform(transformation);

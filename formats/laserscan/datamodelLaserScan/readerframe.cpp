@@ -6,6 +6,7 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/repository.h>
 
@@ -52,11 +53,11 @@ void ReaderFrame::createModel(const QString& sourcePattern, const QString& forma
             : m_options.modelName);
     auto* container = new domainGeometry3D::GeometricContainer(m_model->getRoot(),
         basic::hashToGuid(modelId + QStringLiteral("-root")), QStringLiteral("Scan Data"));
-    m_model->getRepository()->addObject(container);
+    model::addFileObject(*m_model->getRepository(), container);
     m_model->setScanContainer(container);
     m_cloud = new domainLaserScan::PointCloud(container,
         basic::hashToGuid(modelId + QStringLiteral("-pointCloud")), QStringLiteral("PointCloud"));
-    m_model->getRepository()->addObject(m_cloud);
+    model::addFileObject(*m_model->getRepository(), m_cloud);
     m_model->setPointCloud(m_cloud);
 
     model::MetaData& metaData = m_model->getMetaData();

@@ -124,11 +124,11 @@ domainLaserScan::Model* readHeaderZRLS(QDataStream& stream)
     auto model = std::make_unique<domainLaserScan::Model>(modelId);
     auto* container = new domainGeometry3D::GeometricContainer(model->getRoot(),
         model::uniqueObjectId(*model->getRepository(), fields[2]), QStringLiteral("Scan Data"));
-    model->getRepository()->addObject(container);
+    model::addFileObject(*model->getRepository(), container);
     model->setScanContainer(container);
     auto* cloud = new domainLaserScan::PointCloud(container,
         model::uniqueObjectId(*model->getRepository(), fields[3]), QStringLiteral("PointCloud"));
-    model->getRepository()->addObject(cloud);
+    model::addFileObject(*model->getRepository(), cloud);
     model->setPointCloud(cloud);
     model::MetaData& metaData = model->getMetaData();
     metaData.setSourceModelID(modelId);

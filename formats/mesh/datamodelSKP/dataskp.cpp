@@ -12,6 +12,7 @@
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/propertydata.h>
 #include <model/propertytype.h>
@@ -311,7 +312,7 @@ void DataSKP::copyDefinitionGeometry(
             if (registered) {
                 if (material && defaultMaterial && surface->getMaterial() == defaultMaterial)
                     copy->setMaterial(material);
-                repository->addObject(copy);
+                model::addFileObject(*repository, copy);
             }
         } else if (auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(child)) {
             auto* copy
@@ -320,7 +321,7 @@ void DataSKP::copyDefinitionGeometry(
             if (lines->getMaterial())
                 copy->setMaterial(lines->getMaterial());
             if (registered)
-                repository->addObject(copy);
+                model::addFileObject(*repository, copy);
         }
     }
 }

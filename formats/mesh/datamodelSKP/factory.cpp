@@ -11,6 +11,7 @@
 #include <geometry/polygon3d.h>
 #include <geometry/str.h>
 
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertydata.h>
 #include <model/propertytype.h>
@@ -49,7 +50,7 @@ GeometricContainer* Factory::createRootContainer(const QString& id, const QStrin
     if (!model)
         createModel();
     auto* container = new GeometricContainer(model->getRoot(), registeredId(id), name);
-    model->getRepository()->addObject(container);
+    model::addFileObject(*model->getRepository(), container);
     m_rootContainer = container;
     return container;
 }
@@ -65,7 +66,7 @@ GeometricContainer* Factory::startContainer(model::IContainer* parent, const QSt
         parent ? parent : model->getRoot(), registered ? registeredId(id) : id, name);
     container->setComposite(composite);
     if (registered)
-        model->getRepository()->addObject(container);
+        model::addFileObject(*model->getRepository(), container);
     return container;
 }
 
@@ -127,7 +128,7 @@ domainGeometry3D::Surface* Factory::createSurface(model::IContainer* container, 
     }
     surface->setTriangles(points, indices, uvs, options.mergeFacesMode != 0 ? 1e-5 : -1.0);
     if (registered && model)
-        model->getRepository()->addObject(surface);
+        model::addFileObject(*model->getRepository(), surface);
     if (material)
         surface->setMaterial(material);
     return surface;
@@ -146,7 +147,7 @@ domainGeometry3D::ObjectLines* Factory::createLines(model::IContainer* container
     }
     lines->setLines(points, indices, 1e-5);
     if (registered && model)
-        model->getRepository()->addObject(lines);
+        model::addFileObject(*model->getRepository(), lines);
     return lines;
 }
 
@@ -242,7 +243,7 @@ bool Factory::replaceSinglePartComposite(model::Element* element)
     grandparent->insertChild(position, geometric);
     grandparent->removeChild(parent);
     repository->removeObject(parent);
-    repository->addObject(element);
+    model::addFileObject(*repository, element);
     delete parent;
     // Sorted by name so that the properties are made in the same order every run.
     QList<model::IProperty*> sorted = values.values();

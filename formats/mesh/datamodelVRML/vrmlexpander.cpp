@@ -2,6 +2,7 @@
 
 #include "vrmltokens.h"
 
+#include <basic/folderfile.h>
 #include <basic/nesting.h>
 
 #include <QDir>
@@ -108,9 +109,9 @@ QVector<int> matchBrackets(const QStringList& tokens)
     return match;
 }
 
-bool tokenizeFile(const QString& path, int fileIndex, TokenStream& out, bool& inString)
+bool tokenizeFile(const basic::FolderPath& path, int fileIndex, TokenStream& out, bool& inString)
 {
-    QFile file(path);
+    QFile file(path.path());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     if (!file.peek(10).startsWith("#VRML V2.0"))
@@ -341,7 +342,7 @@ void SceneExpander::refuseInline(const QString& url, const QString& reason)
     ++m_notRead[QStringLiteral("Inline")];
 }
 
-QString SceneExpander::inlineFile(const QString& url, int fromFile, QString& reason) const
+basic::FolderPath SceneExpander::inlineFile(const QString& url, int fromFile, QString& reason) const
 {
     QString name = url;
     name.remove(QLatin1Char('"'));
@@ -352,23 +353,21 @@ QString SceneExpander::inlineFile(const QString& url, int fromFile, QString& rea
     if (name.isEmpty() || name.contains(QLatin1Char(':')) || QDir::isAbsolutePath(name)
         || name.startsWith(QLatin1Char('\\'))) {
         reason = tr("only files named relative to the scene are read");
-        return QString();
+        return basic::FolderPath();
     }
-    const QString folder = QFileInfo(m_files.at(fromFile)).absolutePath();
-    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + name);
-    const QString canonicalFolder = QFileInfo(m_folder).canonicalFilePath();
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    const bool inside = path.startsWith(m_folder + QLatin1Char('/'))
-        && (canonical.isEmpty() || canonical.startsWith(canonicalFolder + QLatin1Char('/')));
-    if (!inside) {
+    // Relative to the file that names it, and inside the scene's folder.
+    const QDir folder = QFileInfo(m_files.at(fromFile)).absoluteDir();
+    const basic::FolderPath path = basic::pathInFolder(
+        m_folder, QDir(m_folder).relativeFilePath(QDir::cleanPath(folder.filePath(name))));
+    if (path.isEmpty()) {
         reason = tr("the file lies outside the folder of the scene");
-        return QString();
+        return basic::FolderPath();
     }
-    if (canonical.isEmpty() || !QFileInfo(canonical).isFile()) {
+    if (basic::existingFile(path).isEmpty()) {
         reason = tr("the file was not found");
-        return QString();
+        return basic::FolderPath();
     }
-    return canonical;
+    return path;
 }
 
 bool SceneExpander::expandInline(
@@ -392,21 +391,22 @@ bool SceneExpander::expandInline(
         refuseInline(QStringLiteral("\"\""), tr("it names no file"));
         return true;
     }
-    QString path;
+    basic::FolderPath named;
     QString reason;
     for (const QString& url : qAsConst(urls)) {
         QString why;
-        path = inlineFile(url, in.files.at(pos), why);
-        if (!path.isEmpty())
+        named = inlineFile(url, in.files.at(pos), why);
+        if (!named.isEmpty())
             break;
         if (reason.isEmpty())
             reason = why;
     }
     const QString shown = urls.first();
-    if (path.isEmpty()) {
+    if (named.isEmpty()) {
         refuseInline(shown, reason);
         return true;
     }
+    const QString path = QFileInfo(named.path()).canonicalFilePath();
     if (m_chain.contains(path)) {
         refuseInline(shown, tr("the file includes itself"));
         return true;
@@ -418,7 +418,7 @@ bool SceneExpander::expandInline(
     TokenStream scene;
     bool inString = false;
     const int fileIndex = m_files.size();
-    if (!tokenizeFile(path, fileIndex, scene, inString)) {
+    if (!tokenizeFile(named, fileIndex, scene, inString)) {
         refuseInline(shown, tr("the file is no VRML 2.0 text file"));
         return true;
     }

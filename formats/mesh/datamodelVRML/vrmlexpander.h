@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QVector>
 
+namespace basic {
+class FolderPath;
+}
+
 namespace datamodelVRML {
 
 // Tokens of a scene with the line and the file each one comes from.
@@ -102,7 +106,7 @@ private:
     bool expandInline(
         const TokenStream& in, const QVector<int>& match, int pos, int depth, TokenStream& out);
     // The file an Inline url names, or empty with the reason.
-    QString inlineFile(const QString& url, int fromFile, QString& reason) const;
+    basic::FolderPath inlineFile(const QString& url, int fromFile, QString& reason) const;
     void refuseInline(const QString& url, const QString& reason);
     // Whether the stream stays within the limit; the error is set when it does not.
     bool grow(const TokenStream& out);

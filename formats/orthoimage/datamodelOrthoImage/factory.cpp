@@ -6,6 +6,7 @@
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/fileobjectids.h>
 #include <model/repository.h>
 
 #include <geometry/str.h>
@@ -24,14 +25,14 @@ void Factory::createModelRoot(const QString& name)
     }
     m_orthoRoot = new domainGeometry3D::GeometricContainer(
         model->getRoot(), model->getID() + QStringLiteral("-root"), QStringLiteral("Root"));
-    model->getRepository()->addObject(m_orthoRoot);
+    model::addFileObject(*model->getRepository(), m_orthoRoot);
 }
 
 domainGeometry3D::Surface* Factory::createImageSurface(const QString& id, const QString& name,
     const QPixmap& pixmap, const WorldFileData& data, const QString& fileName)
 {
     auto* surface = new domainGeometry3D::Surface(m_orthoRoot, id, name);
-    model->getRepository()->addObject(surface);
+    model::addFileObject(*model->getRepository(), surface);
     geometry3D::STR transformation = options.getTransformation();
     transformation.scale = geometry3D::Point(1, 1, 1);
     const double w = pixmap.width();

@@ -60,7 +60,7 @@ struct ListFixture : bimTestSupport::PersistenceFixture
         row.isDomainModel
             = [](const model::IModel* m) { return dynamic_cast<const ClashDetectionModel*>(m); };
         ClashDetectionProject* target = clashProject();
-        row.readModelFile = [target](const QString& path, int& status) -> model::IModel* {
+        row.readModelFile = [target](const basic::FolderPath& path, int& status) -> model::IModel* {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
                 status = -1;
@@ -297,6 +297,10 @@ private slots:
             << QStringList({"Model file [../one.mod] lies outside the project folder and is "
                             "not read!",
                    "Model file [/etc/two.mod] lies outside the project folder and is not read!"});
+        QTest::newRow("name through a link out of the folder")
+            << QByteArray("<l><model><file>out/three.mod</file></model></l>") << -1 << QStringList()
+            << QStringList(
+                   {"Model file [out/three.mod] lies outside the project folder and is not read!"});
         QTest::newRow("one model in two files")
             << QByteArray("<l><model><file>one.mod</file></model>"
                           "<model><file>again.mod</file></model></l>")
@@ -322,6 +326,9 @@ private slots:
         fixture.folder.writeFile(QStringLiteral("one.mod"), "one\nOne");
         fixture.folder.writeFile(QStringLiteral("two.mod"), "two\nTwo");
         fixture.folder.writeFile(QStringLiteral("again.mod"), "one\nOne again");
+        testSupport::TempFolder outside;
+        outside.writeFile(QStringLiteral("three.mod"), "three\nThree");
+        QVERIFY(QFile::link(outside.path(), fixture.folder.filePath(QStringLiteral("out"))));
         fixture.writeList(list);
         int result = 0;
         ModelList(fixture.domain()).readModelList(fixture.folder.path(), result);
@@ -379,9 +386,9 @@ private slots:
                                  : ModelListDomain::EntryForm::Immediate;
         row.writesMetadata = deferred;
         const auto readFile = row.readModelFile;
-        row.readModelFile = [readFile](const QString& path, int& status) {
+        row.readModelFile = [readFile](const basic::FolderPath& path, int& status) {
             model::IModel* read = readFile(path, status);
-            if (path.endsWith(QLatin1String("part.mod")))
+            if (path.path().endsWith(QLatin1String("part.mod")))
                 status = -2;
             return read;
         };

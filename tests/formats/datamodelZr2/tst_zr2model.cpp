@@ -227,8 +227,16 @@ private slots:
         QVERIFY(model->getRepository()->getProperty("ns::s1", "Height", model::DataTypeDouble));
     }
 
+    void textureFilesAreFoundInTheFileFolderOnly_data()
+    {
+        QTest::addColumn<QString>("far");
+        // "%1" stands for the name of the folder above the file's.
+        QTest::newRow("climbing out") << "../%1/sub/../../outside.png";
+        QTest::newRow("through a link") << "out/outside.png";
+    }
     void textureFilesAreFoundInTheFileFolderOnly()
     {
+        QFETCH(QString, far);
         const testSupport::TempFolder folder;
         QImage image(2, 2, QImage::Format_RGB32);
         image.fill(Qt::red);
@@ -247,15 +255,15 @@ private slots:
         file << qint32(2) << qint32(2) << QString("near") << qint32(0) << QString("far")
              << qint32(1) << qint32(3) << qint32(2);
         QByteArray bytes = file.bytes() + material("near", "##TEXTUREFILE##inside.png")
-            + material("far",
-                "##TEXTUREFILE##../" + QFileInfo(folder.path()).fileName().toUtf8()
-                    + "/sub/../../outside.png");
+            + material(
+                "far", "##TEXTUREFILE##" + far.arg(QFileInfo(folder.path()).fileName()).toUtf8());
         HandMadeFile rest;
         rest << qint32(4) << qint32(0) << qint32(5) << qint32(0) << qint32(6) << qint32(601)
              << qint32(0) << qint32(602) << qint32(0) << qint32(7);
         bytes += rest.bytes();
         const QString path = folder.writeFile("sub/textured.zr2", bytes);
         QVERIFY(QFile::copy(folder.filePath("inside.png"), folder.filePath("sub/inside.png")));
+        QVERIFY(QFile::link(folder.path(), folder.filePath("sub/out")));
 
         Factory factory;
         DataZr2 driver(nullptr);

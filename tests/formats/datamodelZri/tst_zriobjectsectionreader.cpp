@@ -371,6 +371,8 @@ private slots:
         QTest::newRow("leading out and back")
             << QByteArray("<texfile>images/../../outside.png</texfile>") << false;
         QTest::newRow("absolute") << QByteArray("<texfile>@OUTSIDE@</texfile>") << false;
+        QTest::newRow("through a link")
+            << QByteArray("<texfile>out/outside.png</texfile>") << false;
         QTest::newRow("missing") << QByteArray("<texfile>images/none.png</texfile>") << false;
         QTest::newRow("undecodable data") << QByteArray("<tex>zz12</tex>") << false;
     }
@@ -388,6 +390,7 @@ private slots:
             objectSection("<materialSection><material ID=\"m\" name=\"M\">" + texture
                 + "</material></materialSection>"));
         folder.writeFile("models/images/red.png", png);
+        QVERIFY(QFile::link(folder.path(), folder.filePath("models/out")));
         // The working folder is not where textures are looked up.
         const QString previous = QDir::currentPath();
         QDir::setCurrent(folder.path());

@@ -504,6 +504,65 @@ private slots:
         QVERIFY(ids.contains(QStringLiteral("xref_part.dxf::17:2")));
     }
 
+    // The path a reference stores reaches only files in the drawing's folder and below it: one
+    // that climbs out, or an absolute one elsewhere, is not read though a drawing stands there,
+    // and the user is asked; a Windows path finds its name beside the drawing.
+    void referencesLeavingTheFolderAreNotRead_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("placed");
+        QTest::addColumn<bool>("merged");
+        // "%1" stands for the folder above the drawing's, "%2" for the drawing's.
+        QTest::newRow("beside") << "xref_part.dxf"
+                                << "host/xref_part.dxf" << true;
+        QTest::newRow("below") << "parts/xref_part.dxf"
+                               << "host/parts/xref_part.dxf" << true;
+        QTest::newRow("absolute inside") << "%2/parts/xref_part.dxf"
+                                         << "host/parts/xref_part.dxf" << true;
+        QTest::newRow("Windows path, the name beside") << "C:\\drawings\\xref_part.dxf"
+                                                       << "host/xref_part.dxf" << true;
+        QTest::newRow("climbing out") << "../xref_part.dxf"
+                                      << "xref_part.dxf" << false;
+        QTest::newRow("climbing out with backslashes") << "..\\xref_part.dxf"
+                                                       << "xref_part.dxf" << false;
+        QTest::newRow("climbing out and back") << "parts/../../xref_part.dxf"
+                                               << "xref_part.dxf" << false;
+        QTest::newRow("absolute outside") << "%1/xref_part.dxf"
+                                          << "xref_part.dxf" << false;
+    }
+    void referencesLeavingTheFolderAreNotRead()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, placed);
+        QFETCH(bool, merged);
+        testSupport::TempFolder root;
+        QFile host(dxfTest::fixturePath(QStringLiteral("blocks_attributes.dxf")));
+        QVERIFY(host.open(QIODevice::ReadOnly));
+        QByteArray text = host.readAll();
+        const QByteArray path = "  1\nxref_part.dxf\n";
+        QCOMPARE(text.count(path), 1);
+        stored.replace(QLatin1String("%1"), root.path())
+            .replace(QLatin1String("%2"), root.filePath(QStringLiteral("host")));
+        text.replace(path, "  1\n" + stored.toUtf8() + "\n");
+        const QString drawing = root.writeFile(QStringLiteral("host/host.dxf"), text);
+        QFile part(dxfTest::fixturePath(QStringLiteral("xref_part.dxf")));
+        QVERIFY(part.open(QIODevice::ReadOnly));
+        root.writeFile(placed, part.readAll());
+        testSupport::ScriptedPrompts prompts;
+        prompts.enqueue(int(QMessageBox::NoToAll));
+        basicGui::IPromptService* previous = basicGui::setPromptService(&prompts);
+        DrawingImport run;
+        dxfTest::runImport(run, drawing);
+        basicGui::setPromptService(previous);
+        QCOMPARE(run.status, 1);
+        int copies = 0;
+        for (GeometricContainer* container : run.factory->model->getContainers())
+            copies += int(container->getName().startsWith(QLatin1String("xref_part.dxf-")));
+        QCOMPARE(copies, int(merged));
+        QCOMPARE(prompts.askedTitles(),
+            merged ? QStringList() : QStringList(QStringLiteral("File not found")));
+    }
+
     // A referenced file that is not there: asked for once, No to All, nothing made of it.
     void missingExternalReference()
     {

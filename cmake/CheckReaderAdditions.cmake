@@ -1,0 +1,15 @@
+# Run after a library of the file formats is linked (cmake -P, with NM and LIBRARY set): the
+# readers enter the objects they make through model::addFileObject, which numbers an identifier
+# another object holds; a library that calls Repository::addObject itself, under any helper's
+# name, lets an identifier from a file put a new object in another's place. The build fails then.
+execute_process(COMMAND "${NM}" -D --undefined-only "${LIBRARY}"
+    OUTPUT_VARIABLE imports RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${NM} could not list the imports of ${LIBRARY}")
+endif()
+string(FIND "${imports}" "_ZN5model10Repository9addObjectEPNS_7ElementE" raw)
+if(NOT raw EQUAL -1)
+    get_filename_component(name "${LIBRARY}" NAME)
+    message(FATAL_ERROR "${name} calls model::Repository::addObject: a reader enters its "
+        "objects through model::addFileObject")
+endif()
