@@ -35,6 +35,9 @@ packages=(
     libxcb1-dev
     # the tests read the text and page count of written PDF files
     poppler-utils
+    # the check that every recursion of the libraries is bounded reads the parsed sources
+    # (scripts/boundedrecursion.py)
+    python3-clang
     # benchmarks
     libbenchmark-dev
     # the anchor of the clash benchmark: the Flexible Collision Library
