@@ -35,8 +35,9 @@ packages=(
     libxcb1-dev
     # the tests read the text and page count of written PDF files
     poppler-utils
-    # libclang for Debian's Python: scripts/pathsfromfiles.py reads the readers' parsed code
-    python3-clang-14
+    # libclang for Debian's Python: checks that read the libraries' parsed code
+    # (scripts/pathsfromfiles.py, scripts/boundedrecursion.py)
+    python3-clang
     # benchmarks
     libbenchmark-dev
     # the anchor of the clash benchmark: the Flexible Collision Library

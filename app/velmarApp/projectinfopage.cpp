@@ -77,6 +77,8 @@ ProjectInfoPage::ProjectInfoPage(QWidget* parent)
     layout->addWidget(m_browser, 0, 0);
 }
 
+// Connects its slot to a signal that runs it from the event loop, not nested.
+// NOLINTNEXTLINE(misc-no-recursion)
 void ProjectInfoPage::refresh()
 {
     // A hidden page is filled anew when it is shown.

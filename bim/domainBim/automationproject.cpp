@@ -31,6 +31,8 @@ AutomationBase::~AutomationBase()
     m_console.reset();
 }
 
+// Makes the engine once, which setGlobal then finds made: one level.
+// NOLINTNEXTLINE(misc-no-recursion)
 QScriptEngine* AutomationBase::getScriptEngine()
 {
     if (!m_engine) {

@@ -187,6 +187,8 @@ void BimProject::setApplicationConfig(ApplicationConfig* config)
     m_propertyTypeModel->addPropertyTypeModel(m_domainQto->getProject()->getPropertyTypeModel());
 }
 
+// Hands the progress to the project or the server it reports to, which does not report back.
+// NOLINTNEXTLINE(misc-no-recursion)
 void BimProject::setProgress(basic::IProgress* progress)
 {
     model::IGlobalProject::setProgress(progress);

@@ -73,6 +73,7 @@ void appendByProject(
 
 // Every element of the counted runs below the container, also those a subclass hides from its
 // child count (a surface's openings): what is deleted with the container.
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectOwnedElements(const model::IContainer* container, QSet<model::Element*>& elements)
 {
     for (int i = 0; i < container->countedChildCount(); ++i) {

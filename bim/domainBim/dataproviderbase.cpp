@@ -287,6 +287,7 @@ QScriptValue DataProviderBase::evaluate(
     return result;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): climbs the model tree one level a call
 QVariant DataProviderBase::evaluatePropertyScript(
     model::IObject* object, PropertyCode* script, bool& inherited)
 {

@@ -291,6 +291,7 @@ bool isCompositeContainer(const model::IObject* object)
 }
 
 // The identifier of the outermost composite container on the path to the root, or empty.
+// NOLINTNEXTLINE(misc-no-recursion): climbs the model tree one level a call
 QString compositeIdOf(model::IContainerObject* node, bool& inherited)
 {
     model::IObject* object = node ? node->getObject() : nullptr;

@@ -80,6 +80,7 @@ domainGeometry3D::GeometricContainer* DomainGeometry::findContainer(
         found->getRepository()->getObject(containerId));
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void DomainGeometry::collectObjects(
     const model::IContainer* container, QList<model::IObject*>& objects, int depth, int maxDepth)
 {

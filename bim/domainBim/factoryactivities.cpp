@@ -67,6 +67,7 @@ QString FactoryActivities::uniqueTaskId(const QString& id)
 
 namespace {
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void collectTasks(domainActivities::Task* task, QList<domainActivities::Task*>& tasks)
 {
     tasks.append(task);

@@ -298,6 +298,7 @@ double GeometricQuantities::importedVolume(domainGeometry3D::Surface& surface, b
     return 0.0;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): derives the quantity from base quantities: two levels at most
 double GeometricQuantities::surfaceArea(int quantity, domainGeometry3D::Surface& surface)
 {
     if (quantity == LateralArea) {
@@ -332,6 +333,7 @@ double GeometricQuantities::surfaceArea(int quantity, domainGeometry3D::Surface&
     }).toDouble();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): derives the quantity from base quantities: two levels at most
 double GeometricQuantities::compositeArea(
     int quantity, domainGeometry3D::GeometricContainer& container)
 {

@@ -142,6 +142,8 @@ bool PostProcessor::readConfiguration(const QString& path)
     return true;
 }
 
+// Hands the progress to the project or the server it reports to, which does not report back.
+// NOLINTNEXTLINE(misc-no-recursion)
 void PostProcessor::setProgress(basic::IProgress* progress)
 {
     basic::IProgressDelegate::setProgress(progress);

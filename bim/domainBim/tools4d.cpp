@@ -263,6 +263,7 @@ void Tools4D::updateTimeScheduleOfModel(
     if (config.keepUnlinkedTasks) {
         holder = createTask(nullptr, QString(), QString());
         QList<Task*> topmost;
+        // NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
         std::function<void(Task*)> walk = [&](Task* task) {
             for (Task* child : task->getChildTasks()) {
                 if (isLinked(child))
@@ -400,6 +401,7 @@ QString Tools4D::sourceKey(Task* task)
         + segment(task, SourceBs, QStringLiteral("BS."));
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void Tools4D::collectTaskIdsByKey(Task* task)
 {
     if (!task)
@@ -409,6 +411,7 @@ void Tools4D::collectTaskIdsByKey(Task* task)
         collectTaskIdsByKey(child);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void Tools4D::collectTasksByKey(Task* task, QHash<QString, Task*>& tasks)
 {
     if (!task)

@@ -287,6 +287,7 @@ void Tools4D::cleanupTimeSchedule(Task* root)
         m_project->deleteElements(deleted, static_cast<basic::IProgress*>(nullptr));
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 int Tools4D::collectEmptyTasks(Task* task, QSet<Task*>& empty)
 {
     int count = 0;

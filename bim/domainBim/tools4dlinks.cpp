@@ -21,6 +21,7 @@ const QString SourcePc = QStringLiteral("pc:SourcePc");
 const QString SourceBs = QStringLiteral("pc:SourceBs");
 
 // The process components among the children of the element, those in folders included.
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectComponentsThroughFolders(domainProcessComponents::ProcessComponentBaseElement* element,
     QList<domainProcessComponents::ProcessComponent*>& components)
 {
@@ -35,6 +36,7 @@ void collectComponentsThroughFolders(domainProcessComponents::ProcessComponentBa
 }
 
 // The tasks below the task, each before its children; the task itself not among them.
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void collectDescendants(domainActivities::Task* task, QList<domainActivities::Task*>& tasks)
 {
     for (domainActivities::Task* child : task->getChildTasks()) {
@@ -51,6 +53,7 @@ void Tools4D::addLink(Task* predecessor, Task* successor, const model::LagInfo& 
         scheduleProject()->getTaskRelation().addPredecessor(successor, predecessor, lag);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void Tools4D::createComponentLinks(ComponentElement* element)
 {
     if (!element)
@@ -117,7 +120,7 @@ QList<Tools4D::Task*> Tools4D::findTasksInElement(StructureElement* element, Com
     return found;
 }
 
-void Tools4D::createSectionLinks(Task* task)
+void Tools4D::createSectionLinks(Task* task) // NOLINT(misc-no-recursion): walks the model tree
 {
     domainProcessComponents::ProcessComponentRelation& relation = componentProject()->getRelation();
     for (Task* child : task->getChildTasks()) {
@@ -165,7 +168,7 @@ QList<Tools4D::Task*> Tools4D::findTasksInPreviousSection(Task* task, Component*
     return found;
 }
 
-void Tools4D::createLocationLinks(Task* task)
+void Tools4D::createLocationLinks(Task* task) // NOLINT(misc-no-recursion): walks the model tree
 {
     domainProcessComponents::ProcessComponentRelation& relation
         = componentProject()->getLocationRelation();

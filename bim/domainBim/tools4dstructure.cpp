@@ -143,6 +143,7 @@ QList<Tools4D::Task*> Tools4D::collectLeaves(Task* root, Component* componentRoo
     return leaves;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 bool Tools4D::isLeafComponent(ComponentElement* element)
 {
     if (!element)
@@ -161,6 +162,7 @@ bool Tools4D::isLeafComponent(ComponentElement* element)
     return false;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void Tools4D::createComponentTasks(
     Task* parent, ComponentElement* element, QList<Task*>& leaves, ObjectSet objects)
 {
@@ -216,6 +218,7 @@ void Tools4D::registerTaskOfComponent(Component* component, Task* task)
     tasksOfComponent[component].insert(task);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void Tools4D::collectComponentObjects(ComponentElement* element, ObjectSet& objects)
 {
     objects.unite(componentObjects(element));
@@ -281,6 +284,7 @@ void Tools4D::locateObjects(
         located.insert(children.at(i));
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void Tools4D::createStructureTasks(StructureElement* element, Task* parent, QSet<Task*>& located,
     QHash<StructureElement*, Task*>& tasks)
 {
@@ -321,6 +325,7 @@ void Tools4D::splitByTaktKey(StructureElement* element, Task* location,
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void Tools4D::addWorkPackages(
     Task* location, ComponentElement* element, const ObjectSet& available, ObjectSet accumulated)
 {

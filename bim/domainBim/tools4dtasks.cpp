@@ -166,6 +166,7 @@ QString Tools4D::componentText(
     return QString();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void Tools4D::updateQuantities(Task* task)
 {
     if (!task)

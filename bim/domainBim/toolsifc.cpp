@@ -113,6 +113,7 @@ void ToolsIFC::createBuildingStructure(domainGeometry3D::Model* model, const Imp
         m_project->removeModel(structure, false);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void ToolsIFC::createTree(
     model::IContainer* container, BuildingStructureElement* parent, QSet<QString>& spaces)
 {

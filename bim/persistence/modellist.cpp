@@ -75,6 +75,7 @@ QString withSlashes(const QString& path)
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void registerTreeIds(const model::IContainer* container, model::IdIndexMapper& mapping)
 {
     // The count is asked anew in every step: it is the container's current one.

@@ -677,6 +677,7 @@ void PersistenceQTO::writeModel(const QString& directory, QtoModel* model, int& 
     status = written ? 1 : -1;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void PersistenceQTO::writeContainer(
     QXmlStreamWriter& writer, const model::IdIndexMapper& mapper, const Container& container)
 {

@@ -30,6 +30,7 @@ bool isModelFileCurrent(const QString& folder, const model::IModel* model)
         && QFileInfo::exists(folder + QLatin1Char('/') + model->getMetaData().getProjectFileName());
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void registerSourceIds(
     const model::IContainer* container, model::IdIndexMapper& mapper, const SourceIdOf& sourceIdOf)
 {

@@ -35,6 +35,8 @@ QString textOf(const QVariantMap& map, const char* name)
 
 } // namespace
 
+// Walks the map the XML reader built within its depth limit; DataProviderFanek bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 bool DataProviderFanek::createStructureGroups(model::IObject* parent,
     domainBuildingStructure::BuildingStructureModel* structureModel, const QVariantList& groups)
 {

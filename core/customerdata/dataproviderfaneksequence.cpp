@@ -32,6 +32,7 @@ const QString axisKey = QStringLiteral("TF_Achslage");
 const QString sequenceKey = QStringLiteral("TF_Baugruppen-Positionsnummer-SeqNr");
 const QString plannedKey = QStringLiteral("Fertigstellung-Soll-Datum");
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void allBelow(model::IContainer* container, QList<model::IContainerObject*>& nodes)
 {
     for (model::IContainerObject* child : container->getChildren()) {

@@ -44,6 +44,7 @@ namespace {
 
 const QString rootKey = QStringLiteral("TF-Status-Root");
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void allSets(model::IContainer* container, QList<domainGeometry3D::SelectionSetsContainer*>& sets)
 {
     for (model::IContainerObject* child : container->getChildren()) {
@@ -54,6 +55,7 @@ void allSets(model::IContainer* container, QList<domainGeometry3D::SelectionSets
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void allContainersBelow(model::IContainer* container, QList<model::IContainer*>& containers)
 {
     for (model::IContainerObject* child : container->getChildren()) {

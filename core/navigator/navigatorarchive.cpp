@@ -50,6 +50,8 @@ void NavigatorProject::compressProject(
         2, result.code == 2 ? result.message() + QLatin1Char(' ') + omitted : omitted);
 }
 
+// Opens the extracted project once, which asks nothing to extract again: one level.
+// NOLINTNEXTLINE(misc-no-recursion)
 QStringList NavigatorProject::uncompressAndOpen(
     QString archive, QString folder, basic::IProgress* progress, model::OpenProjectOptions options)
 {

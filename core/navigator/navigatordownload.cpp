@@ -115,6 +115,8 @@ QString NavigatorProject::downloadFileName(const QUrl& url)
     return name;
 }
 
+// Goes on when the server's reply comes, from the event loop, not nested.
+// NOLINTNEXTLINE(misc-no-recursion)
 void NavigatorProject::downloadProject(const QUrl& url, const QString& folder,
     basic::IProgress* progress, bool checkSources, bool askToSave)
 {
@@ -173,6 +175,8 @@ void NavigatorProject::downloadProject(const QUrl& url, const QString& folder,
     connect(reply, &QNetworkReply::downloadProgress, this, &NavigatorProject::slotDownloadProgress);
 }
 
+// Goes on when the server's reply comes, from the event loop, not nested.
+// NOLINTNEXTLINE(misc-no-recursion)
 void NavigatorProject::connectDownloadManager()
 {
     QNetworkAccessManager* manager = downloadState().manager;

@@ -227,6 +227,8 @@ void NavigatorProject::copyTemplateProject(
     }
 }
 
+// Walks a folder on disk, links not followed: as deep as its paths can be.
+// NOLINTNEXTLINE(misc-no-recursion)
 void NavigatorProject::copyFolder(const QString& source, const QString& target,
     const QString& templateBase, const QString& name, const QString& skipped)
 {

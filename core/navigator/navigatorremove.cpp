@@ -56,6 +56,7 @@ bool liesBelowAny(const model::IContainerObject* node, const QSet<model::IContai
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectElements(
     model::IContainer* container, QList<model::Element*>& elements, int depth, int maximum)
 {

@@ -167,6 +167,8 @@ bool NavigatorProject::saveBeforeClose(const QString& projectFile)
     return !file.isEmpty() && saveProjectWait(3000, true, true, file);
 }
 
+// Saves under the name it asked for, which is not empty: one level.
+// NOLINTNEXTLINE(misc-no-recursion)
 bool NavigatorProject::saveProjectWait(
     int msecs, bool emitSavedAgain, bool showDialog, const QString& file)
 {

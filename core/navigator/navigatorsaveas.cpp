@@ -51,6 +51,8 @@ const basic::SingletonResetRegistrar resetRegistrar(&forgetSaveAsFolder);
 // Copies a file or a folder tree to the target. Whatever exists at the target already stays as
 // it is: the target folder may hold files of other projects. True when everything missing at
 // the target could be copied.
+// Walks a folder on disk, links not followed: as deep as its paths can be.
+// NOLINTNEXTLINE(misc-no-recursion)
 bool copyKeepingExisting(const QString& source, const QString& target)
 {
     const QFileInfo from(source);

@@ -83,6 +83,8 @@ bool isPackedFolder(const QString& name, const QString& projectName)
 
 // Every file below the folder, at any depth, relative to the project folder. Links to folders
 // are not entered, so that a link back up cannot make the walk endless.
+// Walks a folder on disk, links not followed: as deep as its paths can be.
+// NOLINTNEXTLINE(misc-no-recursion)
 void addFolderFiles(const QDir& projectFolder, const QString& folder, QStringList& files)
 {
     const QFileInfoList entries = QDir(folder).entryInfoList(

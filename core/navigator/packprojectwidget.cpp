@@ -373,6 +373,8 @@ void PackProjectWidget::fillFileTree(const QString& projectFile, const QStringLi
     qDeleteAll(documents);
 }
 
+// Walks a folder on disk, links not followed: as deep as its paths can be.
+// NOLINTNEXTLINE(misc-no-recursion)
 void PackProjectWidget::addFolderItems(
     QTreeWidgetItem* parent, const QString& folder, const QString& baseName)
 {
@@ -575,6 +577,7 @@ void PackProjectWidget::activateBookmark(const QString& name)
 
 namespace {
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the tree of folder items built above
 void passStateDown(QTreeWidgetItem* item, Qt::CheckState state)
 {
     for (int i = 0; i < item->childCount(); ++i) {

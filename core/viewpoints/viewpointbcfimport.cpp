@@ -121,6 +121,8 @@ bool readBcfPoint(const QVariant& value, Point& point, bool present[3] = nullptr
 
 // Whether every coordinate, scale, field of view and height anywhere in the element (camera,
 // clipping planes, lines, bitmaps of a visualisation) is a number within any real site.
+// Walks the map the XML reader built within its depth limit; readElement bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 bool bcfNumbersWithinSite(const QVariant& element)
 {
     static const QStringList numberKeys = {QStringLiteral("X"), QStringLiteral("Y"),

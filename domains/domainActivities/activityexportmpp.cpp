@@ -30,6 +30,7 @@ const QString fileSaveAsSignature = QStringLiteral(
     "QVariant, QVariant, QVariant)");
 const QString fileNewSignature = QStringLiteral("FileNew(QVariant, QVariant, QVariant, QVariant)");
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void collectTasks(Task* task, QList<Task*>& list)
 {
     for (Task* child : task->getChildTasks()) {
@@ -411,6 +412,7 @@ void ActivityExportMpp::removeTasksWithoutCounterpart()
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void ActivityExportMpp::exportTask(Task* task, int depth, int& counter)
 {
     const bool exported = task != taskModel->getRootTask() && task->isVisible();

@@ -61,6 +61,7 @@ double lagHours(const model::LagInfo& lag)
     return error.code < 0 ? 0.0 : hours;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void collectTasks(Task* task, int& count)
 {
     for (Task* child : task->getChildTasks()) {
@@ -383,6 +384,7 @@ void ActivityExportPP::removeDeletedTasks(AutomationObject* collection)
         collection->dynamicCall(QStringLiteral("Remove(int, QVariant)"), {gone.at(k), true});
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void ActivityExportPP::exportTask(Task* task, int level, int& counter)
 {
     if (!task)

@@ -300,6 +300,7 @@ int ActivityProject::getWorkingMinutesOnDay(int julianDay, int kind, Task* task)
     return 0;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 Task* ActivityProject::findTaskByOrdinalNumber(const QString& number, Task* from) const
 {
     if (!from)
@@ -426,6 +427,7 @@ void ActivityProject::ScheduleNodes::numberTree(
         numbers.insert(tasks[size_t(k)], k);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void ActivityProject::ScheduleNodes::walkTree(
     Task* task, bool visibleOnly, const ScheduleNetwork::Visibility& visible)
 {
@@ -458,6 +460,7 @@ void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, Schedul
     collectScheduleEdges(nodes.numbers.value(task), visibleOnly, nodes, edges, invalidLinks);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void ActivityProject::collectScheduleEdges(int own, bool visibleOnly, ScheduleNodes& nodes,
     std::vector<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks)
 {
@@ -788,6 +791,7 @@ private:
 
     // The span of the task's children, down the tree; it becomes the dates of the summaries
     // that take it.
+    // NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
     void span(int k, qint64& start, qint64& finish)
     {
         const int first = m_network.childFirst[size_t(k)];
@@ -1058,6 +1062,7 @@ void ActivityProject::rollUpSummaryTasks(bool visibleOnly, const NetworkDates& d
     finishReset();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void ActivityProject::computeSummarySpan(
     Task* task, LocalClock& clock, SummarySpan& span, const NetworkDates& dates)
 {
@@ -1095,6 +1100,7 @@ void ActivityProject::computeSummarySpan(
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void ActivityProject::computeSummarySpan(
     const NetworkDates& dates, int position, LocalClock& clock, SummarySpan& span)
 {
@@ -1213,6 +1219,7 @@ void ActivityProject::calculateProductionRate(basic::ErrorCode& result, Task* ta
     result = basic::ErrorCode(1, QString());
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void ActivityProject::updateWorkOfKinds(Task* task, bool visibleOnly, const QList<int>& kinds)
 {
     const QList<Task*> children = task->getChildTasks();
@@ -1258,6 +1265,7 @@ void ActivityProject::updateWorkOfKind(
     result = basic::ErrorCode(1, QString());
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void ActivityProject::copyTaskProperties(
     basic::ErrorCode& result, Task* task, const PropertyCopyList& list)
 {

@@ -24,6 +24,7 @@ void widen(const QDateTime& start, const QDateTime& finish, QDateTime& earliest,
         latest = finish;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void collectAllTasks(Task* task, QList<Task*>& tasks)
 {
     const QList<Task*> children = task->getChildTasks();

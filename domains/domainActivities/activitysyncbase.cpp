@@ -17,6 +17,7 @@ namespace domainActivities {
 
 namespace {
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void collectScheduleTasks(Task* task, QSet<Task*>& set)
 {
     for (Task* child : task->getChildTasks()) {

@@ -26,6 +26,7 @@ struct ScheduleFileTexts
     Q_DECLARE_TR_FUNCTIONS(ScheduleFileTexts)
 };
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void mapTaskIds(const Task& task, model::IdIndexMapper& mapper)
 {
     mapper.getIndex(task.getID());
@@ -83,6 +84,7 @@ void writeScheduleBody(TaskModel& taskModel, QXmlStreamWriter& writer, model::Id
     writer.writeEndElement();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void collectIdsBelow(const Task& task, QSet<QString>& ids)
 {
     for (const Task* child : task.getChildTasks()) {
@@ -126,6 +128,7 @@ bool exportTaskModelXml(ActivityProject& project, TaskModel* taskModel, QXmlStre
     return !writer.hasError() && status >= 0;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeTaskXml(const Task& task, QXmlStreamWriter& writer, const model::IdIndexMapper& mapper)
 {
     writer.writeStartElement(QStringLiteral("task"));

@@ -44,6 +44,8 @@ int TaskNumbers::value(const Task* task, int missing) const
     }
 }
 
+// Grows to a table at most half full, whose inserts do not grow it: one level.
+// NOLINTNEXTLINE(misc-no-recursion)
 int TaskNumbers::insert(const Task* task, int number)
 {
     // At most half full, so that the runs stay short.
@@ -92,6 +94,7 @@ void TaskNumbers::clear()
     m_shift = 64;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void ScheduleNetwork::stampTree(const Task* task, bool visibleOnly, const Visibility& visible,
     const std::vector<TaskStamp>& rootStamps, std::vector<TaskStamp>& stamps)
 {
@@ -112,6 +115,7 @@ void ScheduleNetwork::stampTree(const Task* task, bool visibleOnly, const Visibi
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 bool ScheduleNetwork::sameTree(const Task* task, bool visibleOnly, const Visibility& visible,
     const std::vector<TaskStamp>& stamps, size_t& next)
 {

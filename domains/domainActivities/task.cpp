@@ -216,6 +216,7 @@ Task* Task::getParentTask() const
     return dynamic_cast<Task*>(getParent());
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): climbs the task tree of the schedule model one level a call
 QString Task::getOrdinalNumber() const
 {
     const Task* parent = getParentTask();
@@ -252,6 +253,7 @@ bool Task::isEarlier(const QDateTime& a, const QDateTime& b)
     return b.isValid() && a < b;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 QDateTime Task::getRolledUpStart(int kind, int maxDepth, int depth) const
 {
     if ((maxDepth > 0 && depth > maxDepth) || childCount() == 0)
@@ -267,6 +269,7 @@ QDateTime Task::getRolledUpStart(int kind, int maxDepth, int depth) const
     return earliest < sentinel ? earliest : QDateTime();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 QDateTime Task::getRolledUpFinish(int kind, int maxDepth, int depth) const
 {
     if ((maxDepth > 0 && depth > maxDepth) || childCount() == 0)

@@ -11,6 +11,7 @@
 
 namespace domainActivities {
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void collectTasks(Task* task, TaskSet& tasks)
 {
     if (!task)
@@ -31,6 +32,7 @@ void collectLeafTasks(Task* task, TaskSet& tasks)
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 void collectTopmostTasks(Task* task, TaskList& list, const TaskSet& set)
 {
     if (!task)

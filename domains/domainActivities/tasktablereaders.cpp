@@ -23,6 +23,8 @@ namespace {
 // Calls `handle` for every start tag inside the element the reader stands on, up to its end
 // tag. A handler may read its element to the end (the walk goes on after it) or leave it, and
 // then the walk goes on inside it, so that nested sections are found wherever they stand.
+// Calls the handler it is handed; the calendar's handlers read the fixed levels below it.
+// NOLINTNEXTLINE(misc-no-recursion)
 void forEachStart(QXmlStreamReader& reader, const std::function<void(QXmlStreamReader&)>& handle)
 {
     int depth = 1;

@@ -63,6 +63,7 @@ QGridLayout* bareGrid(QWidget* host)
 }
 
 // Every element below the container, depth first.
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void appendElementsBelow(model::IContainer* container, QList<model::Element*>& elements)
 {
     for (int i = 0; i < container->childCount(); ++i) {
@@ -75,6 +76,7 @@ void appendElementsBelow(model::IContainer* container, QList<model::Element*>& e
 }
 
 // The node and every node below it.
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectTree(model::IContainerObject* node, QSet<model::IContainerObject*>& nodes)
 {
     nodes.insert(node);

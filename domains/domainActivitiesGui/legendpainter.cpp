@@ -89,6 +89,7 @@ const QPair<QDateTime, QDateTime>& LegendPainter::datesOf(domainActivities::Task
     return it.value();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 QPair<qint64, qint64> LegendPainter::spanOf(domainActivities::Task* task)
 {
     const auto known = m_spans.constFind(task);
@@ -109,6 +110,7 @@ QPair<qint64, qint64> LegendPainter::spanOf(domainActivities::Task* task)
     return span;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree of the schedule model
 QString LegendPainter::taskRowsHtml(domainActivities::Task* task, const QDateTime& date, int maxRows, int& counter)
 {
     if (counter > maxRows) {

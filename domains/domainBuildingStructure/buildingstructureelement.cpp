@@ -151,6 +151,7 @@ QString BuildingStructureElement::getPrefix(bool inherit, bool* inherited) const
     return QString();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void BuildingStructureElement::collectPrefixes(QSet<QString>& prefixes) const
 {
     if (!m_prefix.isEmpty())
@@ -279,6 +280,7 @@ QString BuildingStructureElement::getKey() const
     return m_key.isEmpty() ? getName() : m_key;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): climbs the model tree one level a call
 QString BuildingStructureElement::getFullName() const
 {
     const auto* parent = dynamic_cast<const BuildingStructureElement*>(getParent());

@@ -296,6 +296,7 @@ void readGeometryPart(QXmlStreamReader& reader, OpenSection& section, int& leftO
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeBuildingStructureXml(QXmlStreamWriter& writer, const QString& elementName,
     BuildingStructureElement* element, const model::IdIndexMapper& mapper,
     QSet<model::IObject*>& written)

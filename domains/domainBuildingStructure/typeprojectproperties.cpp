@@ -139,6 +139,9 @@ model::IProperty* TypeProject::getProperty(model::IContainerObject* node, const 
     return nullptr;
 }
 
+// Reads a linked object's property from the project that holds it, which holds no link back: one
+// level.
+// NOLINTNEXTLINE(misc-no-recursion)
 model::IProperty* TypeProject::getLinkedTypeProperty(
     model::IObject* object, const QString& name, int dataType, bool* foundInherited)
 {

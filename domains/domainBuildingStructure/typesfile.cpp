@@ -64,6 +64,7 @@ void readTypeItemChildren(
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeTypeItems(QXmlStreamWriter& writer, const QString& elementName, TypeItem* item,
     const model::IdIndexMapper& mapper, QSet<model::IObject*>& written)
 {

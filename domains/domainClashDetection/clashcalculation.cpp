@@ -48,6 +48,7 @@ QString seconds(qint64 milliseconds)
     return QString::number(double(milliseconds) * 0.001, 'g');
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectSurfacesBelow(model::IContainer* container, QList<Surface*>& surfaces)
 {
     for (model::IContainerObject* child : container->getChildren()) {

@@ -47,6 +47,8 @@ bool ClashDetectionCheckItem::acceptsChildType(const QString& type) const
     return model::IContainer::acceptsChildType(type);
 }
 
+// Asks the item a check names for its name, which is no check item: one level.
+// NOLINTNEXTLINE(misc-no-recursion)
 const QString& ClashDetectionCheckItem::getName() const
 {
     if (m_object)

@@ -194,6 +194,7 @@ void writeBaseAttributes(QXmlStreamWriter& writer, const ClashDetectionBaseEleme
     writeText(writer, nameAttribute, element->getName());
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeChildren(QXmlStreamWriter& writer, const model::IContainer* container,
     const model::IdIndexMapper& mapper, QSet<model::IObject*>& written, RunResultFiles* resultFiles)
 {
@@ -303,6 +304,7 @@ bool isResultFileName(const QString& name)
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void collectElementIds(const model::IContainer* container, model::IdIndexMapper& mapper)
 {
     for (int i = 0; i < container->childCount(); ++i) {
@@ -392,6 +394,7 @@ void writeElementXml(QXmlStreamWriter& writer, model::IObject* element,
     writer.writeEndElement();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeRunDataXml(
     QXmlStreamWriter& writer, model::IObject* element, const model::IdIndexMapper& mapper)
 {
@@ -835,6 +838,7 @@ void ClashDetectionRun::readUnreadResults(model::IObject* element)
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 basic::ErrorCode ClashDetectionRun::writeResults(const model::IdIndexMapper& mapper)
 {
     if (hasUnreadResults())

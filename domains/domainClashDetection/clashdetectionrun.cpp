@@ -104,6 +104,7 @@ void ClashDetectionRun::releaseRemovedObjects(
         setState(2);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void ClashDetectionRun::collectResultItems(
     const model::IContainer* container, QList<ClashDetectionResultItem*>& results)
 {

@@ -120,6 +120,8 @@ struct IntervalNode
     int above = -1;
 };
 
+// Walks an interval tree that halves its span down to a 32nd: 6 levels.
+// NOLINTNEXTLINE(misc-no-recursion)
 void collectGroups(const QVector<IntervalNode>& nodes, int index, QVector<QVector<int>>& groups)
 {
     if (index < 0)
@@ -948,6 +950,8 @@ BoxTree::BoxTree(const QVector<BoundingBox>& boxes)
         build(0, boxes.size(), 0);
 }
 
+// Halves the boxes a level, bounded by its own limit of 48 levels.
+// NOLINTNEXTLINE(misc-no-recursion)
 int BoxTree::build(int first, int count, int depth)
 {
     const int index = m_nodes.size();

@@ -528,6 +528,7 @@ QString ClashDetectionDetailsWidget::debugOutput() const
     return m_debug->toPlainText();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): calls itself once without an object, which does not call again
 void ClashDetectionDetailsWidget::setObject(model::IObject* object)
 {
     m_run = nullptr;

@@ -79,6 +79,7 @@ void resetReportFolder()
 
 const basic::SingletonResetRegistrar registrar(&resetReportFolder);
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectBelow(model::IContainerObject* node, QSet<model::IContainerObject*>& objects)
 {
     auto* container = dynamic_cast<model::IContainer*>(node);
@@ -114,6 +115,7 @@ QString now()
 
 // The nodes below the container in the order the tree shows them, the container's children
 // before their own children's children.
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void appendInTreeOrder(const model::IContainer* container,
     const QSet<model::IContainerObject*>& wanted, QList<model::IContainerObject*>& ordered)
 {

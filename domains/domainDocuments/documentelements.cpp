@@ -170,6 +170,7 @@ bool Container::acceptsChildType(const QString& type) const
     return type.trimmed().isEmpty();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void Container::collectElements(QList<DocumentsBaseElement*>& list, int depth, int maxDepth) const
 {
     if (maxDepth > 0 && depth > maxDepth)
@@ -190,6 +191,7 @@ void Container::collectSelfAndElements(QList<DocumentsBaseElement*>& list, int m
     collectElements(list, 1, maxDepth);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void Container::collectContainers(QList<Container*>& list) const
 {
     for (int i = 0; i < childCount(); ++i) {
@@ -200,6 +202,7 @@ void Container::collectContainers(QList<Container*>& list) const
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void Container::collectDocuments(QList<Document*>& list, int maxDepth, int depth) const
 {
     if (maxDepth > 0 && depth > maxDepth)

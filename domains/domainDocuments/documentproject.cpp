@@ -253,6 +253,9 @@ void DocumentProject::importDirectory(
     QSet<QString> open;
     const QString root = QFileInfo(directory).canonicalFilePath();
     std::function<void(Container*, const QString&)> import
+        // Walks a folder on disk, a link back into the folders open cut by the open set: as deep as
+        // its paths can be.
+        // NOLINTNEXTLINE(misc-no-recursion)
         = [&](Container* into, const QString& path) {
               const QString canonical = QFileInfo(path).canonicalFilePath();
               if (canonical.isEmpty() || open.contains(canonical))
@@ -553,6 +556,7 @@ QString DocumentProject::projectDirectory() const
     return global ? global->getProjectDirectory() : QString();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): climbs the model tree
 QUrl DocumentProject::getAbsoluteUrl(const DocumentsBaseElement* element) const
 {
     QString text = locationText(element->getUrl());

@@ -216,6 +216,7 @@ int readContainer(QXmlStreamReader& reader, model::IContainer* parent, DocumentM
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeDocumentsXml(QXmlStreamWriter& writer, const Container* container,
     const model::IdIndexMapper& mapper, int depth)
 {

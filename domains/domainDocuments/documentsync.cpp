@@ -24,6 +24,7 @@ void DocumentProject::synchronizeDirectory(Container* container)
 // back to one of them is not followed round and round. `root` is the canonical path of the
 // folder the synchronisation started in (empty for that folder itself): links that lead out of
 // it are not followed.
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree, a folder met again cut by the open set
 void DocumentProject::synchronizeDirectory(
     Container* container, const QString& root, QSet<QString>& openDirectories)
 {

@@ -133,6 +133,8 @@ void WebserviceBrunotThread::run()
     m_manager = nullptr;
 }
 
+// Goes on when the server's reply comes, from the event loop, not nested.
+// NOLINTNEXTLINE(misc-no-recursion)
 void WebserviceBrunotThread::downloadStep()
 {
     while (!m_entries.isEmpty()) {
@@ -442,6 +444,8 @@ void WebServiceBrunot::synchronize(basic::IProgress* progress, Container* contai
     nextFolder();
 }
 
+// Goes on when the server's reply comes, from the event loop, not nested.
+// NOLINTNEXTLINE(misc-no-recursion)
 void WebServiceBrunot::nextFolder()
 {
     while (!m_folderStack.isEmpty()) {
@@ -997,6 +1001,8 @@ void WebServiceBrunot::httpDowloadCntListFinished(QString key)
         &WebServiceBrunot::httpDowloadDocListFinished, parentId);
 }
 
+// Goes on when the server's reply comes, from the event loop, not nested.
+// NOLINTNEXTLINE(misc-no-recursion)
 void WebServiceBrunot::httpDowloadDocListFinished(QString parentId)
 {
     QByteArray body;

@@ -27,6 +27,7 @@ const QString commentElement = QStringLiteral("cmt");
 // Every item's identifier, and after a result's own the identifier of its object, depth first.
 // The objects of results whose object is not loaded are numbered too: written as plain text,
 // an identifier such as "1" would read back as the number of another item.
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void collectReferencedIds(const model::IContainer& container, model::IdIndexMapper& mapper)
 {
     for (int i = 0; i < container.childCount(); ++i) {
@@ -76,6 +77,7 @@ void writeRule(QXmlStreamWriter& writer, const CheckRunAttributes& run)
 }
 
 // The groups first, then the results with their comments.
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeResultTree(QXmlStreamWriter& writer, const AttributeCheckContainer& container,
     const model::IdIndexMapper& mapper)
 {

@@ -76,6 +76,7 @@ QString runSummary(int state)
 }
 
 // Appends every item below the container, depth first.
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectBelow(const model::IContainer* container, QList<AttributeCheckBaseElement*>& items)
 {
     for (int i = 0; i < container->childCount(); ++i) {
@@ -113,6 +114,7 @@ bool AttributeCheckContainer::acceptsChildType(const QString& type) const
     return model::IContainer::acceptsChildType(type);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 int AttributeCheckContainer::updateCheckState(bool store)
 {
     int state = 0;

@@ -149,6 +149,7 @@ void writeCheckResult(QXmlStreamWriter& writer, ObjectCheckResult* result,
 void writeChildren(QXmlStreamWriter& writer, const model::IContainer* parent, bool underRun,
     const model::IdIndexMapper& mapper, QSet<model::IObject*>& written, bool withResults);
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeCheckRun(QXmlStreamWriter& writer, CheckRun* run, const model::IdIndexMapper& mapper,
     QSet<model::IObject*>& written, bool withResults)
 {
@@ -177,6 +178,7 @@ void writeCheckRun(QXmlStreamWriter& writer, CheckRun* run, const model::IdIndex
     written.insert(run);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeChildren(QXmlStreamWriter& writer, const model::IContainer* parent, bool underRun,
     const model::IdIndexMapper& mapper, QSet<model::IObject*>& written, bool withResults)
 {
@@ -198,6 +200,8 @@ void writeChildren(QXmlStreamWriter& writer, const model::IContainer* parent, bo
 void readChildren(QXmlStreamReader& reader, const QString& element, ObjectCheckProject* project,
     ObjectCheckModel* model, model::IContainer* parent, const model::IdMapping& mapping);
 
+// A run is read only outside a run; each container counts a level; readContainer bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 void readContainer(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectCheckModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
 {
@@ -213,6 +217,8 @@ void readContainer(QXmlStreamReader& reader, ObjectCheckProject* project, Object
     readChildren(reader, containerElement, project, model, folder, mapping);
 }
 
+// Runs do not nest: readChildren skips a run inside a run, and containers hold a level.
+// NOLINTNEXTLINE(misc-no-recursion)
 void readCheckRun(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectCheckModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
 {
@@ -324,6 +330,7 @@ int readCheckState(const QXmlStreamReader& reader)
     return state >= 1 && state <= 4 ? state : 0;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void collectCheckElementIds(const model::IContainer* container, model::IdIndexMapper& mapper)
 {
     for (int i = 0; i < container->childCount(); ++i) {
@@ -410,6 +417,7 @@ void readCheckRunData(
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeCheckRunData(
     QXmlStreamWriter& writer, model::IObject* element, const model::IdIndexMapper& mapper)
 {

@@ -138,6 +138,8 @@ ObjectCheckItem::ObjectCheckItem(model::IContainer* parent, const QString& id, c
 {
 }
 
+// Asks the item a check names for its name, which is no check item: one level.
+// NOLINTNEXTLINE(misc-no-recursion)
 const QString& ObjectCheckItem::getName() const
 {
     if (model::IObject* object = getReferencedObject())

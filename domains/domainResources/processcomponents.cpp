@@ -64,7 +64,7 @@ bool ProcessComponent::acceptsChildType(const QString& type) const
     return model::IContainer::acceptsChildType(type);
 }
 
-void ProcessComponent::setOrderFlag(bool on)
+void ProcessComponent::setOrderFlag(bool on) // NOLINT(misc-no-recursion): walks the model tree
 {
     m_orderFlag = on;
     if (on) {

@@ -184,6 +184,7 @@ int linkTypeOf(const QString& text)
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeProcessComponentItems(QXmlStreamWriter& writer,
     const ProcessComponentBaseElement* element, const model::IdIndexMapper& mapper,
     QSet<const model::IObject*>& written, const QString& elementName)

@@ -63,6 +63,7 @@ bool ResourceType::acceptsChildType(const QString& type) const
     return model::IContainer::acceptsChildType(type);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void ResourceType::collectPrefixes(QSet<QString>& prefixes) const
 {
     ResourceItem::collectPrefixes(prefixes);

@@ -96,6 +96,7 @@ void readTexts(const QXmlStreamReader& reader, ResourceItem* item)
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeResourcesXml(QXmlStreamWriter& writer, const QString& elementName,
     const ResourceItem* item, const model::IdIndexMapper& mapper,
     QSet<const model::IObject*>& written)

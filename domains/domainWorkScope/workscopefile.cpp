@@ -108,6 +108,7 @@ void readItemData(
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeBoQItem(QXmlStreamWriter& writer, WorkScopeItem* item, const model::IdIndexMapper& mapper,
     QSet<model::IObject*>& written, model::VisibleObjectsCollector* visible)
 {

@@ -324,6 +324,7 @@ int DataAstaPP::importFile(Factory* given, const QString& path, basic::IProgress
     return 1;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the task tree the reader built
 void DataAstaPP::sortContainer(Task* container)
 {
     QList<Task*> children = container->getChildTasks();

@@ -265,6 +265,8 @@ void DataGAEB::readBoQInfo(const QDomElement& element)
     });
 }
 
+// Walks the document read whole after its depth was checked; readToEnd bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 void DataGAEB::readBoQBody(const QDomElement& element)
 {
     ++m_bodiesRead;

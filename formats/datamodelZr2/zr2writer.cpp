@@ -67,6 +67,7 @@ void writeColor(QDataStream& stream, const basic::Color4& colour)
 const double rotationTolerance = 1e-6;
 
 // True when a text below the container, at any depth, is turned about x or y.
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 bool holdsTurnedText(const model::IContainer* container)
 {
     for (int i = 0; i < container->countedChildCount(); ++i) {
@@ -208,6 +209,7 @@ Material* Zr2Writer::materialOf(const GeometricElement* element) const
     return material && !material->isStandIn() ? material : nullptr;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void Zr2Writer::collectUsedMaterials(
     const model::IContainer* container, QList<Material*>& used) const
 {
@@ -424,6 +426,7 @@ void Zr2Writer::registerObject(const model::Element* object, const Model* model)
     getIndex(object->getID());
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void Zr2Writer::registerObjects(const model::IContainer* container, const Model* model)
 {
     const QList<model::IContainerObject*> children = container->getChildren();
@@ -503,6 +506,7 @@ QList<model::Element*> Zr2Writer::writtenChildren(const model::IContainer* conta
     return written;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 int Zr2Writer::countObjects(const model::IContainer* container) const
 {
     int total = 0;
@@ -557,6 +561,7 @@ void Zr2Writer::writeObjectSection(const QList<Model*>& models, QDataStream& str
     progressStatus(QString());
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void Zr2Writer::writeChild(model::Element* child, QDataStream& stream)
 {
     if (auto* container = dynamic_cast<GeometricContainer*>(child))
@@ -588,6 +593,7 @@ void Zr2Writer::writeContainer(GeometricContainer* container, QDataStream& strea
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void Zr2Writer::writeObject3D(Surface* surface, QDataStream& stream)
 {
     QList<Surface*> parts;
@@ -681,6 +687,7 @@ void Zr2Writer::writeObjectAlignment(const domainGeometry3D::ObjectAlignment* al
 // Object data section
 // ------------------------------------------------------------------------------
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void Zr2Writer::collectSurfaceData(Surface* surface, QList<model::Element*>& records) const
 {
     records.append(surface);
@@ -702,6 +709,7 @@ void Zr2Writer::collectElementData(model::Element* element, QList<model::Element
         records.append(element);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void Zr2Writer::collectDataRecords(
     const GeometricContainer* container, QList<model::Element*>& records) const
 {

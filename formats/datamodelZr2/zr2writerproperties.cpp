@@ -42,6 +42,7 @@ QStringList providerKeys(model::IPropertyProvider* provider)
 }
 
 // Every object below the container, parents first, each once.
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void collectElements(model::IContainer* container, QList<model::Element*>& elements,
     QSet<const model::Element*>& seen)
 {

@@ -81,6 +81,7 @@ bool hasReference(const QList<QPair<Reference*, QString>>& references, const voi
 }
 
 // The node and everything below it, parents before their children.
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectSubtree(model::IContainerObject* node, QList<model::IContainerObject*>& nodes)
 {
     nodes.append(node);

@@ -267,6 +267,7 @@ void ZriWriter::setupActivityIdMapping(
     mapTaskIds(taskModel->getRootTask(), links);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriter::mapTaskIds(domainActivities::Task* task, const model::ObjectToObjectSet& links)
 {
     getIndex(task->getID());

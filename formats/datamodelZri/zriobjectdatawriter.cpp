@@ -195,6 +195,7 @@ void ZriWriter::countWritten(int count)
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriter::collectObjectData(GeometricContainer* container, QVector<DataItem>& items) const
 {
     domainGeometry3D::GeometricElement* reference = container->getReference();
@@ -208,6 +209,7 @@ void ZriWriter::collectObjectData(GeometricContainer* container, QVector<DataIte
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriter::collectNodeData(model::IContainerObject* node, QVector<DataItem>& items) const
 {
     // The data follow what the object section declared, so that every "refID" names an object
@@ -247,6 +249,7 @@ void ZriWriter::collectElementData(model::IContainerObject* node, QVector<DataIt
         items.append({DataItem::Alignment, node});
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriter::collectSurfaceData(Surface* surface, QVector<DataItem>& items) const
 {
     items.append({DataItem::Data3D, surface});

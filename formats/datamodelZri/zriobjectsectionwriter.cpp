@@ -255,6 +255,7 @@ void ZriWriter::writeRootPlacement(XmlBytesWriter& writer)
     writer.writeAttribute(names::vTrans, translation);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 bool ZriWriter::writeChild(model::IContainerObject* child, XmlBytesWriter& writer)
 {
     if (isCancelled())
@@ -299,11 +300,13 @@ bool ZriWriter::writeElement(model::IContainerObject* node, XmlBytesWriter& writ
     return true;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 bool ZriWriter::writeContainer(GeometricContainer* container, XmlBytesWriter& writer)
 {
     return writeContainer(container, writer, container->getName());
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 bool ZriWriter::writeContainer(
     GeometricContainer* container, XmlBytesWriter& writer, const QString& name)
 {
@@ -321,6 +324,7 @@ bool ZriWriter::writeContainer(
     return going;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriter::writeSurface(Surface* surface, XmlBytesWriter& writer)
 {
     if (m_exportOptions.surfaceMode == 1 && surface->hasCompositeParts())
@@ -329,6 +333,7 @@ void ZriWriter::writeSurface(Surface* surface, XmlBytesWriter& writer)
         writeObject3D(surface, writer);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 bool ZriWriter::writeObject3D(Surface* surface, XmlBytesWriter& writer)
 {
     if (m_exportOptions.surfaceMode == 2 && surface->isCompositePart()) {
@@ -431,6 +436,7 @@ bool ZriWriter::writeGenericObject(GenericElement* element, XmlBytesWriter& writ
     return true;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriter::writeObjectProxy(GeometricProxy* proxy, XmlBytesWriter& writer)
 {
     writer.writeStartElement(objectProxy);
@@ -477,6 +483,7 @@ void ZriWriter::writeReferenceSection(const QList<Model*>& models, QXmlStreamWri
     stream.writeEndElement();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriter::writeReferenceElements(GeometricContainer* container, XmlBytesWriter& writer)
 {
     GeometricElement* reference = container->getReference();

@@ -262,6 +262,7 @@ void ZriWriter::writeProviderProperties(
         isCancelled();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void collectGeometryElements(
     model::IContainer* container, QList<GeometryBaseElement*>& elements, int depth, int maxDepth)
 {

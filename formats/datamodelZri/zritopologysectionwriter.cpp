@@ -41,6 +41,7 @@ model::IObject* firstLinking(const model::ObjectToObjectSet& links, model::IObje
 }
 
 // The building-structure elements below the container, depth first.
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void collectElements(const model::IContainer* container, QList<BuildingStructureElement*>& elements)
 {
     for (int i = 0; i < container->countedChildCount(); ++i) {
@@ -91,6 +92,7 @@ void ZriWriter::writeTopologySection(BuildingStructureModel* model, QXmlStreamWr
     writer.writeEndElement();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriter::writeHRef(BuildingStructureElement* element, QXmlStreamWriter& writer)
 {
     writer.writeEmptyElement(names::hRef);

@@ -177,6 +177,7 @@ void ZriWriterBase::registerElementIds(const model::Element& element, Model* mod
     getIndex(element.getID());
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriterBase::registerObjectIds(model::IContainer* container, Model* model)
 {
     if (!container)
@@ -220,6 +221,7 @@ void ZriWriterBase::registerObjectIds(model::IContainer* container, Model* model
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriterBase::registerBuildingStructureIds(
     domainBuildingStructure::BuildingStructureElement* element)
 {
@@ -254,6 +256,7 @@ void ZriWriterBase::collectVisibleContainers(const QList<Model*>& models)
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriterBase::collectUsedMaterials(model::IContainer* container, UsedMaterials& materials)
 {
     if (!container)

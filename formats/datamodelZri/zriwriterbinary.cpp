@@ -95,6 +95,7 @@ bool hasOutline(const Surface& surface)
 }
 
 // The bits of the kinds found below the container, at any depth.
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void collectLosses(const model::IContainer* container, QVector<bool>& losses)
 {
     for (int i = 0; i < container->countedChildCount(); ++i) {
@@ -120,6 +121,7 @@ void collectLosses(const model::IContainer* container, QVector<bool>& losses)
 }
 
 // The surfaces a surface's record is followed by: its openings and parts, at any depth.
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 int countSurfacesBelow(const Surface* surface)
 {
     int count = 0;
@@ -131,6 +133,7 @@ int countSurfacesBelow(const Surface* surface)
 }
 
 // The object data records below the container.
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 int countDataRecords(const model::IContainer* container)
 {
     int count = 0;
@@ -367,6 +370,7 @@ int ZriWriterBinary::countChildRecords(const model::IContainer* container) const
     return count;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriterBinary::writeChildren(const model::IContainer* container, QDataStream& stream)
 {
     for (int i = 0; i < container->countedChildCount(); ++i) {
@@ -393,6 +397,7 @@ void ZriWriterBinary::writeChildren(const model::IContainer* container, QDataStr
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriterBinary::writeSurfaceRecords(
     const Surface* surface, qint32 hostIndex, QDataStream& stream) const
 {
@@ -438,6 +443,7 @@ bool ZriWriterBinary::reportDataProgress()
     return true;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 bool ZriWriterBinary::writeContainerData(const model::IContainer* container, QDataStream& stream)
 {
     for (int i = 0; i < container->countedChildCount(); ++i) {
@@ -467,6 +473,7 @@ void ZriWriterBinary::countRecord()
         progressValue(double(m_objectCounter) / m_dataRecordTotal);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void ZriWriterBinary::writeSurfaceData(const Surface* surface, QDataStream& stream)
 {
     countRecord();

@@ -31,6 +31,8 @@ bool removeLink(const QString& path)
 
 } // namespace
 
+// Walks a folder on disk, links not followed: as deep as its paths can be.
+// NOLINTNEXTLINE(misc-no-recursion)
 void removeDirectory(const QString& path)
 {
     if (isLink(path)) {
@@ -65,6 +67,9 @@ bool isInside(const QString& path, const QString& folder)
 
 // openFolders: canonical paths of the source folders being copied, outermost first; a folder
 // link that points back to one of them would otherwise recurse without end.
+// Walks a folder on disk, a link back into the folders open cut by the open set: as deep as its
+// paths can be.
+// NOLINTNEXTLINE(misc-no-recursion)
 bool copyEntry(const QString& source, const QString& target, QStringList& openFolders)
 {
     const QFileInfo sourceInfo(source);
@@ -108,6 +113,8 @@ bool copyDirectory(const QString& source, const QString& target)
     return copyEntry(source, target, openFolders);
 }
 
+// Walks a folder on disk, links not followed: as deep as its paths can be.
+// NOLINTNEXTLINE(misc-no-recursion)
 bool removeDirectoryCompletely(const QString& path)
 {
     if (isLink(path))

@@ -49,6 +49,8 @@ RangeTreeIterator::RangeTreeIterator(RangeTreeNode* root)
 
 RangeTreeIterator::~RangeTreeIterator() = default;
 
+// Walks an interval tree that halves its span down to a 32nd: 6 levels.
+// NOLINTNEXTLINE(misc-no-recursion)
 QVector<int>* RangeTreeIterator::next()
 {
     if (!m_node)

@@ -26,6 +26,7 @@ bool isModuleName(const QString& name)
 
 // The folder of this library as the loader took it, made absolute when it was loaded (not
 // against the current folder of later calls); empty when the loader cannot tell.
+// NOLINTNEXTLINE(misc-no-recursion): takes the address of modulePath to find its library, no call
 QString libraryFolder()
 {
     Dl_info info {};

@@ -247,6 +247,7 @@ QVariantMap readXmlFileToVariantMap(
     return readXmlToVariantMap(result, reader, collapseLists, numberedKeys);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void writeVariantMapToXml(const QVariantMap& map, QXmlStreamWriter& writer,
     const QStringList& attributeKeys, int precision, const QString& separator)
 {
@@ -306,6 +307,8 @@ QString xmlListItemName(const QString& listName)
     return listName + QLatin1String("ListNode");
 }
 
+// Counts down the depth budget its callers give, the nesting limit by default.
+// NOLINTNEXTLINE(misc-no-recursion)
 QVariantMap xmlToVariantMap(QXmlStreamReader& reader, const QString& keyPrefix, int depthBudget)
 {
     if (depthBudget < 0) {

@@ -35,6 +35,8 @@ struct ZipSource
 // always gives the same archive. Links to folders are not followed: one that points to an
 // ancestor would otherwise never end. archivePath is the canonical path of an archive that
 // exists already, which must not be packed into itself.
+// Walks a folder on disk, links not followed: as deep as its paths can be.
+// NOLINTNEXTLINE(misc-no-recursion)
 void collectSources(const QString& folder, const QDir& root, const QString& archivePath,
     bool recursive, QVector<ZipSource>& sources)
 {

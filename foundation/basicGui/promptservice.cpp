@@ -280,6 +280,8 @@ private:
 class WaitingPromptService : public IPromptService
 {
 public:
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     QMessageBox::StandardButton message(QWidget* parent, Icon icon, const QString& title,
         const QString& text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton) override
@@ -297,12 +299,16 @@ public:
         return inForce().message(parent, icon, title, text, buttons, defaultButton);
     }
 
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     void notice(QWidget* parent, Icon icon, const QString& title, const QString& text) override
     {
         basic::ScriptedCall::note(titled(title, text));
         inForce().notice(parent, icon, title, text);
     }
 
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     QString openFileName(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
@@ -312,6 +318,8 @@ public:
         return inForce().openFileName(parent, caption, dir, filter);
     }
 
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     QStringList openFileNames(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
@@ -321,6 +329,8 @@ public:
         return inForce().openFileNames(parent, caption, dir, filter);
     }
 
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
         const QString& filter, QString* selectedFilter) override
     {
@@ -330,6 +340,8 @@ public:
         return inForce().saveFileName(parent, caption, dir, filter, selectedFilter);
     }
 
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override
     {
         if (noChooserUnattended(caption, dir, QString()))
@@ -338,6 +350,8 @@ public:
         return inForce().existingDirectory(parent, caption, dir);
     }
 
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     QString text(QWidget* parent, const QString& title, const QString& label, const QString& value,
         bool* ok) override
     {
@@ -347,6 +361,8 @@ public:
         return inForce().text(parent, title, label, value, ok);
     }
 
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     QString item(QWidget* parent, const QString& title, const QString& label,
         const QStringList& items, int current, bool editable, bool* ok) override
     {
@@ -356,6 +372,8 @@ public:
         return inForce().item(parent, title, label, items, current, editable, ok);
     }
 
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     int integer(QWidget* parent, const QString& title, const QString& label, int value, int minimum,
         int maximum, bool* ok) override
     {
@@ -365,6 +383,8 @@ public:
         return inForce().integer(parent, title, label, value, minimum, maximum, ok);
     }
 
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     double number(QWidget* parent, const QString& title, const QString& label, double value,
         double minimum, double maximum, int decimals, bool* ok) override
     {
@@ -374,6 +394,8 @@ public:
         return inForce().number(parent, title, label, value, minimum, maximum, decimals, ok);
     }
 
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     bool pageSetup(QWidget* parent, QPrinter* printer) override
     {
         if (cancelledUnattended(QCoreApplication::translate("basicGui::prompts", "Page Setup")))
@@ -382,6 +404,8 @@ public:
         return inForce().pageSetup(parent, printer);
     }
 
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     bool print(QWidget* parent, const QString& title, QPrinter* printer) override
     {
         if (cancelledUnattended(title))
@@ -390,6 +414,8 @@ public:
         return inForce().print(parent, title, printer);
     }
 
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     void printPreview(QWidget* parent, QPrinter* printer, const QSize& size,
         const std::function<void(QPrinter*)>& paint) override
     {
@@ -399,6 +425,8 @@ public:
         inForce().printPreview(parent, printer, size, paint);
     }
 
+    // Hands the prompt to the installed or the widget service, never to itself.
+    // NOLINTNEXTLINE(misc-no-recursion)
     int runDialog(QDialog* dialog) override
     {
         if (cancelledUnattended(dialog->windowTitle())) {

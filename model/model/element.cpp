@@ -298,6 +298,7 @@ void IContainer::setState(int state)
     m_state = state;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 int IContainer::treeDepth(int depth) const
 {
     int deepest = depth;

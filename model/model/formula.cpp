@@ -374,6 +374,8 @@ double IProject::valueOfElement(Element* element, const QString& name, int dataT
     return property->getValue().toDouble();
 }
 
+// Walks the model tree; the formulas of the values it sums hold the formula guard.
+// NOLINTNEXTLINE(misc-no-recursion)
 double IProject::sumValues(IContainer* container, const QString& name, int dataType, bool inherited)
 {
     if (!container)
@@ -395,6 +397,8 @@ double IProject::sumValues(IContainer* container, const QString& name, int dataT
     return sum;
 }
 
+// Walks the model tree; the formulas of the values it adds hold the formula guard.
+// NOLINTNEXTLINE(misc-no-recursion)
 void IProject::addAverageParts(IContainer* container, const QString& name, int dataType,
     bool inherited, double& sum, int& count)
 {
@@ -433,6 +437,8 @@ double IProject::averageValues(
     return average;
 }
 
+// Walks the model tree; the formulas of the values it compares hold the formula guard.
+// NOLINTNEXTLINE(misc-no-recursion)
 void IProject::minMaxValues(IContainer* container, const QString& name, int dataType,
     bool inherited, double& min, double& max)
 {
@@ -552,6 +558,8 @@ QVariant IProject::evaluateFormula(
     return result.toDouble();
 }
 
+// Expands the placeholders of a formula, whose evaluation holds the formula guard.
+// NOLINTNEXTLINE(misc-no-recursion)
 QString IProject::expandPlaceholders(const QString& text, IObject* object)
 {
     auto* element = dynamic_cast<Element*>(object);

@@ -229,6 +229,7 @@ bool IObjectHierarchy::exportHtml(const ExportOptions& options, QTextStream& str
     return true;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 bool IObjectHierarchy::writeHtmlRows(
     QTextStream& stream, const QString& prefix, IContainer* container, int& rows)
 {
@@ -323,6 +324,7 @@ bool IObjectHierarchy::exportCsv(const ExportOptions& options, QTextStream& stre
     return true;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 bool IObjectHierarchy::writeCsvRows(
     QTextStream& stream, const QString& prefix, IContainer* container, int& rows)
 {

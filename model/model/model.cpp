@@ -183,11 +183,15 @@ void IModel::removeModelListener(IModelListener* listener)
     m_listeners.removeAll(listener);
 }
 
+// Passes the update on from the object to its model and repository, each once.
+// NOLINTNEXTLINE(misc-no-recursion)
 void IModel::startUpdate()
 {
     m_repository.beginUpdate();
 }
 
+// Passes the update on from the object to its model and repository, each once.
+// NOLINTNEXTLINE(misc-no-recursion)
 void IModel::finishUpdate()
 {
     m_repository.endUpdate();

@@ -226,6 +226,7 @@ void IProject::collectObjectsByStatus(const IContainer* container, QSet<Element*
     int mask, bool wanted, int maxDepth) const
 {
     const std::function<void(const IContainer*, int)> walk
+        // NOLINTNEXTLINE(misc-no-recursion): walks the model tree
         = [&](const IContainer* node, int depth) {
               for (int i = 0; i < node->childCount(); ++i) {
                   IContainerObject* child = node->childAt(i);
@@ -243,6 +244,7 @@ void IProject::collectObjectsByStatus(const IContainer* container, QSet<Element*
         walk(container, 1);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 bool IProject::anyObjectWithStatus(const IContainer* container, int mask, bool wanted) const
 {
     if (!container)
@@ -279,6 +281,7 @@ void IProject::collectVisibleTreeItems(IContainer* container, QList<IContainerOb
     collectNodesBelow(container, nodes, &IProject::isVisible);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void IProject::collectNodesBelow(IContainer* container, QList<IContainerObject*>& nodes,
     int (IProject::*status)(const Element*) const) const
 {
@@ -670,6 +673,7 @@ int IProject::removeProxiesIn(IObjectHierarchy* hierarchy, const QSet<const Elem
         return 0;
     hierarchy->startReset();
     QList<IContainerObject*> found;
+    // NOLINTNEXTLINE(misc-no-recursion): walks the model tree
     const std::function<void(const IContainer*)> walk = [&](const IContainer* container) {
         for (int i = 0; i < container->childCount(); ++i) {
             IContainerObject* child = container->childAt(i);
@@ -691,6 +695,8 @@ int IProject::removeProxiesIn(IObjectHierarchy* hierarchy, const QSet<const Elem
 
 // --- Provider --------------------------------------------------------------------------------
 
+// Passes the update on from the object to its model and repository, each once.
+// NOLINTNEXTLINE(misc-no-recursion)
 void IProject::beginUpdate()
 {
     IPropertyProvider::beginUpdate();
@@ -699,6 +705,8 @@ void IProject::beginUpdate()
         provider->beginUpdate();
 }
 
+// Passes the update on from the object to its model and repository, each once.
+// NOLINTNEXTLINE(misc-no-recursion)
 int IProject::endUpdate()
 {
     const int open = IPropertyProvider::endUpdate();
@@ -730,6 +738,9 @@ void IProject::forgetComputedValues(const QList<Element*>& elements)
     }
 }
 
+// Reads a linked object's property from the project that holds it, which holds no link back: one
+// level.
+// NOLINTNEXTLINE(misc-no-recursion)
 IProperty* IProject::getProperty(
     IContainerObject* node, const QString& name, int dataType, bool inherited, bool* foundInherited)
 {
@@ -915,6 +926,8 @@ bool IProject::setObjectPropertyValue(const QString& objectId, const QString& na
     return true;
 }
 
+// Asks the project that holds the linked object, which holds no link back: one level.
+// NOLINTNEXTLINE(misc-no-recursion)
 void IProject::getPropertyTypes(int domainMask, QHash<QString, PropertyTypeKey>& types)
 {
     if (anyDomainInMask(domainMask, m_domainBit)) {
@@ -929,6 +942,8 @@ void IProject::getPropertyTypes(int domainMask, QHash<QString, PropertyTypeKey>&
         provider->getPropertyTypes(domainMask, types);
 }
 
+// Asks the project that holds the linked object, which holds no link back: one level.
+// NOLINTNEXTLINE(misc-no-recursion)
 void IProject::getPropertyTypesOfObject(
     const QString& objectId, int domainMask, QHash<QString, PropertyTypeKey>& types)
 {
@@ -943,6 +958,7 @@ void IProject::getPropertyTypesOfObject(
     m_repository.getPropertyTypes(types);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): calls its overload, which does not come back
 int IProject::deletePropertyType(
     basic::ErrorCode& error, const PropertyTypeKey& key, int domainMask, int& deletedCount)
 {
@@ -1004,6 +1020,8 @@ void IProject::registerDefaultPropertyTypes()
         DataTypeString, QStringLiteral("zrLinkRuleValue"), m_domainBit, QString(), false, true);
 }
 
+// Passes the update on from the object to its model and repository, each once.
+// NOLINTNEXTLINE(misc-no-recursion)
 void IProject::onUpdateFinished()
 {
     m_formulaCaches.clear();

@@ -108,6 +108,9 @@ QString listNumber(double number)
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
+// Walks a JSON value that Qt's parser read, which refuses deep nesting
+// (QJsonParseError::DeepNesting).
+// NOLINTNEXTLINE(misc-no-recursion)
 QString jsonText(const QJsonValue& value)
 {
     switch (value.type()) {

@@ -391,6 +391,8 @@ void PropertyType::clearModified()
         registered->m_modified = false;
 }
 
+// Hands the change to the registered instance, which is itself registered: one level.
+// NOLINTNEXTLINE(misc-no-recursion)
 void PropertyType::setDisplayName(const QString& displayName)
 {
     if (m_displayName != displayName) {
@@ -402,6 +404,8 @@ void PropertyType::setDisplayName(const QString& displayName)
         registered->setDisplayName(displayName);
 }
 
+// Hands the change to the registered instance, which is itself registered: one level.
+// NOLINTNEXTLINE(misc-no-recursion)
 void PropertyType::setUnit(const QString& unit)
 {
     if (m_unit != unit) {
@@ -413,6 +417,8 @@ void PropertyType::setUnit(const QString& unit)
         registered->setUnit(unit);
 }
 
+// Hands the change to the registered instance, which is itself registered: one level.
+// NOLINTNEXTLINE(misc-no-recursion)
 void PropertyType::setInheritable(bool inheritable)
 {
     if (m_inheritable != inheritable) {

@@ -119,6 +119,7 @@ int startStatus(const QXmlStreamReader& reader, QLatin1String name)
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void collectLinkedIds(const IContainer* container, const ObjectToObjectSet& links,
     const QSet<QString>& ids, IdIndexMapper& mapper)
 {

@@ -96,6 +96,7 @@ const ActionEntry Actions[] = {
     {"exportReport", "Generate Report", "", false},
 };
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectBelow(model::IContainer* container, QList<model::IContainerObject*>& items)
 {
     if (!container)
@@ -108,7 +109,7 @@ void collectBelow(model::IContainer* container, QList<model::IContainerObject*>&
 }
 
 // 0 for a container without child containers, else 1 + the deepest child container's depth.
-int subtreeDepth(model::IContainer* container)
+int subtreeDepth(model::IContainer* container) // NOLINT(misc-no-recursion): walks the model tree
 {
     int depth = -1;
     for (int i = 0; i < container->childCount(); ++i)
@@ -729,6 +730,8 @@ void BaseModelWidget::scrollToElement(model::IContainerObject* item)
     showItem(item);
 }
 
+// Calls itself once over the whole tree, which does not call again.
+// NOLINTNEXTLINE(misc-no-recursion)
 void BaseModelWidget::scrollToFirst(bool searchAll, bool selected)
 {
     (selected ? m_selectedCursor : m_visibleCursor) = 0;
@@ -869,6 +872,7 @@ void BaseModelWidget::expandTreeItems()
         m_treeView->expandAll();
         return;
     }
+    // NOLINTNEXTLINE(misc-no-recursion): walks the model tree
     std::function<void(const QModelIndex&)> expand = [&](const QModelIndex& index) {
         m_treeView->expand(index);
         for (int row = 0; m_itemModel->index(row, 0, index).isValid(); ++row)

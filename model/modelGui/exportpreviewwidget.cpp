@@ -326,6 +326,7 @@ bool ExportPreviewWidget::dropRemovedItems()
     if (m_items.isEmpty())
         return true;
     QSet<const model::IContainerObject*> live;
+    // NOLINTNEXTLINE(misc-no-recursion): walks the model tree
     std::function<void(model::IContainerObject*)> collect = [&](model::IContainerObject* node) {
         live.insert(node);
         if (const auto* container = dynamic_cast<const model::IContainer*>(node)) {
@@ -343,6 +344,8 @@ bool ExportPreviewWidget::dropRemovedItems()
     return !m_items.isEmpty();
 }
 
+// Calls itself again through a timer of the event loop, not nested.
+// NOLINTNEXTLINE(misc-no-recursion)
 void ExportPreviewWidget::updateViewFromObjectHierarchy()
 {
     if (!m_hierarchy)

@@ -84,6 +84,9 @@ QString readXmlContent(QXmlStreamReader* reader)
     return basic::readXmlElementText(*reader);
 }
 
+// Calls the handler it is handed; the only handlers nesting through it, the viewpoint file's, hold
+// a level.
+// NOLINTNEXTLINE(misc-no-recursion)
 bool readXmlUntilEnd(QXmlStreamReader* reader, const QString& name,
     const std::function<void(const QStringRef& child)>& onStart)
 {

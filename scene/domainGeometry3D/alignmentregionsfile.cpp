@@ -34,6 +34,7 @@ void readAlignmentElement(QXmlStreamReader& reader, ObjectAlignment& alignment, 
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectAlignments(model::IContainer* container, QList<ObjectAlignment*>& alignments)
 {
     if (!container)

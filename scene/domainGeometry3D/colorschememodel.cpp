@@ -27,6 +27,7 @@ namespace {
 
 const QString EmptyKey = QStringLiteral("(empty)");
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 GeometricContainer* findContainer(const model::IContainer* container, const QString& id)
 {
     if (!container)

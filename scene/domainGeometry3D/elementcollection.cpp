@@ -88,6 +88,7 @@ void collectVertices(model::IContainer* node, QList<geometry3D::Point*>& vertice
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectSurfaces(
     model::IContainer* container, QList<Surface*>& surfaces, int depth, int maxDepth)
 {
@@ -101,6 +102,7 @@ void collectSurfaces(
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectLeafContainers(GeometricContainer* container, QSet<GeometricContainer*>& visited,
     QSet<GeometricContainer*>* result, bool includeComposite)
 {
@@ -120,6 +122,7 @@ void collectLeafContainers(GeometricContainer* container, QSet<GeometricContaine
         result->insert(container);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectSelectionSetElements(SelectionSetsContainer* set, QSet<model::Element*>& elements)
 {
     for (model::IContainerObject* child : childrenOf(set)) {
@@ -130,6 +133,7 @@ void collectSelectionSetElements(SelectionSetsContainer* set, QSet<model::Elemen
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void removeEmptyChildContainers(GeometricContainer* container, QSet<GeometricContainer*>& removed)
 {
     if (!container)
@@ -146,6 +150,7 @@ void removeEmptyChildContainers(GeometricContainer* container, QSet<GeometricCon
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectTerminalContainers(GeometricContainer* container, QSet<GeometricContainer*>& result,
     bool compositeRule, QSet<GeometricContainer*>& childless)
 {
@@ -168,6 +173,7 @@ void collectTerminalContainers(GeometricContainer* container, QSet<GeometricCont
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectSurfaceSet(GeometricContainer* container, QSet<model::IObject*>& result,
     bool compositeAsUnit, bool expandParts)
 {

@@ -29,6 +29,7 @@ void GeometricProxy::setReferencedId(const QString& id)
         m_referencedId = id;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void resolveGeometricProxies(model::IContainer* root, model::IProject& project)
 {
     if (!root)

@@ -96,6 +96,7 @@ const geometry3D::BoundingBox* GeometryBoundedElement::peekBoundingBox() const
     return m_hasBoundingBox ? &m_boundingBox : nullptr;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 const geometry3D::BoundingBox& GeometryBoundedElement::getBoundingBox()
 {
     if (!m_hasBoundingBox)

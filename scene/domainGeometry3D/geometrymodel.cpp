@@ -32,6 +32,7 @@ public:
 
 // The elements of the containers' own geometry below the container that hang in no container,
 // each once, in tree order.
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectDetachedReferences(
     const model::IContainer* container, QList<GeometricElement*>& references)
 {
@@ -48,6 +49,7 @@ void collectDetachedReferences(
 
 // Containers below the container whose own geometry is one of the removed objects keep no
 // pointer to it. Only addresses are compared: the removed objects are gone.
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void forgetRemovedReferences(
     const model::IContainer* container, const QSet<model::Element*>& removed)
 {
@@ -61,6 +63,7 @@ void forgetRemovedReferences(
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 int countElementsBelow(const model::IContainer* container)
 {
     int count = 0;
@@ -78,6 +81,7 @@ int countElementsBelow(const model::IContainer* container)
     return count;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void removeEmptyBelow(GeometricContainer* container, QSet<GeometricContainer*>& removed)
 {
     const QList<model::IContainerObject*> children = container->getChildren();

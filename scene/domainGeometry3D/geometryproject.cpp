@@ -590,6 +590,7 @@ void Project::releaseProxyTargets(const QList<model::Element*>& objects)
     const QSet<const model::Element*> targets(objects.cbegin(), objects.cend());
     QList<GeometricProxy*> proxies;
     const std::function<void(const model::IContainer*)> walk
+        // NOLINTNEXTLINE(misc-no-recursion): walks the model tree
         = [&](const model::IContainer* container) {
               for (int i = 0; i < container->childCount(); ++i) {
                   model::IContainerObject* child = container->childAt(i);

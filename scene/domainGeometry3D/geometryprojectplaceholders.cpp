@@ -37,6 +37,8 @@ QString Project::expandLinkedPlaceholders(const QString& text, model::IObject* l
     return resolvePlaceholders(text, dynamic_cast<GeometryBaseElement*>(linkedObject));
 }
 
+// Expands the placeholders of a formula, whose evaluation holds the formula guard.
+// NOLINTNEXTLINE(misc-no-recursion)
 QString Project::resolvePlaceholders(const QString& text, GeometryBaseElement* element)
 {
     QHash<QString, QString> replacements;

@@ -250,6 +250,8 @@ bool MaterialModel::deleteMaterial(Material* material, int& errorCode)
     return true;
 }
 
+// Applies the scheme once, which resets the materials without activating a scheme again: one level.
+// NOLINTNEXTLINE(misc-no-recursion)
 void MaterialModel::resetMaterials(const QSet<GeometricElement*>& keep, bool emitApplied)
 {
     for (Model* model : m_project->getGeometricModels())

@@ -172,6 +172,7 @@ void SceneGraph::registerItem(quint32 index)
     m_sceneChanged = true;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 quint32 SceneGraph::addByKind(
     GeometryBaseElement* element, SceneItemKind kind, quint32 flags, qint32 tag)
 {

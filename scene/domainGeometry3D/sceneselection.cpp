@@ -203,6 +203,7 @@ void SceneGraph::deselectItemResolved(quint32 index)
 
 // Below a container ----------------------------------------------------------------------------
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void SceneGraph::forEachBelow(
     model::Element* container, bool drawableOnly, const std::function<void(quint32)>& operation)
 {

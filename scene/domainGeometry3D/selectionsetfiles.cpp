@@ -198,6 +198,7 @@ QFileInfo SelectionSetFiles::getSelectionSetFileInfo(const QString& id) const
 
 // --- Writing -----------------------------------------------------------------------------------
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void SelectionSetFiles::writeSelectionSetContent(QXmlStreamWriter& writer,
     SelectionSetsContainer* set, QSet<SmartSetContainer*>& smartSets,
     const model::IdIndexMapper& mapper)
@@ -444,6 +445,8 @@ void SelectionSetFiles::collectSelectionSetFiles(
     result = listing.result;
 }
 
+// Follows the files a file refers to, each listed once: as deep as the folder has files.
+// NOLINTNEXTLINE(misc-no-recursion)
 void SelectionSetFiles::listFiles(Listing& listing, const QString& fileName)
 {
     const QFileInfo info(listing.folder + QLatin1Char('/') + fileName);

@@ -7,6 +7,7 @@ namespace domainGeometry3D {
 
 namespace {
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void copyChildren(model::IContainer* source, model::IContainer* target)
 {
     for (int i = 0; i < source->childCount(); ++i) {
@@ -75,6 +76,7 @@ bool SelectionSetsContainer::copyStructureFrom(model::IContainer* source)
     return true;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void SelectionSetsContainer::addIdsToMapper(model::IdIndexMapper& mapper) const
 {
     mapper.getIndex(getID());

@@ -24,6 +24,7 @@ namespace {
 
 // The node of the tree below the container with the identifier; `found` tells whether the
 // search met it at all.
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 SelectionSetsContainer* findBelow(
     const model::IContainer* container, const QString& id, bool& found)
 {
@@ -46,6 +47,7 @@ SelectionSetsContainer* findBelow(
 
 // Appends the sets below the container that hold no member reference below them, each after
 // the sets below it; true when the container holds a member reference at any depth.
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 bool collectEmptySets(const model::IContainer* container, QList<model::Element*>& empty)
 {
     bool members = false;
@@ -71,6 +73,7 @@ QList<SelectionSetsContainer*> setsBelow(const model::IContainer* container)
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectSelectionSets(const model::IContainer* container, QList<SelectionSetsContainer*>& sets)
 {
     for (int i = 0; i < container->childCount(); ++i) {
@@ -193,6 +196,7 @@ void SelectionSetTree::finishMemberChange(basic::ErrorCode& result)
     result.code = 1;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void SelectionSetTree::copyStructureFiltered(model::IContainer* source,
     SelectionSetsContainer* target, bool merge, const QSet<model::Element*>& allowed)
 {

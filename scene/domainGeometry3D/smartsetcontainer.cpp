@@ -66,6 +66,7 @@ void SmartSetContainer::evaluate(SelectionSetTree& sets)
     hierarchy->finishReset();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void SmartSetContainer::recordNames(SelectionSetTree& sets, model::IContainer* container,
     const QString& key, QHash<QString, QString>& names)
 {
@@ -81,6 +82,7 @@ void SmartSetContainer::recordNames(SelectionSetTree& sets, model::IContainer* c
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void SmartSetContainer::restoreNames(
     model::IContainer* container, const QString& key, const QHash<QString, QString>& names)
 {

@@ -92,6 +92,8 @@ bool DataRDBMS::isWritable() const
     return !m_readOnly && isOpen();
 }
 
+// Hands the progress to the project or the server it reports to, which does not report back.
+// NOLINTNEXTLINE(misc-no-recursion)
 void DataRDBMS::setProgress(basic::IProgress* sink)
 {
     if (m_schema)
@@ -99,6 +101,8 @@ void DataRDBMS::setProgress(basic::IProgress* sink)
     basic::IProgressDelegate::setProgress(sink);
 }
 
+// Hands the progress to the project or the server it reports to, which does not report back.
+// NOLINTNEXTLINE(misc-no-recursion)
 basic::IProgress* DataRDBMS::popProgress()
 {
     if (m_schema)

@@ -6,6 +6,7 @@
 #include "schema2140.h"
 #include "userrights.h"
 
+#include <basic/nesting.h>
 #include <basic/platform.h>
 #include <db/connectiondata.h>
 #include <db/sqlhelpers.h>
@@ -1321,6 +1322,11 @@ bool ServerAccounts::keepAccount(const QUuid& userRecId, const QString& password
     m_lastError.clear();
     if (userRecId.isNull()) {
         m_lastError = QStringLiteral("no user");
+        return false;
+    }
+    const basic::NestingLevel level(m_groupDepth);
+    if (!level.withinLimit()) {
+        m_lastError = basic::nestingDepthError();
         return false;
     }
     QSqlQuery query(m_connection);

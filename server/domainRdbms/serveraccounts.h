@@ -132,6 +132,8 @@ private:
     QSqlDatabase m_connection;
     QString m_databaseName;
     QString m_lastError;
+    // The groups within groups that keepAccount is in: the server's tables may hold a ring.
+    int m_groupDepth = 0;
 };
 
 } // namespace domainRdbms

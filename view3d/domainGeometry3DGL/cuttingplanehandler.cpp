@@ -60,6 +60,7 @@ GeometricContainer* compositeContainerOf(model::Element* element)
 }
 
 // The surfaces of an object: a surface itself, or the surfaces below a container.
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectSurfaces(model::Element* object, QList<Surface*>& surfaces)
 {
     if (auto* surface = dynamic_cast<Surface*>(object)) {

@@ -361,6 +361,8 @@ void xQGLWidget::onSceneBoundingBoxChanged()
     m_repaintPending = true;
 }
 
+// Calls itself again through a timer of the event loop, not nested.
+// NOLINTNEXTLINE(misc-no-recursion)
 void xQGLWidget::invalidateWidget()
 {
     repaint();

@@ -42,6 +42,8 @@ void xQGLWidget::removeAsRedliningVp(xqtgl::xQGLView* viewpoint)
         forgetRedliningViewpoint();
 }
 
+// Connects its slot to a signal that runs it from the event loop, not nested.
+// NOLINTNEXTLINE(misc-no-recursion)
 void xQGLWidget::removeAsRedliningVp_cast(QObject* object)
 {
     // Reached from the viewpoint's destruction, when only its QObject part is left: compare

@@ -157,6 +157,8 @@ DWFToolkit::DWFObject* CustomContentReader::readObject(
     return object;
 }
 
+// Walks the object tree the content reader built; DWFContent bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 void CustomContentReader::addChildObjects(
     const DWFToolkit::DWFObject& object, GeometricContainer* parent, int depth)
 {

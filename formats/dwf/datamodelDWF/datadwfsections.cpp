@@ -166,6 +166,8 @@ bool DataDWF::buildObjectTreeFromObjectDef(
     return true;
 }
 
+// Walks the instance tree the definitions resolved; DWFObjectDefinition bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 void DataDWF::addDefinedInstance(GeometricContainer* parent,
     const DWFToolkit::DWFObjectDefinition& definition,
     const DWFToolkit::DWFDefinedObjectInstance& instance, int depth)

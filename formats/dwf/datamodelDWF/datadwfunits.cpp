@@ -124,6 +124,7 @@ void measure(const Surface& surface, double& volume, double& area)
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void collectSurfaces(const model::IContainer* container, const QSet<const Surface*>& section,
     QList<const Surface*>& found)
 {

@@ -35,6 +35,7 @@ bool hasGeometryName(const QString& name)
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): climbs the model tree one level a call
 bool Factory::replaceSinglePartComposite(GeometricElement* element)
 {
     auto* part = dynamic_cast<GeometricContainer*>(element->getParent());

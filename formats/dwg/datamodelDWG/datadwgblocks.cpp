@@ -189,6 +189,9 @@ qint64 DataDWG::blockContentSize(const Block* block, int depth)
     return size;
 }
 
+// Expands a block only while mayExpand holds the blocks being expanded to the limit; DataDWG bounds
+// it.
+// NOLINTNEXTLINE(misc-no-recursion)
 void DataDWG::createObjectsFromBlockRef(
     EntityBlockRef* reference, GeometricContainer* parent, Transformations transformations)
 {

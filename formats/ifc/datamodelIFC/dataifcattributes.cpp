@@ -85,6 +85,8 @@ bool enter(const IfcEntity* entity, Chain& chain)
         && chain.insert(entity).second;
 }
 
+// Follows references within the chain of entities it is inside; enter bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 void appendBasisCurves(const IfcEntity* curve, std::vector<const IfcEntity*>& curves, Chain& chain)
 {
     if (!enter(curve, chain))
@@ -103,6 +105,8 @@ void appendBasisCurves(const IfcEntity* curve, std::vector<const IfcEntity*>& cu
     chain.erase(curve);
 }
 
+// Follows references within the chain of entities it is inside; enter bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 void appendMappedItems(
     const IfcEntity* mappedItem, std::vector<const IfcEntity*>& items, Chain& chain)
 {
@@ -120,6 +124,8 @@ void appendMappedItems(
 
 // The simple properties inside a complex property, those of nested complex properties in
 // their place.
+// Follows references within the chain of entities it is inside; enter bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 void appendSimpleMembers(
     const IfcEntity* complex, std::vector<const IfcEntity*>& members, Chain& chain)
 {

@@ -26,6 +26,7 @@ using IfcParse::IfcEntity;
 
 namespace {
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 bool hasTriangles(const model::IContainerObject* object)
 {
     if (const auto* surface = dynamic_cast<const domainGeometry3D::Surface*>(object))

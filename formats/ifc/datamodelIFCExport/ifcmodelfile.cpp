@@ -81,6 +81,8 @@ void appendReal(std::string& out, double value)
 
 // The value as STEP text; numbers, references and lists written here directly, the texts by
 // the value itself.
+// Writes the argument lists the export made or the STEP lexer read; scanParameterList bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 void appendArgument(std::string& out, const Argument& value)
 {
     switch (value.kind()) {

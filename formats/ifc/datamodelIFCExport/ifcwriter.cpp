@@ -45,6 +45,7 @@ using domainGeometry3D::Surface;
 namespace {
 
 // Depth first in child order; a container stands before its content.
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void collectObjects(model::IContainer* container, QList<model::Element*>& objects)
 {
     if (!container)

@@ -201,6 +201,7 @@ IfcWriter::Instance* IfcWriter::writeGenericElement(
     return product;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 IfcWriter::Instance* IfcWriter::writeAssembly(
     GeometricContainer* container, Instance* parent, IfcFileBuilder& builder)
 {

@@ -103,6 +103,7 @@ bool IfcWriter::doubleProperty(model::IContainerObject* object, const QString& n
     return ok;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 bool IfcWriter::hasVisibleElement(model::IContainer* container) const
 {
     if (!container)
@@ -120,6 +121,7 @@ bool IfcWriter::hasVisibleElement(model::IContainer* container) const
     return false;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void IfcWriter::createSpatialContainmentFromIfcType(
     IfcFileBuilder& builder, model::IContainer* container, Instance* parent)
 {
@@ -257,6 +259,7 @@ void IfcWriter::createSpatialContainmentFromBuildingStructure(
     model::IProject* project = structure->getProject();
     model::ObjectToObjectSet* links = project ? project->getLinkSet() : nullptr;
     QList<BuildingStructureElement*> elements;
+    // NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
     std::function<void(model::IContainer*)> collect = [&](model::IContainer* container) {
         for (int i = 0; container && i < container->childCount(); ++i) {
             if (auto* element = dynamic_cast<BuildingStructureElement*>(container->childAt(i))) {
@@ -412,6 +415,7 @@ void IfcWriter::createDefaultSpatialStructure(IfcFileBuilder& builder)
         for (domainGeometry3D::Model* model : m_geometryProject->getGeometricModels())
             roots.append(model->getRootContainer());
     }
+    // NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
     std::function<void(model::IContainer*)> assign = [&](model::IContainer* container) {
         for (int i = 0; container && i < container->childCount(); ++i) {
             model::IContainerObject* child = container->childAt(i);

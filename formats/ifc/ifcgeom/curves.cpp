@@ -70,6 +70,7 @@ TopoDS_Edge edge(const Handle(Geom_Curve)& curve, double first, double last, con
 
 } // namespace
 
+// NOLINTNEXTLINE(misc-no-recursion): each level holds a depth of the kernel; Kernel bounds it
 TopoDS_Wire Kernel::wire(const IfcEntity* curve)
 {
     Depth depth(*this, curve);

@@ -226,11 +226,14 @@ bool Kernel::convertWire(const IfcEntity* curve, TopoDS_Wire& result)
     return guarded(curve, [&] { result = wire(curve); });
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): each level holds a depth of the kernel; Kernel bounds it
 bool Kernel::convertShape(const IfcEntity* item, TopoDS_Shape& result)
 {
     return guarded(item, [&] { result = shape(item); });
 }
 
+// Each level holds a depth of the kernel, whose Depth guard stops the conversion past its limit.
+// NOLINTNEXTLINE(misc-no-recursion)
 bool Kernel::convertItem(const IfcEntity* item, ShapeItems& result)
 {
     const size_t before = result.size();
@@ -257,6 +260,8 @@ bool Kernel::convertRepresentation(const IfcEntity* representation, ShapeItems& 
     return any;
 }
 
+// Each level holds a depth of the kernel, whose Depth guard stops the conversion past its limit.
+// NOLINTNEXTLINE(misc-no-recursion)
 gp_Trsf Kernel::placement(const IfcEntity* placement)
 {
     Depth depth(*this, placement);

@@ -364,6 +364,7 @@ bool Kernel::alignedBox(const IfcEntity* item, gp_Trsf& frame, AlignedBox& box)
     return true;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): each level holds a depth of the kernel; Kernel bounds it
 bool Kernel::boxLessBoxes(
     const IfcEntity* item, gp_Trsf& frame, AlignedBox& box, std::vector<AlignedBox>& holes)
 {
@@ -384,6 +385,7 @@ bool Kernel::boxLessBoxes(
     return true;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): each level holds a depth of the kernel; Kernel bounds it
 bool Kernel::boxSolids(
     const IfcEntity* item, const gp_GTrsf& mapping, std::vector<BoxSolid>& result)
 {
@@ -551,6 +553,7 @@ std::shared_ptr<const ItemMesh> Kernel::sharedFacetedMesh(const IfcEntity* item)
     return cachedMesh("brep#", item, [this](const IfcEntity* i) { return facetedBrepMesh(i); });
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): each level holds a depth of the kernel; Kernel bounds it
 bool Kernel::meshedItems(const IfcEntity* item, const gp_GTrsf& mapping, ShapeItems& result)
 {
     const Depth depth(*this, item);

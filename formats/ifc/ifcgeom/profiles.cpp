@@ -165,6 +165,8 @@ double positive(const IfcEntity* profile, const char* name)
 
 } // namespace
 
+// Each level holds a depth of the kernel, whose Depth guard stops the conversion past its limit.
+// NOLINTNEXTLINE(misc-no-recursion)
 TopoDS_Shape Kernel::profile(const IfcEntity* profile)
 {
     Depth depth(*this, profile);

@@ -410,6 +410,8 @@ std::shared_ptr<const ItemMesh> Kernel::prismMesh(const IfcEntity* item)
     return nullptr;
 }
 
+// Each boolean level holds a depth of the kernel; Kernel bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 std::shared_ptr<const ItemMesh> Kernel::clippedMesh(const IfcEntity* item)
 {
     if (!item->is(Type::IfcBooleanResult)) {
@@ -666,6 +668,8 @@ bool Kernel::sharedExtrusion(const IfcEntity* item, ShapeItem& result)
     return true;
 }
 
+// Each level holds a depth of the kernel, whose Depth guard stops the conversion past its limit.
+// NOLINTNEXTLINE(misc-no-recursion)
 TopoDS_Shape Kernel::shape(const IfcEntity* item)
 {
     Depth depth(*this, item);

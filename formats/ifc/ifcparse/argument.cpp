@@ -154,6 +154,8 @@ void Argument::release() noexcept
     size_ = 0;
 }
 
+// Walks the argument lists the STEP lexer read, nested at most its maximumDepth.
+// NOLINTNEXTLINE(misc-no-recursion)
 void Argument::copyFrom(const Argument& other)
 {
     kind_ = other.kind_;
@@ -389,6 +391,8 @@ std::string Argument::toStep() const
     return out;
 }
 
+// Walks the argument lists the STEP lexer read, nested at most its maximumDepth.
+// NOLINTNEXTLINE(misc-no-recursion)
 void Argument::appendStep(std::string& out) const
 {
     switch (kind_) {
@@ -443,6 +447,8 @@ void Argument::appendStep(std::string& out) const
     }
 }
 
+// Walks the argument lists the STEP lexer read, nested at most its maximumDepth.
+// NOLINTNEXTLINE(misc-no-recursion)
 bool Argument::operator==(const Argument& other) const
 {
     if (kind_ != other.kind_)

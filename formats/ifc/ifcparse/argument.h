@@ -32,6 +32,8 @@ public:
     Argument(Argument&& other) noexcept;
     Argument& operator=(const Argument& other);
     Argument& operator=(Argument&& other) noexcept;
+    // Walks the argument lists the STEP lexer read, nested at most its maximumDepth.
+    // NOLINTNEXTLINE(misc-no-recursion)
     ~Argument() { release(); }
 
     static Argument derived();

@@ -145,6 +145,8 @@ IfcEntity* IfcEntity::getEntity(std::string_view name) const
 
 namespace {
 
+// Walks the argument lists the STEP lexer read; scanParameterList bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 void flattenReferences(const Argument& value, std::vector<unsigned int>& ids)
 {
     if (value.kind() == Argument::Kind::List) {

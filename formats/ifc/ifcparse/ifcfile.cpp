@@ -124,6 +124,8 @@ const std::vector<std::vector<int>>& inverseAttributes()
     return table;
 }
 
+// Walks the argument lists the STEP lexer read; scanParameterList bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 void collectReferences(const Argument& argument, std::vector<unsigned int>& ids)
 {
     if (argument.kind() == Argument::Kind::Reference)

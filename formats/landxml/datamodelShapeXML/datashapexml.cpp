@@ -237,6 +237,9 @@ void DataShapeXML::readFeature(const QJsonObject& feature, int number, Geometric
     }
 }
 
+// Walks a JSON value that Qt's parser read, which refuses deep nesting
+// (QJsonParseError::DeepNesting).
+// NOLINTNEXTLINE(misc-no-recursion)
 bool DataShapeXML::readGeometry(const QJsonObject& geometry, Shapes& shapes)
 {
     const QString type = geometry.value(QLatin1String("type")).toString();

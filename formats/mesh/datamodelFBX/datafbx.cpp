@@ -123,6 +123,8 @@ bool selectorsMirror(const int selectors[3])
 
 // The nodes below the node that stand for the file's models: assimp's helper nodes of pivots
 // and offsets ("$AssimpFbx$") are none.
+// Walks the node tree checked before; nestingWithinLimit bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 qint64 modelNodes(const aiNode* node)
 {
     qint64 count = 0;
@@ -136,6 +138,8 @@ qint64 modelNodes(const aiNode* node)
 }
 
 // The nodes below the node whose meshes hold faces: the objects with geometry that were read.
+// Walks the node tree checked before; nestingWithinLimit bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 qint64 nodesWithGeometry(const aiScene* scene, const aiNode* node)
 {
     qint64 count = 0;
@@ -221,6 +225,8 @@ private:
         m_pending.clear();
     }
 
+    // Walks the node tree checked before; nestingWithinLimit bounds it.
+    // NOLINTNEXTLINE(misc-no-recursion)
     int countMeshes(const aiNode* node) const
     {
         int count = int(node->mNumMeshes);
@@ -229,6 +235,8 @@ private:
         return count;
     }
 
+    // Walks the node tree checked before; nestingWithinLimit bounds it.
+    // NOLINTNEXTLINE(misc-no-recursion)
     void walk(const aiNode* node, const aiMatrix4x4& parent)
     {
         const aiMatrix4x4 world = parent * node->mTransformation;

@@ -185,9 +185,9 @@ bool DataSKP::createGeometricData()
         m_modelData.entities, true, true);
 }
 
-bool DataSKP::withinNestingLimit(int depth)
+bool DataSKP::withinNestingLimit(const basic::NestingLevel& level, int depth)
 {
-    if (depth <= basic::maximumNestingDepth) {
+    if (level.withinLimit() && depth <= basic::maximumNestingDepth) {
         m_deepest = std::max(m_deepest, depth);
         return true;
     }
@@ -225,7 +225,7 @@ bool DataSKP::addChildren(GeometricContainer* parent, const QString& name,
     const vmp::aMatrix& transform, const EntitiesInfo& entities, bool merge, bool registered)
 {
     const basic::NestingLevel level(m_depth);
-    if (!withinNestingLimit(m_depth))
+    if (!withinNestingLimit(level, m_depth))
         return false;
     // A definition's own call: the definition is complete once its entities are built.
     const bool definitionCall = parent == m_definitionRoot && !m_definitionBeingBuilt.isEmpty();
@@ -251,7 +251,8 @@ bool DataSKP::addChildren(GeometricContainer* parent, const QString& name,
         const vmp::aMatrix instanceTransform = transform * instance.transformation;
         if (GeometricContainer* definition = m_definitions.value(instance.definitionName)) {
             // The copy nests the definition's levels below this one.
-            if (!withinNestingLimit(m_depth + m_definitionDepths.value(instance.definitionName)))
+            if (!withinNestingLimit(
+                    level, m_depth + m_definitionDepths.value(instance.definitionName)))
                 return false;
             Material* material = getMaterial(instance.materialName);
             container->setName(definition->getName());
@@ -295,6 +296,7 @@ bool DataSKP::addChildren(GeometricContainer* parent, const QString& name,
     return true;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void DataSKP::copyDefinitionGeometry(
     GeometricContainer* source, GeometricContainer* target, Material* material, bool registered)
 {
@@ -326,6 +328,7 @@ void DataSKP::copyDefinitionGeometry(
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): walks the model tree
 void DataSKP::transformContainer(GeometricContainer* container, const vmp::aMatrix& transform) const
 {
     for (model::IContainerObject* child : container->getChildren()) {

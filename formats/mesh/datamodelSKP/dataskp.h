@@ -2,6 +2,7 @@
 
 #include "records.h"
 
+#include <basic/nesting.h>
 #include <basic/progress.h>
 #include <geometry/matrix.h>
 
@@ -105,9 +106,10 @@ private:
         const AttributeList& attributes);
     QString qualified(const QString& name) const;
     QString indent() const;
-    // Whether containers at the depth stay within basic::maximumNestingDepth; reports the
+    // Whether the level is within the limit and containers at the depth (the level's own, or
+    // deeper for a definition's copy) stay within basic::maximumNestingDepth; reports the
     // error when they do not.
-    bool withinNestingLimit(int depth);
+    bool withinNestingLimit(const basic::NestingLevel& level, int depth);
 
     Factory* m_factory = nullptr;
     ModelInfo m_modelData;

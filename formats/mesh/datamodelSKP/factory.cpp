@@ -221,6 +221,7 @@ void Factory::setProperties(const QString& objectId, const AttributeList& attrib
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): climbs the model tree one level a call
 bool Factory::replaceSinglePartComposite(model::Element* element)
 {
     auto* geometric = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(element);

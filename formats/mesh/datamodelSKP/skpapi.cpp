@@ -63,6 +63,9 @@ struct Numbering
             element->layer = defaultLayer;
     }
 
+    // Walks the groups of a model after highestId held them to the nesting limit; highestId bounds
+    // it.
+    // NOLINTNEXTLINE(misc-no-recursion)
     void entities(Entities& list)
     {
         for (auto& instance : list.instances)

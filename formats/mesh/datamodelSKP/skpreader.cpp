@@ -415,6 +415,9 @@ bool SkpReader::readInstances(SUEntitiesRef entities, size_t count, QList<Instan
     return true;
 }
 
+// Walks the groups of a model that the interface held to the nesting limit at load; highestId
+// bounds it.
+// NOLINTNEXTLINE(misc-no-recursion)
 bool SkpReader::readGroups(SUEntitiesRef entities, size_t count, QList<GroupInfo*>& result)
 {
     std::vector<SUGroupRef> refs(count);

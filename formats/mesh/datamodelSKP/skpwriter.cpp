@@ -358,6 +358,7 @@ void SkpWriter::writeTopLevelContainer(GeometricContainer* container)
         writeChild(child, target, true);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void SkpWriter::writeChild(model::IContainerObject* child, SUEntitiesRef target, bool everyObject)
 {
     if (auto* nested = dynamic_cast<GeometricContainer*>(child)) {
@@ -412,6 +413,7 @@ void SkpWriter::writeContainer(GeometricContainer* container, SUEntitiesRef targ
         writeChild(child, inner, false);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 bool SkpWriter::containsVisibleElement(const GeometricContainer* container) const
 {
     const QList<model::IContainerObject*> children = container->getChildren();

@@ -65,6 +65,8 @@ QString hexByte(float value)
 
 } // namespace
 
+// A USE is read again at its definition, which is no USE: one level.
+// NOLINTNEXTLINE(misc-no-recursion)
 int DataVRML::handleAppearance(int& pos)
 {
     if (pos >= m_tokenCount - 3)

@@ -193,6 +193,7 @@ private:
     }
     bool isKeyword(const std::set<std::string>& words) const { return words.count(upper(peek())) > 0; }
 
+    // NOLINTNEXTLINE(misc-no-recursion): build tool: walks the schema the sources bring
     TypeSpec parseTypeSpec()
     {
         TypeSpec spec;
@@ -365,6 +366,7 @@ public:
 
     // The kind of value at the bottom of a declared type, and the number of aggregate levels
     // above it, counting those of defined types on the way.
+    // NOLINTNEXTLINE(misc-no-recursion): build tool: walks the schema the sources bring
     Resolved resolve(const TypeSpec& spec) const
     {
         Resolved r;

@@ -1,0 +1,576 @@
+#!/usr/bin/python3
+"""Every recursion in the libraries is bounded, read from the parsed code.
+
+Reads the compile commands of a build tree, parses each source of the libraries with clang and
+builds one call graph over all of them: calls, functions handed on by address, virtual calls to
+every override, lambdas with the variables and parameters that hold them (a std::function that
+calls itself, a generic lambda handed itself as an argument, a callback that calls back the
+function it was handed to). Every ring of that graph must pass a level that counts:
+  - a basic::NestingLevel or basic::XmlNestingLevel whose withinLimit() the function asks,
+  - basic::checkXmlDepth(), or a constant limit of depth or nesting that the function reads,
+  - or a function whose definition says why its recursion is bounded, in a comment on the line
+    of its name (or the line before it): "NOLINT(misc-no-recursion): the reason" (or
+    NOLINTNEXTLINE). clang-tidy's own check reads the same comment.
+Fails, naming each, on a ring that goes round every bound, on a level declared whose
+withinLimit() nothing asks, on such a comment at a function in no ring, and on a source that does
+not parse.
+
+    boundedrecursion.py BUILD_DIR [--jobs N] [--sources PATTERN]
+                                                 the libraries of the tree the build was made from
+    boundedrecursion.py --fixtures FOLDER        each *.cpp there against its "// expect:" lines
+"""
+
+import argparse
+import ctypes
+import glob
+import json
+import multiprocessing
+import os
+import re
+import shlex
+import sys
+
+import clang.cindex as ci
+
+# The builtin headers of the clang that the bindings load.
+RESOURCE_DIR = sorted(glob.glob("/usr/lib/llvm-14/lib/clang/*"))[-1:] or [""]
+# The libraries: the readers of files, scripts, the remote channel, web forms and the project
+# server database, the models they fill and the primitives they read into.
+LIBRARY_FOLDERS = ("formats", "bim", "core", "domains", "model", "scene", "database", "server",
+                   "foundation", "geometry", "render", "view3d", "app")
+LEVEL_TYPES = re.compile(r"\bbasic::(Xml)?NestingLevel\b")
+LIMIT_NAME = re.compile(r"depth|nesting", re.IGNORECASE)
+MARKER = re.compile(r"NOLINT(NEXTLINE)?\(misc-no-recursion\)\s*:?\s*(.*)")
+FUNCTIONS = {ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.CONSTRUCTOR,
+             ci.CursorKind.DESTRUCTOR, ci.CursorKind.CONVERSION_FUNCTION,
+             ci.CursorKind.FUNCTION_TEMPLATE}
+VARIABLES = {ci.CursorKind.VAR_DECL, ci.CursorKind.PARM_DECL, ci.CursorKind.FIELD_DECL}
+SCOPES = {ci.CursorKind.NAMESPACE, ci.CursorKind.CLASS_DECL, ci.CursorKind.STRUCT_DECL,
+          ci.CursorKind.CLASS_TEMPLATE, ci.CursorKind.UNION_DECL,
+          ci.CursorKind.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION, ci.CursorKind.LINKAGE_SPEC,
+          ci.CursorKind.UNEXPOSED_DECL}
+CLASSES = {ci.CursorKind.CLASS_DECL, ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_TEMPLATE}
+WRAPPERS = {ci.CursorKind.UNEXPOSED_EXPR, ci.CursorKind.PAREN_EXPR, ci.CursorKind.CALL_EXPR}
+
+
+def _overridden(cursor):
+    """The methods a method overrides, each as its USR and its file."""
+    lib = ci.conf.lib
+    if not hasattr(lib, "_velmar_overridden"):
+        lib.clang_getOverriddenCursors.argtypes = [
+            ci.Cursor, ctypes.POINTER(ctypes.POINTER(ci.Cursor)), ctypes.POINTER(ctypes.c_uint)]
+        lib.clang_disposeOverriddenCursors.argtypes = [ctypes.POINTER(ci.Cursor)]
+        lib._velmar_overridden = True
+    found = ctypes.POINTER(ci.Cursor)()
+    count = ctypes.c_uint()
+    lib.clang_getOverriddenCursors(cursor, ctypes.byref(found), ctypes.byref(count))
+    usrs = [(found[i].get_usr(), found[i].location.file.name if found[i].location.file else "")
+            for i in range(count.value)]
+    if count.value:
+        lib.clang_disposeOverriddenCursors(found)
+    return usrs
+
+
+def qualified_name(cursor):
+    parts = []
+    while cursor is not None and cursor.kind != ci.CursorKind.TRANSLATION_UNIT:
+        if cursor.spelling:
+            parts.append(cursor.spelling)
+        cursor = cursor.semantic_parent
+    return "::".join(reversed(parts))
+
+
+class Reader:
+    """The graph one source gives: nodes with where they are, edges, levels and bounds."""
+
+    def __init__(self, root, wanted):
+        self.root = root
+        self.wanted = wanted  # whether a file's definitions belong to the checked libraries
+        self.nodes = {}  # id -> [name, file, line, marker or None]
+        self.edges = {}  # id -> set of ids
+        self.bounded = set()
+        self.levels = {}  # usr of a level variable -> [file, line, asked]
+        self.lines = {}
+        self.file_ok = {}
+        self.lambda_names = {}  # lambda node -> the name of the variable that holds it
+        self.parameters = {}  # usr of a parameter -> its node
+        self.bases = {}  # usr of a class -> the usrs of its direct bases
+        self.guards = []  # (node, constructor) for each variable a node makes
+        self.classes_of = {}  # usr of a virtual method called -> its class
+        self.owner_class = {}  # node of a method or a lambda in one -> its class
+        self.asking = set()  # the parameters whose withinLimit() their function asks
+        self.handed = []  # (level, parameter) for each level handed to a function
+
+    def edge(self, source, target):
+        if source and target and not target.startswith("c:@N@std@"):
+            self.edges.setdefault(source, set()).add(target)
+
+    def is_ours(self, cursor):
+        location = cursor.location
+        if location.file is None:
+            return False
+        name = location.file.name
+        if name not in self.file_ok:
+            self.file_ok[name] = self.wanted(os.path.realpath(name))
+        return self.file_ok[name]
+
+    def source_lines(self, name):
+        if name not in self.lines:
+            with open(name, encoding="utf-8", errors="replace") as text:
+                self.lines[name] = text.read().split("\n")
+        return self.lines[name]
+
+    def marker(self, name, first, last):
+        """The reason that a comment on lines first to last, or NEXTLINE before one of them,
+        gives: the text after it, or the comment on the line above a marker that has none."""
+        lines = self.source_lines(name)
+        for number in range(max(first - 1, 1), min(last, len(lines)) + 1):
+            match = MARKER.search(lines[number - 1])
+            if not match or (not match.group(1) and number < first) or (
+                    match.group(1) and number == last):
+                continue
+            reason = match.group(2).strip()
+            above = lines[number - 2].strip() if number > 1 else ""
+            if not reason and match.group(1) and above.startswith("//"):
+                reason = above.lstrip("/ ")
+            return reason or "(no reason)"
+        return None
+
+    def add_node(self, node, name, cursor, first_line):
+        location = cursor.location
+        file_name = os.path.relpath(os.path.realpath(location.file.name), self.root)
+        if node not in self.nodes:
+            self.nodes[node] = [name, file_name, location.line,
+                                self.marker(location.file.name, first_line, location.line)]
+
+    def read(self, cursor):
+        for child in cursor.get_children():
+            if not self.is_ours(child):
+                continue
+            if child.kind in FUNCTIONS:
+                self.function(child)
+            elif child.kind in SCOPES:
+                if child.kind in CLASSES:
+                    bases = [b.referenced.get_usr() for b in child.get_children()
+                             if b.kind == ci.CursorKind.CXX_BASE_SPECIFIER and b.referenced]
+                    self.bases.setdefault(child.get_usr(), set()).update(bases)
+                self.read(child)
+
+    def function(self, cursor):
+        usr = cursor.get_usr()
+        if cursor.kind == ci.CursorKind.CXX_METHOD:
+            # Overrides of the libraries' own virtuals only: a call through one of Qt's (a
+            # proxy model asking its source's data()) walks Qt's objects, not what a file holds.
+            for base, base_file in _overridden(cursor):
+                if not base_file or not self.wanted(os.path.realpath(base_file)):
+                    continue
+                self.edge("virtual:" + base, usr)
+                self.edge("virtual:" + base, "virtual:" + usr)
+        if not cursor.is_definition():
+            return
+        self.add_node(usr, qualified_name(cursor), cursor, cursor.extent.start.line)
+        parent = cursor.semantic_parent
+        if parent is not None and parent.kind in CLASSES:
+            self.owner_class[usr] = parent.get_usr()
+        for index, argument in enumerate(cursor.get_arguments()):
+            self.edge(argument.get_usr(), "parameter:%s#%d" % (usr, index))
+            self.parameters[argument.get_usr()] = "parameter:%s#%d" % (usr, index)
+        for child in cursor.get_children():
+            self.body(child, usr)
+
+    def lambda_node(self, cursor):
+        location = cursor.location
+        return "lambda:%s:%d:%d" % (location.file.name, location.line, location.column)
+
+    def callee_of(self, expression):
+        """The node an expression names as a thing to call: a function, a lambda or a variable."""
+        while expression.kind in WRAPPERS:
+            children = list(expression.get_children())
+            converts = (expression.kind != ci.CursorKind.CALL_EXPR
+                        or (expression.referenced is not None
+                            and expression.referenced.kind == ci.CursorKind.CONSTRUCTOR))
+            if len(children) != 1 or not converts:
+                break
+            expression = children[0]
+        if expression.kind == ci.CursorKind.LAMBDA_EXPR:
+            return self.lambda_node(expression)
+        if expression.kind == ci.CursorKind.UNARY_OPERATOR:
+            children = list(expression.get_children())
+            return self.callee_of(children[0]) if len(children) == 1 else None
+        if expression.kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR):
+            target = expression.referenced
+            if target is not None and (target.kind in VARIABLES or target.kind in FUNCTIONS):
+                return target.get_usr()
+        return None
+
+    def lambdas_in(self, expression):
+        found = []
+        if expression.kind == ci.CursorKind.LAMBDA_EXPR:
+            return [expression]
+        for child in expression.get_children():
+            if child.kind != ci.CursorKind.COMPOUND_STMT:
+                found += self.lambdas_in(child)
+        return found
+
+    def hold(self, variable, expression, owner):
+        """A variable that an expression holding lambdas initializes or is assigned."""
+        for held in self.lambdas_in(expression):
+            node = self.lambda_node(held)
+            self.edge(variable, node)
+            parameters = [c for c in held.get_children() if c.kind == ci.CursorKind.PARM_DECL]
+            for index, parameter in enumerate(parameters):
+                self.edge(parameter.get_usr(), "parameter:%s#%d" % (variable, index))
+
+    def call(self, cursor, owner):
+        children = list(cursor.get_children())
+        target = cursor.referenced
+        if not children:
+            return
+        if target is not None and target.kind in FUNCTIONS and target.spelling != "operator()":
+            usr = target.get_usr()
+            first = children[0]
+            is_member = first.kind == ci.CursorKind.MEMBER_REF_EXPR
+            qualified = any(t.spelling == "::" for t in first.get_tokens())
+            if target.is_virtual_method() and not qualified:
+                # Resolved once every source is read: a call into the caller's own hierarchy
+                # (a node asking its children) may reach every override, one into another
+                # (a project asking its model) reaches what it names.
+                target_class = target.semantic_parent.get_usr() if target.semantic_parent else ""
+                self.classes_of[usr] = target_class
+                self.edge(owner, "virtual-call:%s|%s" % (usr, self.owner_class.get(owner, "")))
+            else:
+                self.edge(owner, usr)
+            arguments = children[1:] if (is_member or self.callee_of(first) == usr) else children
+            if target.spelling == "operator=" and arguments:
+                return
+        else:
+            # A call of an object: a lambda, a std::function or a parameter of a generic lambda.
+            callee = self.callee_of(children[0])
+            if callee is None:
+                return
+            self.edge(owner, callee)
+            usr = callee
+            arguments = [c for c in children[1:]
+                         if not (c.referenced is not None and c.referenced.spelling == "operator()"
+                                 and c.kind != ci.CursorKind.CALL_EXPR)]
+        for index, argument in enumerate(arguments):
+            held = self.callee_of(argument)
+            if held is not None:
+                self.edge("parameter:%s#%d" % (usr, index), held)
+                if held in self.levels:
+                    self.handed.append((held, "parameter:%s#%d" % (usr, index)))
+
+    def body(self, cursor, owner):
+        kind = cursor.kind
+        if kind == ci.CursorKind.LAMBDA_EXPR:
+            node = self.lambda_node(cursor)
+            outer = self.nodes[owner][0].split(" [")[0] if owner in self.nodes else owner
+            self.add_node(node, "%s [%s]" % (outer, self.lambda_names.get(node, "lambda")),
+                          cursor, cursor.extent.start.line)
+            self.edge(owner, node)
+            if owner in self.owner_class:
+                self.owner_class[node] = self.owner_class[owner]
+            owner = node
+        elif kind == ci.CursorKind.VAR_DECL:
+            if LEVEL_TYPES.search(cursor.type.spelling) or cursor.type.spelling in (
+                    "const basic::NestingLevel", "const basic::XmlNestingLevel"):
+                self.levels.setdefault(cursor.get_usr(), [
+                    os.path.relpath(os.path.realpath(cursor.location.file.name), self.root),
+                    cursor.location.line, False, owner])
+            self.hold(cursor.get_usr(), cursor, owner)
+            # A guard: a variable whose constructor asks a limit, and stops the reader (by an
+            # exception) beyond it.
+            for made in cursor.get_children():
+                if (made.kind == ci.CursorKind.CALL_EXPR and made.referenced is not None
+                        and made.referenced.kind == ci.CursorKind.CONSTRUCTOR):
+                    self.guards.append((owner, made.referenced.get_usr()))
+            for held in self.lambdas_in(cursor):
+                self.lambda_names[self.lambda_node(held)] = cursor.spelling
+        elif kind == ci.CursorKind.CALL_EXPR:
+            target = cursor.referenced
+            children = list(cursor.get_children())
+            if target is not None and target.spelling == "operator=" and children:
+                assigned = self.callee_of(children[0])
+                if assigned is not None:
+                    self.hold(assigned, cursor, owner)
+                    for held in self.lambdas_in(cursor):
+                        self.lambda_names[self.lambda_node(held)] = children[0].spelling
+            if target is not None and target.spelling == "checkXmlDepth":
+                self.bounded.add(owner)
+            self.call(cursor, owner)
+        elif kind == ci.CursorKind.MEMBER_REF_EXPR and cursor.spelling == "withinLimit":
+            children = list(cursor.get_children())
+            variable = self.callee_of(children[0]) if children else None
+            if variable in self.levels:
+                self.levels[variable][2] = True
+                self.bounded.add(self.levels[variable][3])
+            elif variable in self.parameters:
+                # A function that asks a level it is handed: the caller's level is asked.
+                self.asking.add(self.parameters[variable])
+        elif kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR):
+            target = cursor.referenced
+            if target is not None and target.kind in FUNCTIONS:
+                self.edge(owner, target.get_usr())
+            elif (target is not None and target.kind == ci.CursorKind.VAR_DECL
+                  and target.type.is_const_qualified() and LIMIT_NAME.search(target.spelling)
+                  and target.type.get_canonical().kind in (ci.TypeKind.INT, ci.TypeKind.UINT,
+                                                           ci.TypeKind.LONG, ci.TypeKind.ULONG)):
+                self.bounded.add(owner)
+        for child in cursor.get_children():
+            self.body(child, owner)
+
+    def result(self):
+        return {"nodes": self.nodes, "edges": {k: sorted(v) for k, v in self.edges.items()},
+                "bounded": sorted(self.bounded),
+                "levels": {k: v[:4] for k, v in self.levels.items()},
+                "asking": sorted(self.asking), "handed": self.handed,
+                "bases": {k: sorted(v) for k, v in self.bases.items()},
+                "classes": self.classes_of, "guards": self.guards}
+
+
+def compile_arguments(entry, pch_folder):
+    """The arguments of a compile command that libclang understands."""
+    words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    kept = []
+    skip = False
+    for word in words[1:]:
+        if skip:
+            skip = False
+            continue
+        if word in ("-o", "-c"):
+            skip = True
+            continue
+        if word.endswith("cmake_pch.hxx"):
+            # GCC's precompiled header beside it is no use to clang: the header's text is.
+            copy = os.path.join(pch_folder, "%x.hxx" % (hash(word) & 0xffffffff))
+            if not os.path.exists(copy):
+                with open(word, encoding="utf-8") as source, open(copy + ".tmp", "w") as target:
+                    target.write(source.read())
+                os.replace(copy + ".tmp", copy)
+            kept.append(copy)
+            continue
+        if word.startswith("-fsanitize") or word in ("-gz", "-Winvalid-pch", "-Werror"):
+            continue
+        kept.append(word)
+    return kept + ["-Wno-everything", "-ferror-limit=0", "-resource-dir", RESOURCE_DIR[0]]
+
+
+def parse(job):
+    root, folders, entry, pch_folder = job
+    prefixes = tuple(os.path.normpath(os.path.join(root, f)) + os.sep for f in folders)
+    wanted = (lambda path: path.startswith(prefixes))
+    os.chdir(entry["directory"])
+    try:
+        unit = ci.Index.create().parse(entry["file"], args=compile_arguments(entry, pch_folder))
+    except ci.TranslationUnitLoadError:
+        return entry["file"], None, ["does not parse"]
+    errors = ["%s:%d: %s" % (os.path.relpath(d.location.file.name, root) if d.location.file
+                             else "?", d.location.line, d.spelling)
+              for d in unit.diagnostics if d.severity >= ci.Diagnostic.Fatal]
+    reader = Reader(root, wanted)
+    reader.read(unit.cursor)
+    return entry["file"], reader.result(), errors[:5]
+
+
+def strongly_connected(nodes, edges):
+    """The strongly connected components of a graph (iterative Tarjan), each a list."""
+    index = {}
+    low = {}
+    on_stack = set()
+    stack = []
+    components = []
+    counter = 0
+    for start in nodes:
+        if start in index:
+            continue
+        work = [(start, iter(edges.get(start, ())))]
+        index[start] = low[start] = counter
+        counter += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, successors = work[-1]
+            advanced = False
+            for successor in successors:
+                if successor not in nodes:
+                    continue
+                if successor not in index:
+                    index[successor] = low[successor] = counter
+                    counter += 1
+                    stack.append(successor)
+                    on_stack.add(successor)
+                    work.append((successor, iter(edges.get(successor, ()))))
+                    advanced = True
+                    break
+                if successor in on_stack:
+                    low[node] = min(low[node], index[successor])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == node:
+                        break
+                components.append(component)
+    return components
+
+
+def rings(nodes, edges):
+    """The components of a graph that hold a ring: two members or more, or one calling itself."""
+    return [c for c in strongly_connected(nodes, edges)
+            if len(c) > 1 or c[0] in edges.get(c[0], ())]
+
+
+def judge(results):
+    """The problems of the merged graphs of all sources."""
+    nodes, edges, bounded, levels, asking, handed = {}, {}, set(), {}, set(), []
+    for result in results:
+        for key, value in result["nodes"].items():
+            if key not in nodes or (value[3] and not nodes[key][3]):
+                nodes[key] = value
+        for key, targets in result["edges"].items():
+            edges.setdefault(key, set()).update(targets)
+        bounded.update(result["bounded"])
+        for key, value in result["levels"].items():
+            if key not in levels or value[2]:
+                levels[key] = value
+        asking.update(result["asking"])
+        handed += result["handed"]
+    bases, classes = {}, {}
+    for result in results:
+        for key, value in result.get("bases", {}).items():
+            bases.setdefault(key, set()).update(value)
+        classes.update(result.get("classes", {}))
+
+    def ancestors(start):
+        seen, open_ = {start}, [start]
+        while open_:
+            for base in bases.get(open_.pop(), ()):
+                if base not in seen:
+                    seen.add(base)
+                    open_.append(base)
+        return seen
+
+    for node in [n for n in edges for t in edges[n] if t.startswith("virtual-call:")]:
+        for target in [t for t in edges[node] if t.startswith("virtual-call:")]:
+            usr, caller_class = target[len("virtual-call:"):].rsplit("|", 1)
+            own = caller_class and classes.get(usr) in ancestors(caller_class)
+            edges[node].discard(target)
+            edges[node].add("virtual:" + usr if own else usr)
+    for result in results:
+        for owner, constructor in result.get("guards", []):
+            if constructor in bounded:
+                bounded.add(owner)
+    for level, parameter in handed:
+        if parameter in asking and level in levels:
+            levels[level][2] = True
+            bounded.add(levels[level][3])
+    every = set(nodes) | set(edges) | {t for ts in edges.values() for t in ts}
+    problems = []
+    described = lambda n: "%s:%d %s" % (nodes[n][1], nodes[n][2], nodes[n][0])
+    in_rings = set()
+    for ring in rings(every, edges):
+        in_rings.update(ring)
+        members = set(ring)
+        open_members = {n for n in members if n not in bounded
+                        and not (n in nodes and nodes[n][3])}
+        # A ring only of variables and parameters handing a callable on to each other (a
+        # walk passing its callback down) calls nothing: a ring runs through a function's body.
+        if any(any(n in nodes for n in ring_left)
+               for ring_left in rings(open_members, {n: edges.get(n, set()) & open_members
+                                                     for n in open_members})):
+            named = sorted(described(n) for n in ring if n in nodes)
+            if named:
+                problems.append("recursion without a bound: " + " + ".join(named))
+    for node, value in sorted(nodes.items(), key=lambda item: item[1][1:3]):
+        if value[3] and node not in in_rings:
+            problems.append("%s: marked as bounded recursion, but it is in no ring"
+                            % described(node))
+        elif value[3] == "(no reason)":
+            problems.append("%s: marked as bounded recursion without a reason" % described(node))
+    for file_name, line, asked, _ in sorted(levels.values()):
+        if not asked:
+            problems.append("%s:%d: a nesting level whose withinLimit() nothing asks"
+                            % (file_name, line))
+    return problems, sum(1 for n in every if n in bounded)
+
+
+def run_jobs(jobs, count):
+    if count <= 1:
+        return [parse(job) for job in jobs]
+    with multiprocessing.Pool(count) as pool:
+        return list(pool.imap_unordered(parse, jobs, chunksize=2))
+
+
+def check_tree(build, jobs, only):
+    root = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as commands:
+        entries = json.load(commands)
+    wanted = [e for e in entries if any(
+        os.path.realpath(e["file"]).startswith(os.path.join(root, f) + os.sep)
+        for f in LIBRARY_FOLDERS) and re.search(only, os.path.relpath(e["file"], root))]
+    pch_folder = os.path.join(os.path.abspath(build), "boundedrecursion")
+    os.makedirs(pch_folder, exist_ok=True)
+    parsed = run_jobs([(root, LIBRARY_FOLDERS, e, pch_folder) for e in wanted], jobs)
+    problems = []
+    for file_name, _, errors in parsed:
+        problems += ["%s: does not parse: %s" % (os.path.relpath(file_name, root), error)
+                     for error in errors]
+    graphs = [r for _, r, _ in parsed if r is not None]
+    # The graph of the whole run stays beside the build, for a look at what a ring passes.
+    if not only:
+        with open(os.path.join(pch_folder, "graph.json"), "w", encoding="utf-8") as kept:
+            json.dump(graphs, kept)
+    found, bounded = judge(graphs)
+    problems += found
+    for problem in problems:
+        print(problem)
+    print("%d sources, %d bounded functions, %d problems" % (len(parsed), bounded,
+                                                              len(problems)))
+    return 0 if not problems and bounded > 0 else 1
+
+
+def check_fixtures(folder):
+    """Each fixture's problems, as a line each, are those its "// expect: " lines name."""
+    failures = 0
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".cpp"):
+            continue
+        path = os.path.realpath(os.path.join(folder, name))
+        with open(path, encoding="utf-8") as text:
+            expected = sorted(line.split("// expect: ", 1)[1].strip()
+                              for line in text.read().split("\n") if "// expect: " in line)
+        entry = {"directory": folder, "file": path,
+                 "arguments": ["c++", "-std=c++17", "-fPIC", "-I" + folder, "-isystem",
+                               "/usr/include/x86_64-linux-gnu/qt5", "-isystem",
+                               "/usr/include/x86_64-linux-gnu/qt5/QtCore", "-c", path]}
+        _, result, errors = parse((folder, ["."], entry, folder))
+        found = sorted(errors + (judge([result])[0] if result else []))
+        if found != expected:
+            failures += 1
+            print("%s:\n  expected: %s\n  found:    %s" % (name, expected, found))
+    print("%d fixtures failed" % failures)
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("build", nargs="?")
+    parser.add_argument("--fixtures")
+    parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
+    parser.add_argument("--sources", default="", help="only the sources whose path (from the "
+                        "root of the tree) this pattern finds: a quicker look at one folder")
+    options = parser.parse_args()
+    if options.fixtures:
+        return check_fixtures(os.path.realpath(options.fixtures))
+    return check_tree(options.build, options.jobs, options.sources)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
