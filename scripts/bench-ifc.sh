@@ -9,7 +9,9 @@
 # triangles. The readers take turns file by file, ROUNDS times over (default 3), and the
 # times shown are the medians of the rounds; the other columns come from the round of the
 # median processor time.
-#   scripts/bench-ifc.sh [COPIES [ROUNDS]]     the sample house tiled COPIES times (default 200)
+#   scripts/bench-ifc.sh [COPIES [ROUNDS [FILE:TIMES ...]]]
+# COPIES: the sample house tiled so many times (default 200); each FILE:TIMES (a public IFC file
+# of one's own, a site in it) is tiled TIMES times and read beside the others.
 # The files (the tiled sample house, 1,600 copies each of the two other public samples of the
 # tests, the entity sample and the composite-profile sample with its property sets, the
 # generated building of 50,000 products and 400 generated houses whose walls are not boxes)
@@ -47,6 +49,14 @@ samples="$root/tests/data/formats/ifc"
 "$build/bin/ifcBenchFiles" tiled "$samples/ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc" 1600 "$work/profiles.ifc"
 "$build/bin/ifcBenchFiles" building "$work/building.ifc"
 "$build/bin/ifcBenchFiles" houses 400 "$work/mitred-houses.ifc"
+files=("$work/houses.ifc" "$work/entities.ifc" "$work/profiles.ifc" "$work/building.ifc" "$work/mitred-houses.ifc")
+for tiled in "${@:3}"; do
+    source_file="${tiled%:*}"
+    times="${tiled##*:}"
+    name="$(basename "${source_file%.*}")-x${times}.ifc"
+    "$build/bin/ifcBenchFiles" tiled "$source_file" "$times" "$work/$name"
+    files+=("$work/$name")
+done
 
 # The project's line of figures (reader total_s parse_s geometry_s geometry_cores peak_MB
 # products triangles cpu_s) from the benchmark's JSON on standard input.
@@ -83,11 +93,11 @@ measure() {
                 return
             fi ;;
     esac
-    tree="$(awk '{ printf "%.3f", $1 + $2 }' "$work/time")"
+    # The last line: GNU time puts a line of the exit status before it when the reader fails.
+    tree="$(tail -n 1 "$work/time" | awk '{ printf "%.3f", $1 + $2 }')"
     echo "$line $tree"
 }
 
-files=("$work/houses.ifc" "$work/entities.ifc" "$work/profiles.ifc" "$work/building.ifc" "$work/mitred-houses.ifc")
 readers=(velmar web-ifc ifc++)
 # Interleaved: every round reads every file with every reader before the next round starts.
 for ((round = 0; round < rounds; ++round)); do
