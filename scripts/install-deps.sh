@@ -44,8 +44,9 @@ packages=(
     libfcl-dev
     # the anchors that the benchmarks measure against: CGAL (with Eigen), the IFC reader IFC++
     # with its Carve geometry (scripts/bench-ifc.sh; its other anchor, web-ifc, needs node and npm)
-    # and the XML parser pugixml
-    libcgal-dev libeigen3-dev libifcplusplus-dev libpugixml-dev
+    # and the XML parser pugixml; GNU time measures the processor time of a reader's whole
+    # process tree
+    libcgal-dev libeigen3-dev libifcplusplus-dev libpugixml-dev time
     # the references of the drawing import: ezdxf writes the DXF fixtures and gives their boxes,
     # GDAL's DXF driver counts their entities (tests/data/formats/dxf/generate.py), and both are
     # the anchors of the DXF benchmark
