@@ -1518,30 +1518,74 @@ BENCHMARK(BM_TiledRealPlan)->Arg(250)->Arg(1250)->Arg(2500)->Unit(benchmark::kMi
 // after each of a series of duration edits. Run with --benchmark_filter=write_dates.
 const char writeDatesVariable[] = "SCHEDULE_BENCH_WRITE_DATES";
 
-void writeDates(QTextStream& out, const QString& name, Task* root)
+// Every task's start and finish as text, with their offsets from UTC.
+QString datesText(Task* root)
 {
+    QString text;
+    QTextStream out(&text);
     const QVector<QPair<QDateTime, QDateTime>> dates = datesBelow(root);
-    out << name << ' ' << dates.size() << '\n';
+    out << dates.size() << '\n';
     for (const auto& [start, finish] : dates) {
         out << start.toString(Qt::ISODateWithMs) << ' ' << start.offsetFromUtc() << ' '
             << finish.toString(Qt::ISODateWithMs) << ' ' << finish.offsetFromUtc() << '\n';
     }
+    return text;
 }
 
+void writeDates(QTextStream& out, const QString& name, Task* root)
+{
+    out << name << ' ' << datesText(root);
+}
+
+// A plan and the same plan built a second time, whose calculations are all made from the start:
+// its kept network and dates are given up before each (an assignment of the calendar the root
+// already takes), so that the plan's own calculations after edits, which recompute only what
+// the edits reach, are held against whole ones.
+struct PlanPair
+{
+    domainActivities::ActivityProject& project;
+    Task* root;
+    QList<Task*> tasks;
+    domainActivities::ActivityProject& whole;
+    Task* wholeRoot;
+    QList<Task*> wholeTasks;
+
+    void calculate(basic::ErrorCode& result)
+    {
+        project.calculateSchedule(result, root, false);
+        domainActivities::CalendarModel& calendars = whole.getCalendarModel();
+        domainActivities::Calendar* own = calendars.getCalendarForTask(wholeRoot, true, nullptr);
+        calendars.setTaskCalendar(wholeRoot, own ? own : calendars.getDefaultCalendar());
+        basic::ErrorCode wholeResult;
+        whole.calculateSchedule(wholeResult, wholeRoot, false);
+    }
+    bool same() const { return datesText(root) == datesText(wholeRoot); }
+};
+
 // Calculates the plan, then edits the durations of tasks spread over it one after the other and
-// calculates after each edit, writing the dates of every calculation.
-void writeCalculations(QTextStream& out, const QString& name,
-    domainActivities::ActivityProject& project, Task* root, const QList<Task*>& tasks)
+// calculates after each edit, writing the dates of every calculation; a calculation that gives
+// other dates than the whole one is named on the error output and counted.
+int writeCalculations(QTextStream& out, const QString& name, PlanPair plan)
 {
     basic::ErrorCode result;
-    project.calculateSchedule(result, root, false);
-    writeDates(out, name + QStringLiteral(" first"), root);
-    for (int edit = 0; edit < 12 && !tasks.isEmpty(); ++edit) {
-        Task* task = tasks.at((edit * 7919) % tasks.size());
-        task->setDuration(std::max(0, task->getDuration() + (edit % 3 == 2 ? -90 : 510)));
-        project.calculateSchedule(result, root, false);
-        writeDates(out, name + QStringLiteral(" edit %1").arg(edit), root);
+    int differing = 0;
+    const auto check = [&](const QString& calculation) {
+        writeDates(out, calculation, plan.root);
+        if (!plan.same()) {
+            ++differing;
+            QTextStream(stderr) << calculation << " differs from the whole calculation\n";
+        }
+    };
+    plan.calculate(result);
+    check(name + QStringLiteral(" first"));
+    for (int edit = 0; edit < 12 && !plan.tasks.isEmpty(); ++edit) {
+        const int at = (edit * 7919) % plan.tasks.size();
+        for (Task* task : {plan.tasks.at(at), plan.wholeTasks.at(at)})
+            task->setDuration(std::max(0, task->getDuration() + (edit % 3 == 2 ? -90 : 510)));
+        plan.calculate(result);
+        check(name + QStringLiteral(" edit %1").arg(edit));
     }
+    return differing;
 }
 
 void writeDatesBenchmark(benchmark::State& state)
@@ -1553,14 +1597,17 @@ void writeDatesBenchmark(benchmark::State& state)
     }
     QTextStream out(&file);
     qputenv("QT_LOGGING_RULES", "*.debug=false");
+    int differing = 0;
     for (auto _ : state) {
         for (int pinned : {1, 0}) {
             setZonePinned(pinned != 0);
             for (int shape = ShapeMixed; shape <= ShapeDeep; ++shape) {
                 GeneratedSchedule schedule(shape, 20);
-                writeCalculations(out,
+                GeneratedSchedule whole(shape, 20);
+                differing += writeCalculations(out,
                     QString::fromLatin1(shapeName(shape)) + QStringLiteral(" zone %1").arg(pinned),
-                    schedule.project, schedule.model->getRootTask(), schedule.leaves);
+                    {schedule.project, schedule.model->getRootTask(), schedule.leaves,
+                        whole.project, whole.model->getRootTask(), whole.leaves});
             }
         }
         setZonePinned(true);
@@ -1576,20 +1623,28 @@ void writeDatesBenchmark(benchmark::State& state)
                     path.clear();
             }
             domainActivities::ActivityProject project {nullptr};
+            domainActivities::ActivityProject whole {nullptr};
             domainActivities::TaskModel* model
                 = path.isEmpty() ? nullptr : importPlan(project, path);
-            if (!model) {
+            domainActivities::TaskModel* wholeModel
+                = path.isEmpty() ? nullptr : importPlan(whole, path);
+            if (!model || !wholeModel) {
                 state.SkipWithError("the MS Project sample is not read");
                 return;
             }
-            QList<Task*> tasks;
-            for (Task* summary : model->getRootTask()->getChildTasks())
-                tasks += summary->getChildTasks().isEmpty() ? QList<Task*> {summary}
-                                                            : summary->getChildTasks();
-            writeCalculations(out, QStringLiteral("real plan x%1").arg(copies), project,
-                model->getRootTask(), tasks);
+            const auto editedTasks = [](domainActivities::TaskModel* plan) {
+                QList<Task*> tasks;
+                for (Task* summary : plan->getRootTask()->getChildTasks())
+                    tasks += summary->getChildTasks().isEmpty() ? QList<Task*> {summary}
+                                                                : summary->getChildTasks();
+                return tasks;
+            };
+            differing += writeCalculations(out, QStringLiteral("real plan x%1").arg(copies),
+                {project, model->getRootTask(), editedTasks(model), whole,
+                    wholeModel->getRootTask(), editedTasks(wholeModel)});
         }
     }
+    state.counters["differingFromWhole"] = differing;
 }
 
 const bool datesRegistered = [] {

@@ -240,6 +240,7 @@ int ScheduleNetwork::positionOf(const Task* task) const
 void ScheduleNetwork::index(
     const std::vector<Task*>& nodes, TaskNumbers&& numbers, const std::vector<Edge>& edges)
 {
+    ++m_builds;
     const int n = int(nodes.size());
     // The edges grouped by the tasks they leave, in the order found; of a pair of tasks the
     // first edge binds them.
