@@ -1423,8 +1423,10 @@ domainActivities::TaskModel* importPlan(
 // iterations a calculation after one duration edit, each against the plain critical-path pass
 // in working minutes on the same plan imported again: the pass over the arrays it read (median
 // of five), after the same edit. The anchor's reading of the network and its first pass are
-// given apart (`plain_read_ms`). `sameAsFile` is 1 when the first calculation leaves every task
-// at the dates the file stores, `sameAsPlainPass` when both give the same dates after the edits.
+// given apart (`plain_read_ms`); the edits' times are given as processor time of the thread
+// too (`edit_cpu_ms`, `plain_edit_cpu_ms`). `sameAsFile` is 1 when the first calculation leaves
+// every task at the dates the file stores, `sameAsPlainPass` when both give the same dates after
+// the edits.
 void BM_TiledRealPlan(benchmark::State& state)
 {
     setZonePinned(true);
@@ -1488,6 +1490,8 @@ void BM_TiledRealPlan(benchmark::State& state)
     const QList<Task*> plainSummaries = plainModel->getRootTask()->getChildTasks();
     qint64 ownNs = 0;
     qint64 plainNs = 0;
+    double ownCpuMs = 0.0;
+    double plainCpuMs = 0.0;
     int edit = 0;
     for (auto _ : state) {
         const int copy = edit++ % int(summaries.size());
@@ -1496,17 +1500,25 @@ void BM_TiledRealPlan(benchmark::State& state)
         Task* plainTask = plainSummaries.at(copy)->getChildTasks().at(2);
         pass.setDuration(plainTask, plainTask->getDuration() + 480);
         timer.start();
+        double cpu = threadCpuMs();
         own.calculateSchedule(result, ownModel->getRootTask(), false);
+        ownCpuMs += threadCpuMs() - cpu;
         ownNs += timer.nsecsElapsed();
         state.PauseTiming();
         timer.start();
+        cpu = threadCpuMs();
         pass.run();
+        plainCpuMs += threadCpuMs() - cpu;
         plainNs += timer.nsecsElapsed();
         state.ResumeTiming();
     }
-    state.counters["edit_ms"] = double(ownNs) / 1e6 / double(state.iterations());
-    state.counters["plain_edit_ms"] = double(plainNs) / 1e6 / double(state.iterations());
+    const double iterations = double(state.iterations());
+    state.counters["edit_ms"] = double(ownNs) / 1e6 / iterations;
+    state.counters["plain_edit_ms"] = double(plainNs) / 1e6 / iterations;
     state.counters["edit_ratio"] = plainNs > 0 ? double(ownNs) / double(plainNs) : 0.0;
+    state.counters["edit_cpu_ms"] = ownCpuMs / iterations;
+    state.counters["plain_edit_cpu_ms"] = plainCpuMs / iterations;
+    state.counters["edit_cpu_ratio"] = plainCpuMs > 0.0 ? ownCpuMs / plainCpuMs : 0.0;
     state.counters["sameAsPlainPass"]
         = datesBelow(ownModel->getRootTask()) == datesBelow(plainModel->getRootTask()) ? 1 : 0;
 }

@@ -1039,9 +1039,9 @@ void readTasks(const ScheduleNetwork& network, ScheduleArrays& arrays, LocalCloc
     arrays.tables.clear();
     std::vector<TaskFacts>& facts = arrays.facts;
     facts.assign(n, TaskFacts());
-    for (std::vector<qint64>* dates : {&arrays.beginStart, &arrays.beginFinish,
-             &arrays.forwardStart, &arrays.forwardFinish, &arrays.start, &arrays.finish,
-             &arrays.ownStart, &arrays.ownFinish})
+    for (std::vector<qint64>* dates :
+        {&arrays.beginStart, &arrays.beginFinish, &arrays.forwardStart, &arrays.forwardFinish,
+            &arrays.start, &arrays.finish, &arrays.ownStart, &arrays.ownFinish})
         dates->resize(n);
     // Each task read once, in the order of memory: its facts and its dates, with the tasks some
     // places ahead asked for meanwhile.
@@ -1127,8 +1127,8 @@ struct ScheduleState
             if (days != calendarDays[c])
                 return false;
         }
-        return std::all_of(restrictions.cbegin(), restrictions.cend(),
-            [](const RestrictionValues& values) {
+        return std::all_of(
+            restrictions.cbegin(), restrictions.cend(), [](const RestrictionValues& values) {
                 return RestrictionValues::of(values.restriction) == values;
             });
     }
@@ -1139,12 +1139,17 @@ struct ScheduleState
         calendarDays.resize(arrays.tables.size());
         for (size_t c = 0; c < arrays.tables.size(); ++c)
             WorkingTimeTable::describe(*arrays.tables[c].first, calendarDays[c]);
+        // A plan has few restrictions, and most tasks share the one of the task before.
         restrictions.clear();
-        std::vector<TaskRestrictions*> used = arrays.restrictions;
-        std::sort(used.begin(), used.end());
-        used.erase(std::unique(used.begin(), used.end()), used.end());
-        for (const TaskRestrictions* restriction : used) {
-            if (restriction)
+        const TaskRestrictions* last = nullptr;
+        for (const TaskRestrictions* restriction : arrays.restrictions) {
+            if (!restriction || restriction == last)
+                continue;
+            last = restriction;
+            if (std::none_of(restrictions.cbegin(), restrictions.cend(),
+                    [restriction](const RestrictionValues& values) {
+                        return values.restriction == restriction;
+                    }))
                 restrictions.push_back(RestrictionValues::of(restriction));
         }
         spanSummaries.clear();
