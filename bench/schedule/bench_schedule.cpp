@@ -1347,9 +1347,11 @@ BENCHMARK(BM_PlainSchedulePass)->Apply(scheduleSizes)->Unit(benchmark::kMillisec
 
 // A real plan tiled: the MS Project 2003 file of the shared samples with every link type and
 // lags in working days and weeks, its 16 tasks copied `copies` times below a summary each, as
-// the exchange format writes them, and imported by the MS Project XML import. Empty when the
-// sample is not found (VELMAR_SHARED_SAMPLES names its folder).
-QByteArray tiledRealPlan(int copies)
+// the exchange format writes them, and imported by the MS Project XML import. The copies stand
+// apart, or, `chained`, each summary follows the one before it (finish to start), so that an
+// edit moves the copies after its own. Empty when the sample is not found
+// (VELMAR_SHARED_SAMPLES names its folder).
+QByteArray tiledRealPlan(int copies, bool chained = false)
 {
     QFile file(benchSamples::samplePath(
         QStringLiteral("mspdi/task-links-project2003-mspdi.xml")));
@@ -1378,6 +1380,14 @@ QByteArray tiledRealPlan(int copies)
         QString summary = root;
         summary.replace(uid, QStringLiteral("<UID>%1</UID>").arg(offset));
         summary.replace(outline, QStringLiteral("<OutlineNumber>%1</OutlineNumber>").arg(c));
+        if (chained && c > 1) {
+            const int before = summary.lastIndexOf(QLatin1String("</Task>"));
+            summary.insert(before,
+                QStringLiteral("<PredecessorLink><PredecessorUID>%1</PredecessorUID><Type>1</Type>"
+                               "<CrossProject>0</CrossProject><LinkLag>0</LinkLag>"
+                               "<LagFormat>7</LagFormat></PredecessorLink>")
+                    .arg(offset - 100));
+        }
         tiled += summary;
         for (QString task : qAsConst(tasks)) {
             const auto renumber = [offset](QString& xml, const QRegularExpression& pattern,
@@ -1431,7 +1441,7 @@ void BM_TiledRealPlan(benchmark::State& state)
 {
     setZonePinned(true);
     qputenv("QT_LOGGING_RULES", "*.debug=false");
-    const QByteArray plan = tiledRealPlan(int(state.range(0)));
+    const QByteArray plan = tiledRealPlan(int(state.range(0)), state.range(1) != 0);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("tiled.xml"));
     QFile out(path);
@@ -1522,7 +1532,10 @@ void BM_TiledRealPlan(benchmark::State& state)
     state.counters["sameAsPlainPass"]
         = datesBelow(ownModel->getRootTask()) == datesBelow(plainModel->getRootTask()) ? 1 : 0;
 }
-BENCHMARK(BM_TiledRealPlan)->Arg(250)->Arg(1250)->Arg(2500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledRealPlan)
+    ->ArgsProduct({{250, 1250, 2500}, {0, 1}})
+    ->ArgNames({"copies", "chained"})
+    ->Unit(benchmark::kMillisecond);
 
 // The environment variable that makes the program write the dates that the calculation gives
 // into the file it names, and end: two builds of the calculation compare so. Every generated
@@ -1624,13 +1637,14 @@ void writeDatesBenchmark(benchmark::State& state)
         }
         setZonePinned(true);
         QTemporaryDir folder;
-        for (int copies : {0, 250}) {
+        // The plan as the file holds it, tiled, and tiled with its copies chained.
+        for (int copies : {0, 250, -250}) {
             QString path = benchSamples::samplePath(
                 QStringLiteral("mspdi/task-links-project2003-mspdi.xml"));
-            if (copies > 0) {
+            if (copies != 0) {
                 path = folder.filePath(QStringLiteral("tiled.xml"));
                 QFile tiled(path);
-                const QByteArray plan = tiledRealPlan(copies);
+                const QByteArray plan = tiledRealPlan(std::abs(copies), copies < 0);
                 if (plan.isEmpty() || !tiled.open(QIODevice::WriteOnly) || tiled.write(plan) != plan.size())
                     path.clear();
             }
@@ -1651,7 +1665,10 @@ void writeDatesBenchmark(benchmark::State& state)
                                                                 : summary->getChildTasks();
                 return tasks;
             };
-            differing += writeCalculations(out, QStringLiteral("real plan x%1").arg(copies),
+            const QString name = copies < 0
+                ? QStringLiteral("real plan x%1 chained").arg(-copies)
+                : QStringLiteral("real plan x%1").arg(copies);
+            differing += writeCalculations(out, name,
                 {project, model->getRootTask(), editedTasks(model), whole,
                     wholeModel->getRootTask(), editedTasks(wholeModel)});
         }
