@@ -844,9 +844,9 @@ private:
         const bool startMoved = m_final.start[at] != m_own.start[at];
         const bool finishMoved = m_final.finish[at] != m_own.finish[at];
         if (startMoved || keptAsInstant(task->getStartValue(), m_final.start[at]))
-            task->setStartValue(DeferredDateTime::ofInstant(m_final.start[at]));
+            task->setStartInstant(m_final.start[at]);
         if (finishMoved || keptAsInstant(task->getFinishValue(), m_final.finish[at]))
-            task->setFinishValue(DeferredDateTime::ofInstant(m_final.finish[at]));
+            task->setFinishInstant(m_final.finish[at]);
         if (startMoved || finishMoved) {
             m_own.start[at] = m_final.start[at];
             m_own.finish[at] = m_final.finish[at];

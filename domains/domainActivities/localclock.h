@@ -75,6 +75,15 @@ public:
     }
     // The local date-time of the instant; invalid for Unset.
     static DeferredDateTime ofInstant(qint64 instant);
+    // Becomes ofInstant(instant) without a date-time made: the one held stays unread until
+    // the instant's is made in its place.
+    void setInstant(qint64 instant)
+    {
+        if (instant == LocalClock::Unset && !m_time.isNull())
+            m_time = QDateTime();
+        m_instant = instant;
+        m_deferred = instant != LocalClock::Unset;
+    }
 
     const QDateTime& dateTime() const
     {

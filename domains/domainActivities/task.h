@@ -86,6 +86,17 @@ public:
         m_start = start;
         stampScheduleChange();
     }
+    // Sets the planned start (finish) to the instant, held as one.
+    void setStartInstant(qint64 instant)
+    {
+        m_start.setInstant(instant);
+        stampScheduleChange();
+    }
+    void setFinishInstant(qint64 instant)
+    {
+        m_finish.setInstant(instant);
+        stampScheduleChange();
+    }
     const DeferredDateTime& getFinishValue() const { return m_finish; }
     void setFinishValue(const DeferredDateTime& finish)
     {
