@@ -1347,9 +1347,11 @@ BENCHMARK(BM_PlainSchedulePass)->Apply(scheduleSizes)->Unit(benchmark::kMillisec
 
 // A real plan tiled: the MS Project 2003 file of the shared samples with every link type and
 // lags in working days and weeks, its 16 tasks copied `copies` times below a summary each, as
-// the exchange format writes them, and imported by the MS Project XML import. Empty when the
-// sample is not found (VELMAR_SHARED_SAMPLES names its folder).
-QByteArray tiledRealPlan(int copies)
+// the exchange format writes them, and imported by the MS Project XML import. The copies stand
+// apart, or, `chained`, each summary follows the one before it (finish to start), so that an
+// edit moves the copies after its own. Empty when the sample is not found
+// (VELMAR_SHARED_SAMPLES names its folder).
+QByteArray tiledRealPlan(int copies, bool chained = false)
 {
     QFile file(benchSamples::samplePath(
         QStringLiteral("mspdi/task-links-project2003-mspdi.xml")));
@@ -1378,6 +1380,14 @@ QByteArray tiledRealPlan(int copies)
         QString summary = root;
         summary.replace(uid, QStringLiteral("<UID>%1</UID>").arg(offset));
         summary.replace(outline, QStringLiteral("<OutlineNumber>%1</OutlineNumber>").arg(c));
+        if (chained && c > 1) {
+            const int before = summary.lastIndexOf(QLatin1String("</Task>"));
+            summary.insert(before,
+                QStringLiteral("<PredecessorLink><PredecessorUID>%1</PredecessorUID><Type>1</Type>"
+                               "<CrossProject>0</CrossProject><LinkLag>0</LinkLag>"
+                               "<LagFormat>7</LagFormat></PredecessorLink>")
+                    .arg(offset - 100));
+        }
         tiled += summary;
         for (QString task : qAsConst(tasks)) {
             const auto renumber = [offset](QString& xml, const QRegularExpression& pattern,
@@ -1423,13 +1433,15 @@ domainActivities::TaskModel* importPlan(
 // iterations a calculation after one duration edit, each against the plain critical-path pass
 // in working minutes on the same plan imported again: the pass over the arrays it read (median
 // of five), after the same edit. The anchor's reading of the network and its first pass are
-// given apart (`plain_read_ms`). `sameAsFile` is 1 when the first calculation leaves every task
-// at the dates the file stores, `sameAsPlainPass` when both give the same dates after the edits.
+// given apart (`plain_read_ms`); the edits' times are given as processor time of the thread
+// too (`edit_cpu_ms`, `plain_edit_cpu_ms`). `sameAsFile` is 1 when the first calculation leaves
+// every task at the dates the file stores, `sameAsPlainPass` when both give the same dates after
+// the edits.
 void BM_TiledRealPlan(benchmark::State& state)
 {
     setZonePinned(true);
     qputenv("QT_LOGGING_RULES", "*.debug=false");
-    const QByteArray plan = tiledRealPlan(int(state.range(0)));
+    const QByteArray plan = tiledRealPlan(int(state.range(0)), state.range(1) != 0);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("tiled.xml"));
     QFile out(path);
@@ -1488,6 +1500,8 @@ void BM_TiledRealPlan(benchmark::State& state)
     const QList<Task*> plainSummaries = plainModel->getRootTask()->getChildTasks();
     qint64 ownNs = 0;
     qint64 plainNs = 0;
+    double ownCpuMs = 0.0;
+    double plainCpuMs = 0.0;
     int edit = 0;
     for (auto _ : state) {
         const int copy = edit++ % int(summaries.size());
@@ -1496,21 +1510,32 @@ void BM_TiledRealPlan(benchmark::State& state)
         Task* plainTask = plainSummaries.at(copy)->getChildTasks().at(2);
         pass.setDuration(plainTask, plainTask->getDuration() + 480);
         timer.start();
+        double cpu = threadCpuMs();
         own.calculateSchedule(result, ownModel->getRootTask(), false);
+        ownCpuMs += threadCpuMs() - cpu;
         ownNs += timer.nsecsElapsed();
         state.PauseTiming();
         timer.start();
+        cpu = threadCpuMs();
         pass.run();
+        plainCpuMs += threadCpuMs() - cpu;
         plainNs += timer.nsecsElapsed();
         state.ResumeTiming();
     }
-    state.counters["edit_ms"] = double(ownNs) / 1e6 / double(state.iterations());
-    state.counters["plain_edit_ms"] = double(plainNs) / 1e6 / double(state.iterations());
+    const double iterations = double(state.iterations());
+    state.counters["edit_ms"] = double(ownNs) / 1e6 / iterations;
+    state.counters["plain_edit_ms"] = double(plainNs) / 1e6 / iterations;
     state.counters["edit_ratio"] = plainNs > 0 ? double(ownNs) / double(plainNs) : 0.0;
+    state.counters["edit_cpu_ms"] = ownCpuMs / iterations;
+    state.counters["plain_edit_cpu_ms"] = plainCpuMs / iterations;
+    state.counters["edit_cpu_ratio"] = plainCpuMs > 0.0 ? ownCpuMs / plainCpuMs : 0.0;
     state.counters["sameAsPlainPass"]
         = datesBelow(ownModel->getRootTask()) == datesBelow(plainModel->getRootTask()) ? 1 : 0;
 }
-BENCHMARK(BM_TiledRealPlan)->Arg(250)->Arg(1250)->Arg(2500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledRealPlan)
+    ->ArgsProduct({{250, 1250, 2500}, {0, 1}})
+    ->ArgNames({"copies", "chained"})
+    ->Unit(benchmark::kMillisecond);
 
 // The environment variable that makes the program write the dates that the calculation gives
 // into the file it names, and end: two builds of the calculation compare so. Every generated
@@ -1518,30 +1543,74 @@ BENCHMARK(BM_TiledRealPlan)->Arg(250)->Arg(1250)->Arg(2500)->Unit(benchmark::kMi
 // after each of a series of duration edits. Run with --benchmark_filter=write_dates.
 const char writeDatesVariable[] = "SCHEDULE_BENCH_WRITE_DATES";
 
-void writeDates(QTextStream& out, const QString& name, Task* root)
+// Every task's start and finish as text, with their offsets from UTC.
+QString datesText(Task* root)
 {
+    QString text;
+    QTextStream out(&text);
     const QVector<QPair<QDateTime, QDateTime>> dates = datesBelow(root);
-    out << name << ' ' << dates.size() << '\n';
+    out << dates.size() << '\n';
     for (const auto& [start, finish] : dates) {
         out << start.toString(Qt::ISODateWithMs) << ' ' << start.offsetFromUtc() << ' '
             << finish.toString(Qt::ISODateWithMs) << ' ' << finish.offsetFromUtc() << '\n';
     }
+    return text;
 }
 
+void writeDates(QTextStream& out, const QString& name, Task* root)
+{
+    out << name << ' ' << datesText(root);
+}
+
+// A plan and the same plan built a second time, whose calculations are all made from the start:
+// its kept network and dates are given up before each (an assignment of the calendar the root
+// already takes), so that the plan's own calculations after edits, which recompute only what
+// the edits reach, are held against whole ones.
+struct PlanPair
+{
+    domainActivities::ActivityProject& project;
+    Task* root;
+    QList<Task*> tasks;
+    domainActivities::ActivityProject& whole;
+    Task* wholeRoot;
+    QList<Task*> wholeTasks;
+
+    void calculate(basic::ErrorCode& result)
+    {
+        project.calculateSchedule(result, root, false);
+        domainActivities::CalendarModel& calendars = whole.getCalendarModel();
+        domainActivities::Calendar* own = calendars.getCalendarForTask(wholeRoot, true, nullptr);
+        calendars.setTaskCalendar(wholeRoot, own ? own : calendars.getDefaultCalendar());
+        basic::ErrorCode wholeResult;
+        whole.calculateSchedule(wholeResult, wholeRoot, false);
+    }
+    bool same() const { return datesText(root) == datesText(wholeRoot); }
+};
+
 // Calculates the plan, then edits the durations of tasks spread over it one after the other and
-// calculates after each edit, writing the dates of every calculation.
-void writeCalculations(QTextStream& out, const QString& name,
-    domainActivities::ActivityProject& project, Task* root, const QList<Task*>& tasks)
+// calculates after each edit, writing the dates of every calculation; a calculation that gives
+// other dates than the whole one is named on the error output and counted.
+int writeCalculations(QTextStream& out, const QString& name, PlanPair plan)
 {
     basic::ErrorCode result;
-    project.calculateSchedule(result, root, false);
-    writeDates(out, name + QStringLiteral(" first"), root);
-    for (int edit = 0; edit < 12 && !tasks.isEmpty(); ++edit) {
-        Task* task = tasks.at((edit * 7919) % tasks.size());
-        task->setDuration(std::max(0, task->getDuration() + (edit % 3 == 2 ? -90 : 510)));
-        project.calculateSchedule(result, root, false);
-        writeDates(out, name + QStringLiteral(" edit %1").arg(edit), root);
+    int differing = 0;
+    const auto check = [&](const QString& calculation) {
+        writeDates(out, calculation, plan.root);
+        if (!plan.same()) {
+            ++differing;
+            QTextStream(stderr) << calculation << " differs from the whole calculation\n";
+        }
+    };
+    plan.calculate(result);
+    check(name + QStringLiteral(" first"));
+    for (int edit = 0; edit < 12 && !plan.tasks.isEmpty(); ++edit) {
+        const int at = (edit * 7919) % plan.tasks.size();
+        for (Task* task : {plan.tasks.at(at), plan.wholeTasks.at(at)})
+            task->setDuration(std::max(0, task->getDuration() + (edit % 3 == 2 ? -90 : 510)));
+        plan.calculate(result);
+        check(name + QStringLiteral(" edit %1").arg(edit));
     }
+    return differing;
 }
 
 void writeDatesBenchmark(benchmark::State& state)
@@ -1553,43 +1622,58 @@ void writeDatesBenchmark(benchmark::State& state)
     }
     QTextStream out(&file);
     qputenv("QT_LOGGING_RULES", "*.debug=false");
+    int differing = 0;
     for (auto _ : state) {
         for (int pinned : {1, 0}) {
             setZonePinned(pinned != 0);
             for (int shape = ShapeMixed; shape <= ShapeDeep; ++shape) {
                 GeneratedSchedule schedule(shape, 20);
-                writeCalculations(out,
+                GeneratedSchedule whole(shape, 20);
+                differing += writeCalculations(out,
                     QString::fromLatin1(shapeName(shape)) + QStringLiteral(" zone %1").arg(pinned),
-                    schedule.project, schedule.model->getRootTask(), schedule.leaves);
+                    {schedule.project, schedule.model->getRootTask(), schedule.leaves,
+                        whole.project, whole.model->getRootTask(), whole.leaves});
             }
         }
         setZonePinned(true);
         QTemporaryDir folder;
-        for (int copies : {0, 250}) {
+        // The plan as the file holds it, tiled, and tiled with its copies chained.
+        for (int copies : {0, 250, -250}) {
             QString path = benchSamples::samplePath(
                 QStringLiteral("mspdi/task-links-project2003-mspdi.xml"));
-            if (copies > 0) {
+            if (copies != 0) {
                 path = folder.filePath(QStringLiteral("tiled.xml"));
                 QFile tiled(path);
-                const QByteArray plan = tiledRealPlan(copies);
+                const QByteArray plan = tiledRealPlan(std::abs(copies), copies < 0);
                 if (plan.isEmpty() || !tiled.open(QIODevice::WriteOnly) || tiled.write(plan) != plan.size())
                     path.clear();
             }
             domainActivities::ActivityProject project {nullptr};
+            domainActivities::ActivityProject whole {nullptr};
             domainActivities::TaskModel* model
                 = path.isEmpty() ? nullptr : importPlan(project, path);
-            if (!model) {
+            domainActivities::TaskModel* wholeModel
+                = path.isEmpty() ? nullptr : importPlan(whole, path);
+            if (!model || !wholeModel) {
                 state.SkipWithError("the MS Project sample is not read");
                 return;
             }
-            QList<Task*> tasks;
-            for (Task* summary : model->getRootTask()->getChildTasks())
-                tasks += summary->getChildTasks().isEmpty() ? QList<Task*> {summary}
-                                                            : summary->getChildTasks();
-            writeCalculations(out, QStringLiteral("real plan x%1").arg(copies), project,
-                model->getRootTask(), tasks);
+            const auto editedTasks = [](domainActivities::TaskModel* plan) {
+                QList<Task*> tasks;
+                for (Task* summary : plan->getRootTask()->getChildTasks())
+                    tasks += summary->getChildTasks().isEmpty() ? QList<Task*> {summary}
+                                                                : summary->getChildTasks();
+                return tasks;
+            };
+            const QString name = copies < 0
+                ? QStringLiteral("real plan x%1 chained").arg(-copies)
+                : QStringLiteral("real plan x%1").arg(copies);
+            differing += writeCalculations(out, name,
+                {project, model->getRootTask(), editedTasks(model), whole,
+                    wholeModel->getRootTask(), editedTasks(wholeModel)});
         }
     }
+    state.counters["differingFromWhole"] = differing;
 }
 
 const bool datesRegistered = [] {

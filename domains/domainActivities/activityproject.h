@@ -28,6 +28,7 @@ class Project;
 namespace domainActivities {
 
 class IActivityTools;
+struct ScheduleState;
 class Task;
 class TaskModel;
 
@@ -344,6 +345,8 @@ private:
     ActivityProjectOptions m_options;
     TaskRelation m_taskRelation;
     ScheduleNetwork m_scheduleNetwork;
+    // What the last calculation over the kept network leaves for the next one.
+    std::shared_ptr<ScheduleState> m_scheduleState;
 };
 
 } // namespace domainActivities

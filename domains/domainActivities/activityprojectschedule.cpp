@@ -709,8 +709,15 @@ struct ScheduleArrays
     std::vector<Calendar*> calendars;
     std::vector<TaskRestrictions*> restrictions;
     std::vector<TaskFacts> facts;
+    // The dates the forward pass begins with (the task's own, the actual ones of a task done),
+    // those it gave, and those of the backward pass after it, which the calculation gives.
+    std::vector<qint64> beginStart;
+    std::vector<qint64> beginFinish;
+    std::vector<qint64> forwardStart;
+    std::vector<qint64> forwardFinish;
     std::vector<qint64> start;
     std::vector<qint64> finish;
+    // The instants of the dates each task holds.
     std::vector<qint64> ownStart;
     std::vector<qint64> ownFinish;
     // The working-time tables of the calculation's calendars, made anew for each, as a
@@ -737,8 +744,10 @@ struct ScheduleArrays
 
 // The dates of one calculation over the kept network, as instants: a forward pass in the
 // network's order, a backward pass against it, then the dates that changed written back. The
-// arrays hold each task's own dates and the dates the pass begins with (the actual ones of a
-// task done).
+// forward pass reads the dates it begins with and gives the forward dates; the backward pass
+// gives each task's dates from its forward ones and those of the manually planned tasks after
+// it, which no pass moves. A pass over some of the tasks recomputes those whose own values
+// changed and the tasks their new dates reach, from the dates the last pass left.
 class SchedulePass
 {
 public:
@@ -747,32 +756,107 @@ public:
         , m_facts(arrays.facts)
         , m_projectStart(projectStart)
         , m_clock(LocalClock::current())
-        , m_start(arrays.start)
-        , m_finish(arrays.finish)
-        , m_ownStart(arrays.ownStart)
-        , m_ownFinish(arrays.ownFinish)
+        , m_begin {arrays.beginStart, arrays.beginFinish}
+        , m_start(arrays.forwardStart)
+        , m_finish(arrays.forwardFinish)
+        , m_final {arrays.start, arrays.finish}
+        , m_own {arrays.ownStart, arrays.ownFinish}
     {
     }
 
-    void run()
+    // Every task; `moved` gets the tasks whose dates changed.
+    void run(std::vector<int>& moved)
     {
         const int n = int(m_network.tasks.size());
+        m_start = m_begin.start;
+        m_finish = m_begin.finish;
         for (int k = 0; k < n; ++k)
             forward(k);
+        m_final.start = m_start;
+        m_final.finish = m_finish;
         for (int k = n - 1; k >= 0; --k)
             backward(k);
-        for (int k : m_network.byAddress) {
-            Task* task = m_network.tasks[size_t(k)];
-            if (m_start[size_t(k)] != m_ownStart[size_t(k)]
-                || keptAsInstant(task->getStartValue(), m_start[size_t(k)]))
-                task->setStartValue(DeferredDateTime::ofInstant(m_start[size_t(k)]));
-            if (m_finish[size_t(k)] != m_ownFinish[size_t(k)]
-                || keptAsInstant(task->getFinishValue(), m_finish[size_t(k)]))
-                task->setFinishValue(DeferredDateTime::ofInstant(m_finish[size_t(k)]));
+        moved.clear();
+        for (int k : m_network.byAddress)
+            write(k, moved);
+    }
+
+    // The tasks of `changed` (positions, whose dates to begin with or own dates were read
+    // anew) and those their dates reach; `moved` gets the tasks whose dates changed.
+    void run(const std::vector<int>& changed, std::vector<int>& moved)
+    {
+        const size_t n = m_network.tasks.size();
+        m_forward.assign(n, 0);
+        m_backward.assign(n, 0);
+        size_t first = n;
+        for (int k : changed) {
+            m_forward[size_t(k)] = 1;
+            first = std::min(first, size_t(k));
+            // The tasks before a manually planned one take their finish from its dates.
+            for (int e = m_network.inFirst[size_t(k)]; e < m_network.inFirst[size_t(k) + 1]; ++e) {
+                const int before = m_network.inLinks[size_t(e)].task;
+                if (before >= 0)
+                    m_backward[size_t(before)] = 1;
+            }
+        }
+        for (size_t k = first; k < n; ++k) {
+            if (!m_forward[k])
+                continue;
+            const qint64 start = m_start[k];
+            const qint64 finish = m_finish[k];
+            m_start[k] = m_begin.start[k];
+            m_finish[k] = m_begin.finish[k];
+            forward(int(k));
+            m_backward[k] = 1;
+            if (m_start[k] == start && m_finish[k] == finish)
+                continue;
+            for (int e = m_network.outFirst[k]; e < m_network.outFirst[k + 1]; ++e) {
+                const int after = m_network.outLinks[size_t(e)].task;
+                if (after >= 0)
+                    m_forward[size_t(after)] = 1;
+            }
+            // A summary's span reaches through the summaries below it that keep their own
+            // dates.
+            for (int parent = m_network.parents[k]; parent >= 0 && !m_forward[size_t(parent)];
+                 parent = m_network.parents[size_t(parent)])
+                m_forward[size_t(parent)] = 1;
+        }
+        moved.clear();
+        for (size_t k = n; k-- > 0;) {
+            if (!m_backward[k])
+                continue;
+            m_final.start[k] = m_start[k];
+            m_final.finish[k] = m_finish[k];
+            backward(int(k));
+            write(int(k), moved);
         }
     }
 
 private:
+    struct Dates
+    {
+        std::vector<qint64>& start;
+        std::vector<qint64>& finish;
+    };
+
+    // Writes the task's dates where they differ from those it holds.
+    void write(int k, std::vector<int>& moved)
+    {
+        Task* task = m_network.tasks[size_t(k)];
+        const size_t at = size_t(k);
+        const bool startMoved = m_final.start[at] != m_own.start[at];
+        const bool finishMoved = m_final.finish[at] != m_own.finish[at];
+        if (startMoved || keptAsInstant(task->getStartValue(), m_final.start[at]))
+            task->setStartInstant(m_final.start[at]);
+        if (finishMoved || keptAsInstant(task->getFinishValue(), m_final.finish[at]))
+            task->setFinishInstant(m_final.finish[at]);
+        if (startMoved || finishMoved) {
+            m_own.start[at] = m_final.start[at];
+            m_own.finish[at] = m_final.finish[at];
+            moved.push_back(k);
+        }
+    }
+
     // Whether a date that stays, held as a local date-time, is better kept as its instant: the
     // next calculation then reads it without a conversion. Only a date-time that the instant
     // gives back as it stands (its own date and time, in local time) is.
@@ -890,8 +974,8 @@ private:
         }
         if (finish == m_finish[size_t(k)])
             return;
-        m_finish[size_t(k)] = finish;
-        m_start[size_t(k)] = facts.fixedTime >= 0
+        m_final.finish[size_t(k)] = finish;
+        m_final.start[size_t(k)] = facts.fixedTime >= 0
             ? movedBy(finish, -qint64(facts.fixedTime) * 60)
             : facts.calendar->subtractWorkingMinutes(m_clock, finish, facts.duration, status);
     }
@@ -900,13 +984,218 @@ private:
     const std::vector<TaskFacts>& m_facts;
     const qint64 m_projectStart;
     LocalClock& m_clock;
+    Dates m_begin;
+    // The forward dates.
     std::vector<qint64>& m_start;
     std::vector<qint64>& m_finish;
-    std::vector<qint64>& m_ownStart;
-    std::vector<qint64>& m_ownFinish;
+    Dates m_final;
+    Dates m_own;
+    // The tasks a pass over some of them recomputes, forward and backward.
+    std::vector<char> m_forward;
+    std::vector<char> m_backward;
+};
+
+// The dates of a task that the passes begin with, and the facts of it that change with its
+// duration and actual dates.
+void readDates(Task* task, int k, ScheduleArrays& arrays, LocalClock& clock)
+{
+    TaskFacts& own = arrays.facts[size_t(k)];
+    own.done = !own.summary && !own.manual && task->getActualStart().isValid()
+        && task->getActualFinish().isValid();
+    own.duration = task->getDuration();
+    const qint64 start = task->getStartValue().instant(clock);
+    const qint64 finish = task->getFinishValue().instant(clock);
+    arrays.ownStart[size_t(k)] = start;
+    arrays.ownFinish[size_t(k)] = finish;
+    arrays.beginStart[size_t(k)] = own.done ? clock.instantOf(task->getActualStart()) : start;
+    arrays.beginFinish[size_t(k)] = own.done ? clock.instantOf(task->getActualFinish()) : finish;
+}
+
+// Every task of the network read into the arrays: the calendars and restrictions assigned or
+// inherited, its facts and its dates.
+void readTasks(const ScheduleNetwork& network, ScheduleArrays& arrays, LocalClock& clock,
+    const CalendarModel& calendarModel, const TaskRestrictionsModel& restrictionModel,
+    const model::IProject& project)
+{
+    // Parents before their children (against the order, in which children come first): a
+    // task's own, else its parent's.
+    const size_t n = network.tasks.size();
+    std::vector<Calendar*>& calendars = arrays.calendars;
+    std::vector<TaskRestrictions*>& restrictions = arrays.restrictions;
+    calendars.assign(n, nullptr);
+    restrictions.assign(n, nullptr);
+    const bool restrictionsInherited = restrictionModel.restrictionsInherited();
+    for (size_t k = n; k-- > 0;) {
+        Task* task = network.tasks[k];
+        const int parent = network.parents[k];
+        if (parent < 0) {
+            calendars[k] = assignedOrInherited(calendarModel.getAssignment(), task, true, nullptr);
+            restrictions[k] = restrictionModel.getRestrictionForTask(task, nullptr);
+            continue;
+        }
+        Calendar* calendar = calendarModel.getAssignment().value(task);
+        calendars[k] = calendar ? calendar : calendars[size_t(parent)];
+        TaskRestrictions* restriction = restrictionModel.getAssignment().value(task);
+        restrictions[k]
+            = restriction || !restrictionsInherited ? restriction : restrictions[size_t(parent)];
+    }
+    Calendar* standard = calendarModel.getDefaultCalendar();
+    arrays.tables.clear();
+    std::vector<TaskFacts>& facts = arrays.facts;
+    facts.assign(n, TaskFacts());
+    for (std::vector<qint64>* dates :
+        {&arrays.beginStart, &arrays.beginFinish, &arrays.forwardStart, &arrays.forwardFinish,
+            &arrays.start, &arrays.finish, &arrays.ownStart, &arrays.ownFinish})
+        dates->resize(n);
+    // Each task read once, in the order of memory: its facts and its dates, with the tasks some
+    // places ahead asked for meanwhile.
+    constexpr size_t ahead = 16;
+    for (size_t a = 0; a < network.byAddress.size(); ++a) {
+        if (a + ahead < network.byAddress.size())
+            network.tasks[size_t(network.byAddress[a + ahead])]->prefetchScheduleFields();
+        const int k = network.byAddress[a];
+        Task* task = network.tasks[size_t(k)];
+        TaskFacts& own = facts[size_t(k)];
+        own.calendar = arrays.tableOf(calendars[size_t(k)] ? calendars[size_t(k)] : standard);
+        own.manual = isManual(task);
+        own.automatic = isAutomatic(task);
+        own.summary = network.childFirst[size_t(k)] != network.childFirst[size_t(k) + 1];
+        own.setsSpan = own.summary && (own.automatic || project.isModelRoot(task, nullptr));
+        if (const TaskRestrictions* restriction = restrictions[size_t(k)]) {
+            const QTime startTime = restriction->getStartTime();
+            own.startMs = startTime.isValid() ? startTime.msecsSinceStartOfDay() : -1;
+            own.startDay = restriction->getStartDay();
+            own.fixedTime = restriction->getFixedTime();
+        }
+        readDates(task, k, arrays, clock);
+    }
+}
+
+// What a restriction gives the pass.
+struct RestrictionValues
+{
+    const TaskRestrictions* restriction;
+    int startMs;
+    int startDay;
+    int fixedTime;
+
+    static RestrictionValues of(const TaskRestrictions* restriction)
+    {
+        const QTime startTime = restriction->getStartTime();
+        return {restriction, startTime.isValid() ? startTime.msecsSinceStartOfDay() : -1,
+            restriction->getStartDay(), restriction->getFixedTime()};
+    }
+    bool operator==(const RestrictionValues& other) const
+    {
+        return restriction == other.restriction && startMs == other.startMs
+            && startDay == other.startDay && fixedTime == other.fixedTime;
+    }
 };
 
 } // namespace
+
+// What a calculation leaves for the next one over the same network: the arrays of its passes
+// and what they were read from. The next calculation reads again only the tasks whose
+// schedule stamps rose since and those it moved, and recomputes only them and the tasks
+// their dates reach, while all else a pass reads is as it was: the network, the zone, the
+// project's start, the assignments of calendars and restrictions (kept as shared copies, which
+// any change detaches), every calendar's days and every restriction's values, and the models.
+struct ScheduleState
+{
+    struct Inputs
+    {
+        const ScheduleNetwork* network;
+        quint64 networkBuilds;
+        const LocalClock* clock;
+        quint64 clockGeneration;
+        qint64 projectStart;
+        QHash<Task*, Calendar*> calendarAssignment;
+        QHash<Task*, TaskRestrictions*> restrictionAssignment;
+        bool restrictionsInherited;
+        const Calendar* standard;
+        QList<model::IModel*> models;
+    };
+
+    bool continues(const Inputs& now)
+    {
+        if (!valid || now.network != kept.network || now.networkBuilds != kept.networkBuilds
+            || now.clock != kept.clock || now.clockGeneration != kept.clockGeneration
+            || now.projectStart != kept.projectStart
+            || !now.calendarAssignment.isSharedWith(kept.calendarAssignment)
+            || !now.restrictionAssignment.isSharedWith(kept.restrictionAssignment)
+            || now.restrictionsInherited != kept.restrictionsInherited
+            || now.standard != kept.standard || !now.models.isSharedWith(kept.models))
+            return false;
+        for (size_t c = 0; c < arrays.tables.size(); ++c) {
+            WorkingTimeTable::describe(*arrays.tables[c].first, days);
+            if (days != calendarDays[c])
+                return false;
+        }
+        return std::all_of(
+            restrictions.cbegin(), restrictions.cend(), [](const RestrictionValues& values) {
+                return RestrictionValues::of(values.restriction) == values;
+            });
+    }
+
+    void keep(const Inputs& now)
+    {
+        kept = now;
+        calendarDays.resize(arrays.tables.size());
+        for (size_t c = 0; c < arrays.tables.size(); ++c)
+            WorkingTimeTable::describe(*arrays.tables[c].first, calendarDays[c]);
+        // A plan has few restrictions, and most tasks share the one of the task before.
+        restrictions.clear();
+        const TaskRestrictions* last = nullptr;
+        for (const TaskRestrictions* restriction : arrays.restrictions) {
+            if (!restriction || restriction == last)
+                continue;
+            last = restriction;
+            if (std::none_of(restrictions.cbegin(), restrictions.cend(),
+                    [restriction](const RestrictionValues& values) {
+                        return values.restriction == restriction;
+                    }))
+                restrictions.push_back(RestrictionValues::of(restriction));
+        }
+        spanSummaries.clear();
+        for (size_t k = 0; k < arrays.facts.size(); ++k) {
+            if (arrays.facts[k].setsSpan)
+                spanSummaries.push_back(int(k));
+        }
+        valid = true;
+    }
+
+    // After the summaries took their spans: the instants their dates hold now, and those that
+    // moved read again by the next calculation. Nothing of a task set up to here counts as a
+    // change for it.
+    void rolledUp(const ScheduleNetwork& network, LocalClock& clock)
+    {
+        for (int k : spanSummaries) {
+            const Task* task = network.tasks[size_t(k)];
+            const qint64 start = task->getStartValue().instant(clock);
+            const qint64 finish = task->getFinishValue().instant(clock);
+            if (start != arrays.ownStart[size_t(k)] || finish != arrays.ownFinish[size_t(k)])
+                moved.push_back(k);
+            arrays.ownStart[size_t(k)] = start;
+            arrays.ownFinish[size_t(k)] = finish;
+        }
+        stampsUpTo = Task::scheduleRevision();
+    }
+
+    ScheduleArrays arrays;
+    bool valid = false;
+    Inputs kept {};
+    // The days of each table's calendar and the values of each restriction used, as read.
+    std::vector<std::vector<qint64>> calendarDays;
+    std::vector<RestrictionValues> restrictions;
+    // The summaries that take their children's span.
+    std::vector<int> spanSummaries;
+    // The schedule revision up to which the tasks' values are those read.
+    quint64 stampsUpTo = 0;
+    // The tasks whose dates the last calculation changed, and the tasks read again.
+    std::vector<int> moved;
+    std::vector<int> changed;
+    std::vector<qint64> days;
+};
 
 void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bool visibleOnly)
 {
@@ -935,71 +1224,38 @@ void ActivityProject::calculateSchedule(basic::ErrorCode& result, Task* root, bo
         network.invalidLinks.clear();
         network.setLinkRevision(m_taskRelation.revision());
     }
-    // The calendars and restrictions assigned or inherited, parents before their children
-    // (against the order, in which children come first): a task's own, else its parent's.
-    const size_t n = network.tasks.size();
-    static thread_local ScheduleArrays arrays;
-    std::vector<Calendar*>& calendars = arrays.calendars;
-    std::vector<TaskRestrictions*>& restrictions = arrays.restrictions;
-    calendars.assign(n, nullptr);
-    restrictions.assign(n, nullptr);
-    const bool restrictionsInherited = m_restrictions.restrictionsInherited();
-    for (size_t k = n; k-- > 0;) {
-        Task* task = network.tasks[k];
-        const int parent = network.parents[k];
-        if (parent < 0) {
-            calendars[k] = assignedOrInherited(m_calendars.getAssignment(), task, true, nullptr);
-            restrictions[k] = m_restrictions.getRestrictionForTask(task, nullptr);
-            continue;
-        }
-        Calendar* calendar = m_calendars.getAssignment().value(task);
-        calendars[k] = calendar ? calendar : calendars[size_t(parent)];
-        TaskRestrictions* restriction = m_restrictions.getAssignment().value(task);
-        restrictions[k]
-            = restriction || !restrictionsInherited ? restriction : restrictions[size_t(parent)];
-    }
-    Calendar* standard = m_calendars.getDefaultCalendar();
-    arrays.tables.clear();
-    std::vector<TaskFacts>& facts = arrays.facts;
-    facts.assign(n, TaskFacts());
-    arrays.start.resize(n);
-    arrays.finish.resize(n);
-    arrays.ownStart.resize(n);
-    arrays.ownFinish.resize(n);
     LocalClock& clock = LocalClock::current();
-    // Each task read once, in the order of memory: its facts and its dates, with the tasks some
-    // places ahead asked for meanwhile.
-    constexpr size_t ahead = 16;
-    for (size_t a = 0; a < network.byAddress.size(); ++a) {
-        if (a + ahead < network.byAddress.size())
-            network.tasks[size_t(network.byAddress[a + ahead])]->prefetchScheduleFields();
-        const int k = network.byAddress[a];
-        Task* task = network.tasks[size_t(k)];
-        TaskFacts& own = facts[size_t(k)];
-        own.calendar = arrays.tableOf(calendars[size_t(k)] ? calendars[size_t(k)] : standard);
-        own.manual = isManual(task);
-        own.automatic = isAutomatic(task);
-        own.summary = network.childFirst[size_t(k)] != network.childFirst[size_t(k) + 1];
-        own.setsSpan = own.summary && (own.automatic || isModelRoot(task, nullptr));
-        own.done = !own.summary && !own.manual && task->getActualStart().isValid()
-            && task->getActualFinish().isValid();
-        own.duration = task->getDuration();
-        if (const TaskRestrictions* restriction = restrictions[size_t(k)]) {
-            const QTime startTime = restriction->getStartTime();
-            own.startMs = startTime.isValid() ? startTime.msecsSinceStartOfDay() : -1;
-            own.startDay = restriction->getStartDay();
-            own.fixedTime = restriction->getFixedTime();
+    const qint64 projectStart = clock.instantOf(m_settings.getProjectStart());
+    if (!m_scheduleState)
+        m_scheduleState = std::make_shared<ScheduleState>();
+    ScheduleState& state = *m_scheduleState;
+    ScheduleArrays& arrays = state.arrays;
+    const ScheduleState::Inputs inputs {&network, network.builds(), &clock, clock.generation(),
+        projectStart, m_calendars.getAssignment(), m_restrictions.getAssignment(),
+        m_restrictions.restrictionsInherited(), m_calendars.getDefaultCalendar(), getModels()};
+    if (state.continues(inputs)) {
+        // Only the tasks whose own values changed since, and those the last calculation moved,
+        // are read again.
+        std::vector<int>& changed = state.changed;
+        changed.assign(state.moved.cbegin(), state.moved.cend());
+        constexpr size_t ahead = 16;
+        for (size_t a = 0; a < network.byAddress.size(); ++a) {
+            if (a + ahead < network.byAddress.size())
+                network.tasks[size_t(network.byAddress[a + ahead])]->prefetchScheduleFields();
+            const int k = network.byAddress[a];
+            if (network.tasks[size_t(k)]->scheduleStamp() > state.stampsUpTo)
+                changed.push_back(k);
         }
-        const qint64 start = task->getStartValue().instant(clock);
-        const qint64 finish = task->getFinishValue().instant(clock);
-        arrays.ownStart[size_t(k)] = start;
-        arrays.ownFinish[size_t(k)] = finish;
-        arrays.start[size_t(k)] = own.done ? clock.instantOf(task->getActualStart()) : start;
-        arrays.finish[size_t(k)] = own.done ? clock.instantOf(task->getActualFinish()) : finish;
+        for (int k : changed)
+            readDates(network.tasks[size_t(k)], k, arrays, clock);
+        SchedulePass(network, arrays, projectStart).run(changed, state.moved);
+    } else {
+        readTasks(network, arrays, clock, m_calendars, m_restrictions, *this);
+        SchedulePass(network, arrays, projectStart).run(state.moved);
+        state.keep(inputs);
     }
-    SchedulePass pass(network, arrays, clock.instantOf(m_settings.getProjectStart()));
-    pass.run();
     rollUpSummaryTasks(visibleOnly, NetworkDates {&network, &arrays.start, &arrays.finish});
+    state.rolledUp(network, clock);
     result = basic::ErrorCode(1, QString());
 }
 

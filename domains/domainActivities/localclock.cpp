@@ -1,5 +1,6 @@
 #include "localclock.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,8 @@ namespace {
 constexpr qint64 EpochDay = 2440588;
 // The dates kept on either side of the first one asked for: some two centuries.
 constexpr qint64 KeptDays = 80000;
+// The clocks of every thread number the zones they take from one count.
+std::atomic<quint64> clockGenerations {0};
 
 qint64 floorDiv(qint64 value, qint64 divisor)
 {
@@ -35,6 +38,7 @@ void LocalClock::renew(const char* zone)
 {
     m_zoneSet = zone != nullptr;
     m_zone = zone ? QByteArray(zone) : QByteArray();
+    m_generation = clockGenerations.fetch_add(1, std::memory_order_relaxed) + 1;
     m_days.clear();
     m_offset = 0;
 }

@@ -22,6 +22,9 @@ public:
 
     // The clock of the time zone that TZ names now.
     static LocalClock& current();
+    // A number given to the clock each time it takes a zone, by no other clock of any thread:
+    // instants converted while it stays read the same local times.
+    quint64 generation() const { return m_generation; }
 
     // The local date (a Julian day) and time of day of an instant.
     void toLocal(qint64 instant, qint64& julianDay, int& ms);
@@ -50,6 +53,7 @@ private:
     static qint64 midnightOf(qint64 julianDay);
 
     QByteArray m_zone;
+    quint64 m_generation = 0;
     bool m_zoneSet = false;
     qint64 m_first = 0;
     std::vector<Day> m_days;
@@ -71,6 +75,15 @@ public:
     }
     // The local date-time of the instant; invalid for Unset.
     static DeferredDateTime ofInstant(qint64 instant);
+    // Becomes ofInstant(instant) without a date-time made: the one held stays unread until
+    // the instant's is made in its place.
+    void setInstant(qint64 instant)
+    {
+        if (instant == LocalClock::Unset && !m_time.isNull())
+            m_time = QDateTime();
+        m_instant = instant;
+        m_deferred = instant != LocalClock::Unset;
+    }
 
     const QDateTime& dateTime() const
     {

@@ -244,6 +244,7 @@ int ScheduleNetwork::positionOf(const Task* task) const
 void ScheduleNetwork::index(
     const std::vector<Task*>& nodes, TaskNumbers&& numbers, const std::vector<Edge>& edges)
 {
+    ++m_builds;
     const int n = int(nodes.size());
     // The edges grouped by the tasks they leave, in the order found; of a pair of tasks the
     // first edge binds them.
@@ -342,14 +343,23 @@ void ScheduleNetwork::index(
     children.clear();
     inLinks.reserve(bound.size());
     outLinks.reserve(bound.size());
+    // Each bound edge's lag read once, for both of its ends.
+    std::vector<ScheduleLink> lags(edges.size());
+    for (int e : bound)
+        lags[size_t(e)] = ScheduleLink::of(-1, edges[size_t(e)].lag);
+    const auto linkTo = [&lags](int e, int task) {
+        ScheduleLink link = lags[size_t(e)];
+        link.task = task;
+        return link;
+    };
     for (const int number : order) {
         for (int e = inStart[size_t(number)]; e < inStart[size_t(number) + 1]; ++e) {
-            const Edge& edge = edges[size_t(inEdges[size_t(e)])];
-            inLinks.push_back(ScheduleLink::of(position[size_t(edge.from)], edge.lag));
+            const int edge = inEdges[size_t(e)];
+            inLinks.push_back(linkTo(edge, position[size_t(edges[size_t(edge)].from)]));
         }
         for (int e = outStart[size_t(number)]; e < outStart[size_t(number) + 1]; ++e) {
-            const Edge& edge = edges[size_t(outEdges[size_t(e)])];
-            outLinks.push_back(ScheduleLink::of(position[size_t(edge.to)], edge.lag));
+            const int edge = outEdges[size_t(e)];
+            outLinks.push_back(linkTo(edge, position[size_t(edges[size_t(edge)].to)]));
         }
         for (int c = childStart[size_t(number)]; c < childStart[size_t(number) + 1]; ++c)
             children.push_back(position[size_t(childOf[size_t(c)])]);

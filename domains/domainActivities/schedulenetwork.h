@@ -124,6 +124,8 @@ public:
         const std::vector<Task*>& nodes, TaskNumbers&& numbers, const std::vector<Edge>& edges);
     // The position of the task in the order; -1 for a task outside it.
     int positionOf(const Task* task) const;
+    // How often the network was indexed: the arrays stay as they are while it stays.
+    quint64 builds() const { return m_builds; }
 
     int orderStatus = 0;
     QList<TaskLinkData> invalidLinks;
@@ -150,6 +152,7 @@ private:
         const std::vector<TaskStamp>& stamps, size_t& next);
 
     bool m_valid = false;
+    quint64 m_builds = 0;
     const Task* m_root = nullptr;
     bool m_visibleOnly = false;
     quint64 m_linkRevision = 0;

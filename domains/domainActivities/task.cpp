@@ -29,6 +29,7 @@ int readNumber(const QXmlStreamAttributes& attributes, QLatin1String name)
 
 // Tasks are built by readers on worker threads as well.
 std::atomic<quint64> taskTreeRevision {0};
+std::atomic<quint64> taskScheduleRevision {0};
 
 } // namespace
 
@@ -59,6 +60,16 @@ quint64 Task::treeRevision()
 quint64 Task::raiseTreeRevision()
 {
     return taskTreeRevision.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+quint64 Task::scheduleRevision()
+{
+    return taskScheduleRevision.load(std::memory_order_relaxed);
+}
+
+void Task::stampScheduleChange()
+{
+    m_scheduleStamp = taskScheduleRevision.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void Task::childrenChanged()
@@ -123,6 +134,7 @@ bool Task::fromVariantMap(const QVariantMap& map)
         m_finish = map.value(KeyFinish).toDateTime();
         found = true;
     }
+    stampScheduleChange();
     return found;
 }
 
@@ -175,6 +187,7 @@ void Task::setStart(QDateTime start, int kind)
         setStart(start);
     else if (QDateTime Task::*field = startField(kind))
         this->*field = start;
+    stampScheduleChange();
 }
 
 void Task::setFinish(QDateTime finish, int kind)
@@ -183,12 +196,14 @@ void Task::setFinish(QDateTime finish, int kind)
         setFinish(finish);
     else if (QDateTime Task::*field = finishField(kind))
         this->*field = finish;
+    stampScheduleChange();
 }
 
 void Task::setDuration(int minutes, int kind)
 {
     if (int Task::*field = durationField(kind))
         this->*field = minutes;
+    stampScheduleChange();
 }
 
 QList<Task*> Task::getChildTasks() const
@@ -244,6 +259,7 @@ void Task::readXmlAttributes(const QXmlStreamReader& reader)
     m_actualDuration = readNumber(attributes, QLatin1String("aD"));
     m_baselineDuration = readNumber(attributes, QLatin1String("bD"));
     setMode(readNumber(attributes, QLatin1String("mode")));
+    stampScheduleChange();
 }
 
 bool Task::isEarlier(const QDateTime& a, const QDateTime& b)

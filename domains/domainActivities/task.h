@@ -38,6 +38,11 @@ public:
     // The tree revision that this task's own coming, identifier, mode or children list last
     // raised: while it stays, none of them changed, and no other task took its address.
     quint64 changeStamp() const { return m_changeStamp; }
+    // A count raised whenever a task's planned or actual dates or its planned duration are
+    // set, in any task: a task whose stamp is not above the count a calculation ended at kept
+    // what that calculation read of it.
+    static quint64 scheduleRevision();
+    quint64 scheduleStamp() const { return m_scheduleStamp; }
 
     // The schedule domain bit.
     int getType() const override;
@@ -55,18 +60,49 @@ public:
     const QString& getWbs() const { return m_wbs; }
     void setWbs(const QString& wbs) { m_wbs = wbs; }
     int getDuration() const { return m_duration; }
-    void setDuration(int minutes) { m_duration = minutes; }
+    void setDuration(int minutes)
+    {
+        m_duration = minutes;
+        stampScheduleChange();
+    }
     int getDurationUnit() const { return m_durationUnit; }
     void setDurationUnit(int unit) { m_durationUnit = unit; }
     QDateTime getStart() const { return m_start.dateTime(); }
-    void setStart(QDateTime start) { m_start = start; }
+    void setStart(QDateTime start)
+    {
+        m_start = start;
+        stampScheduleChange();
+    }
     QDateTime getFinish() const { return m_finish.dateTime(); }
-    void setFinish(QDateTime finish) { m_finish = finish; }
+    void setFinish(QDateTime finish)
+    {
+        m_finish = finish;
+        stampScheduleChange();
+    }
     // The planned start and finish as held, possibly as instants not yet made date-times.
     const DeferredDateTime& getStartValue() const { return m_start; }
-    void setStartValue(const DeferredDateTime& start) { m_start = start; }
+    void setStartValue(const DeferredDateTime& start)
+    {
+        m_start = start;
+        stampScheduleChange();
+    }
+    // Sets the planned start (finish) to the instant, held as one.
+    void setStartInstant(qint64 instant)
+    {
+        m_start.setInstant(instant);
+        stampScheduleChange();
+    }
+    void setFinishInstant(qint64 instant)
+    {
+        m_finish.setInstant(instant);
+        stampScheduleChange();
+    }
     const DeferredDateTime& getFinishValue() const { return m_finish; }
-    void setFinishValue(const DeferredDateTime& finish) { m_finish = finish; }
+    void setFinishValue(const DeferredDateTime& finish)
+    {
+        m_finish = finish;
+        stampScheduleChange();
+    }
     int getBaselineDuration() const { return m_baselineDuration; }
     void setBaselineDuration(int minutes) { m_baselineDuration = minutes; }
     QDateTime getBaselineStart() const { return m_baselineStart; }
@@ -76,9 +112,17 @@ public:
     int getActualDuration() const { return m_actualDuration; }
     void setActualDuration(int minutes) { m_actualDuration = minutes; }
     QDateTime getActualStart() const { return m_actualStart; }
-    void setActualStart(QDateTime start) { m_actualStart = start; }
+    void setActualStart(QDateTime start)
+    {
+        m_actualStart = start;
+        stampScheduleChange();
+    }
     QDateTime getActualFinish() const { return m_actualFinish; }
-    void setActualFinish(QDateTime finish) { m_actualFinish = finish; }
+    void setActualFinish(QDateTime finish)
+    {
+        m_actualFinish = finish;
+        stampScheduleChange();
+    }
     int getMode() const { return m_mode; }
     void setMode(int mode);
     QColor getTextColor() const { return m_textColor; }
@@ -132,6 +176,7 @@ protected:
 private:
     static quint64 raiseTreeRevision();
     void stampChange() { m_changeStamp = raiseTreeRevision(); }
+    void stampScheduleChange();
 
     // The field of the kind; null for the planned dates and any other value.
     static QDateTime Task::*startField(int kind);
@@ -149,6 +194,7 @@ private:
     int m_duration = 0;
     int m_mode = ModeManual;
     quint64 m_changeStamp = 0;
+    quint64 m_scheduleStamp = 0;
     int m_baselineDuration = 0;
     QDateTime m_baselineStart;
     QDateTime m_baselineFinish;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace domainActivities {
 
@@ -235,6 +236,39 @@ qint64 WorkingTimeTable::previousWorkingTime(
         }
     }
     return m_calendar.previousWorkingTime(clock, time, durationInMinutes, status);
+}
+
+void WorkingTimeTable::describe(const Calendar& calendar, std::vector<qint64>& numbers)
+{
+    const auto addDay = [&numbers](qint64 date, const CalendarDay* day) {
+        numbers.push_back(date);
+        numbers.push_back(day ? qint64(day->getBounds().size()) : -1);
+        if (!day)
+            return;
+        for (const CalendarDay::Bounds& span : day->getBounds()) {
+            numbers.push_back(span.from);
+            numbers.push_back(span.end);
+            numbers.push_back(span.last);
+            numbers.push_back(span.toMidnight ? 1 : 0);
+        }
+    };
+    numbers.clear();
+    for (double length : {calendar.m_hoursPerDay, calendar.m_daysPerMonth}) {
+        qint64 bits = 0;
+        std::memcpy(&bits, &length, sizeof bits);
+        numbers.push_back(bits);
+    }
+    numbers.push_back(calendar.m_standardStartTime.msecsSinceStartOfDay());
+    numbers.push_back(calendar.m_standardFinishTime.msecsSinceStartOfDay());
+    numbers.push_back(calendar.m_weekDays.size());
+    for (const CalendarDay* day : calendar.m_weekDays)
+        addDay(0, day);
+    numbers.push_back(calendar.m_userDays.size());
+    for (const CalendarDay* day : calendar.m_userDays)
+        addDay(day ? day->getDate().toJulianDay() : 0, day);
+    numbers.push_back(calendar.m_userDayIndex.size());
+    for (auto it = calendar.m_userDayIndex.cbegin(); it != calendar.m_userDayIndex.cend(); ++it)
+        addDay(it.key(), it.value());
 }
 
 qint64 WorkingTimeTable::startAtTime(LocalClock& clock, qint64 time, int startMs, int& status) const

@@ -25,6 +25,9 @@ public:
     explicit WorkingTimeTable(const Calendar& calendar);
 
     const Calendar& calendar() const { return m_calendar; }
+    // Everything of the calendar its arithmetic reads, as numbers: two calendars (or one
+    // before and after a change) with the same numbers give the same dates.
+    static void describe(const Calendar& calendar, std::vector<qint64>& numbers);
 
     // The forms of Calendar's searches on instants, with the same results.
     qint64 nextWorkingTime(LocalClock& clock, qint64 time, int& status);

@@ -40,6 +40,12 @@ enum ScheduleChange : int {
     TaskAdded,
     TaskMoved,
     TaskDeleted,
+    // Values read by the calculation that change in place, without an assignment.
+    CalendarDayEdited,
+    HolidayAdded,
+    RestrictionEdited,
+    StartSet,
+    ActualDatesSet,
 };
 
 // The ways a task tree changes, and changes of task values that leave the trees as they are.
@@ -101,10 +107,42 @@ struct ChangingSchedule
         f.project.getTaskRelation().addSuccessor(from, to, lag);
     }
 
+    // What a change needs before the first calculation.
+    void prepare(int change)
+    {
+        if (change == RestrictionEdited) {
+            restriction = new TaskRestrictions(QStringLiteral("r"));
+            restriction->setStartTime(QTime(10, 0));
+            f.project.getRestrictionsModel().getRestrictions().append(restriction);
+            f.project.getRestrictionsModel().setTaskRestriction(c, restriction);
+        }
+    }
+
     void apply(int change)
     {
         domainActivities::CalendarModel& calendars = f.project.getCalendarModel();
         switch (change) {
+        case CalendarDayEdited:
+            // Tuesday works on until seven.
+            calendars.getDefaultCalendar()->getWeekDay(1)->addTimeSpan(
+                domainActivities::TimeSpan(QTime(17, 0), QTime(19, 0)));
+            break;
+        case HolidayAdded: {
+            auto* holiday = new domainActivities::CalendarDay;
+            holiday->setDate(QDate(2026, 3, 3));
+            calendars.getDefaultCalendar()->addCalendarDay(holiday);
+            break;
+        }
+        case RestrictionEdited:
+            restriction->setStartTime(QTime(14, 0));
+            break;
+        case StartSet:
+            e->setStart(at(3, 4, 9));
+            break;
+        case ActualDatesSet:
+            a->setActualStart(at(3, 3, 8));
+            a->setActualFinish(at(3, 5, 12));
+            break;
         case LinkAdded:
             link(e, d, LagInfo(LagInfo::FinishToStart, 2.0, LagInfo::UnitWeeks));
             break;
@@ -198,6 +236,7 @@ struct ChangingSchedule
     }
 
     ScheduleProjectFixture f;
+    TaskRestrictions* restriction = nullptr;
     Task* e;
     Task* s;
     Task* a;
@@ -654,16 +693,23 @@ private slots:
         QTest::newRow("task added below a linked summary") << int(TaskAdded);
         QTest::newRow("task moved out of the summary") << int(TaskMoved);
         QTest::newRow("task deleted") << int(TaskDeleted);
+        QTest::newRow("calendar day edited in place") << int(CalendarDayEdited);
+        QTest::newRow("holiday added to the calendar") << int(HolidayAdded);
+        QTest::newRow("restriction edited in place") << int(RestrictionEdited);
+        QTest::newRow("start of a task without links set") << int(StartSet);
+        QTest::newRow("actual dates set") << int(ActualDatesSet);
     }
     void changesAfterACalculationAreSeen()
     {
         QFETCH(int, change);
         ChangingSchedule kept;
+        kept.prepare(change);
         QCOMPARE(kept.calculate(), 1);
         const QStringList before = kept.dates();
         QCOMPARE(kept.calculate(), 1);
         QCOMPARE(kept.dates(), before);
         ChangingSchedule fresh;
+        fresh.prepare(change);
         fresh.takeDates(kept);
         kept.apply(change);
         QCOMPARE(kept.calculate(), 1);
