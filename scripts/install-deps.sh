@@ -35,6 +35,8 @@ packages=(
     libxcb1-dev
     # the tests read the text and page count of written PDF files
     poppler-utils
+    # libclang for Debian's Python: scripts/filenumbers.py reads the readers' parsed code
+    python3-clang-14
     # benchmarks
     libbenchmark-dev
     # the anchor of the clash benchmark: the Flexible Collision Library
