@@ -4,7 +4,7 @@
     scripts/filenumbers.py [build folder [source ...]]
 
 The readers (formats/, domains/ and model/) take numbers from the text and the bytes of files
-only through the checked parser of geometry/geometry/filenumbers.h: a coordinate, length, scale
+only through the checked parser of foundation/basic/filenumbers.h and geometry/geometry/filenumbers.h: a coordinate, length, scale
 or station as a `SiteNumber` held to the site limit, a count as a `FileCount` held to a bound
 the caller gives, and the numbers that are neither (property values, durations, colours,
 versions, flags) through its plainly named functions. This script reads the parsed code of

@@ -9,6 +9,7 @@
 #include <model/propertytype.h>
 
 #include <basic/identifiers.h>
+#include <basic/filenumbers.h>
 #include <geometry/sitelimits.h>
 
 #include <QColor>
@@ -249,7 +250,7 @@ int BuildingStructureModel::setPropertyValue(
             return result;
     }
     if (element && dataType == model::DataTypeDouble) {
-        const double station = value.toDouble();
+        const double station = basic::plainNumber(value);
         const bool isStation
             = name == QLatin1String("RefLocationFrom") || name == QLatin1String("RefLocationTo");
         if (isStation && !geometry3D::withinSite(station))

@@ -10,6 +10,8 @@
 
 #include <basic/serializable.h>
 
+#include <basic/filenumbers.h>
+
 #include <QFile>
 #include <QMap>
 #include <QXmlStreamReader>
@@ -133,7 +135,7 @@ void readRuleSets(QXmlStreamReader& reader, const QString& element, QList<Filter
                 model::stringToDataType(attributes.value(QLatin1String("dtype")).toString())));
             rule.setPattern(attributes.value(QLatin1String("pattern")).toString());
             rule.defaultState
-                = domainQA::checkStateFromInt(attributes.value(QLatin1String("default")).toInt());
+                = domainQA::checkStateFromInt(basic::plainInteger(attributes.value(QLatin1String("default"))));
             set->rules.append(rule);
         } else if (reader.isEndElement() && reader.name() == QLatin1String("frset")) {
             set = nullptr;
@@ -240,7 +242,7 @@ void RunReader::readResults(const QString& text, AttributeCheckContainer& contai
     for (const QString& part : parts) {
         const QStringList fields = part.split(QLatin1Char(';'));
         const QString& reference = fields.first();
-        const int state = fields.size() > 1 ? domainQA::checkStateFromInt(fields.at(1).toInt()) : 0;
+        const int state = fields.size() > 1 ? domainQA::checkStateFromInt(basic::plainInteger(fields.at(1))) : 0;
         const QString id = model::mapId(m_mapping, reference);
         auto* result = new CheckResultAttributes(&container);
         result->setCheckState(state);

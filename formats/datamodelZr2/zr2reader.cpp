@@ -36,7 +36,7 @@
 #include <basic/textutils.h>
 
 #include <geometry/box2d.h>
-#include <geometry/filenumbers.h>
+#include <basic/filenumbers.h>
 #include <geometry/obb.h>
 
 #include <QDir>
@@ -135,7 +135,7 @@ private:
             value = T();
             return false;
         }
-        value = geometry3D::plainFromBigEndian<T>(m_bytes + m_at);
+        value = basic::plainFromBigEndian<T>(m_bytes + m_at);
         m_at += qint64(sizeof(T));
         return true;
     }
@@ -151,7 +151,7 @@ private:
     {
         quint64 bits = 0;
         const bool read = take(bits);
-        value = geometry3D::plainFromBits<double>(bits);
+        value = basic::plainFromBits<double>(bits);
         return read;
     }
 

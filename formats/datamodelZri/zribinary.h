@@ -5,7 +5,7 @@
 
 #include <basic/color.h>
 
-#include <geometry/filenumbers.h>
+#include <basic/filenumbers.h>
 #include <geometry/point3d.h>
 
 #include <QByteArray>
@@ -124,7 +124,7 @@ public:
             if (m_bytes)
                 return readInPlace(value);
         }
-        return geometry3D::readPlainValue(stream(), value);
+        return basic::readPlainValue(stream(), value);
     }
 
     // A count of records of at least itemBytes each that the rest of the stream can hold.
@@ -154,7 +154,7 @@ private:
         using Stored = std::conditional_t<std::is_same_v<T, bool>, qint8,
             std::conditional_t<std::is_floating_point_v<T>, quint64, T>>;
         if (!ok()) {
-            geometry3D::readPlainValue(stream(), value);
+            basic::readPlainValue(stream(), value);
             return false;
         }
         const qint64 at = localPosition();
@@ -168,9 +168,9 @@ private:
         if constexpr (std::is_same_v<T, bool>)
             value = m_bytes[at] != 0;
         else if constexpr (std::is_floating_point_v<T>)
-            value = T(geometry3D::plainFromBigEndian<double>(m_bytes + at));
+            value = T(basic::plainFromBigEndian<double>(m_bytes + at));
         else
-            value = geometry3D::plainFromBigEndian<T>(m_bytes + at);
+            value = basic::plainFromBigEndian<T>(m_bytes + at);
         return true;
     }
 

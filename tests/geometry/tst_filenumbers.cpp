@@ -7,6 +7,7 @@
 
 #include <limits>
 
+using namespace basic;
 using namespace geometry3D;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <basic/nesting.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,7 +69,7 @@ int valueEnd(
         bool okWidth = false;
         bool okHeight = false;
         const qint64 pixels
-            = qint64(in.tokens.at(pos).toInt(&okWidth)) * in.tokens.at(pos + 1).toInt(&okHeight);
+            = qint64(basic::plainInteger(in.tokens.at(pos), &okWidth)) * basic::plainInteger(in.tokens.at(pos + 1), &okHeight);
         if (!okWidth || !okHeight || pixels < 0 || pos + 3 + pixels > end)
             return -1;
         return pos + 3 + int(pixels);
