@@ -3,13 +3,14 @@
 
     scripts/filenumbers.py [build folder [source ...]]
 
-The readers (formats/, domains/ and model/) take numbers from the text and the bytes of files
-only through the checked parser of foundation/basic/filenumbers.h and geometry/geometry/filenumbers.h: a coordinate, length, scale
-or station as a `SiteNumber` held to the site limit, a count as a `FileCount` held to a bound
-the caller gives, and the numbers that are neither (property values, durations, colours,
-versions, flags) through its plainly named functions. This script reads the parsed code of
-every translation unit of those folders (from the build's compile_commands.json, with
-libclang) and prints each raw conversion it finds there:
+The readers (formats/, domains/, model/ and scene/) take numbers from the text and the bytes
+of files only through the parser of foundation/basic/filenumbers.h and
+geometry/geometry/filenumbers.h: a coordinate, length, scale or station as a `SiteNumber` held
+to the site limit, a count as a `FileCount` held to a bound the caller gives, and the numbers
+that are neither (property values, durations, colours, versions, flags) through its plainly
+named functions. This script reads the parsed code of every translation unit of those folders
+(from the build's compile_commands.json, with libclang) and prints each raw conversion it
+finds there:
 
 - `toDouble`, `toFloat`, `toInt` and the other `to...` number conversions of QString,
   QByteArray, QStringRef, QStringView, QLatin1String, QLocale, QVariant and the JSON and CBOR
@@ -20,8 +21,11 @@ libclang) and prints each raw conversion it finds there:
   number, and a cast of a pointer to a number type wider than a byte (the bytes of a buffer read
   as numbers).
 
-The headers of the reader folders are read where the translation units include them. It exits
-with 1 when it printed anything, or when a translation unit does not parse.
+The headers of the reader folders are read where the translation units include them, and the
+bodies of templates as written (a call whose callee depends on the template's arguments counts
+by its name). It exits with 1 when it printed anything, or when a translation unit does not
+parse (a fatal error: a missing header; the compiler's own build has refused any other error).
+Given sources, only their translation units are read.
 """
 import json
 import multiprocessing
@@ -32,7 +36,7 @@ import sys
 import clang.cindex as ci
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-READER_FOLDERS = ('formats', 'domains', 'model')
+READER_FOLDERS = ('formats', 'domains', 'model', 'scene')
 
 NUMBER_CLASSES = {'QString', 'QByteArray', 'QStringRef', 'QStringView', 'QLatin1String',
                   'QLocale', 'QVariant', 'QJsonValue', 'QJsonValueRef', 'QJsonValueConstRef',
@@ -261,6 +265,9 @@ def main():
             continue
         seen.add(path)
         units.append(entry)
+    if only and not units:
+        print('no translation unit of the readers is among the sources given')
+        return 1
     jobs = int(os.environ.get('VELMAR_SCAN_JOBS', '0')) or min(os.cpu_count() or 1, 8)
     found = set()
     failed = []

@@ -188,7 +188,8 @@ void ActivityExportMpp::exportSchedule(
             continue;
         const QString guid = msTask->readProperty(QStringLiteral("Guid")).toString();
         if (!guid.isEmpty())
-            guidTable.insert(guid, basic::plainInteger(msTask->readProperty(QStringLiteral("UniqueID"))));
+            guidTable.insert(
+                guid, basic::plainInteger(msTask->readProperty(QStringLiteral("UniqueID"))));
     }
 
     writeLog(tr("Checking tasks to delete / mark as deleted ..."), true);
@@ -442,7 +443,8 @@ void ActivityExportMpp::exportTask(Task* task, int depth, int& counter)
                     true);
             } else {
                 created = true;
-                const int uniqueId = basic::plainInteger(msTask->readProperty(QStringLiteral("UniqueID")));
+                const int uniqueId
+                    = basic::plainInteger(msTask->readProperty(QStringLiteral("UniqueID")));
                 const QString guid = msTask->readProperty(QStringLiteral("Guid")).toString();
                 guidTable.insert(guid, uniqueId);
                 if (guid != task->getID()) {
@@ -458,7 +460,8 @@ void ActivityExportMpp::exportTask(Task* task, int depth, int& counter)
         if (msTask) {
             connect(msTask.get(), &AutomationObject::exception, this,
                 &ActivityExportMpp::onExceptionOccured, Qt::DirectConnection);
-            const int level = basic::plainInteger(msTask->readProperty(QStringLiteral("OutlineLevel")));
+            const int level
+                = basic::plainInteger(msTask->readProperty(QStringLiteral("OutlineLevel")));
             if (level != depth) {
                 msTask->dynamicCall(QStringLiteral("SetOutlineLevel(int)"), {depth});
                 if (!created)
@@ -616,7 +619,8 @@ void ActivityExportMpp::updateTaskLinks()
                 continue;
             // From the last dependency to the first: a deletion leaves the lower indices as
             // they are.
-            const int count = basic::plainInteger(dependencies->readProperty(QStringLiteral("Count")));
+            const int count
+                = basic::plainInteger(dependencies->readProperty(QStringLiteral("Count")));
             for (int index = count; index >= 1; --index) {
                 std::unique_ptr<AutomationObject> dependency(
                     dependencies->querySubObject(QStringLiteral("Item(QVariant)"), {index}));
@@ -631,11 +635,13 @@ void ActivityExportMpp::updateTaskLinks()
                 if (!predecessor || !successor)
                     continue;
                 bool typeOk = false;
-                const int type = basic::plainInteger(dependency->readProperty(QStringLiteral("Type")), &typeOk);
+                const int type = basic::plainInteger(
+                    dependency->readProperty(QStringLiteral("Type")), &typeOk);
                 const model::LagInfo msLag
                     = lagFromMsProject(typeOk ? linkTypeFromMsProject(type) : 0,
                         basic::plainInteger(dependency->readProperty(QStringLiteral("Lag"))),
-                        basic::plainInteger(dependency->readProperty(QStringLiteral("LagType"))), workingTime);
+                        basic::plainInteger(dependency->readProperty(QStringLiteral("LagType"))),
+                        workingTime);
                 TaskLink* link = relation.findPredecessorLink(successor, predecessor);
                 if (link) {
                     const model::LagInfo lag = link->getData().lag();

@@ -411,7 +411,8 @@ void ActivityExportPP::exportTask(Task* task, int level, int& counter)
             } else {
                 created = true;
                 const QString tsId = idPrefix
-                    + QString::number(basic::plainInteger(astaTask->readProperty(QStringLiteral("ID"))));
+                    + QString::number(
+                        basic::plainInteger(astaTask->readProperty(QStringLiteral("ID"))));
                 if (tsId != task->getID()) {
                     mapping.idMap.insert(tsId, task->getID());
                     mapping.reverseIdMap.insert(task->getID(), tsId);
@@ -621,11 +622,12 @@ void ActivityExportPP::updateTaskLinks()
             if (!predecessor || !successor)
                 continue;
             if (!relation.findPredecessorLink(successor, predecessor)) {
-                const int type
-                    = linkTypeOfAstaKind(basic::plainInteger(link->readProperty(QStringLiteral("type"))));
+                const int type = linkTypeOfAstaKind(
+                    basic::plainInteger(link->readProperty(QStringLiteral("type"))));
                 const Object leadLag = subObject(link.get(), QStringLiteral("LeadLag()"));
-                const double hours
-                    = leadLag ? basic::plainNumber(leadLag->readProperty(QStringLiteral("Hours"))) : 0.0;
+                const double hours = leadLag
+                    ? basic::plainNumber(leadLag->readProperty(QStringLiteral("Hours")))
+                    : 0.0;
                 links->dynamicCall(QStringLiteral("Remove(int Item)"), {d});
                 writeLog(tr("Existing task link %1%2 removed!")
                              .arg(QString::number(hours, 'g', 6), kindName(type)),
@@ -684,8 +686,8 @@ Task* ActivityExportPP::findTask(AutomationObject* object)
 {
     if (!object)
         return nullptr;
-    const QString key
-        = idPrefix + QString::number(basic::plainInteger(object->readProperty(QStringLiteral("ID"))));
+    const QString key = idPrefix
+        + QString::number(basic::plainInteger(object->readProperty(QStringLiteral("ID"))));
     model::Repository* repository = taskModel->getRepository();
     if (auto* task = dynamic_cast<Task*>(repository->getObject(key)))
         return task;

@@ -1170,7 +1170,8 @@ int ActivityProject::calculateWork(basic::ErrorCode& result, Task* task, int kin
         result = basic::ErrorCode(-1, tr("Property 'Resource' is 0"));
         return 0;
     }
-    const double work = basic::plainNumber(quantity) * 60.0 * basic::plainNumber(rate) / basic::plainNumber(resources);
+    const double work = basic::plainNumber(quantity) * 60.0 * basic::plainNumber(rate)
+        / basic::plainNumber(resources);
     if (!std::isfinite(work) || std::fabs(work) >= double(INT_MAX)) {
         result = basic::ErrorCode(-1, tr("The work of the task is out of range"));
         return 0;
@@ -1206,7 +1207,8 @@ void ActivityProject::calculateProductionRate(basic::ErrorCode& result, Task* ta
         result = basic::ErrorCode(-1, tr("Property 'Quantity' is 0"));
         return;
     }
-    const double rate = basic::plainNumber(work) / 60.0 * basic::plainNumber(resources) / basic::plainNumber(quantity);
+    const double rate = basic::plainNumber(work) / 60.0 * basic::plainNumber(resources)
+        / basic::plainNumber(quantity);
     if (!std::isfinite(rate)) {
         result = basic::ErrorCode(-1, tr("The production rate of the task is out of range"));
         return;

@@ -193,7 +193,8 @@ numerics::FunctionLinearSegments ActivityProject::calculateValuesOverTime(
             progress(double(n) / tasks.size());
         double value = 0.0;
         if (ownKey) {
-            value = basic::plainNumber(getPropertyValue(task, request.key, true, request.checkInherited, nullptr, false, aggregates));
+            value = basic::plainNumber(getPropertyValue(
+                task, request.key, true, request.checkInherited, nullptr, false, aggregates));
         } else if (m_linkedProject) {
             QSet<model::IObject*> linked;
             getLinkSet()->getLinkedObjects(task, linked);

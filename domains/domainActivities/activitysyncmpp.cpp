@@ -277,8 +277,9 @@ void ActivitySyncMpp::synchronizeTask(int position, int count)
     log(tr("Fetching predecessor/successor for task [%1] ...").arg(task->getID()));
     std::unique_ptr<AutomationObject> dependencies(
         msTask->querySubObject(QStringLiteral("TaskDependencies")));
-    const int dependencyCount
-        = dependencies ? basic::plainInteger(dependencies->readProperty(QStringLiteral("Count"))) : 0;
+    const int dependencyCount = dependencies
+        ? basic::plainInteger(dependencies->readProperty(QStringLiteral("Count")))
+        : 0;
     for (int j = 1; j <= dependencyCount; ++j) {
         std::unique_ptr<AutomationObject> dependency(
             dependencies->querySubObject(QStringLiteral("Item(QVariant)"), {j}));
@@ -294,10 +295,11 @@ void ActivitySyncMpp::synchronizeTask(int position, int count)
         if (linkTable.contains(pair))
             continue;
         linkTable.insert(pair,
-            lagFromMsProject(
-                linkTypeFromMsProject(basic::plainInteger(dependency->readProperty(QStringLiteral("Type")))),
+            lagFromMsProject(linkTypeFromMsProject(basic::plainInteger(
+                                 dependency->readProperty(QStringLiteral("Type")))),
                 basic::plainInteger(dependency->readProperty(QStringLiteral("Lag"))),
-                basic::plainInteger(dependency->readProperty(QStringLiteral("LagType"))), workingTime));
+                basic::plainInteger(dependency->readProperty(QStringLiteral("LagType"))),
+                workingTime));
     }
 
     log(tr("Inserting task [%1] into WBS ...").arg(task->getID()), false);
@@ -366,8 +368,8 @@ void ActivitySyncMpp::synchronizeLinks()
     int removed = 0;
     const auto inProgram = [this](Task* task) {
         const QString key = mapping.reverseIdMap.value(task->getID(), task->getID());
-        const int index
-            = basic::plainInteger(project->dynamicCall(QStringLiteral("GetTaskIndexByGuid(QString)"), {key}));
+        const int index = basic::plainInteger(
+            project->dynamicCall(QStringLiteral("GetTaskIndexByGuid(QString)"), {key}));
         std::unique_ptr<AutomationObject> object(
             tasks->querySubObject(QStringLiteral("Item(int)"), {index}));
         return object != nullptr;

@@ -43,7 +43,9 @@ bool isNoDate(const QDateTime& value)
 int minutesOf(AutomationObject* task, const char* name)
 {
     const Object duration = subObject(task, QLatin1String(name));
-    return duration ? int(basic::plainNumber(duration->readProperty(QStringLiteral("Hours"))) * 60.0) : 0;
+    return duration
+        ? int(basic::plainNumber(duration->readProperty(QStringLiteral("Hours"))) * 60.0)
+        : 0;
 }
 
 } // namespace
@@ -175,7 +177,8 @@ void ActivitySyncPP::collectPPTasks(
             // A bar of several tasks is a task of its own and holds its tasks in their order;
             // the one task of a bar takes the bar's place.
             const Object tasks = subObject(item.get(), QStringLiteral("Tasks"));
-            const bool ownTask = tasks && basic::plainInteger(tasks->readProperty(QStringLiteral("Count"))) > 1;
+            const bool ownTask
+                = tasks && basic::plainInteger(tasks->readProperty(QStringLiteral("Count"))) > 1;
             if (ownTask) {
                 pathTable.insert(id, numbered);
                 taskList.push_back(std::move(item));
@@ -370,8 +373,8 @@ void ActivitySyncPP::synchronizeTask(int position)
             const double hours
                 = lead ? basic::plainNumber(lead->readProperty(QStringLiteral("Hours"))) : 0.0;
             linkTable.insert(pair,
-                model::LagInfo(
-                    linkTypeOfAstaKind(basic::plainInteger(link->readProperty(QStringLiteral("type")))),
+                model::LagInfo(linkTypeOfAstaKind(
+                                   basic::plainInteger(link->readProperty(QStringLiteral("type")))),
                     hours * 60.0, model::LagInfo::UnitMinutes));
         }
     }
@@ -542,8 +545,8 @@ void ActivitySyncPP::synchronizeLinks()
     const auto inFile = [this](Task* task) {
         QString id = mapping.reverseIdMap.value(task->getID(), task->getID());
         id.remove(idPrefix);
-        const Object object
-            = subObject(application, QStringLiteral("ObjectFromID(int)"), {basic::plainInteger(id)});
+        const Object object = subObject(
+            application, QStringLiteral("ObjectFromID(int)"), {basic::plainInteger(id)});
         return object != nullptr;
     };
     int removed = 0;

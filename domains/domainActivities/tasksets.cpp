@@ -74,7 +74,8 @@ void parseDurationText(basic::ErrorCode& err, const QString& text, double& value
         if (!trimmed.endsWith(word.first))
             continue;
         bool ok = false;
-        const double number = basic::plainNumber(trimmed.left(trimmed.size() - word.first.size()).trimmed(), &ok);
+        const double number
+            = basic::plainNumber(trimmed.left(trimmed.size() - word.first.size()).trimmed(), &ok);
         if (ok && std::isfinite(number)) {
             unit = word.second;
             value = number;

@@ -296,7 +296,8 @@ void readTaskVisualisation(QXmlStreamReader& reader, TaskVisualisationModel& sty
                                       .split(QLatin1Char(' '), Qt::SkipEmptyParts);
         // Missing components read as 0, as the writer always writes three.
         target->colour = QColor(qBound(0, basic::plainInteger(parts.value(0)), 255),
-            qBound(0, basic::plainInteger(parts.value(1)), 255), qBound(0, basic::plainInteger(parts.value(2)), 255), 255);
+            qBound(0, basic::plainInteger(parts.value(1)), 255),
+            qBound(0, basic::plainInteger(parts.value(2)), 255), 255);
     });
     styles.addVisualisation(style);
 }

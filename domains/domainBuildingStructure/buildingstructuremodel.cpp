@@ -8,8 +8,8 @@
 #include <model/property.h>
 #include <model/propertytype.h>
 
-#include <basic/identifiers.h>
 #include <basic/filenumbers.h>
+#include <basic/identifiers.h>
 #include <geometry/sitelimits.h>
 
 #include <QColor>

@@ -7,9 +7,9 @@
 
 #include <domainGeometry3D/objectalignment.h>
 
+#include <basic/filenumbers.h>
 #include <basic/openelements.h>
 #include <basic/serializable.h>
-#include <basic/filenumbers.h>
 #include <geometry/sitelimits.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
@@ -389,7 +389,8 @@ void readRelations(QXmlStreamReader& reader, BuildingStructureProject* project,
             static const QStringList types {QStringLiteral("ff"), QStringLiteral("fs"),
                 QStringLiteral("sf"), QStringLiteral("ss")};
             lag = model::LagInfo(types.indexOf(type) + 1,
-                basic::plainInteger(attributeText(reader, QStringLiteral("lag"))), model::LagInfo::UnitMinutes);
+                basic::plainInteger(attributeText(reader, QStringLiteral("lag"))),
+                model::LagInfo::UnitMinutes);
         }
         auto* predecessor = dynamic_cast<BuildingStructureElement*>(project->findObject(
             model::mappedAttribute(reader, QStringLiteral("pre"), mapping), nullptr));

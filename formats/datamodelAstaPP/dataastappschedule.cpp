@@ -131,7 +131,8 @@ void DataAstaPP::loadCalendar(AutomationObject* calendar)
             for (int s = 0; s < shifts; ++s) {
                 ShiftInfo shift;
                 shift.name = call(object.get(), "GetShiftName(int)", {s}).toString();
-                const int entries = basic::plainInteger(call(object.get(), "GetShiftTimeEntryCount(int)", {s}));
+                const int entries
+                    = basic::plainInteger(call(object.get(), "GetShiftTimeEntryCount(int)", {s}));
                 for (int e = 0; e < entries; ++e) {
                     TimeEntryInfo entry;
                     entry.start = call(object.get(), "GetShiftTimeEntryStart(int,int)", {s, e})
@@ -325,7 +326,8 @@ bool DataAstaPP::loadBarTasks(AutomationObject* bars)
             record->comment = read(task.get(), "Comment").toString();
             record->critical = read(task.get(), "Critical").toBool();
             record->notes = read(task.get(), "Notes").toString();
-            record->numberOfActivities = basic::plainInteger(read(task.get(), "NumberOfActivities"));
+            record->numberOfActivities
+                = basic::plainInteger(read(task.get(), "NumberOfActivities"));
             record->utidNumber = basic::plainInteger(read(task.get(), "UtidNumber"));
             record->utidPrefix = read(task.get(), "UtidPrefix").toString();
             record->uniqueTaskId = read(task.get(), "UniqueTaskId").toString();
@@ -356,7 +358,8 @@ bool DataAstaPP::loadBarTasks(AutomationObject* bars)
             readLinks(task.get());
             if (basic::plainInteger(read(task.get(), "ObjectType")) != 21) {
                 if (const Object children = sub(task.get(), "ChildBars()")) {
-                    qDebug("Found %d child bars", basic::plainInteger(read(children.get(), "Count")));
+                    qDebug(
+                        "Found %d child bars", basic::plainInteger(read(children.get(), "Count")));
                     if (!loadBarTasks(children.get()))
                         return false;
                 }

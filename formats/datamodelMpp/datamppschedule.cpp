@@ -141,7 +141,8 @@ void DataMpp::readCalendar(AutomationObject* source)
     }
 
     std::unique_ptr<AutomationObject> weekDays(source->querySubObject(QStringLiteral("WeekDays")));
-    const int weekDayCount = weekDays ? basic::plainInteger(weekDays->readProperty(QStringLiteral("Count"))) : 0;
+    const int weekDayCount
+        = weekDays ? basic::plainInteger(weekDays->readProperty(QStringLiteral("Count"))) : 0;
     for (int i = 1; i <= weekDayCount; ++i) {
         std::unique_ptr<AutomationObject> weekDay(
             weekDays->querySubObject(QStringLiteral("Item(QVariant)"), {i}));
@@ -202,8 +203,9 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
 
         std::unique_ptr<AutomationObject> dependencies(
             msTask->querySubObject(QStringLiteral("TaskDependencies")));
-        const int dependencyCount
-            = dependencies ? basic::plainInteger(dependencies->readProperty(QStringLiteral("Count"))) : 0;
+        const int dependencyCount = dependencies
+            ? basic::plainInteger(dependencies->readProperty(QStringLiteral("Count")))
+            : 0;
         for (int j = 1; j <= dependencyCount; ++j) {
             std::unique_ptr<AutomationObject> dependency(
                 dependencies->querySubObject(QStringLiteral("Item(QVariant)"), {j}));
@@ -231,7 +233,8 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
                 qDebug("WARNING: lag type is not a number: %s", qPrintable(typeValue.toString()));
                 lagType = 0;
             }
-            const int linkType = basic::plainInteger(dependency->readProperty(QStringLiteral("Type"))) + 1;
+            const int linkType
+                = basic::plainInteger(dependency->readProperty(QStringLiteral("Type"))) + 1;
             m_links.insert(pair, dependencyLag(linkType, lag, lagType, time));
             m_linkOrder << pair;
         }
@@ -289,9 +292,8 @@ void DataMpp::readTaskFields(AutomationObject* msTask, const QString& id)
         if (value.isNull() || value.toString().isEmpty() || value.toString() == QLatin1String("NV"))
             continue;
         QString userName;
-        const int constant = basic::plainInteger(m_application
-                                 ->dynamicCall(QStringLiteral("FieldNameToFieldConstant(QString)"),
-                                     {entry.getName()}));
+        const int constant = basic::plainInteger(m_application->dynamicCall(
+            QStringLiteral("FieldNameToFieldConstant(QString)"), {entry.getName()}));
         if (constant > 0)
             userName
                 = m_application

@@ -38,7 +38,8 @@ int durationToMinutes(const QString& text)
     }
     rest.remove(QLatin1Char('S'));
     const QStringList pieces = rest.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    const qint64 minutes = qint64(basic::plainInteger(pieces.value(0))) * 60 + basic::plainInteger(pieces.value(1));
+    const qint64 minutes
+        = qint64(basic::plainInteger(pieces.value(0))) * 60 + basic::plainInteger(pieces.value(1));
     // Beyond the range of a duration the minutes stay at its limits.
     return int(qBound(qint64(INT_MIN), minutes, qint64(INT_MAX)));
 }

@@ -38,7 +38,8 @@ bool readDecimal(const QString& text, double& value)
     bool ok = false;
     value = basic::plainNumber(text.trimmed(), &ok);
     if (!ok && !text.contains(QLatin1Char('.')) && text.count(QLatin1Char(',')) == 1)
-        value = basic::plainNumber(QString(text.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+        value = basic::plainNumber(
+            QString(text.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
     if (!ok)
         value = 0.0;
     return ok;

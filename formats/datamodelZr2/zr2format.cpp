@@ -54,7 +54,8 @@ bool parseTranslationText(const QString& text, geometry3D::Point& offset)
         return false;
     const QJsonObject object = document.object();
     offset = geometry3D::Point(basic::plainNumber(object.value(translationX)),
-        basic::plainNumber(object.value(translationY)), basic::plainNumber(object.value(translationZ)));
+        basic::plainNumber(object.value(translationY)),
+        basic::plainNumber(object.value(translationZ)));
     // A translation beyond any real site would carry every element of the model there.
     return geometry3D::withinSite(offset);
 }

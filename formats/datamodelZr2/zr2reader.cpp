@@ -35,8 +35,8 @@
 #include <basic/mathutils.h>
 #include <basic/textutils.h>
 
-#include <geometry/box2d.h>
 #include <basic/filenumbers.h>
+#include <geometry/box2d.h>
 #include <geometry/obb.h>
 
 #include <QDir>

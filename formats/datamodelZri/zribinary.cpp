@@ -72,7 +72,8 @@ bool textAt(const char* bytes, qint64 size, qint64& at, QString& text)
         text = QString(QLatin1String(""));
     } else {
         text = QString(int(length / 2), Qt::Uninitialized);
-        basic::plainFromBigEndian<char16_t>(bytes + at, length / 2, reinterpret_cast<char16_t*>(text.data()));
+        basic::plainFromBigEndian<char16_t>(
+            bytes + at, length / 2, reinterpret_cast<char16_t*>(text.data()));
         at += length;
     }
     return true;
@@ -158,7 +159,8 @@ bool StreamInput::readVariant(QVariant& value)
     if (!m_stream.device())
         return false;
     char head[4];
-    if (stream().device()->peek(head, 4) != 4 || !isValueType(basic::plainFromBigEndian<quint32>(head)))
+    if (stream().device()->peek(head, 4) != 4
+        || !isValueType(basic::plainFromBigEndian<quint32>(head)))
         return false;
     return read(value);
 }
@@ -504,8 +506,9 @@ qint64 PropertyValueRecords::decode(
     using Decoded = model::ValueSlot::Decoded;
     const char* at = m_bytes + m_position;
     const qint64 left = m_size - m_position;
-    const auto number
-        = [](const char* from, auto zero) { return basic::plainFromBigEndian<decltype(zero)>(from); };
+    const auto number = [](const char* from, auto zero) {
+        return basic::plainFromBigEndian<decltype(zero)>(from);
+    };
     // Type position, object index, variant type and null flag.
     constexpr qint64 head = 4 + 4 + 4 + 1;
     if (left < head)

@@ -311,7 +311,8 @@ QVariant IProject::getPropertyValue(IContainerObject* node, const PropertyTypeKe
             return property->getValue();
         const QVariant value = property->getValue();
         if (floating)
-            return isNumber(value) ? QVariant(formatFormulaNumber(basic::plainNumber(value))) : value;
+            return isNumber(value) ? QVariant(formatFormulaNumber(basic::plainNumber(value)))
+                                   : value;
         return text;
     }
     if (!evaluate)

@@ -367,7 +367,8 @@ QString ObjectInfoModel::renderTemplate(
         if (parts.size() < 2)
             continue;
         // A width that is no number means no shortening.
-        const int width = parts.size() >= 3 ? basic::plainInteger(parts.at(2)) : DefaultPlaceholderWidth;
+        const int width
+            = parts.size() >= 3 ? basic::plainInteger(parts.at(2)) : DefaultPlaceholderWidth;
         const int dataType = stringToDataType(parts.at(1));
         QString value;
         if (parts.at(0) == GlobalProjectName) {

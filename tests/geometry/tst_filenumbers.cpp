@@ -42,8 +42,8 @@ private slots:
         QTest::newRow("one beyond") << "13" << qint64(12) << false << qint64(0);
         QTest::newRow("negative") << "-1" << qint64(12) << false << qint64(0);
         QTest::newRow("huge") << "4294967296" << qint64(1000) << false << qint64(0);
-        QTest::newRow("beyond 64 bits") << "99999999999999999999" << qint64(1000) << false
-                                        << qint64(0);
+        QTest::newRow("beyond 64 bits")
+            << "99999999999999999999" << qint64(1000) << false << qint64(0);
         QTest::newRow("no number") << "12a" << qint64(100) << false << qint64(0);
         QTest::newRow("empty") << "" << qint64(100) << false << qint64(0);
     }
@@ -114,8 +114,8 @@ private slots:
         QVERIFY(ok);
         QCOMPARE(plainInteger(QVariant(QStringLiteral("x")), &ok), 0);
         QVERIFY(!ok);
-        QCOMPARE(plainLocaleNumber(QLocale(QLocale::German), QStringLiteral("1.234,5"), &ok),
-            1234.5);
+        QCOMPARE(
+            plainLocaleNumber(QLocale(QLocale::German), QStringLiteral("1.234,5"), &ok), 1234.5);
         QVERIFY(ok);
 
         const QByteArray bytes = streamed(2.5) + streamed(qint16(-3));

@@ -111,8 +111,8 @@ geometry3D::Polygon ringOf(QVector<Point> points)
 int dimensionOf(const CityXmlReader& xml, int fallback)
 {
     bool ok = false;
-    const int dimension
-        = basic::plainInteger(xml.attributes().value(QLatin1String("srsDimension")).toString(), &ok);
+    const int dimension = basic::plainInteger(
+        xml.attributes().value(QLatin1String("srsDimension")).toString(), &ok);
     return ok && dimension > 0 ? dimension : fallback;
 }
 

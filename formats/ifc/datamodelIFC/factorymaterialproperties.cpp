@@ -73,8 +73,8 @@ void addLayer(const IfcEntity* layer, std::vector<MaterialEntry>& entries)
 {
     const IfcEntity* material = layer->isSet("Material") ? layer->getEntity("Material") : nullptr;
     // The thickness counts as written with six significant digits.
-    const double thickness
-        = basic::plainNumber(QString::number(layer->get("LayerThickness").untyped().toDouble(), 'g', 6));
+    const double thickness = basic::plainNumber(
+        QString::number(layer->get("LayerThickness").untyped().toDouble(), 'g', 6));
     entries.push_back({material ? materialLabel(material) : QString(), thickness});
 }
 

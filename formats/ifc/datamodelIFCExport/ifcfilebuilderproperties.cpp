@@ -96,7 +96,8 @@ bool measuredValue(
     case IfcParse::ValueKind::Integer:
         if (!integral)
             return false;
-        out = IfcModelFile::typed(type->upperName, Argument::integer(basic::plainLong(record.value)));
+        out = IfcModelFile::typed(
+            type->upperName, Argument::integer(basic::plainLong(record.value)));
         return true;
     case IfcParse::ValueKind::Boolean:
     case IfcParse::ValueKind::Logical:

@@ -272,7 +272,8 @@ void ImportIfcDialog::readObjectFlags(domainBim::ImportOptions& current)
     if (precision < 0) {
         current.ifcModelPrecision = Precisions[DefaultPrecisionIndex].value;
     } else {
-        const double value = basic::plainNumber(m_ui.comboBoxModelingPrecision->itemData(precision));
+        const double value
+            = basic::plainNumber(m_ui.comboBoxModelingPrecision->itemData(precision));
         if (value > 0.0)
             current.ifcModelPrecision = value;
     }

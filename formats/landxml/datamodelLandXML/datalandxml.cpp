@@ -245,7 +245,8 @@ void DataLandXML::readAlignment(QXmlStreamReader& xml, GeometricContainer* root)
 {
     const QXmlStreamAttributes attributes = xml.attributes();
     const QString name = attributes.value(QLatin1String("name")).toString();
-    const double stationStart = basic::plainNumber(attributes.value(QLatin1String("staStart"))) * m_factor;
+    const double stationStart
+        = basic::plainNumber(attributes.value(QLatin1String("staStart"))) * m_factor;
     const double length = basic::plainNumber(attributes.value(QLatin1String("length"))) * m_factor;
     QVector<AlignmentSegment> segments;
     int depth = 0;

@@ -128,14 +128,14 @@ public:
             value = kind == Kind::Signed ? double(qint8(*p)) : double(*p);
             return true;
         case 2: {
-            const quint16 raw
-                = m_bigEndian ? basic::plainFromBigEndian<quint16>(p) : basic::plainFromLittleEndian<quint16>(p);
+            const quint16 raw = m_bigEndian ? basic::plainFromBigEndian<quint16>(p)
+                                            : basic::plainFromLittleEndian<quint16>(p);
             value = kind == Kind::Signed ? double(qint16(raw)) : double(raw);
             return true;
         }
         case 4: {
-            const quint32 raw
-                = m_bigEndian ? basic::plainFromBigEndian<quint32>(p) : basic::plainFromLittleEndian<quint32>(p);
+            const quint32 raw = m_bigEndian ? basic::plainFromBigEndian<quint32>(p)
+                                            : basic::plainFromLittleEndian<quint32>(p);
             if (kind == Kind::Real) {
                 value = double(basic::plainFromBits<float>(raw));
             } else {
@@ -144,8 +144,8 @@ public:
             return true;
         }
         case 8: {
-            const quint64 raw
-                = m_bigEndian ? basic::plainFromBigEndian<quint64>(p) : basic::plainFromLittleEndian<quint64>(p);
+            const quint64 raw = m_bigEndian ? basic::plainFromBigEndian<quint64>(p)
+                                            : basic::plainFromLittleEndian<quint64>(p);
             value = basic::plainFromBits<double>(raw);
             return true;
         }

@@ -34,7 +34,8 @@ bool readPosition(const QStringList& fields, int first, geometry3D::Point& posit
     bool okY = false;
     bool okZ = false;
     position = geometry3D::Point(basic::plainNumber(fields.at(first), &okX),
-        basic::plainNumber(fields.at(first + 1), &okY), basic::plainNumber(fields.at(first + 2), &okZ));
+        basic::plainNumber(fields.at(first + 1), &okY),
+        basic::plainNumber(fields.at(first + 2), &okZ));
     return okX && okY && okZ;
 }
 

@@ -187,7 +187,9 @@ private:
         case 'S':
         case 'R': {
             const QByteArray length = bytes(at, 4);
-            return length.size() < 4 ? -1 : 4 + qint64(basic::plainFromLittleEndian<quint32>(length.constData()));
+            return length.size() < 4
+                ? -1
+                : 4 + qint64(basic::plainFromLittleEndian<quint32>(length.constData()));
         }
         case 'f':
         case 'd':

@@ -68,8 +68,8 @@ int valueEnd(
             return -1;
         bool okWidth = false;
         bool okHeight = false;
-        const qint64 pixels
-            = qint64(basic::plainInteger(in.tokens.at(pos), &okWidth)) * basic::plainInteger(in.tokens.at(pos + 1), &okHeight);
+        const qint64 pixels = qint64(basic::plainInteger(in.tokens.at(pos), &okWidth))
+            * basic::plainInteger(in.tokens.at(pos + 1), &okHeight);
         if (!okWidth || !okHeight || pixels < 0 || pos + 3 + pixels > end)
             return -1;
         return pos + 3 + int(pixels);
