@@ -135,7 +135,7 @@ qint64 StreamInput::left() const
 
 bool StreamInput::readCount(qint32& count, qint64 itemBytes)
 {
-    return read(count) && count >= 0 && count <= left() / itemBytes;
+    return read(count) && basic::fileCount(count, left() / itemBytes).has_value();
 }
 
 bool StreamInput::readString(QString& text)
