@@ -42,15 +42,22 @@ private:
     }
     qint64 m_value;
 
+    static std::optional<FileCount> within(qint64 declared, qint64 bound)
+    {
+        if (declared < 0 || declared > bound)
+            return std::nullopt;
+        return FileCount(declared);
+    }
+
     friend std::optional<FileCount> fileCount(qint64 declared, qint64 bound);
+    friend std::optional<FileCount> fileCount(QStringView text, qint64 bound);
+    friend std::optional<FileCount> fileCount(const QByteArray& text, qint64 bound);
 };
 
 // The count when it is from 0 up to the bound; none for anything else.
 inline std::optional<FileCount> fileCount(qint64 declared, qint64 bound)
 {
-    if (declared < 0 || declared > bound)
-        return std::nullopt;
-    return FileCount(declared);
+    return FileCount::within(declared, bound);
 }
 
 // A count written as text (blanks around it allowed), from 0 up to the bound.
@@ -60,7 +67,7 @@ inline std::optional<FileCount> fileCount(QStringView text, qint64 bound)
     const qint64 declared = text.trimmed().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return fileCount(declared, bound);
+    return FileCount::within(declared, bound);
 }
 
 inline std::optional<FileCount> fileCount(const QByteArray& text, qint64 bound)
@@ -69,7 +76,7 @@ inline std::optional<FileCount> fileCount(const QByteArray& text, qint64 bound)
     const qint64 declared = text.trimmed().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return fileCount(declared, bound);
+    return FileCount::within(declared, bound);
 }
 
 // Numbers that are no coordinate, length, scale or count, from a text (QString, QStringRef,
