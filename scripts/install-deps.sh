@@ -36,7 +36,7 @@ packages=(
     # the tests read the text and page count of written PDF files
     poppler-utils
     # libclang for Debian's Python: checks that read the libraries' parsed code
-    # (scripts/pathsfromfiles.py, scripts/boundedrecursion.py)
+    # (scripts/filenumbers.py, scripts/pathsfromfiles.py, scripts/boundedrecursion.py)
     python3-clang
     # benchmarks
     libbenchmark-dev

@@ -7,6 +7,8 @@
 #include <basic/identifiers.h>
 #include <basic/wholefile.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDateTime>
 
 #include <climits>
@@ -87,7 +89,7 @@ void placeByOutline(Task* root, const QHash<QString, Task*>& outlineTable, Task*
             found = outlineTable.value(parentPath);
         }
         bool ok = false;
-        const int value = path.split(QLatin1Char('.')).last().toInt(&ok);
+        const int value = basic::plainInteger(path.split(QLatin1Char('.')).last(), &ok);
         index = !ok ? INT_MAX : value > 0 ? value - 1 : value;
         if (found && found != task)
             parent = found;
@@ -97,7 +99,7 @@ void placeByOutline(Task* root, const QHash<QString, Task*>& outlineTable, Task*
                     .arg(path));
     } else {
         bool ok = false;
-        const int value = path.toInt(&ok);
+        const int value = basic::plainInteger(path, &ok);
         if (!ok) {
             parent->addChild(task, true);
             return;
@@ -134,7 +136,7 @@ ProgramWorkingTime readProgramWorkingTime(
     const auto take = [project, &warn](const char* name, double& member, bool valid(double)) {
         const QVariant value = project->readProperty(QString::fromLatin1(name));
         bool ok = false;
-        const double number = value.toDouble(&ok);
+        const double number = basic::plainNumber(value, &ok);
         if (ok && valid(number)) {
             member = number;
             return;

@@ -14,6 +14,8 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -179,7 +181,7 @@ void ActivityExportMpp::exportSchedule(
     }
 
     writeLog(tr("Building id hash ..."), true);
-    const int rows = tasks->readProperty(QStringLiteral("Count")).toInt();
+    const int rows = basic::plainInteger(tasks->readProperty(QStringLiteral("Count")));
     for (int row = 1; row <= rows; ++row) {
         std::unique_ptr<AutomationObject> msTask(
             tasks->querySubObject(QStringLiteral("Item(QVariant)"), {row}));
@@ -187,7 +189,8 @@ void ActivityExportMpp::exportSchedule(
             continue;
         const QString guid = msTask->readProperty(QStringLiteral("Guid")).toString();
         if (!guid.isEmpty())
-            guidTable.insert(guid, msTask->readProperty(QStringLiteral("UniqueID")).toInt());
+            guidTable.insert(
+                guid, basic::plainInteger(msTask->readProperty(QStringLiteral("UniqueID"))));
     }
 
     writeLog(tr("Checking tasks to delete / mark as deleted ..."), true);
@@ -351,7 +354,7 @@ AutomationObject* ActivityExportMpp::findMsTask(Task* task)
         return tasks->querySubObject(QStringLiteral("UniqueID(int)"), {guidTable.value(id)});
     id.remove(idPrefix);
     bool ok = false;
-    const int uniqueId = id.toInt(&ok);
+    const int uniqueId = basic::plainInteger(id, &ok);
     return ok ? tasks->querySubObject(QStringLiteral("UniqueID(int)"), {uniqueId}) : nullptr;
 }
 
@@ -442,7 +445,8 @@ void ActivityExportMpp::exportTask(Task* task, int depth, int& counter)
                     true);
             } else {
                 created = true;
-                const int uniqueId = msTask->readProperty(QStringLiteral("UniqueID")).toInt();
+                const int uniqueId
+                    = basic::plainInteger(msTask->readProperty(QStringLiteral("UniqueID")));
                 const QString guid = msTask->readProperty(QStringLiteral("Guid")).toString();
                 guidTable.insert(guid, uniqueId);
                 if (guid != task->getID()) {
@@ -458,7 +462,8 @@ void ActivityExportMpp::exportTask(Task* task, int depth, int& counter)
         if (msTask) {
             connect(msTask.get(), &AutomationObject::exception, this,
                 &ActivityExportMpp::onExceptionOccured, Qt::DirectConnection);
-            const int level = msTask->readProperty(QStringLiteral("OutlineLevel")).toInt();
+            const int level
+                = basic::plainInteger(msTask->readProperty(QStringLiteral("OutlineLevel")));
             if (level != depth) {
                 msTask->dynamicCall(QStringLiteral("SetOutlineLevel(int)"), {depth});
                 if (!created)
@@ -498,7 +503,7 @@ void ActivityExportMpp::updateTaskProperties(Task* task, AutomationObject* msTas
         return msTask->readProperty(QString::fromLatin1(name)).toDateTime();
     };
     const auto minutes = [msTask](const char* name) {
-        return int(msTask->readProperty(QString::fromLatin1(name)).toDouble());
+        return int(basic::plainNumber(msTask->readProperty(QString::fromLatin1(name))));
     };
     const auto iso = [](const QDateTime& value) { return value.toString(Qt::ISODate); };
 
@@ -603,7 +608,7 @@ void ActivityExportMpp::updateTaskLinks()
         progressMessage(tr("Updating task links ..."));
         int updated = 0;
         int deleted = 0;
-        const int rows = tasks->readProperty(QStringLiteral("Count")).toInt();
+        const int rows = basic::plainInteger(tasks->readProperty(QStringLiteral("Count")));
         for (int row = 1; row <= rows; ++row) {
             std::unique_ptr<AutomationObject> msTask(
                 tasks->querySubObject(QStringLiteral("Item(QVariant)"), {row}));
@@ -616,7 +621,8 @@ void ActivityExportMpp::updateTaskLinks()
                 continue;
             // From the last dependency to the first: a deletion leaves the lower indices as
             // they are.
-            const int count = dependencies->readProperty(QStringLiteral("Count")).toInt();
+            const int count
+                = basic::plainInteger(dependencies->readProperty(QStringLiteral("Count")));
             for (int index = count; index >= 1; --index) {
                 std::unique_ptr<AutomationObject> dependency(
                     dependencies->querySubObject(QStringLiteral("Item(QVariant)"), {index}));
@@ -631,11 +637,13 @@ void ActivityExportMpp::updateTaskLinks()
                 if (!predecessor || !successor)
                     continue;
                 bool typeOk = false;
-                const int type = dependency->readProperty(QStringLiteral("Type")).toInt(&typeOk);
+                const int type = basic::plainInteger(
+                    dependency->readProperty(QStringLiteral("Type")), &typeOk);
                 const model::LagInfo msLag
                     = lagFromMsProject(typeOk ? linkTypeFromMsProject(type) : 0,
-                        dependency->readProperty(QStringLiteral("Lag")).toInt(),
-                        dependency->readProperty(QStringLiteral("LagType")).toInt(), workingTime);
+                        basic::plainInteger(dependency->readProperty(QStringLiteral("Lag"))),
+                        basic::plainInteger(dependency->readProperty(QStringLiteral("LagType"))),
+                        workingTime);
                 TaskLink* link = relation.findPredecessorLink(successor, predecessor);
                 if (link) {
                     const model::LagInfo lag = link->getData().lag();

@@ -15,6 +15,8 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -236,11 +238,11 @@ void ActivityExportPP::exportSchedule(
         removeDeletedTasks(bars.get());
         // From the last bar to the first, so that a removal leaves the bars still to be
         // looked at where they were.
-        const int count = bars->readProperty(QStringLiteral("Count")).toInt();
+        const int count = basic::plainInteger(bars->readProperty(QStringLiteral("Count")));
         for (int i = count; i >= 1; --i) {
             const Object bar = subObject(bars.get(), QStringLiteral("Item(QVariant)"), {i});
             const Object tasks = subObject(bar.get(), QStringLiteral("Tasks"));
-            if (tasks && tasks->readProperty(QStringLiteral("Count")).toInt() == 0)
+            if (tasks && basic::plainInteger(tasks->readProperty(QStringLiteral("Count"))) == 0)
                 bars->dynamicCall(QStringLiteral("Remove(int, QVariant)"), {i, true});
         }
         if (deletedCount > 0)
@@ -358,12 +360,12 @@ void ActivityExportPP::removeDeletedTasks(AutomationObject* collection)
         return;
     }
     QList<int> gone;
-    const int count = collection->readProperty(QStringLiteral("Count")).toInt();
+    const int count = basic::plainInteger(collection->readProperty(QStringLiteral("Count")));
     for (int i = 1; i <= count; ++i) {
         const Object item = subObject(collection, QStringLiteral("Item(QVariant)"), {i});
         if (!item)
             continue;
-        const int type = item->readProperty(QStringLiteral("ObjectType")).toInt();
+        const int type = basic::plainInteger(item->readProperty(QStringLiteral("ObjectType")));
         if (type == 7) {
             if (const Object tasks = subObject(item.get(), QStringLiteral("Tasks")))
                 removeDeletedTasks(tasks.get());
@@ -411,7 +413,8 @@ void ActivityExportPP::exportTask(Task* task, int level, int& counter)
             } else {
                 created = true;
                 const QString tsId = idPrefix
-                    + QString::number(astaTask->readProperty(QStringLiteral("ID")).toInt());
+                    + QString::number(
+                        basic::plainInteger(astaTask->readProperty(QStringLiteral("ID"))));
                 if (tsId != task->getID()) {
                     mapping.idMap.insert(tsId, task->getID());
                     mapping.reverseIdMap.insert(task->getID(), tsId);
@@ -530,12 +533,12 @@ void ActivityExportPP::writeTaskProperties(Task* task, AutomationObject* astaTas
         } else if (!created && tsName == QLatin1String("Duration")) {
             const Object duration = subObject(astaTask, QStringLiteral("Duration"));
             const int oldMinutes = duration
-                ? int(duration->readProperty(QStringLiteral("Hours")).toDouble() * 60.0)
+                ? int(basic::plainNumber(duration->readProperty(QStringLiteral("Hours"))) * 60.0)
                 : 0;
             const int newMinutes = pName == QLatin1String("ActualDuration")
                 ? task->getActualDuration()
                 : pName == QLatin1String("BaselineDuration") ? task->getBaselineDuration()
-                                                             : value.toInt();
+                                                             : basic::plainInteger(value);
             if (duration && oldMinutes != newMinutes) {
                 duration->dynamicCall(QStringLiteral("SetHours(double)"), {newMinutes / 60.0});
                 astaTask->dynamicCall(QStringLiteral("SetGivenDuration(IDispatch*)"),
@@ -562,15 +565,15 @@ void ActivityExportPP::collectPPObjects(
         leaveOutDeepBars();
         return;
     }
-    const int count = collection->readProperty(QStringLiteral("Count")).toInt();
+    const int count = basic::plainInteger(collection->readProperty(QStringLiteral("Count")));
     for (int i = 1; i <= count; ++i) {
         Object item = subObject(collection, QStringLiteral("Item(QVariant)"), {i});
         if (!item)
             continue;
-        const int type = item->readProperty(QStringLiteral("ObjectType")).toInt();
+        const int type = basic::plainInteger(item->readProperty(QStringLiteral("ObjectType")));
         if (type == 7) {
             const Object tasks = subObject(item.get(), QStringLiteral("Tasks"));
-            if (tasks && tasks->readProperty(QStringLiteral("Count")).toInt() > 1)
+            if (tasks && basic::plainInteger(tasks->readProperty(QStringLiteral("Count"))) > 1)
                 list << item.release();
             if (tasks)
                 collectPPObjects(tasks.get(), list);
@@ -604,12 +607,12 @@ void ActivityExportPP::updateTaskLinks()
     collectPPObjects(bars.get(), objects);
     QSet<QPair<Task*, Task*>> existing;
     for (AutomationObject* object : qAsConst(objects)) {
-        if (object->readProperty(QStringLiteral("type")).toInt() == 7)
+        if (basic::plainInteger(object->readProperty(QStringLiteral("type"))) == 7)
             continue;
         const Object links = subObject(object, QStringLiteral("LinksIn()"));
         if (!links)
             continue;
-        const int count = links->readProperty(QStringLiteral("Count")).toInt();
+        const int count = basic::plainInteger(links->readProperty(QStringLiteral("Count")));
         for (int d = count; d >= 1; --d) {
             const Object link = subObject(links.get(), QStringLiteral("Item(int)"), {d});
             if (!link)
@@ -621,11 +624,12 @@ void ActivityExportPP::updateTaskLinks()
             if (!predecessor || !successor)
                 continue;
             if (!relation.findPredecessorLink(successor, predecessor)) {
-                const int type
-                    = linkTypeOfAstaKind(link->readProperty(QStringLiteral("type")).toInt());
+                const int type = linkTypeOfAstaKind(
+                    basic::plainInteger(link->readProperty(QStringLiteral("type"))));
                 const Object leadLag = subObject(link.get(), QStringLiteral("LeadLag()"));
-                const double hours
-                    = leadLag ? leadLag->readProperty(QStringLiteral("Hours")).toDouble() : 0.0;
+                const double hours = leadLag
+                    ? basic::plainNumber(leadLag->readProperty(QStringLiteral("Hours")))
+                    : 0.0;
                 links->dynamicCall(QStringLiteral("Remove(int Item)"), {d});
                 writeLog(tr("Existing task link %1%2 removed!")
                              .arg(QString::number(hours, 'g', 6), kindName(type)),
@@ -676,7 +680,7 @@ AutomationObject* ActivityExportPP::findPPObject(Task* task)
     QString id = mapping.reverseIdMap.value(task->getID(), task->getID());
     id.remove(idPrefix);
     bool ok = false;
-    const int number = id.toInt(&ok);
+    const int number = basic::plainInteger(id, &ok);
     return ok ? project->querySubObject(QStringLiteral("ObjectFromID(int)"), {number}) : nullptr;
 }
 
@@ -684,8 +688,8 @@ Task* ActivityExportPP::findTask(AutomationObject* object)
 {
     if (!object)
         return nullptr;
-    const QString key
-        = idPrefix + QString::number(object->readProperty(QStringLiteral("ID")).toInt());
+    const QString key = idPrefix
+        + QString::number(basic::plainInteger(object->readProperty(QStringLiteral("ID"))));
     model::Repository* repository = taskModel->getRepository();
     if (auto* task = dynamic_cast<Task*>(repository->getObject(key)))
         return task;

@@ -22,6 +22,8 @@
 #include <model/objecthierarchy.h>
 #include <model/property.h>
 
+#include <basic/filenumbers.h>
+
 #include <QXmlStreamReader>
 
 #include <utility>
@@ -128,7 +130,7 @@ Task* ActivityProject::createObject(
             attributes.value(QLatin1String("start")).toString(), Qt::ISODate));
         task->setFinish(QDateTime::fromString(
             attributes.value(QLatin1String("finish")).toString(), Qt::ISODate));
-        task->setDuration(attributes.value(QLatin1String("d")).toInt());
+        task->setDuration(basic::plainInteger(attributes.value(QLatin1String("d"))));
         addModificationOf(parentTask);
         result = basic::ErrorCode(1, QString());
         return task;

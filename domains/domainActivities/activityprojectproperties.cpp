@@ -14,6 +14,8 @@
 #include <model/property.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -415,12 +417,12 @@ int ActivityProject::setPropertyValue(
         return 1;
     }
     if (name == TaskModeSettings && dataType == model::DataTypeInt) {
-        setTaskMode(result, task, value.toInt());
+        setTaskMode(result, task, basic::plainInteger(value));
         return result.code < 1 ? -1 : 1;
     }
     if (dataType == model::DataTypeInt && workKind(name) >= 0) {
         bool ok = false;
-        const int minutes = value.toInt(&ok);
+        const int minutes = basic::plainInteger(value, &ok);
         if (!ok)
             return -1;
         const int kind = workKind(name);

@@ -14,6 +14,8 @@
 #include <basic/errorcode.h>
 #include <model/property.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 
 #include <climits>
@@ -1426,11 +1428,12 @@ int ActivityProject::calculateWork(basic::ErrorCode& result, Task* task, int kin
         return 0;
     }
     // Resources of 0 come from user input as well; the division would give no number.
-    if (resources.toDouble() == 0.0) {
+    if (basic::plainNumber(resources) == 0.0) {
         result = basic::ErrorCode(-1, tr("Property 'Resource' is 0"));
         return 0;
     }
-    const double work = quantity.toDouble() * 60.0 * rate.toDouble() / resources.toDouble();
+    const double work = basic::plainNumber(quantity) * 60.0 * basic::plainNumber(rate)
+        / basic::plainNumber(resources);
     if (!std::isfinite(work) || std::fabs(work) >= double(INT_MAX)) {
         result = basic::ErrorCode(-1, tr("The work of the task is out of range"));
         return 0;
@@ -1462,11 +1465,12 @@ void ActivityProject::calculateProductionRate(basic::ErrorCode& result, Task* ta
         result = basic::ErrorCode(-1, tr("Property 'Work' is missing"));
         return;
     }
-    if (quantity.toDouble() == 0.0) {
+    if (basic::plainNumber(quantity) == 0.0) {
         result = basic::ErrorCode(-1, tr("Property 'Quantity' is 0"));
         return;
     }
-    const double rate = work.toDouble() / 60.0 * resources.toDouble() / quantity.toDouble();
+    const double rate = basic::plainNumber(work) / 60.0 * basic::plainNumber(resources)
+        / basic::plainNumber(quantity);
     if (!std::isfinite(rate)) {
         result = basic::ErrorCode(-1, tr("The production rate of the task is out of range"));
         return;

@@ -3,6 +3,8 @@
 
 #include "activityproject.h"
 
+#include <basic/filenumbers.h>
+
 #include "task.h"
 
 #include <model/domainmask.h>
@@ -192,8 +194,8 @@ numerics::FunctionLinearSegments ActivityProject::calculateValuesOverTime(
             progress(double(n) / tasks.size());
         double value = 0.0;
         if (ownKey) {
-            value = getPropertyValue(task, request.key, true, request.checkInherited, nullptr, false, aggregates)
-                        .toDouble();
+            value = basic::plainNumber(getPropertyValue(
+                task, request.key, true, request.checkInherited, nullptr, false, aggregates));
         } else if (m_linkedProject) {
             QSet<model::IObject*> linked;
             getLinkSet()->getLinkedObjects(task, linked);
@@ -204,7 +206,7 @@ numerics::FunctionLinearSegments ActivityProject::calculateValuesOverTime(
                 const QVariant part = m_linkedProject->getPropertyValue(
                     element, request.key, true, request.checkInherited, nullptr, false, aggregates);
                 if (part.isValid())
-                    value += part.toDouble();
+                    value += basic::plainNumber(part);
             }
         }
         const qint64 s = request.startDay.daysTo(start.date());

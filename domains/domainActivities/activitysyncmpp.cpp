@@ -19,6 +19,8 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -98,7 +100,7 @@ void ActivitySyncMpp::collectTasks(AutomationObject* collection, QList<Automatio
     std::unique_ptr<AutomationObject> all(collection->querySubObject(QStringLiteral("Tasks")));
     if (!all)
         return;
-    const int count = all->readProperty(QStringLiteral("Count")).toInt();
+    const int count = basic::plainInteger(all->readProperty(QStringLiteral("Count")));
     for (int i = 0; i < count; ++i)
         if (AutomationObject* task = all->querySubObject(QStringLiteral("Item(QVariant)"), {i}))
             list << task;
@@ -212,7 +214,7 @@ int ActivitySyncMpp::synchronize(TaskModel* schedule, const ExportConfiguration*
         log(tr("ERROR - Could not get task list."));
         return finish(-5);
     }
-    const int count = tasks->readProperty(QStringLiteral("Count")).toInt();
+    const int count = basic::plainInteger(tasks->readProperty(QStringLiteral("Count")));
     log(tr("Reading %1 tasks ...").arg(count));
 
     startUnsynchronizedTasks(root);
@@ -275,8 +277,9 @@ void ActivitySyncMpp::synchronizeTask(int position, int count)
     log(tr("Fetching predecessor/successor for task [%1] ...").arg(task->getID()));
     std::unique_ptr<AutomationObject> dependencies(
         msTask->querySubObject(QStringLiteral("TaskDependencies")));
-    const int dependencyCount
-        = dependencies ? dependencies->readProperty(QStringLiteral("Count")).toInt() : 0;
+    const int dependencyCount = dependencies
+        ? basic::plainInteger(dependencies->readProperty(QStringLiteral("Count")))
+        : 0;
     for (int j = 1; j <= dependencyCount; ++j) {
         std::unique_ptr<AutomationObject> dependency(
             dependencies->querySubObject(QStringLiteral("Item(QVariant)"), {j}));
@@ -292,10 +295,11 @@ void ActivitySyncMpp::synchronizeTask(int position, int count)
         if (linkTable.contains(pair))
             continue;
         linkTable.insert(pair,
-            lagFromMsProject(
-                linkTypeFromMsProject(dependency->readProperty(QStringLiteral("Type")).toInt()),
-                dependency->readProperty(QStringLiteral("Lag")).toInt(),
-                dependency->readProperty(QStringLiteral("LagType")).toInt(), workingTime));
+            lagFromMsProject(linkTypeFromMsProject(basic::plainInteger(
+                                 dependency->readProperty(QStringLiteral("Type")))),
+                basic::plainInteger(dependency->readProperty(QStringLiteral("Lag"))),
+                basic::plainInteger(dependency->readProperty(QStringLiteral("LagType"))),
+                workingTime));
     }
 
     log(tr("Inserting task [%1] into WBS ...").arg(task->getID()), false);
@@ -364,8 +368,8 @@ void ActivitySyncMpp::synchronizeLinks()
     int removed = 0;
     const auto inProgram = [this](Task* task) {
         const QString key = mapping.reverseIdMap.value(task->getID(), task->getID());
-        const int index
-            = project->dynamicCall(QStringLiteral("GetTaskIndexByGuid(QString)"), {key}).toInt();
+        const int index = basic::plainInteger(
+            project->dynamicCall(QStringLiteral("GetTaskIndexByGuid(QString)"), {key}));
         std::unique_ptr<AutomationObject> object(
             tasks->querySubObject(QStringLiteral("Item(int)"), {index}));
         return object != nullptr;
@@ -422,7 +426,7 @@ void ActivitySyncMpp::updateTask(Task* task, AutomationObject* msTask)
     };
     const auto intField = [&](const char* field, const QString& label, int (Task::*get)() const,
                               void (Task::*set)(int)) {
-        const int value = read(field).toInt();
+        const int value = basic::plainInteger(read(field));
         const int own = (task->*get)();
         if (value != own) {
             changed(label, QString::number(own), QString::number(value));
@@ -467,7 +471,7 @@ void ActivitySyncMpp::updateTask(Task* task, AutomationObject* msTask)
             continue;
         if (dataType >= model::DataTypeLong && dataType <= model::DataTypeFloat) {
             bool ok = false;
-            value.toDouble(&ok);
+            basic::plainNumber(value, &ok);
             if (!ok)
                 continue;
         } else if (dataType == model::DataTypeDate || dataType == model::DataTypeDateTime) {

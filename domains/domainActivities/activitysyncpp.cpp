@@ -20,6 +20,8 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -41,7 +43,9 @@ bool isNoDate(const QDateTime& value)
 int minutesOf(AutomationObject* task, const char* name)
 {
     const Object duration = subObject(task, QLatin1String(name));
-    return duration ? int(duration->readProperty(QStringLiteral("Hours")).toDouble() * 60.0) : 0;
+    return duration
+        ? int(basic::plainNumber(duration->readProperty(QStringLiteral("Hours"))) * 60.0)
+        : 0;
 }
 
 } // namespace
@@ -157,15 +161,15 @@ void ActivitySyncPP::collectPPTasks(
         ++m_unreadItems;
         return;
     }
-    const int count = collection->readProperty(QStringLiteral("Count")).toInt();
+    const int count = basic::plainInteger(collection->readProperty(QStringLiteral("Count")));
     for (int i = 1; i <= count; ++i) {
         Object item = subObject(collection, QStringLiteral("Item(QVariant)"), {i});
         if (!item) {
             ++m_unreadItems;
             continue;
         }
-        const int id = item->readProperty(QStringLiteral("ID")).toInt();
-        const int type = item->readProperty(QStringLiteral("ObjectType")).toInt();
+        const int id = basic::plainInteger(item->readProperty(QStringLiteral("ID")));
+        const int type = basic::plainInteger(item->readProperty(QStringLiteral("ObjectType")));
         const QString numbered = parentPath.isEmpty()
             ? QString::number(i)
             : parentPath + QLatin1Char('.') + QString::number(i);
@@ -173,7 +177,8 @@ void ActivitySyncPP::collectPPTasks(
             // A bar of several tasks is a task of its own and holds its tasks in their order;
             // the one task of a bar takes the bar's place.
             const Object tasks = subObject(item.get(), QStringLiteral("Tasks"));
-            const bool ownTask = tasks && tasks->readProperty(QStringLiteral("Count")).toInt() > 1;
+            const bool ownTask
+                = tasks && basic::plainInteger(tasks->readProperty(QStringLiteral("Count"))) > 1;
             if (ownTask) {
                 pathTable.insert(id, numbered);
                 taskList.push_back(std::move(item));
@@ -200,16 +205,16 @@ void ActivitySyncPP::collectTasks(AutomationObject* collection, QList<Automation
         ++m_unreadItems;
         return;
     }
-    const int count = collection->readProperty(QStringLiteral("Count")).toInt();
+    const int count = basic::plainInteger(collection->readProperty(QStringLiteral("Count")));
     for (int i = 1; i <= count; ++i) {
         AutomationObject* item = collection->querySubObject(QStringLiteral("Item(QVariant)"), {i});
         if (!item)
             continue;
-        const int type = item->readProperty(QStringLiteral("ObjectType")).toInt();
+        const int type = basic::plainInteger(item->readProperty(QStringLiteral("ObjectType")));
         const Object below
             = subObject(item, type == 7 ? QStringLiteral("Tasks") : QStringLiteral("ChildBars"));
         const bool listed = type == 7
-            ? below && below->readProperty(QStringLiteral("Count")).toInt() > 1
+            ? below && basic::plainInteger(below->readProperty(QStringLiteral("Count"))) > 1
             : (type >= 21 && type <= 24) || type == 15000;
         if (listed)
             list << item;
@@ -325,7 +330,7 @@ void ActivitySyncPP::synchronizeTask(int position)
     AutomationObject* object = taskList.at(position).get();
     if (!object)
         return;
-    const int id = object->readProperty(QStringLiteral("ID")).toInt();
+    const int id = basic::plainInteger(object->readProperty(QStringLiteral("ID")));
     QString name = object->readProperty(QStringLiteral("Name")).toString();
     if (name.isEmpty())
         name = object->readProperty(QStringLiteral("BarAndTaskName")).toString();
@@ -350,7 +355,7 @@ void ActivitySyncPP::synchronizeTask(int position)
     log(tr("Collecting predecessors for task '%1' [%2] ...").arg(task->getName(), task->getID()),
         false);
     if (const Object links = subObject(object, QStringLiteral("LinksIn()"))) {
-        const int linkCount = links->readProperty(QStringLiteral("Count")).toInt();
+        const int linkCount = basic::plainInteger(links->readProperty(QStringLiteral("Count")));
         for (int j = 1; j <= linkCount; ++j) {
             const Object link = subObject(links.get(), QStringLiteral("Item(int)"), {j});
             const Object start = subObject(link.get(), QStringLiteral("StartTask()"));
@@ -366,10 +371,10 @@ void ActivitySyncPP::synchronizeTask(int position)
                 continue;
             const Object lead = subObject(link.get(), QStringLiteral("LeadLag()"));
             const double hours
-                = lead ? lead->readProperty(QStringLiteral("Hours")).toDouble() : 0.0;
+                = lead ? basic::plainNumber(lead->readProperty(QStringLiteral("Hours"))) : 0.0;
             linkTable.insert(pair,
-                model::LagInfo(
-                    linkTypeOfAstaKind(link->readProperty(QStringLiteral("type")).toInt()),
+                model::LagInfo(linkTypeOfAstaKind(
+                                   basic::plainInteger(link->readProperty(QStringLiteral("type")))),
                     hours * 60.0, model::LagInfo::UnitMinutes));
         }
     }
@@ -436,7 +441,7 @@ void ActivitySyncPP::updateTask(Task* task, AutomationObject* object)
     task->setBaselineDuration(minutesOf(object, "GivenDuration"));
 
     model::Repository* repository = taskModel->getRepository();
-    if (object->readProperty(QStringLiteral("type")).toInt() != 7) {
+    if (basic::plainInteger(object->readProperty(QStringLiteral("type"))) != 7) {
         const QString barName = object->readProperty(QStringLiteral("BarName")).toString();
         if (!barName.isEmpty())
             repository->setProperty(task->getID(),
@@ -472,8 +477,8 @@ void ActivitySyncPP::updateTask(Task* task, AutomationObject* object)
             continue;
         bool store = true;
         if (dataType >= model::DataTypeLong && dataType <= model::DataTypeFloat) {
-            value = value.toDouble();
-            store = std::fabs(value.toDouble()) >= 1e-5;
+            value = basic::plainNumber(value);
+            store = std::fabs(basic::plainNumber(value)) >= 1e-5;
         } else if (dataType == model::DataTypeBoolean) {
             value = value.toBool();
         } else if (dataType == model::DataTypeDate || dataType == model::DataTypeDateTime) {
@@ -540,8 +545,8 @@ void ActivitySyncPP::synchronizeLinks()
     const auto inFile = [this](Task* task) {
         QString id = mapping.reverseIdMap.value(task->getID(), task->getID());
         id.remove(idPrefix);
-        const Object object
-            = subObject(application, QStringLiteral("ObjectFromID(int)"), {id.toInt()});
+        const Object object = subObject(
+            application, QStringLiteral("ObjectFromID(int)"), {basic::plainInteger(id)});
         return object != nullptr;
     };
     int removed = 0;

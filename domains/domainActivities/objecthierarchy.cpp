@@ -16,6 +16,8 @@
 #include <model/tablecolumnsmodel.h>
 #include <model/tablecolumnsvisiblemodel.h>
 
+#include <basic/filenumbers.h>
+
 #include <QGuiApplication>
 #include <QColor>
 #include <QFont>
@@ -136,7 +138,7 @@ QVariant ObjectHierarchy::displayData(const QModelIndex& index, int role) const
         const model::IProperty* work
             = project->getProperty(task, key.getName(), model::DataTypeInt, false, nullptr);
         if (work) {
-            const double hours = work->getValue().toInt() / 60.0;
+            const double hours = basic::plainInteger(work->getValue()) / 60.0;
             if (role == Qt::EditRole)
                 return QStringLiteral("%1").arg(hours);
             return QStringLiteral("%1 %2").arg(QString::number(hours, 'f', 1), getUnitText(2));
@@ -255,7 +257,7 @@ bool ObjectHierarchy::setData(const QModelIndex& index, const QVariant& value, i
         return false;
     if (key.getDataType() == model::DataTypeInt && workKind(key.getName()) >= 0 && project) {
         bool ok = false;
-        const double hours = text.toDouble(&ok);
+        const double hours = basic::plainNumber(text, &ok);
         if (!ok) {
             if (model::IGlobalProject* global = project->getGlobalProject()) {
                 global->progressStatus(

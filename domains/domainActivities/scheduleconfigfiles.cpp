@@ -9,6 +9,8 @@
 #include <model/globalproject.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -155,17 +157,17 @@ void readActivityConfigFile(const QString& fileName, ActivityProject* project)
         else if (name == QLatin1String("showLinkedOnly"))
             options.setShowOnlyTasksWithLinkedObjects(basic::toBool(value));
         else if (name == QLatin1String("simStep"))
-            options.setSimulationStep(value.toDouble());
-        else if (name == QLatin1String("playSpeed") && value.toDouble() > 0.0)
-            options.setStepsPerSecond(value.toDouble());
+            options.setSimulationStep(basic::plainNumber(value));
+        else if (name == QLatin1String("playSpeed") && basic::plainNumber(value) > 0.0)
+            options.setStepsPerSecond(basic::plainNumber(value));
         else if (name == QLatin1String("hideUnscheduled"))
             options.setHideUnscheduledObjects(basic::toBool(value));
         else if (name == QLatin1String("legendMaxRows") && !value.isEmpty())
-            options.setLegendMaxRows(value.toInt());
+            options.setLegendMaxRows(basic::plainInteger(value));
         else if (name == QLatin1String("animName"))
             options.setAnimationName(value);
         else if (name == QLatin1String("taskNumberingMode"))
-            options.setTaskNumberingMode(value.toInt());
+            options.setTaskNumberingMode(basic::plainInteger(value));
         else if (name == QLatin1String("startProp") || name == QLatin1String("finishProp")
             || name == QLatin1String("durationProp")) {
             const QXmlStreamAttributes attributes = reader.attributes();
@@ -300,7 +302,7 @@ bool readExportConfiguration(const QString& fileName, const QString& projectFold
                 refused = text;
             }
         } else if (name == QLatin1String("type")) {
-            read.type = text.trimmed().toInt();
+            read.type = basic::plainInteger(text.trimmed());
         } else if (name == QLatin1String("deleteTasks")) {
             read.deleteTasks = basic::toBool(text);
         }

@@ -2,6 +2,8 @@
 
 #include <model/domainmask.h>
 
+#include <basic/filenumbers.h>
+
 #include <QXmlStreamReader>
 
 #include <atomic>
@@ -24,7 +26,7 @@ QDateTime readDateTime(const QXmlStreamAttributes& attributes, QLatin1String nam
 
 int readNumber(const QXmlStreamAttributes& attributes, QLatin1String name)
 {
-    return attributes.value(name).toInt();
+    return basic::plainInteger(attributes.value(name));
 }
 
 // Tasks are built by readers on worker threads as well.
@@ -123,7 +125,7 @@ bool Task::fromVariantMap(const QVariantMap& map)
         found = true;
     }
     if (map.contains(KeyDuration)) {
-        m_duration = map.value(KeyDuration).toInt();
+        m_duration = basic::plainInteger(map.value(KeyDuration));
         found = true;
     }
     if (map.contains(KeyStart)) {
@@ -249,7 +251,7 @@ void Task::readXmlAttributes(const QXmlStreamReader& reader)
     m_duration = readNumber(attributes, QLatin1String("d"));
     const QStringRef unit = attributes.value(QLatin1String("dUnit"));
     if (!unit.isEmpty())
-        m_durationUnit = unit.toInt();
+        m_durationUnit = basic::plainInteger(unit);
     m_start = readDateTime(attributes, QLatin1String("start"));
     m_finish = readDateTime(attributes, QLatin1String("finish"));
     m_actualStart = readDateTime(attributes, QLatin1String("aStart"));

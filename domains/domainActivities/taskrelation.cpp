@@ -8,6 +8,8 @@
 #include <basic/platform.h>
 #include <model/domainmask.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -465,7 +467,7 @@ void readTaskLinks(
         model::LagInfo lag;
         if (attributes.hasAttribute(QLatin1String("type"))) {
             lag.type = linkTypeOf(attributes.value(QLatin1String("type")).toString());
-            lag.value = attributes.value(QLatin1String("lag")).toInt();
+            lag.value = basic::plainInteger(attributes.value(QLatin1String("lag")));
             lag.unit = model::LagInfo::UnitMinutes;
         }
         while (reader.readNextStartElement()) {

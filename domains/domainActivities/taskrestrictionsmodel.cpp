@@ -6,6 +6,8 @@
 #include <model/domainmask.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QLocale>
 
 #include <algorithm>
@@ -97,7 +99,7 @@ bool TaskRestrictionsModel::setData(const QModelIndex& index, const QVariant& va
         restriction->setComment(text);
         return true;
     case ColumnStartDay:
-        restriction->setStartDay(text.isEmpty() ? 0 : value.toInt());
+        restriction->setStartDay(text.isEmpty() ? 0 : basic::plainInteger(value));
         return true;
     case ColumnStartTime:
         restriction->setStartTime(value.toTime());
@@ -109,9 +111,9 @@ bool TaskRestrictionsModel::setData(const QModelIndex& index, const QVariant& va
         }
         {
             bool ok = false;
-            double days = value.toDouble(&ok);
+            double days = basic::plainNumber(value, &ok);
             if (!ok)
-                days = QLocale().toDouble(text, &ok);
+                days = basic::plainLocaleNumber(QLocale(), text, &ok);
             // Text that is no number changes nothing.
             if (!ok || !std::isfinite(days) || std::fabs(days) * MinutesPerDay >= double(INT_MAX))
                 return false;

@@ -5,6 +5,8 @@
 
 #include <basic/errorcode.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 
 #include <cmath>
@@ -74,7 +76,8 @@ void parseDurationText(basic::ErrorCode& err, const QString& text, double& value
         if (!trimmed.endsWith(word.first))
             continue;
         bool ok = false;
-        const double number = trimmed.left(trimmed.size() - word.first.size()).trimmed().toDouble(&ok);
+        const double number
+            = basic::plainNumber(trimmed.left(trimmed.size() - word.first.size()).trimmed(), &ok);
         if (ok && std::isfinite(number)) {
             unit = word.second;
             value = number;
@@ -83,7 +86,7 @@ void parseDurationText(basic::ErrorCode& err, const QString& text, double& value
         }
     }
     bool ok = false;
-    const double number = trimmed.toDouble(&ok);
+    const double number = basic::plainNumber(trimmed, &ok);
     if (ok && std::isfinite(number)) {
         value = number;
         err = basic::ErrorCode(1, QString());

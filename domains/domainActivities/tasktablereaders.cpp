@@ -10,6 +10,8 @@
 #include <basic/identifiers.h>
 #include <model/unreadfiles.h>
 
+#include <basic/filenumbers.h>
+
 #include <QFile>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -144,11 +146,11 @@ Calendar* readCalendar(
             const QXmlStreamAttributes options = part.attributes();
             bool ok = false;
             const QString hoursText = options.value(QLatin1String("hpd")).toString();
-            const double hours = hoursText.toDouble(&ok);
+            const double hours = basic::plainNumber(hoursText, &ok);
             if (ok && !calendar->setHoursPerDay(hours))
                 refuse(refusedHoursPerDayText(hoursText, calendar->getHoursPerDay()));
             const QString daysText = options.value(QLatin1String("dpm")).toString();
-            const double days = daysText.toDouble(&ok);
+            const double days = basic::plainNumber(daysText, &ok);
             if (ok && !calendar->setDaysPerMonth(days))
                 refuse(refusedDaysPerMonthText(daysText, calendar->getDaysPerMonth()));
             const QTime start = QTime::fromString(
@@ -229,10 +231,10 @@ void readTaskRestrictions(QXmlStreamReader& reader, TaskRestrictionsModel& restr
     auto* restriction = new TaskRestrictions(id);
     restriction->setName(attributes.value(QLatin1String("name")).toString());
     restriction->setStartTime(timeAttribute(attributes, QStringLiteral("startTime")));
-    restriction->setStartDay(attributes.value(QLatin1String("startDay")).toInt());
+    restriction->setStartDay(basic::plainInteger(attributes.value(QLatin1String("startDay"))));
     const QString fixed = attributes.value(QLatin1String("fixedTime")).toString();
     bool ok = false;
-    const int minutes = fixed.toInt(&ok);
+    const int minutes = basic::plainInteger(fixed, &ok);
     restriction->setFixedTime(ok ? minutes : -1);
     forEachStart(reader, [restriction](QXmlStreamReader& part) {
         if (part.name() != QLatin1String("comment"))
@@ -289,14 +291,15 @@ void readTaskVisualisation(QXmlStreamReader& reader, TaskVisualisationModel& sty
                                                                           : nullptr;
         if (!target)
             return;
-        target->transparency = state.value(QLatin1String("trans")).toFloat();
-        target->type = state.value(QLatin1String("type")).toInt();
+        target->transparency = basic::plainFloat(state.value(QLatin1String("trans")));
+        target->type = basic::plainInteger(state.value(QLatin1String("type")));
         const QStringList parts = state.value(QLatin1String("color"))
                                       .toString()
                                       .split(QLatin1Char(' '), Qt::SkipEmptyParts);
         // Missing components read as 0, as the writer always writes three.
-        target->colour = QColor(qBound(0, parts.value(0).toInt(), 255),
-            qBound(0, parts.value(1).toInt(), 255), qBound(0, parts.value(2).toInt(), 255), 255);
+        target->colour = QColor(qBound(0, basic::plainInteger(parts.value(0)), 255),
+            qBound(0, basic::plainInteger(parts.value(1)), 255),
+            qBound(0, basic::plainInteger(parts.value(2)), 255), 255);
     });
     styles.addVisualisation(style);
 }

@@ -13,6 +13,8 @@
 #include <domainGeometry3D/material.h>
 #include <model/domainmask.h>
 
+#include <basic/filenumbers.h>
+
 #include <QBrush>
 #include <QCoreApplication>
 
@@ -348,7 +350,7 @@ bool TaskVisualisationModel::setData(const QModelIndex& index, const QVariant& v
             changed = true;
         } else if (state && isColourColumn(column)) {
             bool ok = false;
-            const double transparency = value.toDouble(&ok);
+            const double transparency = basic::plainNumber(value, &ok);
             if (ok && transparency >= 0.0 && transparency <= 1.0
                 && float(transparency) != state->transparency) {
                 state->transparency = float(transparency);

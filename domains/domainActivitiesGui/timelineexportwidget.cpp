@@ -7,6 +7,8 @@
 
 #include <xqtgl/xqglwidget.h>
 
+#include <basic/filenumbers.h>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
@@ -267,7 +269,7 @@ int TimelineExportWidget::totalFrames(const QDateTime& start, const QDateTime& e
 int TimelineExportWidget::framesPerSecond()
 {
     bool ok = false;
-    const int fps = m_ui->lineEditExportFps->text().toInt(&ok);
+    const int fps = basic::plainInteger(m_ui->lineEditExportFps->text(), &ok);
     if (ok && fps > 0)
         return fps;
     m_ui->lineEditExportFps->setText(QString::number(defaultFramesPerSecond));
@@ -326,7 +328,7 @@ void TimelineExportWidget::calcDuration()
 {
     const qint64 days = m_ui->dateTimeEditStart->date().daysTo(m_ui->dateTimeEditEnd->date());
     bool ok = false;
-    double fps = m_ui->lineEditExportFps->text().toDouble(&ok);
+    double fps = basic::plainNumber(m_ui->lineEditExportFps->text(), &ok);
     // The run replaces a rate that is no positive number by the default; the duration follows.
     if (!ok || !(fps > 0))
         fps = defaultFramesPerSecond;

@@ -8,6 +8,7 @@
 #include <model/property.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 #include <geometry/sitelimits.h>
 
@@ -249,7 +250,7 @@ int BuildingStructureModel::setPropertyValue(
             return result;
     }
     if (element && dataType == model::DataTypeDouble) {
-        const double station = value.toDouble();
+        const double station = basic::plainNumber(value);
         const bool isStation
             = name == QLatin1String("RefLocationFrom") || name == QLatin1String("RefLocationTo");
         if (isStation && !geometry3D::withinSite(station))

@@ -7,6 +7,7 @@
 
 #include <domainGeometry3D/objectalignment.h>
 
+#include <basic/filenumbers.h>
 #include <basic/openelements.h>
 #include <basic/serializable.h>
 #include <geometry/sitelimits.h>
@@ -389,7 +390,8 @@ void readRelations(QXmlStreamReader& reader, BuildingStructureProject* project,
             static const QStringList types {QStringLiteral("ff"), QStringLiteral("fs"),
                 QStringLiteral("sf"), QStringLiteral("ss")};
             lag = model::LagInfo(types.indexOf(type) + 1,
-                attributeText(reader, QStringLiteral("lag")).toInt(), model::LagInfo::UnitMinutes);
+                basic::plainInteger(attributeText(reader, QStringLiteral("lag"))),
+                model::LagInfo::UnitMinutes);
         }
         auto* predecessor = dynamic_cast<BuildingStructureElement*>(project->findObject(
             model::mappedAttribute(reader, QStringLiteral("pre"), mapping), nullptr));

@@ -22,6 +22,8 @@
 #include <model/unreadfiles.h>
 #include <model/xmlreading.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -163,12 +165,12 @@ ClashDetectionRunOptions readOptions(
     }
     for (const auto& number : numberAttributes()) {
         bool ok = false;
-        const double value = attributes.value(number.first).toDouble(&ok);
+        const double value = basic::plainNumber(attributes.value(number.first), &ok);
         if (ok)
             options.*(number.second) = value;
     }
     bool ok = false;
-    const int mode = attributes.value(QStringLiteral("clspCreationMode")).toInt(&ok);
+    const int mode = basic::plainInteger(attributes.value(QStringLiteral("clspCreationMode")), &ok);
     if (ok)
         options.clspCreationMode = mode;
     // Items without results are reported for a side; an older editor kept the inverse-only
@@ -443,7 +445,7 @@ void readRunXml(QXmlStreamReader& reader, ClashDetectionModel* model, model::ICo
     run->setComment(model::attributeText(reader, commentAttribute));
     run->setRunStart(readDate(reader, QStringLiteral("runStart")));
     run->setRunFinish(readDate(reader, QStringLiteral("runFinish")));
-    run->setLastNr(model::attributeText(reader, QStringLiteral("lastNr")).toInt());
+    run->setLastNr(basic::plainInteger(model::attributeText(reader, QStringLiteral("lastNr"))));
     const QString resultFile = model::attributeText(reader, QStringLiteral("fn"));
     if (isResultFileName(resultFile))
         run->setResultFileName(resultFile);
@@ -474,10 +476,10 @@ void readResultItemXml(QXmlStreamReader& reader, ClashDetectionModel* model,
     result->setComment(model::attributeText(reader, commentAttribute));
     result->setLeftID(mappedAttribute(reader, leftIdAttribute, mapping));
     result->setRightID(mappedAttribute(reader, rightIdAttribute, mapping));
-    result->resultType = model::attributeText(reader, QStringLiteral("type")).toInt();
-    result->status = model::attributeText(reader, QStringLiteral("status")).toInt();
-    result->priority = model::attributeText(reader, QStringLiteral("prio")).toInt();
-    result->number = model::attributeText(reader, QStringLiteral("nr")).toInt();
+    result->resultType = basic::plainInteger(model::attributeText(reader, QStringLiteral("type")));
+    result->status = basic::plainInteger(model::attributeText(reader, QStringLiteral("status")));
+    result->priority = basic::plainInteger(model::attributeText(reader, QStringLiteral("prio")));
+    result->number = basic::plainInteger(model::attributeText(reader, QStringLiteral("nr")));
     result->created = readDate(reader, QStringLiteral("created"));
     result->createdBy = model::attributeText(reader, QStringLiteral("createdBy"));
     result->updated = readDate(reader, QStringLiteral("updated"));

@@ -10,6 +10,8 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 
 namespace domainClashDetection {
@@ -182,7 +184,7 @@ int ClashDetectionModel::setPropertyValue(
     if (name == QLatin1String("Priority")) {
         if (!result)
             return ValueNotHandled;
-        const int priority = value.toInt();
+        const int priority = basic::plainInteger(value);
         if (priority != result->priority) {
             result->priority = priority;
             getMetaData().addModification();

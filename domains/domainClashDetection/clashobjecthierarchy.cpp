@@ -16,6 +16,8 @@
 
 #include <domainQA/resultstatus.h>
 
+#include <basic/filenumbers.h>
+
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
@@ -175,7 +177,7 @@ bool ObjectHierarchy::setData(const QModelIndex& index, const QVariant& value, i
     }
     if (index.column() == 0 && role == Qt::CheckStateRole) {
         auto* run = dynamic_cast<ClashDetectionRun*>(element);
-        const bool active = value.toInt() == Qt::Checked;
+        const bool active = basic::plainInteger(value) == Qt::Checked;
         if (!run || active == run->isActive())
             return false;
         run->setActive(active);

@@ -38,6 +38,8 @@
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
+#include <basic/filenumbers.h>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -247,7 +249,7 @@ ClashDetectionWidget::ClashDetectionWidget(
     auto* setStatusButton = new QPushButton(tr("Set Status"), this);
     setStatusButton->setObjectName(QStringLiteral("setStatus"));
     connect(setStatusButton, &QPushButton::clicked, this,
-        [this] { setStatus(m_statusBox->currentData().toInt()); });
+        [this] { setStatus(basic::plainInteger(m_statusBox->currentData())); });
     tools->addWidget(setStatusButton);
     tools->addStretch(1);
     layout->addLayout(tools);

@@ -4,6 +4,8 @@
 #include <basic/exifreader.h>
 #include <basic/serializable.h>
 
+#include <basic/filenumbers.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -20,7 +22,8 @@ QDateTime exifDateTime(const QString& text)
 {
     if (text.size() < 19)
         return QDateTime();
-    const auto number = [&text](int from, int length) { return text.mid(from, length).toInt(); };
+    const auto number
+        = [&text](int from, int length) { return basic::plainInteger(text.mid(from, length)); };
     const QDate date(number(0, 4), number(5, 2), number(8, 2));
     const QTime time(number(11, 2), number(14, 2), number(17, 2));
     if (!date.isValid() || !time.isValid())

@@ -16,6 +16,8 @@
 #include <basic/wholefile.h>
 #include <basicGui/promptservice.h>
 
+#include <basic/filenumbers.h>
+
 #include <QAuthenticator>
 #include <QDir>
 #include <QFileInfo>
@@ -379,7 +381,7 @@ void WebServiceBrunot::onRequestError(QNetworkReply::NetworkError)
     if (!reply || (reply != m_request && reply != m_downloadReply))
         return;
     QString message = tr("The request to fetch data from the Webservice returned this error:");
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 500)
+    if (basic::plainInteger(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)) == 500)
         message += QStringLiteral("\n ") + tr("File not exists in server / internal server error.");
     else
         message += QLatin1Char('\n') + reply->errorString();
@@ -779,7 +781,7 @@ void WebServiceBrunot::startDownload(const QString& elementId, const QString& ad
     takeProgress();
     line(tr("Downloading file ..."));
     bool ok = false;
-    m_expectedSize = elementProperty(elementId, FileSizeBytes).toLongLong(&ok);
+    m_expectedSize = basic::plainLong(elementProperty(elementId, FileSizeBytes), &ok);
     if (!ok || m_expectedSize == 0)
         m_expectedSize = -1;
     QString reason;
@@ -1016,7 +1018,7 @@ void WebServiceBrunot::httpDowloadDocListFinished(QString parentId)
         DownloadEntry entry;
         entry.address = metadataOf(item, "uri");
         entry.serverRelativeUrl = item.value(QStringLiteral("ServerRelativeUrl")).toString();
-        entry.length = item.value(QStringLiteral("Length")).toString().toLongLong();
+        entry.length = basic::plainLong(item.value(QStringLiteral("Length")).toString());
         Document* found = documentWithMetaDataId(id);
         const bool intoCache = !found || locationText(found->getUrl()).isEmpty();
         if (intoCache && !isSafePathBelow(m_cacheFolder, m_cacheFolder + entry.serverRelativeUrl)) {

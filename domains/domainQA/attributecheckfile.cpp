@@ -10,6 +10,8 @@
 
 #include <basic/serializable.h>
 
+#include <basic/filenumbers.h>
+
 #include <QFile>
 #include <QMap>
 #include <QXmlStreamReader>
@@ -134,8 +136,8 @@ void readRuleSets(QXmlStreamReader& reader, const QString& element, QList<Filter
             rule.setKey(model::PropertyTypeKey(attributes.value(QLatin1String("name")).toString(),
                 model::stringToDataType(attributes.value(QLatin1String("dtype")).toString())));
             rule.setPattern(attributes.value(QLatin1String("pattern")).toString());
-            rule.defaultState
-                = domainQA::checkStateFromInt(attributes.value(QLatin1String("default")).toInt());
+            rule.defaultState = domainQA::checkStateFromInt(
+                basic::plainInteger(attributes.value(QLatin1String("default"))));
             set->rules.append(rule);
         } else if (reader.isEndElement() && reader.name() == QLatin1String("frset")) {
             set = nullptr;
@@ -242,7 +244,9 @@ void RunReader::readResults(const QString& text, AttributeCheckContainer& contai
     for (const QString& part : parts) {
         const QStringList fields = part.split(QLatin1Char(';'));
         const QString& reference = fields.first();
-        const int state = fields.size() > 1 ? domainQA::checkStateFromInt(fields.at(1).toInt()) : 0;
+        const int state = fields.size() > 1
+            ? domainQA::checkStateFromInt(basic::plainInteger(fields.at(1)))
+            : 0;
         const QString id = model::mapId(m_mapping, reference);
         auto* result = new CheckResultAttributes(&container);
         result->setCheckState(state);

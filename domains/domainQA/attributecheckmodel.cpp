@@ -7,6 +7,8 @@
 
 #include <basic/identifiers.h>
 
+#include <basic/filenumbers.h>
+
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
@@ -343,7 +345,7 @@ bool AttributeCheckModel::setData(const QModelIndex& index, const QVariant& valu
     }
     auto* run = dynamic_cast<CheckRunAttributes*>(item);
     if (role == Qt::CheckStateRole && index.column() == NameColumn && run) {
-        const bool active = value.toInt() == Qt::Checked;
+        const bool active = basic::plainInteger(value) == Qt::Checked;
         if (active == run->active)
             return false;
         run->active = active;

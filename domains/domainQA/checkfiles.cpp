@@ -10,6 +10,8 @@
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
+#include <basic/filenumbers.h>
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -273,7 +275,7 @@ void readCheckResult(QXmlStreamReader& reader, ObjectCheckModel* model, model::I
     result->setCheckState(readCheckState(reader));
     result->setComment(model::attributeText(reader, commentAttribute));
     const QString status = model::attributeText(reader, statusAttribute);
-    result->status = status.isEmpty() ? 1 : status.toInt();
+    result->status = status.isEmpty() ? 1 : basic::plainInteger(status);
     result->created = readDate(reader, createdAttribute);
     result->createdBy = model::attributeText(reader, createdByAttribute);
     result->updated = readDate(reader, updatedAttribute);
@@ -326,7 +328,7 @@ void readChildren(QXmlStreamReader& reader, const QString& element, ObjectCheckP
 
 int readCheckState(const QXmlStreamReader& reader)
 {
-    const int state = model::attributeText(reader, stateAttribute).toInt();
+    const int state = basic::plainInteger(model::attributeText(reader, stateAttribute));
     return state >= 1 && state <= 4 ? state : 0;
 }
 

@@ -14,6 +14,8 @@
 #include <model/propertytype.h>
 #include <model/tablecolumnsmodel.h>
 
+#include <basic/filenumbers.h>
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
@@ -193,7 +195,7 @@ bool ObjectHierarchy::setData(const QModelIndex& index, const QVariant& value, i
     }
     if (index.column() == 0 && role == Qt::CheckStateRole) {
         auto* run = dynamic_cast<CheckRun*>(element);
-        const bool active = value.toInt() == Qt::Checked;
+        const bool active = basic::plainInteger(value) == Qt::Checked;
         if (!run || active == run->isActive())
             return false;
         run->setActive(active);

@@ -1,5 +1,7 @@
 #include "resultstatus.h"
 
+#include <basic/filenumbers.h>
+
 #include <QStringList>
 
 namespace domainQA {
@@ -54,7 +56,7 @@ QString resultTypeToString(int type)
 int resultStatusFromValue(const QVariant& value)
 {
     bool isNumber = false;
-    const int code = value.toInt(&isNumber);
+    const int code = basic::plainInteger(value, &isNumber);
     if (isNumber && code >= 1)
         return code;
     return resultStatusFromString(value.toString());

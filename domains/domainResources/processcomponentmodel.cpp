@@ -7,6 +7,8 @@
 
 #include <basic/identifiers.h>
 
+#include <basic/filenumbers.h>
+
 #include <QColor>
 
 #include <cmath>
@@ -334,7 +336,7 @@ int ProcessComponentModel::setPropertyValue(
             continue;
         if (!component)
             return ValueReadOnly;
-        const double number = value.toDouble();
+        const double number = basic::plainNumber(value);
         if (!(number == (component->*field.get)())) {
             (component->*field.set)(number);
             getMetaData().addModification();

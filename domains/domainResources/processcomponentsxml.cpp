@@ -14,6 +14,8 @@
 #include <basic/serializable.h>
 #include <basic/textutils.h>
 
+#include <basic/filenumbers.h>
+
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -66,7 +68,7 @@ QString number(double value)
 // A missing or unreadable number is 0.
 double numberAttribute(const QXmlStreamReader& reader, const QString& name)
 {
-    return reader.attributes().value(name).toDouble();
+    return basic::plainNumber(reader.attributes().value(name));
 }
 
 void readBaseTexts(const QXmlStreamReader& reader, ProcessComponentBaseElement* element)
@@ -278,7 +280,7 @@ void readRelations(QXmlStreamReader& reader, ProcessComponentProject* project,
         const QString type = attributeText(reader, typeAttribute);
         if (!type.isEmpty()) {
             lag.unit = model::LagInfo::UnitMinutes;
-            lag.value = reader.attributes().value(lagAttribute).toInt();
+            lag.value = basic::plainInteger(reader.attributes().value(lagAttribute));
             lag.type = linkTypeOf(type);
         }
         model::IObject* predecessor

@@ -11,6 +11,8 @@
 
 #include <basic/identifiers.h>
 
+#include <basic/filenumbers.h>
+
 #include <QColor>
 #include <QLocale>
 #include <QStringList>
@@ -43,9 +45,9 @@ QString pointText(const geometry3D::Point& point)
 bool readNumber(const QString& text, double& number)
 {
     bool ok = false;
-    number = QLocale::c().toDouble(text, &ok);
+    number = basic::plainLocaleNumber(QLocale::c(), text, &ok);
     if (!ok)
-        number = QLocale(QLocale::German).toDouble(text, &ok);
+        number = basic::plainLocaleNumber(QLocale(QLocale::German), text, &ok);
     return ok;
 }
 
@@ -219,7 +221,7 @@ int ResourcesModel::setPropertyValue(
     if (instance && dataType == model::DataTypeDouble
         && (name == QLatin1String("RefLocationFrom") || name == QLatin1String("RefLocationTo"))) {
         geometry2D::Point range = instance->getLocation().getBuildingStructureRefPosition();
-        (name == QLatin1String("RefLocationFrom") ? range.x : range.y) = value.toDouble();
+        (name == QLatin1String("RefLocationFrom") ? range.x : range.y) = basic::plainNumber(value);
         instance->location().setBuildingStructureRefPosition(range);
         getMetaData().addModification();
         return ValueSet;

@@ -8,6 +8,8 @@
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
+#include <basic/filenumbers.h>
+
 #include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -43,7 +45,7 @@ QString fixed(double value, int decimals)
 // A number in the file's own form; a missing or unreadable one is 0.
 double numberAttribute(const QXmlStreamReader& reader, const QString& name)
 {
-    return QLocale::c().toDouble(reader.attributes().value(name));
+    return basic::plainLocaleNumber(QLocale::c(), reader.attributes().value(name));
 }
 
 void writeLocation(QXmlStreamWriter& writer, const model::LocationMetaData& location)

@@ -5,6 +5,8 @@
 #include <basic/serializable.h>
 #include <model/xmlreading.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -63,9 +65,9 @@ bool readLevel(const QXmlStreamReader& reader, BoQInfo::Level& level)
 {
     bool kindOk = false;
     bool widthOk = false;
-    level.kind = attributeText(reader, kindAttribute).toInt(&kindOk);
+    level.kind = basic::plainInteger(attributeText(reader, kindAttribute), &kindOk);
     level.label = attributeText(reader, labelAttribute);
-    level.width = attributeText(reader, widthAttribute).toInt(&widthOk);
+    level.width = basic::plainInteger(attributeText(reader, widthAttribute), &widthOk);
     return kindOk && level.kind >= BoQInfo::Level::Unknown && level.kind <= BoQInfo::Level::Index
         && widthOk && level.width >= 0 && level.width <= BoQInfo::Level::maximumWidth
         && readFlag(reader, isNumAttribute, level.isNum)

@@ -10,6 +10,8 @@
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
+#include <basic/filenumbers.h>
+
 #include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -82,7 +84,7 @@ void writeNumberAttribute(QXmlStreamWriter& writer, const QString& name, double 
 WorkScopeItem::Kind readKind(const QXmlStreamReader& reader)
 {
     bool ok = false;
-    const int kind = attributeText(reader, typeAttribute).toInt(&ok);
+    const int kind = basic::plainInteger(attributeText(reader, typeAttribute), &ok);
     if (ok && kind >= WorkScopeItem::Unknown && kind <= WorkScopeItem::BoQ)
         return WorkScopeItem::Kind(kind);
     if (reader.name() == sheetElement)
@@ -102,8 +104,8 @@ void readItemData(
     item->setIndex(attributeText(reader, indexAttribute));
     item->setComment(attributeText(reader, commentAttribute));
     item->setUnit(attributeText(reader, unitAttribute));
-    item->setUp(attributeText(reader, upAttribute).toDouble());
-    item->setQuantity(attributeText(reader, quantityAttribute).toDouble());
+    item->setUp(basic::plainNumber(attributeText(reader, upAttribute)));
+    item->setQuantity(basic::plainNumber(attributeText(reader, quantityAttribute)));
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include <model/property.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
@@ -43,7 +45,7 @@ int naturalOrder(const Task* task, const char* name, bool* found)
             task->getID(), QLatin1String(name), model::DataTypeInt)
         : nullptr;
     *found = property != nullptr;
-    return property ? property->getValue().toInt() : 0;
+    return property ? basic::plainInteger(property->getValue()) : 0;
 }
 
 // Whether no task of the list lies deeper below the root than basic::maximumNestingDepth.
@@ -212,7 +214,7 @@ int DataAstaPP::importFile(Factory* given, const QString& path, basic::IProgress
 
     if (std::unique_ptr<AutomationObject> calendars {
             project->querySubObject(QStringLiteral("Calendars"))}) {
-        const int count = calendars->readProperty(QStringLiteral("Count")).toInt();
+        const int count = basic::plainInteger(calendars->readProperty(QStringLiteral("Count")));
         for (int n = 1; n <= count; ++n) {
             std::unique_ptr<AutomationObject> calendar(
                 calendars->querySubObject(QStringLiteral("Item(int)"), {n}));
@@ -228,7 +230,7 @@ int DataAstaPP::importFile(Factory* given, const QString& path, basic::IProgress
     taskCounter = 0;
     qDebug("Project '%s' ID=%d",
         qPrintable(project->readProperty(QStringLiteral("Name")).toString()),
-        project->readProperty(QStringLiteral("ProjectID")).toInt());
+        basic::plainInteger(project->readProperty(QStringLiteral("ProjectID"))));
     if (std::unique_ptr<AutomationObject> bars {project->querySubObject(QStringLiteral("Bars"))}) {
         if (!loadBarTasks(bars.get()))
             return refuse();
@@ -344,7 +346,7 @@ void DataAstaPP::readUdfList(AutomationObject* project, int objectType)
     for (int i = 0; i + 1 < list.size(); i += 2) {
         const QString name = list.at(i).toString();
         bool ok = false;
-        const int type = list.at(i + 1).toInt(&ok);
+        const int type = basic::plainInteger(list.at(i + 1), &ok);
         if (!ok)
             continue;
         if (udfTable.contains(name)) {

@@ -17,6 +17,8 @@
 #include <model/metadata.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
@@ -49,7 +51,7 @@ Object sub(AutomationObject* object, const char* name, const QVariantList& argum
 double minutesOf(AutomationObject* object, const char* name)
 {
     const Object duration = sub(object, name);
-    return duration ? read(duration.get(), "Hours").toDouble() * 60.0 : 0.0;
+    return duration ? basic::plainNumber(read(duration.get(), "Hours")) * 60.0 : 0.0;
 }
 
 QString taskTypeName(int objectType)
@@ -93,9 +95,9 @@ void DataAstaPP::loadCalendar(AutomationObject* calendar)
     CalendarInfo info;
     info.name = read(calendar, "Name").toString();
     info.fullName = read(calendar, "FullName").toString();
-    info.id = read(calendar, "ID").toInt();
-    info.altId = read(calendar, "AltId").toInt();
-    info.projectId = read(calendar, "ProjectID").toInt();
+    info.id = basic::plainInteger(read(calendar, "ID"));
+    info.altId = basic::plainInteger(read(calendar, "AltId"));
+    info.projectId = basic::plainInteger(read(calendar, "ProjectID"));
     qDebug("Found Calendar %s", qPrintable(info.name));
     if (calendarInfos.contains(info.name)) {
         qDebug("Calendar was already processed!");
@@ -112,24 +114,25 @@ void DataAstaPP::loadCalendar(AutomationObject* calendar)
     if (const Object dominant = sub(calendar, "DominantWorkPattern()"))
         info.dominantPattern.name = read(dominant.get(), "Name").toString();
 
-    const int patterns = call(calendar, "NumPatterns()").toInt();
+    const int patterns = basic::plainInteger(call(calendar, "NumPatterns()"));
     qDebug("numPatterns = %d", patterns);
     for (int p = 0; p < patterns; ++p) {
         PatternInfo pattern;
         pattern.startDate = call(calendar, "GetPatternStartDate(int)", {p}).toDateTime();
         pattern.endDate = call(calendar, "GetPatternEndDate(int)", {p}).toDateTime();
         pattern.alignmentDate = call(calendar, "GetPatternAlignmentDate(int)", {p}).toDateTime();
-        pattern.offset = call(calendar, "GetPatternOffset(int)", {p}).toInt();
+        pattern.offset = basic::plainInteger(call(calendar, "GetPatternOffset(int)", {p}));
         pattern.startText = pattern.startDate.toString(Qt::ISODate);
         pattern.endText = pattern.endDate.toString(Qt::ISODate);
         if (const Object object = sub(calendar, "GetPattern(int)", {p})) {
             pattern.name = read(object.get(), "Name").toString();
-            pattern.id = read(object.get(), "ID").toInt();
-            const int shifts = call(object.get(), "PatternLength()").toInt();
+            pattern.id = basic::plainInteger(read(object.get(), "ID"));
+            const int shifts = basic::plainInteger(call(object.get(), "PatternLength()"));
             for (int s = 0; s < shifts; ++s) {
                 ShiftInfo shift;
                 shift.name = call(object.get(), "GetShiftName(int)", {s}).toString();
-                const int entries = call(object.get(), "GetShiftTimeEntryCount(int)", {s}).toInt();
+                const int entries
+                    = basic::plainInteger(call(object.get(), "GetShiftTimeEntryCount(int)", {s}));
                 for (int e = 0; e < entries; ++e) {
                     TimeEntryInfo entry;
                     entry.start = call(object.get(), "GetShiftTimeEntryStart(int,int)", {s, e})
@@ -141,7 +144,7 @@ void DataAstaPP::loadCalendar(AutomationObject* calendar)
                     if (const Object category
                         = sub(object.get(), "GetShiftTimeEntryCategory(int,int)", {s, e})) {
                         entry.category.name = read(category.get(), "Name").toString();
-                        entry.category.type = read(category.get(), "type").toInt();
+                        entry.category.type = basic::plainInteger(read(category.get(), "type"));
                     }
                     shift.timeEntries << entry;
                 }
@@ -151,7 +154,7 @@ void DataAstaPP::loadCalendar(AutomationObject* calendar)
         info.patterns << pattern;
     }
 
-    const int exceptions = call(calendar, "NumExceptions()").toInt();
+    const int exceptions = basic::plainInteger(call(calendar, "NumExceptions()"));
     qDebug("numExceptions = %d", exceptions);
     for (int x = 0; x < exceptions; ++x) {
         ExceptionInfo exception;
@@ -161,8 +164,8 @@ void DataAstaPP::loadCalendar(AutomationObject* calendar)
         exception.endText = exception.end.toString(Qt::ISODate);
         if (const Object object = sub(calendar, "GetException(int)", {x})) {
             exception.name = read(object.get(), "Name").toString();
-            exception.id = read(object.get(), "ID").toInt();
-            exception.type = read(object.get(), "type").toInt();
+            exception.id = basic::plainInteger(read(object.get(), "ID"));
+            exception.type = basic::plainInteger(read(object.get(), "type"));
         }
         info.exceptions << exception;
     }
@@ -230,7 +233,7 @@ domainActivities::Calendar* DataAstaPP::createCalendar(const CalendarInfo& info)
 TaskInfo DataAstaPP::readTaskInfo(AutomationObject* object)
 {
     TaskInfo info;
-    const int objectType = read(object, "ObjectType").toInt();
+    const int objectType = basic::plainInteger(read(object, "ObjectType"));
     info.taskType = taskTypeName(objectType);
     info.name = read(object, "Name").toString();
     info.barName = read(object, "BarName").toString();
@@ -238,27 +241,27 @@ TaskInfo DataAstaPP::readTaskInfo(AutomationObject* object)
     info.start = read(object, "Start").toDateTime();
     info.end = read(object, "End").toDateTime();
     info.wbsPath = read(object, "WbnPathname").toString();
-    info.taskNaturalOrder = read(object, "NaturalOrder").toInt();
+    info.taskNaturalOrder = basic::plainInteger(read(object, "NaturalOrder"));
     info.actualStart = read(object, "ActualStart").toDateTime();
     info.actualEnd = read(object, "ActualEnd").toDateTime();
-    info.actualQuantity = read(object, "ActualQuantity").toDouble();
-    info.durationPercentComplete = read(object, "DurationPercentComplete").toDouble();
+    info.actualQuantity = basic::plainNumber(read(object, "ActualQuantity"));
+    info.durationPercentComplete = basic::plainNumber(read(object, "DurationPercentComplete"));
     info.parentName = read(object, "Parentname").toString();
-    info.priority = read(object, "Priority").toInt();
-    info.effortPercentComplete = read(object, "EffortPercentComplete").toDouble() / 3600.0;
-    info.effortRemaining = read(object, "EffortRemaining").toDouble() / 3600.0;
-    info.actualEffort = read(object, "ActualEffort").toDouble() / 3600.0;
-    info.milestonePercentComplete = read(object, "MilestonePercentComplete").toDouble();
-    info.milestonesDone = read(object, "MilestonesDone").toInt();
-    info.milestonesRemaining = read(object, "MilestonesRemaining").toInt();
-    info.workPercentComplete = read(object, "WorkPercentComplete").toDouble();
-    info.workRemaining = read(object, "WorkRemaining").toDouble();
+    info.priority = basic::plainInteger(read(object, "Priority"));
+    info.effortPercentComplete = basic::plainNumber(read(object, "EffortPercentComplete")) / 3600.0;
+    info.effortRemaining = basic::plainNumber(read(object, "EffortRemaining")) / 3600.0;
+    info.actualEffort = basic::plainNumber(read(object, "ActualEffort")) / 3600.0;
+    info.milestonePercentComplete = basic::plainNumber(read(object, "MilestonePercentComplete"));
+    info.milestonesDone = basic::plainInteger(read(object, "MilestonesDone"));
+    info.milestonesRemaining = basic::plainInteger(read(object, "MilestonesRemaining"));
+    info.workPercentComplete = basic::plainNumber(read(object, "WorkPercentComplete"));
+    info.workRemaining = basic::plainNumber(read(object, "WorkRemaining"));
     if (const Object income = sub(object, "Income()"))
-        info.income = read(income.get(), "Amount").toDouble();
+        info.income = basic::plainNumber(read(income.get(), "Amount"));
     if (objectType != 7) {
         info.freeFloat = minutesOf(object, "FreeFloat");
         if (const Object calendar = sub(object, "Calendar()")) {
-            info.calendarId = read(calendar.get(), "ID").toInt();
+            info.calendarId = basic::plainInteger(read(calendar.get(), "ID"));
             info.calendarName = read(calendar.get(), "Name").toString();
         }
     }
@@ -274,7 +277,7 @@ bool DataAstaPP::loadBarTasks(AutomationObject* bars)
         progressError(basic::nestingDepthError());
         return false;
     }
-    const int count = read(bars, "Count").toInt();
+    const int count = basic::plainInteger(read(bars, "Count"));
     qDebug("Processing %d bars ...", count);
     for (int j = 1; j <= count; ++j) {
         const Object bar = sub(bars, "Item(QVariant)", {j});
@@ -282,17 +285,17 @@ bool DataAstaPP::loadBarTasks(AutomationObject* bars)
             qDebug("<%s> FAILED TO GET BAR!", Q_FUNC_INFO);
             continue;
         }
-        const int barId = read(bar.get(), "ID").toInt();
-        const int barOrder = read(bar.get(), "NaturalOrder").toInt();
+        const int barId = basic::plainInteger(read(bar.get(), "ID"));
+        const int barOrder = basic::plainInteger(read(bar.get(), "NaturalOrder"));
         const Object tasks = sub(bar.get(), "Tasks()");
         if (!tasks) {
             qDebug("<%s> FAILED TO GET BAR TASK!", Q_FUNC_INFO);
             continue;
         }
-        const int taskCount = read(tasks.get(), "Count").toInt();
+        const int taskCount = basic::plainInteger(read(tasks.get(), "Count"));
         const QString barName = read(bar.get(), "Name").toString();
         const Object parent = sub(bar.get(), "Parent");
-        const int parentId = parent ? read(parent.get(), "ID").toInt() : -1;
+        const int parentId = parent ? basic::plainInteger(read(parent.get(), "ID")) : -1;
         qDebug("%d. Bar: name=%s barId=%d with %d Tasks", j, qPrintable(barName), barId, taskCount);
         if (taskCount == 0)
             continue;
@@ -317,19 +320,20 @@ bool DataAstaPP::loadBarTasks(AutomationObject* bars)
             progressStatus(tr("Loading task %1 ...").arg(taskCounter));
             auto record = std::make_shared<TaskInfo>(readTaskInfo(task.get()));
             record->parentId = taskCount > 1 ? barId : parentId;
-            record->id = read(task.get(), "ID").toInt();
-            record->hierarchyLevel = read(task.get(), "HierarchyLevel").toInt();
+            record->id = basic::plainInteger(read(task.get(), "ID"));
+            record->hierarchyLevel = basic::plainInteger(read(task.get(), "HierarchyLevel"));
             record->barAndTaskName = read(task.get(), "BarAndTaskName").toString();
             record->comment = read(task.get(), "Comment").toString();
             record->critical = read(task.get(), "Critical").toBool();
             record->notes = read(task.get(), "Notes").toString();
-            record->numberOfActivities = read(task.get(), "NumberOfActivities").toInt();
-            record->utidNumber = read(task.get(), "UtidNumber").toInt();
+            record->numberOfActivities
+                = basic::plainInteger(read(task.get(), "NumberOfActivities"));
+            record->utidNumber = basic::plainInteger(read(task.get(), "UtidNumber"));
             record->utidPrefix = read(task.get(), "UtidPrefix").toString();
             record->uniqueTaskId = read(task.get(), "UniqueTaskId").toString();
             record->assignedResources = read(task.get(), "AssignedResources").toString();
             if (const Object calendar = sub(task.get(), "Calendar()")) {
-                record->calendarId = read(calendar.get(), "ID").toInt();
+                record->calendarId = basic::plainInteger(read(calendar.get(), "ID"));
                 record->calendarName = read(calendar.get(), "Name").toString();
             }
             record->barNaturalOrder = barOrder;
@@ -340,10 +344,10 @@ bool DataAstaPP::loadBarTasks(AutomationObject* bars)
                 if (value.isValid())
                     record->userDefinedValues.insert(it.key(), value);
             }
-            record->effortBudget = read(task.get(), "EffortBudget").toDouble() / 3600.0;
-            record->demandEffort = read(task.get(), "DemandEffort").toDouble() / 3600.0;
-            record->totalEffort = read(task.get(), "TotalEffort").toDouble() / 3600.0;
-            record->work = read(task.get(), "Work").toDouble();
+            record->effortBudget = basic::plainNumber(read(task.get(), "EffortBudget")) / 3600.0;
+            record->demandEffort = basic::plainNumber(read(task.get(), "DemandEffort")) / 3600.0;
+            record->totalEffort = basic::plainNumber(read(task.get(), "TotalEffort")) / 3600.0;
+            record->work = basic::plainNumber(read(task.get(), "Work"));
             if (const Object unit = sub(task.get(), "WorkUnit()"))
                 record->workUnit = read(unit.get(), "Name").toString();
             record->totalFloat = minutesOf(task.get(), "TotalFloat()");
@@ -352,9 +356,10 @@ bool DataAstaPP::loadBarTasks(AutomationObject* bars)
                 qPrintable(record->name), qPrintable(record->barName),
                 qPrintable(record->barAndTaskName), record->id);
             readLinks(task.get());
-            if (read(task.get(), "ObjectType").toInt() != 21) {
+            if (basic::plainInteger(read(task.get(), "ObjectType")) != 21) {
                 if (const Object children = sub(task.get(), "ChildBars()")) {
-                    qDebug("Found %d child bars", read(children.get(), "Count").toInt());
+                    qDebug(
+                        "Found %d child bars", basic::plainInteger(read(children.get(), "Count")));
                     if (!loadBarTasks(children.get()))
                         return false;
                 }
@@ -369,7 +374,7 @@ void DataAstaPP::readLinks(AutomationObject* task)
     const Object links = sub(task, "LinksIn()");
     if (!links)
         return;
-    const int count = read(links.get(), "Count").toInt();
+    const int count = basic::plainInteger(read(links.get(), "Count"));
     for (int i = 1; i <= count; ++i) {
         const Object link = sub(links.get(), "Item(int)", {i});
         if (!link)
@@ -393,9 +398,9 @@ void DataAstaPP::readLinks(AutomationObject* task)
 
 bool DataAstaPP::readLinkInfo(AutomationObject* link, model::LagInfo& lag)
 {
-    if (read(link, "ObjectType").toInt() != 25)
+    if (basic::plainInteger(read(link, "ObjectType")) != 25)
         return false;
-    switch (read(link, "type").toInt()) {
+    switch (basic::plainInteger(read(link, "type"))) {
     case 0:
         lag.type = model::LagInfo::FinishToStart;
         break;
@@ -413,7 +418,7 @@ bool DataAstaPP::readLinkInfo(AutomationObject* link, model::LagInfo& lag)
         break;
     }
     const Object leadLag = sub(link, "LeadLag()");
-    lag.value = leadLag ? read(leadLag.get(), "Hours").toDouble() : 0.0;
+    lag.value = leadLag ? basic::plainNumber(read(leadLag.get(), "Hours")) : 0.0;
     lag.unit = model::LagInfo::UnitHours;
     return true;
 }

@@ -7,6 +7,8 @@
 #include <domainWorkScope/workscopemodel.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QTextStream>
@@ -38,7 +40,7 @@ QChar column(const QString& line, int position)
 double number(const QString& text, double divisor)
 {
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
+    const int value = basic::plainInteger(text.trimmed(), &ok);
     return ok ? value / divisor : 0.0;
 }
 
@@ -88,7 +90,7 @@ int DataGAEB::importGaeb90(QTextStream& stream)
             progressError(tr("Syntax error in line %1 (not 80 characters).").arg(i));
             return SyntaxError;
         }
-        if (line.right(6).trimmed().toInt() != i)
+        if (basic::plainInteger(line.right(6).trimmed()) != i)
             progressError(tr("Syntax error in line %1 (line number mismatch).").arg(i));
         const QString type = line.left(2).toUpper();
         const QString number = columns(line, 3, 11);

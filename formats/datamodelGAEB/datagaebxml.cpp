@@ -1,5 +1,6 @@
 #include "datagaeb.h"
 
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 #include <domainBim/factoryworkscope.h>
 #include <domainWorkScope/boqinfo.h>
@@ -28,14 +29,14 @@ QString tr(const char* text)
 double numberOf(const QDomElement& element)
 {
     bool ok = false;
-    const double value = QLocale::c().toDouble(element.text().trimmed(), &ok);
+    const double value = basic::plainLocaleNumber(QLocale::c(), element.text().trimmed(), &ok);
     return ok ? value : 0.0;
 }
 
 int integerOf(const QDomElement& element)
 {
     bool ok = false;
-    const int value = QLocale::c().toInt(element.text().trimmed(), &ok);
+    const int value = basic::plainLocaleInteger(QLocale::c(), element.text().trimmed(), &ok);
     return ok ? value : 0;
 }
 

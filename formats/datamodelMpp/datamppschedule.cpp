@@ -18,6 +18,8 @@
 #include <model/relationlag.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QFileInfo>
 
@@ -114,15 +116,15 @@ void DataMpp::readCalendar(AutomationObject* source)
     std::unique_ptr<AutomationObject> exceptions(
         source->querySubObject(QStringLiteral("Exceptions")));
     const int exceptionCount
-        = exceptions ? exceptions->readProperty(QStringLiteral("Count")).toInt() : 0;
+        = exceptions ? basic::plainInteger(exceptions->readProperty(QStringLiteral("Count"))) : 0;
     for (int i = 1; i <= exceptionCount; ++i) {
         std::unique_ptr<AutomationObject> exception(
             exceptions->querySubObject(QStringLiteral("Item(QVariant)"), {i}));
         if (!exception)
             continue;
         const QString name = exception->readProperty(QStringLiteral("Name")).toString();
-        const int type = exception->readProperty(QStringLiteral("Type")).toInt();
-        const int period = exception->readProperty(QStringLiteral("Period")).toInt();
+        const int type = basic::plainInteger(exception->readProperty(QStringLiteral("Type")));
+        const int period = basic::plainInteger(exception->readProperty(QStringLiteral("Period")));
         QDate date = exception->readProperty(QStringLiteral("Start")).toDateTime().date();
         const QDate last = exception->readProperty(QStringLiteral("Finish")).toDateTime().date();
         for (int n = 1; date.isValid() && date <= last; ++n) {
@@ -140,13 +142,14 @@ void DataMpp::readCalendar(AutomationObject* source)
     }
 
     std::unique_ptr<AutomationObject> weekDays(source->querySubObject(QStringLiteral("WeekDays")));
-    const int weekDayCount = weekDays ? weekDays->readProperty(QStringLiteral("Count")).toInt() : 0;
+    const int weekDayCount
+        = weekDays ? basic::plainInteger(weekDays->readProperty(QStringLiteral("Count"))) : 0;
     for (int i = 1; i <= weekDayCount; ++i) {
         std::unique_ptr<AutomationObject> weekDay(
             weekDays->querySubObject(QStringLiteral("Item(QVariant)"), {i}));
         if (!weekDay)
             continue;
-        const int index = weekDay->readProperty(QStringLiteral("Index")).toInt();
+        const int index = basic::plainInteger(weekDay->readProperty(QStringLiteral("Index")));
         if (index > 7)
             continue;
         CalendarDay* target = calendar->getWeekDay(index <= 1 ? 6 : index - 2);
@@ -171,7 +174,7 @@ QString DataMpp::taskIdentifier(AutomationObject* task) const
 
 void DataMpp::readTasks(AutomationObject* tasks, Task* root)
 {
-    const int count = tasks->readProperty(QStringLiteral("Count")).toInt();
+    const int count = basic::plainInteger(tasks->readProperty(QStringLiteral("Count")));
     qDebug("Reading %d tasks ...", count);
     model::Repository* repository = factory->model->getRepository();
     const domainActivities::ProgramWorkingTime& time = workingTime;
@@ -184,7 +187,7 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
         const QString uniqueId
             = msTask->readProperty(QStringLiteral("UniqueID")).toString().trimmed();
         const QString guid = msTask->readProperty(QStringLiteral("Guid")).toString();
-        const int number = msTask->readProperty(QStringLiteral("ID")).toInt();
+        const int number = basic::plainInteger(msTask->readProperty(QStringLiteral("ID")));
         const QString id = factory->uniqueTaskId(taskIdentifier(msTask.get()));
         auto* task = new Task(nullptr, id, QString());
 
@@ -195,14 +198,15 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
             return msTask->readProperty(QString::fromLatin1(name)).toDateTime();
         };
         const auto minutes = [&msTask](const char* name) {
-            return int(msTask->readProperty(QString::fromLatin1(name)).toFloat());
+            return int(basic::plainFloat(msTask->readProperty(QString::fromLatin1(name))));
         };
         const QString outline = text("OutlineNumber");
 
         std::unique_ptr<AutomationObject> dependencies(
             msTask->querySubObject(QStringLiteral("TaskDependencies")));
-        const int dependencyCount
-            = dependencies ? dependencies->readProperty(QStringLiteral("Count")).toInt() : 0;
+        const int dependencyCount = dependencies
+            ? basic::plainInteger(dependencies->readProperty(QStringLiteral("Count")))
+            : 0;
         for (int j = 1; j <= dependencyCount; ++j) {
             std::unique_ptr<AutomationObject> dependency(
                 dependencies->querySubObject(QStringLiteral("Item(QVariant)"), {j}));
@@ -219,18 +223,19 @@ void DataMpp::readTasks(AutomationObject* tasks, Task* root)
                 continue;
             const QVariant lagValue = dependency->readProperty(QStringLiteral("Lag"));
             bool ok = false;
-            int lag = lagValue.toInt(&ok);
+            int lag = basic::plainInteger(lagValue, &ok);
             if (!ok) {
                 qDebug("WARNING: lag is not a number: %s", qPrintable(lagValue.toString()));
                 lag = 0;
             }
             const QVariant typeValue = dependency->readProperty(QStringLiteral("LagType"));
-            int lagType = typeValue.toInt(&ok);
+            int lagType = basic::plainInteger(typeValue, &ok);
             if (!ok) {
                 qDebug("WARNING: lag type is not a number: %s", qPrintable(typeValue.toString()));
                 lagType = 0;
             }
-            const int linkType = dependency->readProperty(QStringLiteral("Type")).toInt() + 1;
+            const int linkType
+                = basic::plainInteger(dependency->readProperty(QStringLiteral("Type"))) + 1;
             m_links.insert(pair, dependencyLag(linkType, lag, lagType, time));
             m_linkOrder << pair;
         }
@@ -288,10 +293,8 @@ void DataMpp::readTaskFields(AutomationObject* msTask, const QString& id)
         if (value.isNull() || value.toString().isEmpty() || value.toString() == QLatin1String("NV"))
             continue;
         QString userName;
-        const int constant = m_application
-                                 ->dynamicCall(QStringLiteral("FieldNameToFieldConstant(QString)"),
-                                     {entry.getName()})
-                                 .toInt();
+        const int constant = basic::plainInteger(m_application->dynamicCall(
+            QStringLiteral("FieldNameToFieldConstant(QString)"), {entry.getName()}));
         if (constant > 0)
             userName
                 = m_application
@@ -331,7 +334,7 @@ void DataMpp::readTaskFields(AutomationObject* msTask, const QString& id)
         switch (dataType) {
         case model::DataTypeDouble:
         case model::DataTypeFloat: {
-            const double number = value.toDouble(&ok);
+            const double number = basic::plainNumber(value, &ok);
             if (!ok || number == 0.0)
                 continue;
             converted = number;
@@ -339,7 +342,7 @@ void DataMpp::readTaskFields(AutomationObject* msTask, const QString& id)
         }
         case model::DataTypeInt:
         case model::DataTypeLong: {
-            const int number = value.toInt(&ok);
+            const int number = basic::plainInteger(value, &ok);
             if (!ok || number == 0)
                 continue;
             converted = number;

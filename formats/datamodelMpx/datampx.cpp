@@ -15,6 +15,8 @@
 #include <model/metadata.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -37,7 +39,8 @@ int durationToMinutes(const QString& text)
     }
     rest.remove(QLatin1Char('S'));
     const QStringList pieces = rest.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    const qint64 minutes = qint64(pieces.value(0).toInt()) * 60 + pieces.value(1).toInt();
+    const qint64 minutes
+        = qint64(basic::plainInteger(pieces.value(0))) * 60 + basic::plainInteger(pieces.value(1));
     // Beyond the range of a duration the minutes stay at its limits.
     return int(qBound(qint64(INT_MIN), minutes, qint64(INT_MAX)));
 }
@@ -153,7 +156,7 @@ QString readTimeUnit(QXmlStreamReader& reader, int& value, const std::function<b
 {
     const QString text = reader.readElementText();
     bool ok = false;
-    const int number = text.trimmed().toInt(&ok, 10);
+    const int number = basic::plainInteger(text.trimmed(), &ok, 10);
     if (ok && valid(number)) {
         value = number;
         return QString();
@@ -190,7 +193,7 @@ void DataMpx::readProject(QXmlStreamReader& reader, domainActivities::Task* root
                 model->getMetaData().setExportCreatedBy(text);
         } else if (name == QLatin1String("CalendarUID")) {
             bool ok = false;
-            const int uid = reader.readElementText().toInt(&ok, 10);
+            const int uid = basic::plainInteger(reader.readElementText(), &ok, 10);
             projectCalendarUid = ok ? uid : 0;
         } else if (name == QLatin1String("MinutesPerDay")) {
             const QString refused = readTimeUnit(reader, minutesPerDay,

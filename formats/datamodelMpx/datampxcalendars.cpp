@@ -10,6 +10,8 @@
 #include <basic/textutils.h>
 #include <model/metadata.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -48,7 +50,7 @@ domainActivities::Calendar* DataMpx::readCalendar(QXmlStreamReader& reader)
             continue;
         const QStringRef name = reader.qualifiedName();
         if (name == QLatin1String("UID")) {
-            uid = reader.readElementText().toInt();
+            uid = basic::plainInteger(reader.readElementText());
             delete calendar;
             calendar = newCalendar(idPrefix + QString::number(uid));
             calendarIds.insert(uid, calendar->getID());
@@ -68,7 +70,7 @@ domainActivities::Calendar* DataMpx::readCalendar(QXmlStreamReader& reader)
         } else if (name == QLatin1String("IsBaselineCalendar")) {
             reader.readElementText();
         } else if (name == QLatin1String("BaseCalendarUID")) {
-            const int baseUid = reader.readElementText().toInt();
+            const int baseUid = basic::plainInteger(reader.readElementText());
             if (isBaseCalendar || !calendar)
                 continue;
             const domainActivities::Calendar* base
@@ -113,7 +115,7 @@ bool DataMpx::readWeekDay(QXmlStreamReader& reader, domainActivities::Calendar* 
             continue;
         const QStringRef name = reader.qualifiedName();
         if (name == QLatin1String("DayType")) {
-            dayType = reader.readElementText().toInt();
+            dayType = basic::plainInteger(reader.readElementText());
         } else if (name == QLatin1String("DayWorking")) {
             dayWorking = basic::toBool(reader.readElementText());
         } else if (name == QLatin1String("WorkingTimes")) {

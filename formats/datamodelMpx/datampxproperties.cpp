@@ -9,6 +9,8 @@
 #include <model/propertydata.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -209,7 +211,7 @@ void DataMpx::addTypedProperty(
         if (given == model::DataTypeDouble || given == model::DataTypeFloat
             || isNumbered(name, "Number") || isNumbered(name, "Cost")) {
             bool ok = false;
-            const double number = value.toDouble(&ok);
+            const double number = basic::plainNumber(value, &ok);
             if (!ok || basic::isEqual(number, 0.0, 1e-5))
                 return;
             typed = number;
@@ -221,7 +223,7 @@ void DataMpx::addTypedProperty(
             dataType = model::DataTypeBoolean;
         } else if (given == model::DataTypeLong || given == model::DataTypeInt) {
             bool ok = false;
-            const int number = value.toInt(&ok, 10);
+            const int number = basic::plainInteger(value, &ok, 10);
             if (!ok || number == 0)
                 return;
             typed = number;

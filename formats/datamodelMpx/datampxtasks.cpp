@@ -16,6 +16,8 @@
 #include <model/relationlag.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QMap>
 #include <QSet>
@@ -70,7 +72,7 @@ QString deepText(QXmlStreamReader& reader)
 int linkType(const QString& text)
 {
     bool ok = false;
-    switch (text.trimmed().toInt(&ok, 10)) {
+    switch (basic::plainInteger(text.trimmed(), &ok, 10)) {
     case 0:
         if (ok)
             return model::LagInfo::FinishToFinish;
@@ -102,7 +104,7 @@ struct LagFormat
 LagFormat lagFormat(const QString& text)
 {
     bool ok = false;
-    int format = text.trimmed().toInt(&ok, 10);
+    int format = basic::plainInteger(text.trimmed(), &ok, 10);
     if (ok && format >= 35 && format <= 44)
         format -= 32;
     else if (ok && (format == 51 || format == 52))
@@ -223,7 +225,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
         } else if (element == QLatin1String("Name")) {
             name = reader.readElementText();
         } else if (element == QLatin1String("Manual")) {
-            mode = reader.readElementText().trimmed().toInt() == 1
+            mode = basic::plainInteger(reader.readElementText().trimmed()) == 1
                 ? domainActivities::Task::ModeManual
                 : domainActivities::Task::ModeAutomatic;
         } else if (element == QLatin1String("OutlineNumber")) {
@@ -267,7 +269,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
                 } else if (part == QLatin1String("LinkLag")) {
                     const QString text = reader.readElementText();
                     bool ok = false;
-                    const int value = text.trimmed().toInt(&ok, 10);
+                    const int value = basic::plainInteger(text.trimmed(), &ok, 10);
                     if (!ok)
                         qDebug("<%s> Unkown link lag: %s", Q_FUNC_INFO, qPrintable(text));
                     lag.value = ok ? double(value) : 0.0;
@@ -302,7 +304,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
                     minutes = durationToMinutes(reader.readElementText().trimmed());
                 } else if (part == QLatin1String("Number")) {
                     bool ok = false;
-                    number = reader.readElementText().trimmed().toInt(&ok, 10);
+                    number = basic::plainInteger(reader.readElementText().trimmed(), &ok, 10);
                     if (!ok)
                         number = -1;
                 }
@@ -341,7 +343,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
     task->setStart(start);
     task->setFinish(finish);
     task->setDuration(duration);
-    task->setNumber(id.toInt());
+    task->setNumber(basic::plainInteger(id));
     basic::ErrorCode modeResult;
     project->setTaskMode(modeResult, task, mode);
     model::Repository* repository = model->getRepository();
@@ -392,7 +394,7 @@ domainActivities::Task* DataMpx::readTask(QXmlStreamReader& reader)
 void DataMpx::assignTaskCalendar(domainActivities::Task* task, const QString& calendarUid)
 {
     bool ok = false;
-    const int uid = calendarUid.toInt(&ok, 10);
+    const int uid = basic::plainInteger(calendarUid, &ok, 10);
     if (!ok || !calendarIds.contains(uid))
         return;
     domainActivities::CalendarModel& calendars = project->getCalendarModel();

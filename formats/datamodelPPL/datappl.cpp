@@ -17,6 +17,8 @@
 #include <model/propertydata.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -188,9 +190,9 @@ void DataPPL::readProjectInfo(QXmlStreamReader& reader)
         else if (name == QLatin1String("CurrencyString"))
             projectInfo.CurrencyString = trimmedText(reader);
         else if (name == QLatin1String("Active"))
-            projectInfo.Active = trimmedText(reader).toInt() != 0;
+            projectInfo.Active = basic::plainInteger(trimmedText(reader)) != 0;
         else if (name == QLatin1String("ContainDatingNotes"))
-            projectInfo.ContainDatingNotes = trimmedText(reader).toInt() != 0;
+            projectInfo.ContainDatingNotes = basic::plainInteger(trimmedText(reader)) != 0;
         else if (name == QLatin1String("RangeStart"))
             projectInfo.RangeStart = QDate::fromString(trimmedText(reader), Qt::ISODate);
         else if (name == QLatin1String("RangeFinish"))

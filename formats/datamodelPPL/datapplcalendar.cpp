@@ -8,6 +8,8 @@
 
 #include <basic/serializable.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QXmlStreamReader>
 
@@ -36,7 +38,7 @@ bool readDayField(QXmlStreamReader& reader, CalendarDay& day)
     if (isStart(reader, "Date"))
         day.Date = QDate::fromString(text(reader), Qt::ISODate);
     else if (isStart(reader, "State"))
-        day.State = text(reader).toInt();
+        day.State = basic::plainInteger(text(reader));
     else if (isStart(reader, "Description"))
         day.Description = text(reader);
     else
@@ -81,7 +83,7 @@ void DataPPL::readWorkingTime(QXmlStreamReader& reader, CalendarInfo& info)
         while (!reader.atEnd() && !isEnd(reader, "Day")) {
             reader.readNext();
             if (isStart(reader, "DayOfWeek"))
-                day.DayOfWeek = text(reader).toInt();
+                day.DayOfWeek = basic::plainInteger(text(reader));
             else if (isStart(reader, "Time"))
                 day.Time = text(reader);
         }

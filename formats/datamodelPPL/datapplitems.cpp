@@ -6,6 +6,7 @@
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
 
+#include <basic/filenumbers.h>
 #include <basic/serializable.h>
 #include <basic/unitcatalog.h>
 #include <model/fileobjectids.h>
@@ -125,7 +126,7 @@ ProfileFieldInfo DataPPL::readProfileField(QXmlStreamReader& reader)
         else if (name == QLatin1String("Name"))
             field.Name = trimmedText(reader);
         else if (name == QLatin1String("DataType"))
-            field.DataType = trimmedText(reader).toInt();
+            field.DataType = basic::plainInteger(trimmedText(reader));
         else if (nameIn(name, {"Position", "Visible"}))
             trimmedText(reader);
         else if (nameIn(name,
@@ -144,7 +145,7 @@ ItemInfo DataPPL::readItem(QXmlStreamReader& reader)
     ItemInfo item;
     const auto dateTime
         = [&reader] { return QDateTime::fromString(trimmedText(reader), Qt::ISODate); };
-    const auto flag = [&reader] { return trimmedText(reader).toInt() != 0; };
+    const auto flag = [&reader] { return basic::plainInteger(trimmedText(reader)) != 0; };
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement() && reader.name() == QLatin1String("Item"))
@@ -153,11 +154,11 @@ ItemInfo DataPPL::readItem(QXmlStreamReader& reader)
             continue;
         const QStringRef name = reader.name();
         if (name == QLatin1String("LayerNum"))
-            item.LayerNum = trimmedText(reader).toInt();
+            item.LayerNum = basic::plainInteger(trimmedText(reader));
         else if (name == QLatin1String("ItemType"))
-            item.ItemType = trimmedText(reader).toInt();
+            item.ItemType = basic::plainInteger(trimmedText(reader));
         else if (name == QLatin1String("DurationMinutes"))
-            item.DurationMinutes = trimmedText(reader).toInt();
+            item.DurationMinutes = basic::plainInteger(trimmedText(reader));
         else if (nameIn(name, {"Duration", "DurationType", "ConstraintType"}))
             trimmedText(reader);
         else if (name == QLatin1String("Start"))
@@ -179,9 +180,9 @@ ItemInfo DataPPL::readItem(QXmlStreamReader& reader)
         else if (name == QLatin1String("Visible"))
             item.Visible = flag();
         else if (name == QLatin1String("Cost"))
-            item.Cost = trimmedText(reader).toDouble();
+            item.Cost = basic::plainNumber(trimmedText(reader));
         else if (name == QLatin1String("CostPayed"))
-            item.CostPayed = trimmedText(reader).toDouble();
+            item.CostPayed = basic::plainNumber(trimmedText(reader));
         else if (name == QLatin1String("GUID"))
             item.GUID = trimmedText(reader);
         else if (name == QLatin1String("Serial"))
@@ -316,11 +317,11 @@ LinkInfo DataPPL::readLink(QXmlStreamReader& reader)
         else if (name == QLatin1String("EndBarSerial"))
             link.EndBarSerial = basic::readXmlElementText(reader);
         else if (name == QLatin1String("Type"))
-            link.Type = trimmedText(reader).toInt();
+            link.Type = basic::plainInteger(trimmedText(reader));
         else if (name == QLatin1String("WaitValue2"))
-            link.WaitValue2 = trimmedText(reader).toInt();
+            link.WaitValue2 = basic::plainInteger(trimmedText(reader));
         else if (name == QLatin1String("WaitType2"))
-            link.WaitType2 = trimmedText(reader).toInt();
+            link.WaitType2 = basic::plainInteger(trimmedText(reader));
         else if (name == QLatin1String("LayerNum"))
             trimmedText(reader);
     }

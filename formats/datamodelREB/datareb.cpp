@@ -11,6 +11,8 @@
 #include <model/propertydata.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -40,7 +42,7 @@ QString field(const QString& line, int from, int to)
 int integer(const QString& line, int from, int to)
 {
     bool ok = false;
-    const int value = field(line, from, to).trimmed().toInt(&ok);
+    const int value = basic::plainInteger(field(line, from, to).trimmed(), &ok);
     return ok ? value : 0;
 }
 
@@ -55,7 +57,7 @@ QString pointNumber(const QString& line, int from, int to)
 double coordinate(const QString& line, int from)
 {
     bool ok = false;
-    const qint64 value = field(line, from, from + 9).trimmed().toLongLong(&ok);
+    const qint64 value = basic::plainLong(field(line, from, from + 9).trimmed(), &ok);
     return ok ? double(value) / 1000.0 : 0.0;
 }
 

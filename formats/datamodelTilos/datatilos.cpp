@@ -16,6 +16,8 @@
 #include <model/propertydata.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -35,9 +37,10 @@ QString deepText(QXmlStreamReader& reader)
 bool readDecimal(const QString& text, double& value)
 {
     bool ok = false;
-    value = text.trimmed().toDouble(&ok);
+    value = basic::plainNumber(text.trimmed(), &ok);
     if (!ok && !text.contains(QLatin1Char('.')) && text.count(QLatin1Char(',')) == 1)
-        value = QString(text.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        value = basic::plainNumber(
+            QString(text.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
     if (!ok)
         value = 0.0;
     return ok;

@@ -9,6 +9,8 @@
 
 #include <basic/textutils.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QXmlStreamReader>
 
@@ -175,7 +177,7 @@ void DataTilos::readPeriods(QXmlStreamReader& reader, CalendarInfo& calendar)
             } else if (isStart(reader, "StartDate")) {
                 period.startDate = QDateTime::fromString(reader.readElementText(), Qt::ISODate);
             } else if (isStart(reader, "DaysInLoop")) {
-                period.daysInLoop = reader.readElementText().toInt();
+                period.daysInLoop = basic::plainInteger(reader.readElementText());
             } else if (isStart(reader, "Days")) {
                 readDays(reader, period);
             }

@@ -18,6 +18,8 @@
 #include <model/relationlag.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QMap>
 #include <QRegularExpression>
@@ -38,7 +40,7 @@ QString deepText(QXmlStreamReader& reader)
 bool toNumber(const QString& text, double& value)
 {
     bool ok = false;
-    value = text.trimmed().toDouble(&ok);
+    value = basic::plainNumber(text.trimmed(), &ok);
     return ok;
 }
 
@@ -122,7 +124,7 @@ domainActivities::Task* DataTilos::readTask(
         tasksByUid.insert(uid, task);
     task->setStart(QDateTime::fromString(dateStart.trimmed(), Qt::ISODate));
     task->setFinish(QDateTime::fromString(dateEnd.trimmed(), Qt::ISODate));
-    task->setNumber(values.value(QStringLiteral("Order")).trimmed().toInt());
+    task->setNumber(basic::plainInteger(values.value(QStringLiteral("Order")).trimmed()));
     double minutes = 0.0;
     if (!toNumber(duration, minutes) || !std::isfinite(minutes)) {
         progressMessage(tr("Error, failed to get duration from [%1].").arg(duration));
@@ -259,7 +261,7 @@ void DataTilos::readLink(QXmlStreamReader& reader)
     }
     const QString lagText = values.value(QStringLiteral("Lag"));
     bool ok = false;
-    int lag = lagText.trimmed().toInt(&ok, 10);
+    int lag = basic::plainInteger(lagText.trimmed(), &ok, 10);
     if (!ok) {
         qDebug("<%s> WARNING: Unkown lag time format [%s]!", Q_FUNC_INFO, qPrintable(lagText));
         lag = 0;

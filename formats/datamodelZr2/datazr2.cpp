@@ -9,6 +9,8 @@
 
 #include <domainGeometry3D/geometryproject.h>
 
+#include <basic/filenumbers.h>
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
@@ -125,7 +127,7 @@ bool DataZr2::readTransformation(const QString& fileName, double& x, double& y, 
     QDataStream stream(&buffer);
     datamodelZri::setBinaryStreamSettings(stream);
     qint32 tag = 0;
-    stream >> tag;
+    basic::readPlainValues(stream, tag);
     if (stream.status() != QDataStream::Ok || tag != HeaderSection)
         return false;
     QString text;

@@ -1,5 +1,6 @@
 #include "zr2format.h"
 
+#include <basic/filenumbers.h>
 #include <geometry/sitelimits.h>
 
 #include <QJsonDocument>
@@ -52,8 +53,9 @@ bool parseTranslationText(const QString& text, geometry3D::Point& offset)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return false;
     const QJsonObject object = document.object();
-    offset = geometry3D::Point(object.value(translationX).toDouble(),
-        object.value(translationY).toDouble(), object.value(translationZ).toDouble());
+    offset = geometry3D::Point(basic::plainNumber(object.value(translationX)),
+        basic::plainNumber(object.value(translationY)),
+        basic::plainNumber(object.value(translationZ)));
     // A translation beyond any real site would carry every element of the model there.
     return geometry3D::withinSite(offset);
 }
@@ -78,9 +80,9 @@ AlignmentName parseAlignmentNameText(const QString& text)
     const QJsonObject object
         = QJsonDocument::fromJson(text.mid(jsonMarker().size()).toUtf8()).object();
     result.name = object.value(QStringLiteral("name")).toString();
-    result.totalLength = object.value(QStringLiteral("totalLength")).toDouble();
-    result.version = object.value(QStringLiteral("version")).toInt(1);
-    result.type = object.value(QStringLiteral("type")).toInt(1);
+    result.totalLength = basic::plainNumber(object.value(QStringLiteral("totalLength")));
+    result.version = basic::plainInteger(object.value(QStringLiteral("version")), 1);
+    result.type = basic::plainInteger(object.value(QStringLiteral("type")), 1);
     return result;
 }
 

@@ -36,6 +36,7 @@
 #include <basic/mathutils.h>
 #include <basic/textutils.h>
 
+#include <basic/filenumbers.h>
 #include <geometry/box2d.h>
 #include <geometry/obb.h>
 
@@ -134,7 +135,7 @@ private:
             value = T();
             return false;
         }
-        value = qFromBigEndian<T>(m_bytes + m_at);
+        value = basic::plainFromBigEndian<T>(m_bytes + m_at);
         m_at += qint64(sizeof(T));
         return true;
     }
@@ -150,7 +151,7 @@ private:
     {
         quint64 bits = 0;
         const bool read = take(bits);
-        std::memcpy(&value, &bits, sizeof value);
+        value = basic::plainFromBits<double>(bits);
         return read;
     }
 

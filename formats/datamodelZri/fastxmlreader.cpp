@@ -1,5 +1,7 @@
 #include "fastxmlreader.h"
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QTextCodec>
 
@@ -481,7 +483,7 @@ bool FastXmlReader::appendReference(const char*& from, const char* to)
     }
     const bool hex = reference.at(1) == 'x';
     bool ok = false;
-    const uint code = reference.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+    const uint code = basic::plainUnsigned(reference.mid(hex ? 2 : 1), &ok, hex ? 16 : 10);
     const bool digitsOnly = std::all_of(reference.begin() + (hex ? 2 : 1), reference.end(),
         [hex](char c) { return (c >= '0' && c <= '9') || (hex && std::isxdigit(uchar(c))); });
     if (!ok || !digitsOnly || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)

@@ -8,6 +8,8 @@
 #include <basic/packedstream.h>
 #include <basic/unitcatalog.h>
 
+#include <basic/filenumbers.h>
+
 #include <QIODevice>
 #include <QPair>
 #include <QtEndian>
@@ -60,7 +62,7 @@ bool textAt(const char* bytes, qint64 size, qint64& at, QString& text)
 {
     if (size - at < 4)
         return false;
-    const quint32 length = qFromBigEndian<quint32>(bytes + at);
+    const quint32 length = basic::plainFromBigEndian<quint32>(bytes + at);
     if (length != nullLength && (length % 2 != 0 || qint64(length) > size - at - 4))
         return false;
     at += 4;
@@ -70,7 +72,8 @@ bool textAt(const char* bytes, qint64 size, qint64& at, QString& text)
         text = QString(QLatin1String(""));
     } else {
         text = QString(int(length / 2), Qt::Uninitialized);
-        qFromBigEndian<char16_t>(bytes + at, length / 2, reinterpret_cast<char16_t*>(text.data()));
+        basic::plainFromBigEndian<char16_t>(
+            bytes + at, length / 2, reinterpret_cast<char16_t*>(text.data()));
         at += length;
     }
     return true;
@@ -132,7 +135,7 @@ qint64 StreamInput::left() const
 
 bool StreamInput::readCount(qint32& count, qint64 itemBytes)
 {
-    return read(count) && count >= 0 && count <= left() / itemBytes;
+    return read(count) && basic::fileCount(count, left() / itemBytes).has_value();
 }
 
 bool StreamInput::readString(QString& text)
@@ -156,7 +159,8 @@ bool StreamInput::readVariant(QVariant& value)
     if (!m_stream.device())
         return false;
     char head[4];
-    if (stream().device()->peek(head, 4) != 4 || !isValueType(qFromBigEndian<quint32>(head)))
+    if (stream().device()->peek(head, 4) != 4
+        || !isValueType(basic::plainFromBigEndian<quint32>(head)))
         return false;
     return read(value);
 }
@@ -168,7 +172,7 @@ bool StreamInput::lengthFits(int unit)
     char head[4];
     if (stream().device()->peek(head, 4) != 4)
         return false;
-    const quint32 length = qFromBigEndian<quint32>(head);
+    const quint32 length = basic::plainFromBigEndian<quint32>(head);
     return length == nullLength || (length % unit == 0 && qint64(length) <= left() - 4);
 }
 
@@ -201,7 +205,7 @@ RecordStatus readIdEntries(StreamInput& input, const char* bytes, qint64 size, T
     qint64 at = input.position();
     if (size - at < 4)
         return RecordStatus::CountTooLarge;
-    const qint32 count = qFromBigEndian<qint32>(bytes + at);
+    const qint32 count = basic::plainFromBigEndian<qint32>(bytes + at);
     at += 4;
     if (count < 0 || count > (size - at) / recordBytes::idEntryBytes)
         return RecordStatus::CountTooLarge;
@@ -210,7 +214,7 @@ RecordStatus readIdEntries(StreamInput& input, const char* bytes, qint64 size, T
         QString id;
         if (!textAt(bytes, size, at, id) || size - at < 4)
             return RecordStatus::Damaged;
-        ids.insert(qFromBigEndian<qint32>(bytes + at), std::move(id));
+        ids.insert(basic::plainFromBigEndian<qint32>(bytes + at), std::move(id));
         at += 4;
     }
     return input.stream().device()->seek(at) ? RecordStatus::Read : RecordStatus::Damaged;
@@ -455,10 +459,10 @@ int PropertyValueRecords::valuesAhead(qint32 objectIndex, int limit) const
         const char* at = m_bytes + position;
         const qint64 left = m_size - position;
         constexpr qint64 head = 4 + 4 + 4 + 1;
-        if (left < head || qFromBigEndian<qint32>(at + 4) != objectIndex || at[12] != 0)
+        if (left < head || basic::plainFromBigEndian<qint32>(at + 4) != objectIndex || at[12] != 0)
             break;
         qint64 bytes = head;
-        switch (qFromBigEndian<quint32>(at + 8)) {
+        switch (basic::plainFromBigEndian<quint32>(at + 8)) {
         case QMetaType::Bool:
             bytes += 1;
             break;
@@ -472,7 +476,7 @@ int PropertyValueRecords::valuesAhead(qint32 objectIndex, int limit) const
         case QMetaType::QString: {
             if (left < head + 4)
                 return count;
-            const quint32 length = qFromBigEndian<quint32>(at + head);
+            const quint32 length = basic::plainFromBigEndian<quint32>(at + head);
             bytes += 4 + (length == nullLength ? 0 : qint64(length));
             break;
         }
@@ -502,8 +506,9 @@ qint64 PropertyValueRecords::decode(
     using Decoded = model::ValueSlot::Decoded;
     const char* at = m_bytes + m_position;
     const qint64 left = m_size - m_position;
-    const auto number
-        = [](const char* from, auto zero) { return qFromBigEndian<decltype(zero)>(from); };
+    const auto number = [](const char* from, auto zero) {
+        return basic::plainFromBigEndian<decltype(zero)>(from);
+    };
     // Type position, object index, variant type and null flag.
     constexpr qint64 head = 4 + 4 + 4 + 1;
     if (left < head)
@@ -539,7 +544,7 @@ qint64 PropertyValueRecords::decode(
             return -1;
         const quint64 bits = number(at + bytes, quint64());
         value.kind = Decoded::Double;
-        std::memcpy(&value.number, &bits, sizeof value.number);
+        value.number = basic::plainFromBits<double>(bits);
         bytes += 8;
         break;
     }
@@ -561,7 +566,7 @@ qint64 PropertyValueRecords::decode(
         }
         value.text = QString(int(length / 2), Qt::Uninitialized);
         auto* units = reinterpret_cast<char16_t*>(value.text.data());
-        qFromBigEndian<char16_t>(at + bytes, length / 2, units);
+        basic::plainFromBigEndian<char16_t>(at + bytes, length / 2, units);
         bytes += length;
         break;
     }
@@ -601,15 +606,10 @@ RecordStatus readTextItems(StreamInput& input, const char* bytes, qint64 size, d
     if (!decodesInPlace(input, bytes, size))
         return readTextItems(input, addedRotation, positions, items);
     qint64 at = input.position();
-    const auto real = [](const char* from) {
-        const quint64 bits = qFromBigEndian<quint64>(from);
-        double value = 0.0;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    };
+    const auto real = [](const char* from) { return basic::plainFromBigEndian<double>(from); };
     if (size - at < 4)
         return RecordStatus::CountTooLarge;
-    const qint32 count = qFromBigEndian<qint32>(bytes + at);
+    const qint32 count = basic::plainFromBigEndian<qint32>(bytes + at);
     at += 4;
     if (count < 0 || count > (size - at) / recordBytes::textItemBytes)
         return RecordStatus::CountTooLarge;

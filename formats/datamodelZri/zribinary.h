@@ -5,6 +5,7 @@
 
 #include <basic/color.h>
 
+#include <basic/filenumbers.h>
 #include <geometry/point3d.h>
 
 #include <QByteArray>
@@ -123,8 +124,7 @@ public:
             if (m_bytes)
                 return readInPlace(value);
         }
-        stream() >> value;
-        return ok();
+        return basic::readPlainValue(stream(), value);
     }
 
     // A count of records of at least itemBytes each that the rest of the stream can hold.
@@ -154,7 +154,7 @@ private:
         using Stored = std::conditional_t<std::is_same_v<T, bool>, qint8,
             std::conditional_t<std::is_floating_point_v<T>, quint64, T>>;
         if (!ok()) {
-            stream() >> value;
+            basic::readPlainValue(stream(), value);
             return false;
         }
         const qint64 at = localPosition();
@@ -164,21 +164,13 @@ private:
             m_stream.setStatus(QDataStream::ReadPastEnd);
             return false;
         }
-        Stored stored;
-        if constexpr (sizeof(Stored) == 1)
-            stored = Stored(m_bytes[at]);
-        else
-            stored = qFromBigEndian<Stored>(m_bytes + at);
         m_at = at + qint64(sizeof(Stored));
-        if constexpr (std::is_same_v<T, bool>) {
-            value = stored != 0;
-        } else if constexpr (std::is_floating_point_v<T>) {
-            double real = 0.0;
-            std::memcpy(&real, &stored, sizeof real);
-            value = T(real);
-        } else {
-            value = T(stored);
-        }
+        if constexpr (std::is_same_v<T, bool>)
+            value = m_bytes[at] != 0;
+        else if constexpr (std::is_floating_point_v<T>)
+            value = T(basic::plainFromBigEndian<double>(m_bytes + at));
+        else
+            value = basic::plainFromBigEndian<T>(m_bytes + at);
         return true;
     }
 

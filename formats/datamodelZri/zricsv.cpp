@@ -17,6 +17,8 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -230,14 +232,14 @@ bool DataZri::importFileCSV(const QString& fileName)
             record.dataType = model::stringToDataType(dataTypes.at(column));
             switch (record.dataType) {
             case model::DataTypeLong:
-                record.value = cell.toLongLong();
+                record.value = basic::plainLong(cell);
                 break;
             case model::DataTypeInt:
-                record.value = cell.toInt();
+                record.value = basic::plainInteger(cell);
                 break;
             case model::DataTypeDouble:
             case model::DataTypeFloat:
-                record.value = cell.toDouble();
+                record.value = basic::plainNumber(cell);
                 break;
             default:
                 record.value = cell;

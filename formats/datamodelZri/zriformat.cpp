@@ -2,6 +2,8 @@
 
 #include <basic/unitcatalog.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
@@ -54,7 +56,7 @@ bool readPlainDouble(QStringView text, double& value)
     }
     for (int i = 0; i < text.size(); ++i)
         ascii[i] = char(text.at(i).unicode());
-    return std::from_chars(ascii, ascii + text.size(), value).ec == std::errc();
+    return basic::plainFromChars(ascii, ascii + text.size(), value).ec == std::errc();
 }
 
 // At most 18 digits cannot overflow.
@@ -99,7 +101,7 @@ double readDouble(QStringView text)
     if (readPlainDouble(text, plain))
         return plain;
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = basic::plainNumber(text.trimmed(), &ok);
     return ok ? value : 0.0;
 }
 
@@ -109,7 +111,7 @@ qint64 readLong(QStringView text)
     if (readPlainLong(text, plain))
         return plain;
     bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
+    const qint64 value = basic::plainLong(text.trimmed(), &ok);
     return ok ? value : 0;
 }
 
@@ -120,7 +122,7 @@ int readInt(QStringView text)
         && plain <= std::numeric_limits<int>::max())
         return int(plain);
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
+    const int value = basic::plainInteger(text.trimmed(), &ok);
     return ok ? value : 0;
 }
 
@@ -134,7 +136,7 @@ bool readUnsigned(QStringView text, uint& value)
         return true;
     }
     bool ok = false;
-    value = text.trimmed().toUInt(&ok);
+    value = basic::plainUnsigned(text.trimmed(), &ok);
     return ok;
 }
 

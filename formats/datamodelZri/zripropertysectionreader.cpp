@@ -14,6 +14,8 @@
 #include <model/propertysections.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QXmlStreamReader>
 #include <QtDebug>
 
@@ -432,7 +434,7 @@ template <typename Reader> void ZriPropertySectionReader::readPropSet(Reader& re
     const QStringList numbers = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& numberText : numbers) {
         bool ok = false;
-        const int number = numberText.toInt(&ok);
+        const int number = basic::plainInteger(numberText, &ok);
         const auto instance = m_instances.find(number);
         if (ok && instance != m_instances.end())
             store(instance.value(), instance->record.value, owner);

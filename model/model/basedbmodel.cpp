@@ -4,6 +4,8 @@
 #include "globalproject.h"
 #include "project.h"
 
+#include <basic/filenumbers.h>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -75,7 +77,7 @@ int BaseDbModel::setPropertyValue(
     }
     if (isNumericDataType(dataType)) {
         bool isNumber = false;
-        text.toDouble(&isNumber);
+        basic::plainNumber(text, &isNumber);
         if (!isNumber)
             return ValueReadOnly;
     }

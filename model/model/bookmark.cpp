@@ -5,6 +5,8 @@
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
 
+#include <basic/filenumbers.h>
+
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -32,7 +34,7 @@ TableColumnsBookmark readBookmark(QXmlStreamReader& reader, bool convertColumns)
     QString id = attributes.value(idAttribute).toString();
     if (id.isEmpty())
         id = basic::createId();
-    int type = attributes.value(typeAttribute).toInt();
+    int type = basic::plainInteger(attributes.value(typeAttribute));
     if (type == ITypedBookmark::KindAll)
         type = ITypedBookmark::KindGlobal;
     TableColumnsBookmark bookmark(id, attributes.value(nameAttribute).toString(), type);

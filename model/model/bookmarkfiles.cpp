@@ -9,6 +9,8 @@
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
 
+#include <basic/filenumbers.h>
+
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -164,7 +166,7 @@ int readPropertyTypeBookmarkFile(PropertyTypeBookmarkModel& model, const QString
             const QString typeText = attributes.value(QStringLiteral("type")).toString();
             current = std::make_unique<PropertyTypeBookmark>(id,
                 attributes.value(QStringLiteral("name")).toString(),
-                typeText.isEmpty() ? ITypedBookmark::KindGlobal : typeText.toInt());
+                typeText.isEmpty() ? ITypedBookmark::KindGlobal : basic::plainInteger(typeText));
         } else if (current && reader.isStartElement() && reader.name() == typeListElement) {
             const QXmlStreamAttributes attributes = reader.attributes();
             const int mask

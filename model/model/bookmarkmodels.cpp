@@ -11,6 +11,8 @@
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -271,7 +273,7 @@ void FilterBookmarkModel::readFile(const QString& path, int& status)
             const QXmlStreamAttributes attributes = reader.attributes();
             current
                 = new FilterBookmark(basic::createId(), attributes.value(nameAttribute).toString(),
-                    attributes.value(kindAttribute).toInt());
+                    basic::plainInteger(attributes.value(kindAttribute)));
         } else if (current && reader.isStartElement() && reader.name() == filterElement) {
             current->addFilter(readFilterCondition(reader.attributes()));
         } else if (current && reader.isEndElement() && reader.name() == filterBookmarkElement) {

@@ -5,6 +5,8 @@
 
 #include <basic/textutils.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDate>
 
 #include <cmath>
@@ -49,7 +51,7 @@ struct Accumulator
     {
         switch (representationOf(dataType)) {
         case Representation::Number:
-            minNumber = maxNumber = value.toDouble();
+            minNumber = maxNumber = basic::plainNumber(value);
             break;
         case Representation::Date:
             minDate = maxDate = value.toDate();
@@ -65,7 +67,7 @@ struct Accumulator
         bool widened = false;
         switch (representationOf(dataType)) {
         case Representation::Number:
-            widened = widen(minNumber, maxNumber, value.toDouble(), valueUnit);
+            widened = widen(minNumber, maxNumber, basic::plainNumber(value), valueUnit);
             break;
         case Representation::Date:
             widened = widen(minDate, maxDate, value.toDate(), valueUnit);
@@ -309,9 +311,9 @@ QString CommonProperties::getCommonValue(
     if (equal.contains(keyText)) {
         const QVariant value = equal.value(keyText);
         if (dataType == DataTypeLong || dataType == DataTypeInt)
-            return QString::number(value.toLongLong());
+            return QString::number(basic::plainLong(value));
         if (dataType == DataTypeDouble || dataType == DataTypeFloat)
-            return QString::number(value.toDouble(), 'g', 3);
+            return QString::number(basic::plainNumber(value), 'g', 3);
         return value.toString();
     }
     return differing.value(keyText);

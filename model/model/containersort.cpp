@@ -10,6 +10,8 @@
 #include <basic/progress.h>
 #include <basic/singletons.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QPair>
@@ -67,7 +69,7 @@ const IProperty* valueOf(IContainerObject* node)
 double numberOf(IContainerObject* node)
 {
     const IProperty* value = valueOf(node);
-    const double number = value ? value->getValue().toDouble() : 0.0;
+    const double number = value ? basic::plainNumber(value->getValue()) : 0.0;
     // Not-a-number would break the order; it sorts as a missing value.
     return std::isnan(number) ? 0.0 : number;
 }

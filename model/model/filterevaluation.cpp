@@ -5,6 +5,8 @@
 #include "formula.h"
 #include "project.h"
 
+#include <basic/filenumbers.h>
+
 #include <QDateTime>
 #include <QStringList>
 
@@ -115,7 +117,7 @@ bool FilterJudge::accepts(IContainerObject* node)
     }
     case Filter::FilterKindNumber: {
         const QVariant value = readValue(node);
-        const double number = value.toDouble();
+        const double number = basic::plainNumber(value);
         return anyNumberConditionMatches(value.isValid() ? &number : nullptr, m_items, m_tolerance);
     }
     case Filter::FilterKindDate: {

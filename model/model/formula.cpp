@@ -9,6 +9,8 @@
 #include <basic/progress.h>
 #include <basic/textutils.h>
 
+#include <basic/filenumbers.h>
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QLocale>
@@ -309,7 +311,8 @@ QVariant IProject::getPropertyValue(IContainerObject* node, const PropertyTypeKe
             return property->getValue();
         const QVariant value = property->getValue();
         if (floating)
-            return isNumber(value) ? QVariant(formatFormulaNumber(value.toDouble())) : value;
+            return isNumber(value) ? QVariant(formatFormulaNumber(basic::plainNumber(value)))
+                                   : value;
         return text;
     }
     if (!evaluate)
@@ -320,7 +323,7 @@ QVariant IProject::getPropertyValue(IContainerObject* node, const PropertyTypeKe
     if (isFormula(text)) {
         const QVariant result = evaluateAggregateFormula(property, node);
         if (asText && result.userType() == QMetaType::Double)
-            return formatFormulaNumber(result.toDouble());
+            return formatFormulaNumber(basic::plainNumber(result));
         return result;
     }
     const QVariant result = evaluateScriptFormula(property, node);
@@ -329,7 +332,7 @@ QVariant IProject::getPropertyValue(IContainerObject* node, const PropertyTypeKe
     if (dataType == DataTypeLong || dataType == DataTypeInt)
         return result.toString();
     if (floating && isNumber(result))
-        return formatFormulaNumber(result.toDouble());
+        return formatFormulaNumber(basic::plainNumber(result));
     return result;
 }
 
@@ -368,10 +371,10 @@ double IProject::valueOfElement(Element* element, const QString& name, int dataT
         return 0.0;
     const QString text = property->toString();
     if (text.startsWith(SumLinked))
-        return evaluateSumLinked(element, property->getPropertyTypeKey(), text).toDouble();
+        return basic::plainNumber(evaluateSumLinked(element, property->getPropertyTypeKey(), text));
     if (text.startsWith(QLatin1Char('=')))
-        return evaluateScriptFormula(property, element).toDouble();
-    return property->getValue().toDouble();
+        return basic::plainNumber(evaluateScriptFormula(property, element));
+    return basic::plainNumber(property->getValue());
 }
 
 // Walks the model tree; the formulas of the values it sums hold the formula guard.
@@ -412,7 +415,7 @@ void IProject::addAverageParts(IContainer* container, const QString& name, int d
         if (!element || isVisible(element) <= 0)
             continue;
         if (IProperty* property = getProperty(child, name, dataType, inherited, nullptr)) {
-            sum += property->getValue().toDouble();
+            sum += basic::plainNumber(property->getValue());
             ++count;
         }
     }
@@ -467,7 +470,7 @@ void IProject::minMaxValues(IContainer* container, const QString& name, int data
         if (!element || isVisible(element) <= 0)
             continue;
         if (IProperty* property = getProperty(child, name, dataType, inherited, nullptr)) {
-            const double value = property->getValue().toDouble();
+            const double value = basic::plainNumber(property->getValue());
             min = qMin(min, value);
             max = qMax(max, value);
         }
@@ -516,7 +519,7 @@ QVariant IProject::evaluateSumLinked(
             return QStringLiteral("ERROR: %1 [%2/%3] [%4]")
                 .arg(error, linkedObject->getName(), linkedObject->getID(), script);
         }
-        sum += value.toDouble();
+        sum += basic::plainNumber(value);
     }
     return sum;
 }
@@ -555,7 +558,7 @@ QVariant IProject::evaluateFormula(
     QString error;
     if (!runScript(expanded, result, error, expression))
         return errorText(error, expanded);
-    return result.toDouble();
+    return basic::plainNumber(result);
 }
 
 // Expands the placeholders of a formula, whose evaluation holds the formula guard.
@@ -669,7 +672,7 @@ QString toScriptValue(const QVariant& value)
     case QMetaType::Double:
     case QMetaType::Float:
         // The shortest text that reads back as the same number.
-        if (std::isfinite(value.toDouble()))
+        if (std::isfinite(basic::plainNumber(value)))
             return value.toString();
         break;
     default:

@@ -9,6 +9,8 @@
 #include <basic/serializable.h>
 #include <basic/wholefile.h>
 
+#include <basic/filenumbers.h>
+
 #include <QLocale>
 #include <QSet>
 #include <QTextStream>
@@ -71,9 +73,9 @@ bool looksLikeFormula(const QString& text)
         && first != QLatin1Char('@') && first != QLatin1Char('\t') && first != QLatin1Char('\r'))
         return false;
     bool number = false;
-    QLocale::c().toDouble(text, &number);
+    basic::plainLocaleNumber(QLocale::c(), text, &number);
     if (!number)
-        QLocale().toDouble(text, &number);
+        basic::plainLocaleNumber(QLocale(), text, &number);
     return !number;
 }
 

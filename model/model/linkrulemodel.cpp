@@ -8,6 +8,8 @@
 #include "projectservices.h"
 #include "property.h"
 
+#include <basic/filenumbers.h>
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -434,7 +436,7 @@ bool LinkRuleModel::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     const int column = index.column();
     if (role == Qt::CheckStateRole && column == ColumnActive) {
-        const bool active = value.toInt() == Qt::Checked;
+        const bool active = basic::plainInteger(value) == Qt::Checked;
         if (active == rule->isActive())
             return false;
         rule->setActive(active);

@@ -13,6 +13,8 @@
 #include <basic/textutils.h>
 #include <basic/unitcatalog.h>
 
+#include <basic/filenumbers.h>
+
 #include <QSet>
 #include <QVector>
 #include <QXmlStreamReader>
@@ -124,13 +126,13 @@ QVariant recordValue(int dataType, const QString& text)
     case DataTypeAnyURI:
         return text;
     case DataTypeLong:
-        return text.toLongLong();
+        return basic::plainLong(text);
     case DataTypeInt:
-        return text.toInt();
+        return basic::plainInteger(text);
     case DataTypeDouble:
-        return text.toDouble();
+        return basic::plainNumber(text);
     case DataTypeFloat:
-        return text.toFloat();
+        return basic::plainFloat(text);
     case DataTypeBoolean:
         return basic::toBool(text);
     case DataTypeDate:

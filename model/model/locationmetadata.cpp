@@ -2,6 +2,8 @@
 
 #include <basic/unitcatalog.h>
 
+#include <basic/filenumbers.h>
+
 #include <QLocale>
 #include <QVector>
 
@@ -53,7 +55,7 @@ QVariantList listValue(const QVariantMap& map, const QString& key)
 bool readCoordinate(const QVariant& item, double& value)
 {
     bool ok = false;
-    const double number = item.toDouble(&ok);
+    const double number = basic::plainNumber(item, &ok);
     if (!ok || !std::isfinite(number))
         return false;
     value = number;
@@ -86,7 +88,7 @@ int dataTypeFromVariant(const QVariant& value)
 {
     const QString text = value.toString();
     bool ok = false;
-    const int code = text.toInt(&ok);
+    const int code = basic::plainInteger(text, &ok);
     return ok ? code : stringToDataType(text);
 }
 

@@ -14,6 +14,8 @@
 #include <basic/serializable.h>
 #include <basic/textutils.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -78,7 +80,7 @@ QString tableValue(const PropertyTypeKey& key, const QVariant& value)
 {
     const int dataType = key.getDataType();
     if ((dataType == DataTypeDouble || dataType == DataTypeFloat) && isNumber(value))
-        return fixedNumber(value.toDouble());
+        return fixedNumber(basic::plainNumber(value));
     if (dataType == DataTypeAnyURI && isLinkAddress(value.toString()))
         return link(value.toString(), value.toString(), false);
     return htmlEscaped(value.toString()).replace(QLatin1Char('\n'), QLatin1String("<br>"));
@@ -344,7 +346,7 @@ QString ObjectInfoModel::fillPlaceholders(IContainerObject* node, const QString&
             : nullptr;
         QString replacement;
         if (value && (dataType == DataTypeDouble || dataType == DataTypeFloat))
-            replacement = fixedNumber(value->getValue().toDouble());
+            replacement = fixedNumber(basic::plainNumber(value->getValue()));
         else if (value)
             replacement = htmlEscaped(value->toString());
         replacements.insert(placeholder, replacement);
@@ -365,7 +367,8 @@ QString ObjectInfoModel::renderTemplate(
         if (parts.size() < 2)
             continue;
         // A width that is no number means no shortening.
-        const int width = parts.size() >= 3 ? parts.at(2).toInt() : DefaultPlaceholderWidth;
+        const int width
+            = parts.size() >= 3 ? basic::plainInteger(parts.at(2)) : DefaultPlaceholderWidth;
         const int dataType = stringToDataType(parts.at(1));
         QString value;
         if (parts.at(0) == GlobalProjectName) {

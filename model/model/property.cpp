@@ -1,5 +1,7 @@
 #include "property.h"
 
+#include <basic/filenumbers.h>
+
 #include <basic/textutils.h>
 
 namespace model {
@@ -81,9 +83,9 @@ QString IProperty::toString() const
     const QVariant value = getValue();
     switch (value.userType()) {
     case QMetaType::Double:
-        return basic::fifteenDigitText(value.toDouble());
+        return basic::fifteenDigitText(basic::plainNumber(value));
     case QMetaType::Float:
-        return QString::number(value.toFloat(), 'g', 6);
+        return QString::number(basic::plainFloat(value), 'g', 6);
     case QMetaType::QDate:
         return value.toDate().toString(Qt::ISODate);
     case QMetaType::QDateTime: {

@@ -8,6 +8,8 @@
 #include <basic/textutils.h>
 #include <basic/unitcatalog.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
@@ -136,20 +138,20 @@ QVariant valueFromText(int dataType, const QString& text, const IdMapping& mappi
     case DataTypeLong: {
         if (formula)
             return text;
-        const qint64 number = text.toLongLong(&ok);
+        const qint64 number = basic::plainLong(text, &ok);
         return ok ? number : qint64(0);
     }
     case DataTypeInt: {
         if (formula)
             return text;
-        const int number = text.toInt(&ok);
+        const int number = basic::plainInteger(text, &ok);
         return ok ? number : 0;
     }
     case DataTypeDouble:
     case DataTypeFloat: {
         if (formula)
             return text;
-        const double number = text.toDouble(&ok);
+        const double number = basic::plainNumber(text, &ok);
         return ok ? number : 0.0;
     }
     case DataTypeDate:

@@ -7,6 +7,8 @@
 #include <basic/serializable.h>
 #include <basic/textutils.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,7 +50,7 @@ QString measuresText(const QString& text)
     QStringList numbers;
     for (const QString& part : text.split(QLatin1Char(';'))) {
         bool ok = false;
-        const double number = part.trimmed().toDouble(&ok);
+        const double number = basic::plainNumber(part.trimmed(), &ok);
         if (!ok || !std::isfinite(number))
             return QString();
         numbers << measureText(number);
@@ -67,7 +69,7 @@ QString valueText(const QVariant& value, int dataType, bool measured)
     case DataTypeDouble:
     case DataTypeFloat: {
         bool ok = false;
-        const double number = value.toDouble(&ok);
+        const double number = basic::plainNumber(value, &ok);
         return ok ? measureText(number) : htmlText(value.toString());
     }
     case DataTypeAnyURI: {
@@ -115,7 +117,7 @@ QString jsonText(const QJsonValue& value)
 {
     switch (value.type()) {
     case QJsonValue::Double:
-        return listNumber(value.toDouble());
+        return listNumber(basic::plainNumber(value));
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::String:

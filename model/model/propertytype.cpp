@@ -5,6 +5,8 @@
 
 #include <basic/singletons.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSet>
@@ -226,7 +228,7 @@ bool isPlainNumber(const QVariant& value)
 bool isNumber(const QVariant& value)
 {
     bool ok = false;
-    value.toDouble(&ok);
+    basic::plainNumber(value, &ok);
     return ok;
 }
 
@@ -479,16 +481,16 @@ IProperty* PropertyType::createProperty(const QVariant& value)
         return new PropertyString(value.toString(), this);
     case DataTypeLong:
         return formula() ? source(new PropertyLongSource(0, this))
-                         : new PropertyLong(value.toLongLong(), this);
+                         : new PropertyLong(basic::plainLong(value), this);
     case DataTypeInt:
         return formula() ? source(new PropertyIntSource(0, this))
-                         : new PropertyInt(value.toInt(), this);
+                         : new PropertyInt(basic::plainInteger(value), this);
     case DataTypeDouble:
         return formula() ? source(new PropertyDoubleSource(0.0, this))
-                         : new PropertyDouble(value.toDouble(), this);
+                         : new PropertyDouble(basic::plainNumber(value), this);
     case DataTypeFloat:
         return formula() ? source(new PropertyFloatSource(0.0f, this))
-                         : new PropertyFloat(value.toFloat(), this);
+                         : new PropertyFloat(basic::plainFloat(value), this);
     case DataTypeBoolean:
         return new PropertyBool(value.toBool(), this);
     case DataTypeDate:
@@ -515,16 +517,16 @@ IProperty* PropertyType::createColorProperty(
         property = new PropertyStringColor(value.toString(), this);
         break;
     case DataTypeLong:
-        property = new PropertyLongColor(value.toLongLong(), this);
+        property = new PropertyLongColor(basic::plainLong(value), this);
         break;
     case DataTypeInt:
-        property = new PropertyIntColor(value.toInt(), this);
+        property = new PropertyIntColor(basic::plainInteger(value), this);
         break;
     case DataTypeDouble:
-        property = new PropertyDoubleColor(value.toDouble(), this);
+        property = new PropertyDoubleColor(basic::plainNumber(value), this);
         break;
     case DataTypeFloat:
-        property = new PropertyFloatColor(value.toFloat(), this);
+        property = new PropertyFloatColor(basic::plainFloat(value), this);
         break;
     case DataTypeBoolean:
         property = new PropertyBoolColor(value.toBool(), this);

@@ -4,6 +4,8 @@
 
 #include <basic/errorcode.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -37,7 +39,7 @@ double lagNumber(const QString& text)
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double number = c.toDouble(text.trimmed(), &ok);
+    const double number = basic::plainLocaleNumber(c, text.trimmed(), &ok);
     return ok && std::isfinite(number) ? number : 0.0;
 }
 
@@ -146,8 +148,8 @@ bool LagInfo::readXml(const QXmlStreamReader& reader)
         return false;
     const QXmlStreamAttributes attributes = reader.attributes();
     // A missing or malformed attribute reads as 0, as the conversions answer.
-    unit = attributes.value(unitAttribute).toInt();
-    type = attributes.value(typeAttribute).toInt();
+    unit = basic::plainInteger(attributes.value(unitAttribute));
+    type = basic::plainInteger(attributes.value(typeAttribute));
     value = lagNumber(attributes.value(valueAttribute).toString());
     workingTime = attributes.value(workingTimeAttribute) == QLatin1String("1");
     return true;

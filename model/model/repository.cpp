@@ -4,6 +4,8 @@
 
 #include <basic/progress.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -27,7 +29,7 @@ QList<int> sortedKeys(const QList<int>& keys)
 bool scaledValue(const QVariant& value, int scale, int& result)
 {
     bool ok = false;
-    const double scaled = value.toDouble(&ok) * scale;
+    const double scaled = basic::plainNumber(value, &ok) * scale;
     if (!ok || std::isnan(scaled))
         return false;
     const double truncated = std::trunc(scaled);

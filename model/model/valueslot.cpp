@@ -1,5 +1,7 @@
 #include "valueslot.h"
 
+#include <basic/filenumbers.h>
+
 #include "property.h"
 #include "propertytype.h"
 
@@ -96,7 +98,7 @@ ValueSlot ValueSlot::plain(int typeIndex, PropertyType* type, const QVariant& va
         ValueSlot slot;
         slot.m_typeIndex = typeIndex;
         slot.m_kind = Float;
-        slot.m_payload.real = value.toFloat();
+        slot.m_payload.real = basic::plainFloat(value);
         type->attachValue();
         return slot;
     }
@@ -104,13 +106,13 @@ ValueSlot ValueSlot::plain(int typeIndex, PropertyType* type, const QVariant& va
         decoded.flag = value.toBool();
         break;
     case DataTypeLong:
-        decoded.integer = value.toLongLong();
+        decoded.integer = basic::plainLong(value);
         break;
     case DataTypeInt:
-        decoded.whole = value.toInt();
+        decoded.whole = basic::plainInteger(value);
         break;
     case DataTypeDouble:
-        decoded.number = value.toDouble();
+        decoded.number = basic::plainNumber(value);
         break;
     default:
         decoded.text = value.toString();

@@ -8,6 +8,7 @@
 #include "materialmodel.h"
 #include "selectionsetscontainer.h"
 
+#include <basic/filenumbers.h>
 #include <basic/textutils.h>
 #include <basicGui/promptservice.h>
 #include <model/idmapping.h>
@@ -295,7 +296,7 @@ void ColorSchemeModel::colorCodeByInterval(const QList<GeometricElement*>& eleme
     if (!(width > 0.0))
         return;
     colorCode(elements, propertyName, dataType, [width](const model::IProperty& value) {
-        const double i = std::floor(value.getValue().toDouble() / width);
+        const double i = std::floor(basic::plainNumber(value.getValue()) / width);
         // Adding 0 turns a lower bound of -0 into 0.
         return QString::asprintf("[%.3f/%.3f]", i * width + 0.0, (i + 1.0) * width + 0.0);
     });

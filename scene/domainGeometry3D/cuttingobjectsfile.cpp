@@ -4,6 +4,7 @@
 #include "geometriccontainer.h"
 #include "surface.h"
 
+#include <basic/filenumbers.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
@@ -293,7 +294,7 @@ private:
 
     static void readLineAttributes(const QXmlStreamAttributes& attributes, CuttingLine& line)
     {
-        line.setMode(attributes.value(QLatin1String("mode")).toInt());
+        line.setMode(basic::plainInteger(attributes.value(QLatin1String("mode"))));
         line.setDistance(readNumber(attributes, QStringLiteral("dist")));
     }
 

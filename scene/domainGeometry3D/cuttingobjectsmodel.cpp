@@ -4,6 +4,7 @@
 #include "geometriccontainer.h"
 #include "surface.h"
 
+#include <basic/filenumbers.h>
 #include <basic/textutils.h>
 
 #include <QColor>
@@ -385,7 +386,7 @@ bool CuttingObjectsModel::setDistance(
     if (text.trimmed().endsWith(QLatin1Char('%')))
         return false;
     bool ok = false;
-    const double distance = text.trimmed().toDouble(&ok);
+    const double distance = basic::plainNumber(text.trimmed(), &ok);
     if (!ok || !(distance >= 0.0 && distance <= line.getStart().distance(line.getEnd())))
         return false;
     // Adding zero turns a negative zero into zero.

@@ -11,6 +11,7 @@
 #include "surface.h"
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 #include <basic/mathutils.h>
 #include <basic/textutils.h>
 #include <geometry/pointlist.h>
@@ -83,7 +84,7 @@ double number(const QXmlStreamReader& reader, const char* attribute)
 // 0 when missing or unreadable.
 quint32 index(const QXmlStreamReader& reader, const char* attribute)
 {
-    return reader.attributes().value(QLatin1String(attribute)).toUInt();
+    return basic::plainUnsigned(reader.attributes().value(QLatin1String(attribute)));
 }
 
 geometry3D::Point point(const QXmlStreamReader& reader)

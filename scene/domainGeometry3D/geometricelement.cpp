@@ -1,5 +1,7 @@
 #include "geometricelement.h"
 
+#include <basic/filenumbers.h>
+
 #include "material.h"
 #include "surface.h"
 
@@ -271,8 +273,8 @@ QVector<geometry3D::Point> GeometricElement::pointsFromVariantList(const QVarian
     QVector<geometry3D::Point> points;
     points.reserve(coordinates.size() / 3);
     for (int i = 0; i + 2 < coordinates.size(); i += 3) {
-        points.append(geometry3D::Point(coordinates.at(i).toDouble(),
-            coordinates.at(i + 1).toDouble(), coordinates.at(i + 2).toDouble()));
+        points.append(geometry3D::Point(basic::plainNumber(coordinates.at(i)),
+            basic::plainNumber(coordinates.at(i + 1)), basic::plainNumber(coordinates.at(i + 2))));
     }
     return points;
 }

@@ -1,5 +1,7 @@
 #include "linelist.h"
 
+#include <basic/filenumbers.h>
+
 #include <cstring>
 
 namespace domainGeometry3D {
@@ -10,9 +12,7 @@ constexpr int headerBytes = 8;
 
 quint32 headerValue(const QByteArray& bytes, int at)
 {
-    quint32 value = 0;
-    std::memcpy(&value, bytes.constData() + at, sizeof value);
-    return value;
+    return basic::plainFromBytes<quint32>(bytes.constData() + at);
 }
 
 void setHeaderValue(QByteArray& bytes, int at, quint32 value)

@@ -2,6 +2,7 @@
 
 #include "gausskrueger.h"
 
+#include <basic/filenumbers.h>
 #include <basic/progress.h>
 
 #include <geometry/sitelimits.h>
@@ -89,7 +90,7 @@ void readBox(const QXmlStreamReader& reader, geometry3D::BoundingBox& box)
 bool siteNumbers(const QVariantList& values, double* numbers)
 {
     for (int i = 0; i < values.size(); ++i) {
-        numbers[i] = values.at(i).toDouble();
+        numbers[i] = basic::plainNumber(values.at(i));
         if (!geometry3D::withinSite(numbers[i]))
             return false;
     }

@@ -1,5 +1,6 @@
 #include "material.h"
 
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
 
@@ -63,8 +64,8 @@ bool readColour(const QVariantMap& map, const QString& key, float alpha, basic::
         return false;
     const QVariantList list = it->toList();
     if (list.size() >= 3) {
-        colour = basic::Color4(unitValue(list[0].toDouble()), unitValue(list[1].toDouble()),
-            unitValue(list[2].toDouble()), alpha);
+        colour = basic::Color4(unitValue(basic::plainNumber(list[0])),
+            unitValue(basic::plainNumber(list[1])), unitValue(basic::plainNumber(list[2])), alpha);
     }
     return true;
 }
@@ -99,7 +100,7 @@ void writeValue(QXmlStreamWriter& writer, const QString& name, float value)
 
 double attributeNumber(const QXmlStreamReader& reader, const QString& name)
 {
-    return reader.attributes().value(name).toDouble();
+    return basic::plainNumber(reader.attributes().value(name));
 }
 
 basic::Color4 readColour(const QXmlStreamReader& reader, float alpha)
@@ -310,12 +311,12 @@ bool Material::fromVariantMap(const QVariantMap& map)
     bool found = false;
     const auto tran = map.constFind(QStringLiteral("tran"));
     if (tran != map.constEnd()) {
-        m_transparency = unitValue(tran->toDouble());
+        m_transparency = unitValue(basic::plainNumber(*tran));
         found = true;
     }
     const auto shin = map.constFind(QStringLiteral("shin"));
     if (shin != map.constEnd()) {
-        m_shininess = finiteShininess(shin->toDouble());
+        m_shininess = finiteShininess(basic::plainNumber(*shin));
         found = true;
     }
     const float alpha = 1.0f - m_transparency;

@@ -8,6 +8,7 @@
 #include "material.h"
 #include "modelrootcontainer.h"
 
+#include <basic/filenumbers.h>
 #include <basic/mathutils.h>
 #include <model/repository.h>
 
@@ -44,7 +45,7 @@ QString colourText(const basic::Color4& colour)
 // finite number.
 bool toColourStep(const QString& text, float& component)
 {
-    const double step = std::trunc(text.toDouble() * 255.0 + 0.5) / 255.0;
+    const double step = std::trunc(basic::plainNumber(text) * 255.0 + 0.5) / 255.0;
     if (!(std::abs(step) <= double(std::numeric_limits<float>::max())))
         return false;
     component = float(step);
@@ -381,7 +382,7 @@ bool MaterialModel::setData(const QModelIndex& index, const QVariant& value, int
         accepted = setColour(material, index.column(), value, role);
         break;
     case ColumnTransparency: {
-        const float transparency = value.toFloat();
+        const float transparency = basic::plainFloat(value);
         accepted = transparency != material->getTransparency() && transparency >= 0.0f
             && transparency <= 1.0f;
         if (accepted)
@@ -389,7 +390,7 @@ bool MaterialModel::setData(const QModelIndex& index, const QVariant& value, int
         break;
     }
     case ColumnShininess: {
-        const float shininess = value.toFloat();
+        const float shininess = basic::plainFloat(value);
         accepted = shininess != material->getShininess();
         if (accepted)
             material->setShininess(shininess);

@@ -6,6 +6,8 @@
 #include <geometry/sitelimits.h>
 #include <model/idmapping.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDataStream>
 #include <QRegularExpression>
 #include <QVariantList>
@@ -100,7 +102,7 @@ double attributeNumber(
 
 int attributeIndex(const QXmlStreamAttributes& attributes, const QString& name)
 {
-    return attributes.hasAttribute(name) ? attributes.value(name).toInt() : -1;
+    return attributes.hasAttribute(name) ? basic::plainInteger(attributes.value(name)) : -1;
 }
 
 // One segment of the binary section, its references as read.
@@ -119,21 +121,21 @@ struct BinarySegment
 // False for a type outside 0 to 3 or a short stream.
 bool readBinarySegment(QDataStream& stream, BinarySegment& segment)
 {
-    stream >> segment.type;
+    basic::readPlainValues(stream, segment.type);
     switch (segment.type) {
     case Segment::TypeUndefined:
         break;
     case Segment::TypeLine:
-        stream >> segment.start >> segment.end >> segment.length;
+        basic::readPlainValues(stream, segment.start, segment.end, segment.length);
         break;
     case Segment::TypeCurve:
-        stream >> segment.start >> segment.end >> segment.center >> segment.intersection
-            >> segment.length >> segment.radius;
+        basic::readPlainValues(stream, segment.start, segment.end, segment.center,
+            segment.intersection, segment.length, segment.radius);
         segment.radiusEnd = segment.radius;
         break;
     case Segment::TypeSpiral:
-        stream >> segment.start >> segment.end >> segment.intersection >> segment.length
-            >> segment.radius >> segment.radiusEnd;
+        basic::readPlainValues(stream, segment.start, segment.end, segment.intersection,
+            segment.length, segment.radius, segment.radiusEnd);
         break;
     default:
         return false;
@@ -161,10 +163,10 @@ bool ObjectAlignment::fromVariantMap(const QVariantMap& map)
 {
     const auto totalLength = map.constFind(totalLengthKey);
     if (totalLength != map.cend())
-        m_totalLength = totalLength->toDouble();
+        m_totalLength = basic::plainNumber(*totalLength);
     const auto stationStart = map.constFind(stationStartKey);
     if (stationStart != map.cend())
-        m_stationStart = stationStart->toDouble();
+        m_stationStart = basic::plainNumber(*stationStart);
     return totalLength != map.cend() || stationStart != map.cend();
 }
 
@@ -213,26 +215,26 @@ bool ObjectAlignment::geometryFromVariantMap(const QVariantMap& map)
         const int n = values.size();
         if (n < 3)
             return false;
-        points.add(
-            values.at(n - 3).toDouble(), values.at(n - 2).toDouble(), values.at(n - 1).toDouble());
+        points.add(basic::plainNumber(values.at(n - 3)), basic::plainNumber(values.at(n - 2)),
+            basic::plainNumber(values.at(n - 1)));
     }
 
     QVector<int> numbers;
     for (const QVariant& value : map.value(polylineListKey).toList())
-        numbers.append(value.toInt());
+        numbers.append(basic::plainInteger(value));
 
     QVector<AlignmentSegmentRecord> records;
     for (const QVariant& value : map.value(segmentListKey).toList()) {
         const QVariantMap entry = value.toMap();
         AlignmentSegmentRecord record;
         record.type = entry.value(typeKey).toString();
-        record.start = entry.value(startKey, -1).toInt();
-        record.end = entry.value(endKey, -1).toInt();
-        record.center = entry.value(centerKey, -1).toInt();
-        record.intersect = entry.value(intersectKey, -1).toInt();
-        record.length = entry.value(lengthKey).toDouble();
-        record.radius = entry.value(radiusKey).toDouble();
-        record.radiusEnd = entry.value(radiusEndKey).toDouble();
+        record.start = basic::plainInteger(entry.value(startKey, -1));
+        record.end = basic::plainInteger(entry.value(endKey, -1));
+        record.center = basic::plainInteger(entry.value(centerKey, -1));
+        record.intersect = basic::plainInteger(entry.value(intersectKey, -1));
+        record.length = basic::plainNumber(entry.value(lengthKey));
+        record.radius = basic::plainNumber(entry.value(radiusKey));
+        record.radiusEnd = basic::plainNumber(entry.value(radiusEndKey));
         records.append(record);
     }
     buildFromLists(points, keptPolylineNumbers(numbers, points.size()), records);
@@ -343,7 +345,7 @@ bool readAlignmentPolylineXml(QXmlStreamReader& reader, int pointCount, QVector<
                                    .split(whiteSpace, Qt::KeepEmptyParts);
     QVector<int> read;
     for (const QString& piece : pieces)
-        read.append(piece.toInt());
+        read.append(basic::plainInteger(piece));
     const QVector<int> kept = keptPolylineNumbers(read, pointCount);
     if (pieces.size() < 2 || kept.size() < 2)
         return false;
@@ -376,7 +378,7 @@ bool ObjectAlignment::readBinary(QDataStream& stream)
     // stream can hold count records of the size.
     const auto readHeader = [&](qint32 expectedTag, qint64 recordBytes, qint32& count) {
         qint32 tag = 0;
-        stream >> tag >> count;
+        basic::readPlainValues(stream, tag, count);
         return ok() && tag == expectedTag && streamCanHold(stream, count, recordBytes);
     };
 
@@ -398,7 +400,7 @@ bool ObjectAlignment::readBinary(QDataStream& stream)
     QVector<quint32> polyline;
     for (qint32 i = 0; i < polylineCount; ++i) {
         qint32 index = 0;
-        stream >> index;
+        basic::readPlainValues(stream, index);
         if (!ok())
             return false;
         if (index >= 0 && index < vertexCount)

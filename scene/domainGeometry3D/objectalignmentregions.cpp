@@ -1,5 +1,6 @@
 #include "objectalignment.h"
 
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 
 #include <geometry/sitelimits.h>
@@ -75,7 +76,7 @@ bool readRegion(QXmlStreamReader& reader, AlignmentRegion& region, int& rangesBe
         } else if (name == QLatin1String("color")) {
             region.color = xqtgl::colorFromText(reader.readElementText());
         } else if (name == QLatin1String("value")) {
-            region.value = reader.readElementText().toDouble();
+            region.value = basic::plainNumber(reader.readElementText());
         } else if (name == QLatin1String("rangeList")) {
             readRangeList(reader, region, rangesBeyondSite);
         }

@@ -3,6 +3,7 @@
 #include "material.h"
 #include "streamcheck.h"
 
+#include <basic/filenumbers.h>
 #include <basic/singletons.h>
 
 #include <geometry/pointlist.h>
@@ -94,8 +95,8 @@ LineList linesOfPairs(quint32 vertexCount, ForEachPair forEachPair)
 // The value at bytes, in the stream's byte order.
 template <typename T> T streamValue(const QDataStream& stream, const char* bytes)
 {
-    return stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<T>(bytes)
-                                                        : qFromLittleEndian<T>(bytes);
+    return stream.byteOrder() == QDataStream::BigEndian ? basic::plainFromBigEndian<T>(bytes)
+                                                        : basic::plainFromLittleEndian<T>(bytes);
 }
 
 // The curves of a drawing become tens of thousands of short sets of lines, most of them with
@@ -374,7 +375,7 @@ bool ObjectLines::readFromStream(QDataStream& stream)
     auto ok = [&stream] { return stream.status() == QDataStream::Ok; };
 
     qint32 vertexCount = 0;
-    stream >> vertexCount;
+    basic::readPlainValues(stream, vertexCount);
     if (!ok() || !streamCanHold(stream, vertexCount, pointBytes))
         return false;
     QVector<geometry3D::Point> vertices;
@@ -391,7 +392,7 @@ bool ObjectLines::readFromStream(QDataStream& stream)
         return false;
 
     qint32 lineCount = 0;
-    stream >> lineCount;
+    basic::readPlainValues(stream, lineCount);
     if (!ok() || !streamCanHold(stream, lineCount, lineBytes))
         return false;
     LineList lines;
@@ -424,7 +425,8 @@ bool ObjectLines::readFromStream(QDataStream& stream, const char* bytes, qint64 
     const bool bigEndian = stream.byteOrder() == QDataStream::BigEndian;
     auto value = [bigEndian, bytes](qint64 at, auto type) {
         using T = decltype(type);
-        return bigEndian ? qFromBigEndian<T>(bytes + at) : qFromLittleEndian<T>(bytes + at);
+        return bigEndian ? basic::plainFromBigEndian<T>(bytes + at)
+                         : basic::plainFromLittleEndian<T>(bytes + at);
     };
     // A count cut off ends the stream; one that the rest of the bytes cannot hold is refused
     // before its records, as the stream refuses it.
@@ -580,8 +582,8 @@ bool ObjectLines::geometryFromVariantMap(const QVariantMap& map)
     const QVariantList lineList = map.value(lineListKey).toList();
     LineList lines;
     for (int i = 0; i + 1 < lineList.size(); i += 2) {
-        const int first = list.mergedIndex(lineList.at(i).toInt());
-        const int second = list.mergedIndex(lineList.at(i + 1).toInt());
+        const int first = list.mergedIndex(basic::plainInteger(lineList.at(i)));
+        const int second = list.mergedIndex(basic::plainInteger(lineList.at(i + 1)));
         if (first >= 0 && second >= 0 && first != second)
             lines.append(quint32(first), quint32(second));
     }

@@ -4,6 +4,8 @@
 
 #include <xqtglData/renderobjects.h>
 
+#include <basic/filenumbers.h>
+
 #include <QVariantList>
 
 #include <memory>
@@ -66,8 +68,8 @@ bool ObjectPoint::geometryFromVariantMap(const QVariantMap& map)
     const QVariantList vertex = map.value(QStringLiteral("vertex")).toList();
     if (vertex.size() != 3)
         return false;
-    setPoint(geometry3D::Point(
-        vertex.at(0).toDouble(), vertex.at(1).toDouble(), vertex.at(2).toDouble()));
+    setPoint(geometry3D::Point(basic::plainNumber(vertex.at(0)), basic::plainNumber(vertex.at(1)),
+        basic::plainNumber(vertex.at(2))));
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include <xqtglData/renderobjects.h>
 
+#include <basic/filenumbers.h>
+
 #include <QVariantList>
 
 #include <algorithm>
@@ -64,7 +66,7 @@ bool siteAngle(const QVariant& value, double& angle)
     if (value.userType() == QMetaType::QString)
         return geometry3D::readOptionalSiteNumber(value.toString(), angle);
     bool ok = false;
-    const double read = value.toDouble(&ok);
+    const double read = basic::plainNumber(value, &ok);
     if (ok && !geometry3D::withinSite(read))
         return false;
     angle = ok ? read : 0.0;
@@ -311,7 +313,7 @@ bool ObjectText::geometryFromVariantMap(const QVariantMap& map)
         // A missing index names no vertex, rather than reading as vertex 0.
         if (!fields.contains(vertexIndexKey))
             continue;
-        const int given = fields.value(vertexIndexKey).toInt();
+        const int given = basic::plainInteger(fields.value(vertexIndexKey));
         const int added = given >= 0 && given < listed.size() ? listed.at(given) : -1;
         const int vertex = added < 0 ? -1 : list.mergedIndex(added);
         TextItem item;

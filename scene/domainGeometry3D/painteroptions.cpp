@@ -1,5 +1,7 @@
 #include "painteroptions.h"
 
+#include <basic/filenumbers.h>
+
 #include <QVariantList>
 
 namespace domainGeometry3DGL {
@@ -17,7 +19,7 @@ basic::Color3 colourFromValue(const QVariant& value)
     basic::Color3 colour;
     float* components[3] = {&colour.r, &colour.g, &colour.b};
     for (int i = 0; i < 3 && i < list.size(); ++i)
-        *components[i] = list.at(i).toFloat();
+        *components[i] = basic::plainFloat(list.at(i));
     return colour;
 }
 
@@ -32,14 +34,14 @@ void readInt(const QVariantMap& map, const char* key, int& field)
 {
     const auto found = map.constFind(QLatin1String(key));
     if (found != map.constEnd())
-        field = found->toInt();
+        field = basic::plainInteger(*found);
 }
 
 void readDouble(const QVariantMap& map, const char* key, double& field)
 {
     const auto found = map.constFind(QLatin1String(key));
     if (found != map.constEnd())
-        field = found->toDouble();
+        field = basic::plainNumber(*found);
 }
 
 void readColour(const QVariantMap& map, const char* key, basic::Color3& field)

@@ -4,6 +4,7 @@
 #include "selectionsetscontainer.h"
 #include "selectionsettree.h"
 
+#include <basic/filenumbers.h>
 #include <basic/progress.h>
 #include <basicGui/promptservice.h>
 #include <model/objecthierarchy.h>
@@ -40,7 +41,7 @@ QString valueLabel(const QVariant& value, int dataType, double intervalWidth)
     if (!value.isValid())
         return QString();
     if (intervalWidth > 0.0 && model::isNumericDataType(dataType)) {
-        const double v = value.toDouble();
+        const double v = basic::plainNumber(value);
         const double k = std::floor(std::abs(v) / intervalWidth);
         const double lower = k * intervalWidth;
         const double upper = (k + 1.0) * intervalWidth;
@@ -50,7 +51,7 @@ QString valueLabel(const QVariant& value, int dataType, double intervalWidth)
     }
     if (value.type() == QVariant::Double)
         return QLocale(QLocale::German, QLocale::Germany)
-            .toString(value.toDouble(), 'f', 4)
+            .toString(basic::plainNumber(value), 'f', 4)
             .trimmed();
     return value.toString().trimmed();
 }

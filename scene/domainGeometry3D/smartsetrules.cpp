@@ -6,6 +6,7 @@
 #include "selectionsettree.h"
 #include "smartsetcontainer.h"
 
+#include <basic/filenumbers.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
 #include <model/filterevaluation.h>
@@ -57,7 +58,7 @@ void copyCandidates(SelectionSetTree& sets, model::IContainer* source,
 void readGroupConfig(const QXmlStreamAttributes& attributes, GroupByPropertyListConfig& config)
 {
     if (attributes.hasAttribute(QLatin1String("maxItems")))
-        config.maxItems = attributes.value(QLatin1String("maxItems")).toInt();
+        config.maxItems = basic::plainInteger(attributes.value(QLatin1String("maxItems")));
     bool ok = false;
     const auto readFlag = [&attributes](const char* name, bool& flag) {
         if (attributes.hasAttribute(QLatin1String(name)))
@@ -66,7 +67,7 @@ void readGroupConfig(const QXmlStreamAttributes& attributes, GroupByPropertyList
     readFlag("cutParts", config.considerParts);
     readFlag("compositeParts", config.considerCompositeParts);
     readFlag("openings", config.considerOpenings);
-    const double interval = attributes.value(QLatin1String("interval")).toDouble(&ok);
+    const double interval = basic::plainNumber(attributes.value(QLatin1String("interval")), &ok);
     if (ok && std::isfinite(interval))
         config.intervalSize = interval;
 }

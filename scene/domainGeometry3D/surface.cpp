@@ -3,6 +3,8 @@
 #include <geometry/pointlist.h>
 #include <geometry/str.h>
 
+#include <basic/filenumbers.h>
+
 #include <QVariantList>
 
 #include <algorithm>
@@ -522,8 +524,8 @@ bool Surface::geometryFromVariantMap(const QVariantMap& map)
     for (int i = 0; i + 5 < uvList.size(); i += 6) {
         basic::TriangleUV uv;
         for (int corner = 0; corner < 3; ++corner) {
-            uv.corners[corner].u = uvList.at(i + 2 * corner).toFloat();
-            uv.corners[corner].v = uvList.at(i + 2 * corner + 1).toFloat();
+            uv.corners[corner].u = basic::plainFloat(uvList.at(i + 2 * corner));
+            uv.corners[corner].v = basic::plainFloat(uvList.at(i + 2 * corner + 1));
         }
         uvs.append(uv);
     }
@@ -535,8 +537,9 @@ bool Surface::geometryFromVariantMap(const QVariantMap& map)
     QVector<basic::TriangleUV> keptUVs;
     indices.reserve(triangleList.size());
     for (int i = 0; i + 2 < triangleList.size(); i += 3) {
-        const quint32 corners[3] = {triangleList.at(i).toUInt(), triangleList.at(i + 1).toUInt(),
-            triangleList.at(i + 2).toUInt()};
+        const quint32 corners[3] = {basic::plainUnsigned(triangleList.at(i)),
+            basic::plainUnsigned(triangleList.at(i + 1)),
+            basic::plainUnsigned(triangleList.at(i + 2))};
         if (corners[0] < quint32(points.size()) && corners[1] < quint32(points.size())
             && corners[2] < quint32(points.size())) {
             indices << corners[0] << corners[1] << corners[2];

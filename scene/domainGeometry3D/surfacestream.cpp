@@ -4,6 +4,8 @@
 #include <geometry/box2d.h>
 #include <geometry/obb.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDataStream>
 #include <QtEndian>
 
@@ -153,7 +155,7 @@ private:
     {
         if (m_size - m_position < 4)
             return false;
-        value = qFromBigEndian<qint32>(m_data + m_position);
+        value = basic::plainFromBigEndian<qint32>(m_data + m_position);
         m_position += 4;
         return true;
     }
@@ -179,16 +181,14 @@ public:
 
     qint32 integer()
     {
-        const qint32 value = qFromBigEndian<qint32>(m_at);
+        const qint32 value = basic::plainFromBigEndian<qint32>(m_at);
         m_at += 4;
         return value;
     }
     double real()
     {
-        const quint64 bits = qFromBigEndian<quint64>(m_at);
+        const double value = basic::plainFromBigEndian<double>(m_at);
         m_at += 8;
-        double value = 0.0;
-        std::memcpy(&value, &bits, sizeof value);
         return value;
     }
     bool flag() { return *m_at++ != 0; }
@@ -258,7 +258,7 @@ public:
     {
         return streamCanHold(m_stream, count, itemBytes);
     }
-    template <typename T> void read(T& value) { m_stream >> value; }
+    template <typename T> void read(T& value) { basic::readPlainValue(m_stream, value); }
     bool readOBB(geometry3D::OBB& box) { return box.readFromStream(m_stream) && ok(); }
     bool readOBB(geometry2D::OBB& box) { return box.readFromStream(m_stream) && ok(); }
 

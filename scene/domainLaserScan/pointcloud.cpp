@@ -8,6 +8,8 @@
 
 #include <geometry/str.h>
 
+#include <basic/filenumbers.h>
+
 #include <QVariantList>
 
 #include <algorithm>
@@ -195,11 +197,11 @@ bool PointCloud::fromVariantMap(const QVariantMap& map)
     clear();
     geometry3D::BoundingBox box;
     for (int i = 0; i + 2 < vertices.size(); i += 3) {
-        const geometry3D::Point position(vertices.at(i).toDouble(), vertices.at(i + 1).toDouble(),
-            vertices.at(i + 2).toDouble());
+        const geometry3D::Point position(basic::plainNumber(vertices.at(i)),
+            basic::plainNumber(vertices.at(i + 1)), basic::plainNumber(vertices.at(i + 2)));
         addPoint(position,
-            basic::Color3(
-                colours.at(i).toInt(), colours.at(i + 1).toInt(), colours.at(i + 2).toInt()));
+            basic::Color3(basic::plainInteger(colours.at(i)),
+                basic::plainInteger(colours.at(i + 1)), basic::plainInteger(colours.at(i + 2))));
         box.extend(position);
     }
     createRenderMeshes();

@@ -1,5 +1,7 @@
 #include "coordinatereference.h"
 
+#include <basic/filenumbers.h>
+
 #include <QRegularExpression>
 
 #include <basic/modules.h>
@@ -64,7 +66,7 @@ QString CoordinateReference::projName(const QString& srsName)
     if (!authority.hasMatch())
         return QString();
     return authority.capturedLength(1) > 0
-        ? QStringLiteral("EPSG:%1").arg(31464 + authority.captured(1).toInt())
+        ? QStringLiteral("EPSG:%1").arg(31464 + basic::plainInteger(authority.captured(1)))
         : QStringLiteral("EPSG:258") + authority.captured(2);
 }
 

@@ -1,5 +1,7 @@
 #include "datacitygml.h"
 
+#include <basic/filenumbers.h>
+
 #include "cityxmlreader.h"
 #include "factory.h"
 
@@ -28,7 +30,7 @@ basic::Color4 readColour(CityXmlReader& xml)
         = xml.readElementText().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     float rgb[3] = {1.0f, 1.0f, 1.0f};
     for (int i = 0; i < 3 && i < parts.size(); ++i)
-        rgb[i] = parts.at(i).toFloat();
+        rgb[i] = basic::plainFloat(parts.at(i));
     return basic::Color4(rgb[0], rgb[1], rgb[2], 1.0f);
 }
 
@@ -104,10 +106,10 @@ void DataCityGML::readX3DMaterial(CityXmlReader& xml)
         } else if (name == QLatin1String("specularColor")) {
             material->setSpecular(readColour(xml));
         } else if (name == QLatin1String("shininess")) {
-            material->setShininess(xml.readElementText().trimmed().toFloat());
+            material->setShininess(basic::plainFloat(xml.readElementText().trimmed()));
         } else if (name == QLatin1String("transparency")) {
             hasTransparency = true;
-            transparency = xml.readElementText().trimmed().toFloat();
+            transparency = basic::plainFloat(xml.readElementText().trimmed());
         } else if (name == QLatin1String("target")) {
             const QString target = withoutHash(xml.readElementText());
             if (!target.isEmpty())
@@ -183,7 +185,7 @@ void DataCityGML::readTextureCoordinates(CityXmlReader& xml)
     }
     for (const QString& value : values) {
         bool ok = false;
-        value.toFloat(&ok);
+        basic::plainFloat(value, &ok);
         if (!ok)
             qDebug("<%s> coordinate error in line %lld!", Q_FUNC_INFO, line);
     }

@@ -11,6 +11,8 @@
 
 #include <basic/unitcatalog.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDate>
 
 namespace datamodelCityGML {
@@ -82,11 +84,11 @@ bool DataCityGML::readGenericAttribute(
         if (!text.isEmpty())
             factory->createProperty(ownerId, name, model::DataTypeAnyURI, text);
     } else if (kind == QLatin1String("intAttribute")) {
-        const int value = text.trimmed().toInt(&ok, 10);
+        const int value = basic::plainInteger(text.trimmed(), &ok, 10);
         if (ok)
             factory->createProperty(ownerId, name, model::DataTypeInt, value);
     } else if (kind == QLatin1String("doubleAttribute")) {
-        const double value = text.trimmed().toDouble(&ok);
+        const double value = basic::plainNumber(text.trimmed(), &ok);
         if (ok)
             factory->createProperty(ownerId, name, model::DataTypeDouble, value);
     } else if (kind == QLatin1String("dateAttribute")) {
@@ -96,7 +98,7 @@ bool DataCityGML::readGenericAttribute(
     } else {
         basic::UnitCatalog::ensureUnit(unit);
         factory->createProperty(
-            ownerId, name, model::DataTypeDouble, text.trimmed().toDouble(), unit);
+            ownerId, name, model::DataTypeDouble, basic::plainNumber(text.trimmed()), unit);
     }
     while (!xml.atEnd() && !atEnd(xml, QStringView(kind)))
         xml.readNext();

@@ -11,6 +11,8 @@
 #include <basic/textutils.h>
 #include <basic/unitcatalog.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDate>
 #include <QHash>
 
@@ -363,7 +365,7 @@ void DataCityGML::readFeature(CityXmlReader& xml, const FeatureStyle& style)
                     }
                     break;
                 case OwnKind::Measure: {
-                    const double value = text.trimmed().toDouble(&ok);
+                    const double value = basic::plainNumber(text.trimmed(), &ok);
                     if (ok) {
                         basic::UnitCatalog::ensureUnit(unit);
                         createOwnProperty(key, model::DataTypeDouble, value, unit);
@@ -371,7 +373,7 @@ void DataCityGML::readFeature(CityXmlReader& xml, const FeatureStyle& style)
                     break;
                 }
                 case OwnKind::Integer: {
-                    const int value = text.trimmed().toInt(&ok, 10);
+                    const int value = basic::plainInteger(text.trimmed(), &ok, 10);
                     if (ok)
                         createOwnProperty(key, model::DataTypeInt, value);
                     break;
@@ -580,7 +582,7 @@ void DataCityGML::readReliefComponent(CityXmlReader& xml, const QString& geometr
         const QStringView name = xml.name();
         if (name == QLatin1String("lod")) {
             bool ok = false;
-            const int lod = xml.readElementText().trimmed().toInt(&ok, 10);
+            const int lod = basic::plainInteger(xml.readElementText().trimmed(), &ok, 10);
             --depth;
             skip = skip || factory->options.levelOfDetail < lod;
             continue;

@@ -1,5 +1,7 @@
 #include "datacitygml.h"
 
+#include <basic/filenumbers.h>
+
 #include "cityxmlreader.h"
 #include "factory.h"
 
@@ -42,11 +44,11 @@ double numberOf(const QChar* token, int length)
     }
     if (plain) {
         double value = 0.0;
-        const std::from_chars_result read = std::from_chars(digits, digits + length, value);
+        const std::from_chars_result read = basic::plainFromChars(digits, digits + length, value);
         if (read.ec == std::errc() && read.ptr == digits + length)
             return value;
     }
-    return QString(token, length).toDouble();
+    return basic::plainNumber(QString(token, length));
 }
 
 // The numbers of a list apart by blanks.
@@ -86,7 +88,7 @@ void appendCoordinates(const CityXmlReader& xml, const QString& text, QVector<Po
         const QStringList parts = tuple.split(separator, Qt::SkipEmptyParts);
         double xyz[3] = {0.0, 0.0, 0.0};
         for (int i = 0; i < 3 && i < parts.size(); ++i)
-            xyz[i] = parts.at(i).toDouble();
+            xyz[i] = basic::plainNumber(parts.at(i));
         points.append(Point(xyz[0], xyz[1], xyz[2]));
     }
 }
@@ -109,8 +111,8 @@ geometry3D::Polygon ringOf(QVector<Point> points)
 int dimensionOf(const CityXmlReader& xml, int fallback)
 {
     bool ok = false;
-    const int dimension
-        = xml.attributes().value(QLatin1String("srsDimension")).toString().toInt(&ok);
+    const int dimension = basic::plainInteger(
+        xml.attributes().value(QLatin1String("srsDimension")).toString(), &ok);
     return ok && dimension > 0 ? dimension : fallback;
 }
 
@@ -146,7 +148,7 @@ QVector<Point> DataCityGML::readPositions(CityXmlReader& xml)
             appendCoordinates(xml, xml.readElementText(), points);
         } else if (name == QLatin1String("X") || name == QLatin1String("Y")
             || name == QLatin1String("Z")) {
-            coord.append(xml.readElementText().toDouble());
+            coord.append(basic::plainNumber(xml.readElementText()));
         }
     }
     m_dimension = outerDimension;

@@ -2,6 +2,7 @@
 
 #include <basic/serializable.h>
 
+#include <basic/filenumbers.h>
 #include <geometry/sitelimits.h>
 
 #include <QFile>
@@ -16,7 +17,7 @@ namespace {
 void readCorner(QXmlStreamReader& xml, int& dimension, double* corner[3], bool& withinSite)
 {
     bool ok = false;
-    const int own = xml.attributes().value(QLatin1String("srsDimension")).toInt(&ok);
+    const int own = basic::plainInteger(xml.attributes().value(QLatin1String("srsDimension")), &ok);
     if (ok)
         dimension = own;
     const qint64 line = xml.lineNumber();
@@ -34,7 +35,7 @@ void readCorner(QXmlStreamReader& xml, int& dimension, double* corner[3], bool& 
 bool readEnvelope(QXmlStreamReader& xml, geometry3D::BoundingBox& box)
 {
     bool ok = false;
-    int dimension = xml.attributes().value(QLatin1String("srsDimension")).toInt(&ok);
+    int dimension = basic::plainInteger(xml.attributes().value(QLatin1String("srsDimension")), &ok);
     if (!ok)
         dimension = 0;
     double* minimum[3] = {&box.minX, &box.minY, &box.minZ};
@@ -205,11 +206,11 @@ bool readFirstPoint(const QString& fileName, double& x, double& y, double* z)
                                        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
         bool okX = false;
         bool okY = false;
-        x = values.value(0).toDouble(&okX);
-        y = values.value(1).toDouble(&okY);
+        x = basic::plainNumber(values.value(0), &okX);
+        y = basic::plainNumber(values.value(1), &okY);
         if (z) {
             bool okZ = false;
-            *z = values.size() > 2 ? values.at(2).toDouble(&okZ) : 0.0;
+            *z = values.size() > 2 ? basic::plainNumber(values.at(2), &okZ) : 0.0;
             if (values.size() > 2 && !(okZ && geometry3D::withinSite(*z)))
                 return false;
         }

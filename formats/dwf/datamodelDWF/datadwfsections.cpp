@@ -11,6 +11,8 @@
 
 #include <basic/unitcatalog.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QPixmap>
 
@@ -179,7 +181,7 @@ void DataDWF::addDefinedInstance(GeometricContainer* parent,
         id += QStringLiteral("-s%1").arg(m_sectionNumber);
     m_sectionIds.insert(id);
     bool ok = false;
-    const int node = instance.node().toInt(&ok, 10);
+    const int node = basic::plainInteger(instance.node(), &ok, 10);
     QString name;
     ++m_objectCount;
     progressStatus(tr("Read Object #%1").arg(m_objectCount));
@@ -303,7 +305,7 @@ void DataDWF::removeLabelNumber(QString& label)
     if (open <= 0 || open > label.size() - 2)
         return;
     bool ok = false;
-    label.mid(open + 1, label.size() - open - 2).toInt(&ok, 10);
+    basic::plainInteger(label.mid(open + 1, label.size() - open - 2), &ok, 10);
     if (ok)
         label = label.left(open).trimmed();
 }

@@ -10,6 +10,7 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
 #include <basic/unitcatalog.h>
 
 #include <QDebug>
@@ -56,7 +57,7 @@ bool statedQuantity(const QString& text, int power, double& value)
     const int stated = exponent == QLatin1String("2") || exponent == QStringLiteral("²") ? 2 : 3;
     const double unit = lengthUnit(match.captured(2));
     bool ok = false;
-    const double number = match.captured(1).toDouble(&ok);
+    const double number = basic::plainNumber(match.captured(1), &ok);
     if (!ok || stated != power || unit == 0.0)
         return false;
     value = number * std::pow(unit, power);
@@ -88,7 +89,7 @@ bool propertyQuantity(const model::IProperty& property, int power, double& value
         return statedQuantity(property.getValue().toString(), power, value);
     const QString& unit = property.getUnit();
     bool ok = false;
-    const double number = property.getValue().toDouble(&ok);
+    const double number = basic::plainNumber(property.getValue(), &ok);
     if (!ok || unit.isEmpty() || basic::UnitCatalog::unitDimension(unit) != power)
         return false;
     value = number * basic::UnitCatalog::scaleFactor(unit);

@@ -2,6 +2,8 @@
 
 #include "dwfarchive.h"
 
+#include <basic/filenumbers.h>
+
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -219,7 +221,7 @@ void DWFContent::load(DWFContentReader* reader, unsigned int providerFlags)
                 } else if (name == QLatin1String("Instance")) {
                     bool ok = false;
                     DWFInstance instance;
-                    instance.node = attribute(xml, "node").toInt(&ok);
+                    instance.node = basic::plainInteger(attribute(xml, "node"), &ok);
                     instance.renderedElement = attribute(xml, "renderableRef");
                     if (ok)
                         m_instances.append(instance);

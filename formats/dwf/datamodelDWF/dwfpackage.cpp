@@ -2,6 +2,8 @@
 
 #include "dwfarchive.h"
 
+#include <basic/filenumbers.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -37,7 +39,7 @@ const char* const readerFunction = "DWFToolkit::DWFPackageReader";
 unsigned int headerVersion(const QByteArray& text)
 {
     bool ok = false;
-    const double value = QString::fromLatin1(text).toDouble(&ok);
+    const double value = basic::plainNumber(QString::fromLatin1(text), &ok);
     return ok && value > 0 && value < 100 ? static_cast<unsigned int>(value * 100 + 0.5) : 0;
 }
 
@@ -96,7 +98,7 @@ void readResource(QXmlStreamReader& xml, DWFSection& section)
             = attribute(xml, "transform").split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (values.size() == 16) {
             for (int i = 0; i < 16; ++i)
-                graphic->m_transform[i] = values.at(i).toDouble();
+                graphic->m_transform[i] = basic::plainNumber(values.at(i));
         }
         resource = graphic;
     } else if (element == QLatin1String("ImageResource")) {
@@ -388,7 +390,7 @@ DWFManifest* DWFPackageReader::getManifest()
     bool hasCustom = false;
     QXmlStreamReader xml(data);
     if (xml.readNextStartElement()) {
-        manifest->m_version = attribute(xml, "version").toDouble();
+        manifest->m_version = basic::plainNumber(attribute(xml, "version"));
         while (xml.readNextStartElement()) {
             const QStringRef name = xml.name();
             if (name == QLatin1String("Properties")) {

@@ -7,6 +7,8 @@
 #include <basic/textutils.h>
 #include <basic/unitcatalog.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QHash>
 #include <QSet>
@@ -76,20 +78,20 @@ model::zriPropertyData Factory::convertPropertyData(const DwfPropertyData& p) co
     if (p.value.endsWith(euro)) {
         QString number = p.value.left(p.value.size() - 1);
         number.replace(QLatin1Char(','), QLatin1Char('.'));
-        const double amount = number.trimmed().toDouble(&ok);
+        const double amount = basic::plainNumber(number.trimmed(), &ok);
         if (ok)
             return finish(amount, model::DataTypeDouble,
                 basic::UnitCatalog::findUnit(QString(QChar(0x0080))));
         return finish(p.value, model::DataTypeDouble, QString());
     }
     if (p.dataType == QLatin1String("double")) {
-        const double number = p.value2.toDouble(&ok);
+        const double number = basic::plainNumber(p.value2, &ok);
         if (ok)
             return finish(number, model::DataTypeDouble,
                 p.unit2.isEmpty() ? QString() : mappedUnit(p.unit2, false));
     }
     if (p.dataType == QLatin1String("int")) {
-        const qlonglong number = p.value2.toLongLong(&ok, 10);
+        const qlonglong number = basic::plainLong(p.value2, &ok, 10);
         if (ok)
             return finish(number, model::DataTypeLong, p.unit2);
     }
@@ -97,7 +99,7 @@ model::zriPropertyData Factory::convertPropertyData(const DwfPropertyData& p) co
         = {QStringLiteral("Length"), QStringLiteral("Pressure"), QStringLiteral("Angle"),
             QStringLiteral("Area"), QStringLiteral("Volume"), QStringLiteral("Flow")};
     if (measures.contains(p.dataType)) {
-        const double number = p.value2.toDouble(&ok);
+        const double number = basic::plainNumber(p.value2, &ok);
         if (ok) {
             QString unit = mappedUnit(p.unit2, true);
             if (unit.isEmpty() && p.dataType == QLatin1String("Angle"))
@@ -106,12 +108,12 @@ model::zriPropertyData Factory::convertPropertyData(const DwfPropertyData& p) co
         }
     }
     if (!p.value.isEmpty() && p.value == p.value2) {
-        const qlonglong number = p.value.toLongLong(&ok, 10);
+        const qlonglong number = basic::plainLong(p.value, &ok, 10);
         if (ok)
             return finish(number, model::DataTypeLong, QString());
     }
     if (p.dataType.startsWith(QLatin1String("_Unit"))) {
-        const double x = p.value2.toDouble(&ok);
+        const double x = basic::plainNumber(p.value2, &ok);
         if (ok && p.dataType == QLatin1String("_UnitLinear"))
             return finish(x * 0.3048, model::DataTypeDouble,
                 p.value.endsWith(QLatin1String("m/s")) ? QStringLiteral("m/s")
@@ -138,7 +140,7 @@ model::zriPropertyData Factory::convertPropertyData(const DwfPropertyData& p) co
     if (p.category == QLatin1String("Analytische Eigenschaften")
         || p.category == QLatin1String("Analytical Properties")) {
         const QStringList pieces = parts(p.value);
-        const double x = pieces.isEmpty() ? 0.0 : pieces.at(0).toDouble(&ok);
+        const double x = pieces.isEmpty() ? 0.0 : basic::plainNumber(pieces.at(0), &ok);
         static const QStringList plain
             = {QStringLiteral("Absorptionsgrad"), QStringLiteral("Absorptance"),
                 QStringLiteral("Rauigkeit"), QStringLiteral("Roughness")};

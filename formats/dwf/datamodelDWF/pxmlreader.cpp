@@ -13,6 +13,8 @@
 #include <basic/textutils.h>
 #include <basic/unitcatalog.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +31,7 @@ const QString abortedText = QStringLiteral("Aborted");
 double number(const QStringRef& text)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = basic::plainNumber(text.trimmed(), &ok);
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
@@ -399,7 +401,7 @@ void PxmlReader::readValue(QXmlStreamReader& xml)
     }
     QVariant typed = value;
     if (dataType == model::DataTypeDouble || dataType == model::DataTypeFloat)
-        typed = value.toDouble() * entry.factor;
+        typed = basic::plainNumber(value) * entry.factor;
     QString name = entry.type.getName();
     const bool groupProperties = m_factory->options.groupProperties;
     const bool prefixed = groupProperties
@@ -437,7 +439,7 @@ void PxmlReader::readValue(QXmlStreamReader& xml)
     if (hadOld) {
         bool differs = oldValue != typed.toString();
         if (isNumeric(dataType))
-            differs = std::fabs(oldValue.toDouble() - typed.toDouble()) > 1e-5;
+            differs = std::fabs(basic::plainNumber(oldValue) - basic::plainNumber(typed)) > 1e-5;
         else if (dataType == model::DataTypeBoolean)
             differs = basic::toBool(oldValue) != basic::toBool(typed.toString());
         if (differs)

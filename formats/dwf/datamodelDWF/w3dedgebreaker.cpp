@@ -1,5 +1,7 @@
 #include "w3dedgebreaker.h"
 
+#include <basic/filenumbers.h>
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -17,7 +19,7 @@ constexpr unsigned char readScheme = 2;
 
 qint32 int32At(const char* data, qint64 position)
 {
-    return qFromLittleEndian<qint32>(data + position);
+    return basic::plainFromLittleEndian<qint32>(data + position);
 }
 
 qint64 padded(qint64 length)

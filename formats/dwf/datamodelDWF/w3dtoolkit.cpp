@@ -2,6 +2,8 @@
 
 #include "w3dedgebreaker.h"
 
+#include <basic/filenumbers.h>
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -52,7 +54,7 @@ bool BPayloadReader::u16(quint16& value)
 {
     if (!take(2))
         return false;
-    value = qFromLittleEndian<quint16>(m_data.constData() + m_position);
+    value = basic::plainFromLittleEndian<quint16>(m_data.constData() + m_position);
     m_position += 2;
     return true;
 }
@@ -61,7 +63,7 @@ bool BPayloadReader::u32(quint32& value)
 {
     if (!take(4))
         return false;
-    value = qFromLittleEndian<quint32>(m_data.constData() + m_position);
+    value = basic::plainFromLittleEndian<quint32>(m_data.constData() + m_position);
     m_position += 4;
     return true;
 }
@@ -80,7 +82,7 @@ bool BPayloadReader::f32(float& value)
     quint32 bits = 0;
     if (!u32(bits))
         return false;
-    std::memcpy(&value, &bits, sizeof value);
+    value = basic::plainFromBits<float>(bits);
     return true;
 }
 
@@ -335,7 +337,7 @@ TK_Status TK_Color::Read(BStreamFileToolkit&, BPayloadReader& payload)
                 const QStringList parts = name.mid(open + 2, name.size() - open - 3)
                                               .split(QLatin1Char(' '), Qt::SkipEmptyParts);
                 for (int i = 0; i < 3 && i < parts.size(); ++i)
-                    m_diffuse[i] = parts.at(i).section(QLatin1Char('='), 1).toFloat();
+                    m_diffuse[i] = basic::plainFloat(parts.at(i).section(QLatin1Char('='), 1));
                 name = name.left(open);
             }
             m_diffuseName = name;
@@ -858,7 +860,7 @@ TK_Status BStreamFileToolkit::readHeader()
     }
     bool ok = false;
     const double version
-        = QString::fromLatin1(m_data.mid(int(sizeof headerStart) - 1, 5)).toDouble(&ok);
+        = basic::plainNumber(QString::fromLatin1(m_data.mid(int(sizeof headerStart) - 1, 5)), &ok);
     if (!ok || m_data.at(headerLength - 2) != ' ' || version <= 0) {
         m_error = QStringLiteral("the stream header \"%1\" names no version")
                       .arg(QString::fromLatin1(m_data.left(headerLength - 1)));

@@ -3,6 +3,8 @@
 
 #include <drawing/drawingdatabase.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 
 #include <algorithm>
@@ -96,7 +98,8 @@ Entity* DataDWG::groupRecord(
 {
     if (!block || !factory->options.groupObjects)
         return solid ? static_cast<Entity*>(new EntitySolid) : new EntityLines;
-    const Block::GroupKey key(getColorIndex(entity), entity.layerHandle.toULongLong(nullptr, 16));
+    const Block::GroupKey key(
+        getColorIndex(entity), basic::plainUnsignedLong(entity.layerHandle, nullptr, 16));
     QHash<Block::GroupKey, Entity*>& table = block->mergeMaps[kind][entity.visible ? 0 : 1];
     if (Entity* earlier = table.value(key)) {
         merged = true;

@@ -2,6 +2,8 @@
 
 #include <basic/nesting.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -125,7 +127,7 @@ double styleNumber(const QString& style, const QString& tool, const QString& key
     if (value.endsWith(QLatin1Char('g')))
         value.chop(1);
     bool ok = false;
-    const double number = value.toDouble(&ok);
+    const double number = basic::plainNumber(value, &ok);
     return ok && std::isfinite(number) ? number : 0.0;
 }
 
@@ -140,7 +142,7 @@ bool styleColor(const QString& style, Color& color)
     if (!value.startsWith(QLatin1Char('#')) || value.size() < 7)
         return false;
     bool ok = false;
-    const uint rgb = value.midRef(1, 6).toUInt(&ok, 16);
+    const uint rgb = basic::plainUnsigned(value.midRef(1, 6), &ok, 16);
     if (!ok)
         return false;
     color.hasTrueColor = true;

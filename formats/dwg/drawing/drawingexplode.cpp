@@ -2,6 +2,8 @@
 #include "drawinghatch.h"
 #include "drawingproxy.h"
 
+#include <basic/filenumbers.h>
+
 #include <QStringList>
 
 #include <algorithm>
@@ -537,7 +539,7 @@ int decodeSpecialCharacter(const QString& text, int at, QString& decoded)
     }
     if (at + 4 < text.size() && code.isDigit() && text.at(at + 3).isDigit()
         && text.at(at + 4).isDigit()) {
-        const int value = text.midRef(at + 2, 3).toInt();
+        const int value = basic::plainInteger(text.midRef(at + 2, 3));
         if (value > 0) {
             decoded += QChar(value);
             return 5;

@@ -3,6 +3,8 @@
 
 #include <basic/platform.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -252,7 +254,7 @@ QString DxfParser::text(const Tag& tag) const
     int at = value.indexOf(QLatin1String("\\U+"), 0, Qt::CaseInsensitive);
     while (at >= 0 && at + 7 <= value.size()) {
         bool ok = false;
-        const uint code = value.midRef(at + 3, 4).toUInt(&ok, 16);
+        const uint code = basic::plainUnsigned(value.midRef(at + 3, 4), &ok, 16);
         if (ok) {
             value.replace(at, 7, QChar(ushort(code)));
             at = value.indexOf(QLatin1String("\\U+"), at + 1, Qt::CaseInsensitive);

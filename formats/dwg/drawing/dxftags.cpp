@@ -1,5 +1,7 @@
 #include "dxftags.h"
 
+#include <basic/filenumbers.h>
+
 #include <charconv>
 #include <cstring>
 
@@ -17,9 +19,7 @@ bool isBlank(char c)
 
 template <typename T> T readLittle(const char* p)
 {
-    T value;
-    std::memcpy(&value, p, sizeof(T));
-    return value;
+    return basic::plainFromBytes<T>(p);
 }
 
 } // namespace
@@ -67,7 +67,7 @@ double Tag::toDouble() const
     const char* begin = value.data();
     if (!value.empty() && *begin == '+')
         ++begin;
-    const auto parsed = std::from_chars(begin, value.data() + value.size(), result);
+    const auto parsed = basic::plainFromChars(begin, value.data() + value.size(), result);
     return parsed.ec == std::errc() ? result : 0.0;
 }
 
@@ -83,12 +83,12 @@ qint64 Tag::toInteger() const
     const char* begin = value.data();
     if (!value.empty() && *begin == '+')
         ++begin;
-    const auto parsed = std::from_chars(begin, value.data() + value.size(), result);
+    const auto parsed = basic::plainFromChars(begin, value.data() + value.size(), result);
     if (parsed.ec == std::errc())
         return result;
     // Some writers put decimals into integer groups.
     double real = 0.0;
-    const auto asReal = std::from_chars(begin, value.data() + value.size(), real);
+    const auto asReal = basic::plainFromChars(begin, value.data() + value.size(), real);
     return asReal.ec == std::errc() && real > -9.2e18 && real < 9.2e18 ? qint64(real) : 0;
 }
 
@@ -155,7 +155,7 @@ bool TagReader::nextAscii(Tag& tag)
     if (begin == end && m_pos >= m_size)
         return false;
     int code = 0;
-    const auto parsed = std::from_chars(codeLine.data() + begin, codeLine.data() + end, code);
+    const auto parsed = basic::plainFromChars(codeLine.data() + begin, codeLine.data() + end, code);
     std::string_view value;
     if (parsed.ec != std::errc() || parsed.ptr != codeLine.data() + end || !readLine(value)) {
         m_failed = true;

@@ -13,6 +13,8 @@
 #include <model/domainmask.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QtDebug>
@@ -71,8 +73,8 @@ void addLayer(const IfcEntity* layer, std::vector<MaterialEntry>& entries)
 {
     const IfcEntity* material = layer->isSet("Material") ? layer->getEntity("Material") : nullptr;
     // The thickness counts as written with six significant digits.
-    const double thickness
-        = QString::number(layer->get("LayerThickness").untyped().toDouble(), 'g', 6).toDouble();
+    const double thickness = basic::plainNumber(
+        QString::number(layer->get("LayerThickness").untyped().toDouble(), 'g', 6));
     entries.push_back({material ? materialLabel(material) : QString(), thickness});
 }
 

@@ -5,6 +5,8 @@
 #include <ifcparse/schema.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDate>
 #include <QDateTime>
 
@@ -51,7 +53,7 @@ const QuantityKind* quantityKind(const QByteArray& typeName)
 // and degrees Celsius for masses, times and temperatures.
 double fileNumber(const model::zriPropertyData& record, bool measured)
 {
-    const double value = record.value.toDouble();
+    const double value = basic::plainNumber(record.value);
     const int dimension = basic::UnitCatalog::unitDimension(record.unit);
     const double factor = basic::UnitCatalog::scaleFactor(record.unit);
     if (dimension >= 1 && dimension <= 3)
@@ -94,7 +96,8 @@ bool measuredValue(
     case IfcParse::ValueKind::Integer:
         if (!integral)
             return false;
-        out = IfcModelFile::typed(type->upperName, Argument::integer(record.value.toLongLong()));
+        out = IfcModelFile::typed(
+            type->upperName, Argument::integer(basic::plainLong(record.value)));
         return true;
     case IfcParse::ValueKind::Boolean:
     case IfcParse::ValueKind::Logical:
@@ -266,7 +269,7 @@ Argument IfcFileBuilder::nominalValue(
         switch (record.dataType) {
         case model::DataTypeLong:
         case model::DataTypeInt:
-            nominal = typed("IFCINTEGER", Argument::integer(value.toLongLong()));
+            nominal = typed("IFCINTEGER", Argument::integer(basic::plainLong(value)));
             break;
         case model::DataTypeDouble:
         case model::DataTypeFloat: {

@@ -28,6 +28,8 @@
 #include <model/property.h>
 #include <model/propertyprovider.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -92,7 +94,7 @@ bool IfcTypeMappingRule::check(
         break;
     case model::Filter::FilterKindNumber: {
         bool ok = false;
-        const double number = value.toDouble(&ok);
+        const double number = basic::plainNumber(value, &ok);
         matches = model::anyNumberConditionMatches(ok ? &number : nullptr, items, 1e-5);
         break;
     }

@@ -5,6 +5,7 @@
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/objecttext.h>
 
+#include <basic/filenumbers.h>
 #include <geometry/line.h>
 
 #include <cmath>
@@ -63,7 +64,7 @@ bool IfcWriter::writeGrid(
             model::PropertyTypeKey(QString::fromLatin1(name), model::DataTypeInt), false, true,
             nullptr, false, {});
         bool ok = false;
-        const int number = value.toInt(&ok);
+        const int number = basic::plainInteger(value, &ok);
         return ok ? number : 0;
     };
     const int uCount = count("ifcCountUAxes");

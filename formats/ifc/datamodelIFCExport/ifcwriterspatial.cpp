@@ -12,6 +12,7 @@
 #include <domainGeometry3D/locationdata.h>
 #include <domainGeometry3D/surface.h>
 
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 #include <basic/textutils.h>
 #include <ifcparse/schema.h>
@@ -45,14 +46,14 @@ Argument compoundAngle(const QString& text)
     const long long sign = text.contains(QLatin1Char('-')) ? -1 : 1;
     const QStringList parts = kept.split(QLatin1Char(' '));
     std::vector<Argument> numbers;
-    numbers.push_back(Argument::integer(sign * parts.value(0).toLongLong()));
+    numbers.push_back(Argument::integer(sign * basic::plainLong(parts.value(0))));
     if (parts.size() > 1)
-        numbers.push_back(Argument::integer(sign * parts.at(1).toLongLong()));
+        numbers.push_back(Argument::integer(sign * basic::plainLong(parts.at(1))));
     if (parts.size() > 2) {
         const QStringList seconds = parts.at(2).split(QLatin1Char('.'));
-        numbers.push_back(Argument::integer(sign * seconds.value(0).toLongLong()));
+        numbers.push_back(Argument::integer(sign * basic::plainLong(seconds.value(0))));
         if (seconds.size() > 1)
-            numbers.push_back(Argument::integer(sign * seconds.at(1).toLongLong()));
+            numbers.push_back(Argument::integer(sign * basic::plainLong(seconds.at(1))));
     }
     return Argument::list(std::move(numbers));
 }
@@ -91,7 +92,7 @@ bool IfcWriter::doubleProperty(model::IContainerObject* object, const QString& n
     QVariant read;
     if (readProjectValue(object, name, model::DataTypeDouble, read)) {
         bool ok = false;
-        value = read.toDouble(&ok);
+        value = basic::plainNumber(read, &ok);
         return read.isValid() && ok;
     }
     const model::IProperty* property
@@ -99,7 +100,7 @@ bool IfcWriter::doubleProperty(model::IContainerObject* object, const QString& n
     if (!property)
         return false;
     bool ok = false;
-    value = property->getValue().toDouble(&ok);
+    value = basic::plainNumber(property->getValue(), &ok);
     return ok;
 }
 

@@ -5,6 +5,8 @@
 
 #include <domainBim/importoptions.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -270,7 +272,8 @@ void ImportIfcDialog::readObjectFlags(domainBim::ImportOptions& current)
     if (precision < 0) {
         current.ifcModelPrecision = Precisions[DefaultPrecisionIndex].value;
     } else {
-        const double value = m_ui.comboBoxModelingPrecision->itemData(precision).toDouble();
+        const double value
+            = basic::plainNumber(m_ui.comboBoxModelingPrecision->itemData(precision));
         if (value > 0.0)
             current.ifcModelPrecision = value;
     }

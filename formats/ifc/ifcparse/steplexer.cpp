@@ -1,5 +1,7 @@
 #include "steplexer.h"
 
+#include <basic/filenumbers.h>
+
 #include "argumentarray.h"
 #include "exception.h"
 
@@ -267,7 +269,7 @@ private:
             return Argument::stepString(std::string_view(start + 1, static_cast<size_t>(e - start - 2)));
         case '#': {
             unsigned long long id = 0;
-            const auto r = std::from_chars(start + 1, e, id);
+            const auto r = basic::plainFromChars(start + 1, e, id);
             if (r.ec != std::errc() || id > 0xFFFFFFFFull)
                 malformed("instance number out of range");
             return Argument::reference(static_cast<unsigned int>(id));
@@ -297,12 +299,12 @@ private:
                 isReal = true;
         if (!isReal) {
             long long value = 0;
-            const auto r = std::from_chars(digits, e, value);
+            const auto r = basic::plainFromChars(digits, e, value);
             if (r.ec == std::errc() && r.ptr == e)
                 return Argument::integer(value);
         }
         double value = 0.0;
-        const auto r = std::from_chars(digits, e, value);
+        const auto r = basic::plainFromChars(digits, e, value);
         if (r.ec == std::errc::result_out_of_range)
             malformed("number out of range");
         if (r.ec != std::errc())

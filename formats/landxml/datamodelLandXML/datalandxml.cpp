@@ -15,6 +15,7 @@
 #include <model/repository.h>
 
 #include <basic/color.h>
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 #include <basic/textutils.h>
 
@@ -55,7 +56,7 @@ double direction(const Point& from, const Point& to)
 double radiusOf(const QStringRef& text, double factor)
 {
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    const double value = basic::plainNumber(text, &ok);
     return ok && value > 0.0 && std::isfinite(value) ? value * factor
                                                      : std::numeric_limits<double>::infinity();
 }
@@ -245,8 +246,9 @@ void DataLandXML::readAlignment(QXmlStreamReader& xml, GeometricContainer* root)
 {
     const QXmlStreamAttributes attributes = xml.attributes();
     const QString name = attributes.value(QLatin1String("name")).toString();
-    const double stationStart = attributes.value(QLatin1String("staStart")).toDouble() * m_factor;
-    const double length = attributes.value(QLatin1String("length")).toDouble() * m_factor;
+    const double stationStart
+        = basic::plainNumber(attributes.value(QLatin1String("staStart"))) * m_factor;
+    const double length = basic::plainNumber(attributes.value(QLatin1String("length"))) * m_factor;
     QVector<AlignmentSegment> segments;
     int depth = 0;
     bool inGeometry = false;
@@ -370,7 +372,7 @@ bool DataLandXML::readSegment(QXmlStreamReader& xml, AlignmentSegment& segment)
     // A spiral: its length and radii as written, its start direction towards its intersection
     // point.
     segment.type = geometry3D::Segment::TypeSpiral;
-    segment.length = attributes.value(QLatin1String("length")).toDouble() * m_factor;
+    segment.length = basic::plainNumber(attributes.value(QLatin1String("length"))) * m_factor;
     segment.radius = radiusOf(attributes.value(QLatin1String("radiusStart")), m_factor);
     segment.endRadius = radiusOf(attributes.value(QLatin1String("radiusEnd")), m_factor);
     if (!(segment.length > 0.0) || !std::isfinite(segment.length))

@@ -1,5 +1,7 @@
 #include "landxmlpoints.h"
 
+#include <basic/filenumbers.h>
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -34,11 +36,11 @@ bool parsePoint(const QString& text, double factor, geometry3D::Point& point)
         return false;
     bool northOk = false;
     bool eastOk = false;
-    const double northing = parts.at(0).toDouble(&northOk);
-    const double easting = parts.at(1).toDouble(&eastOk);
+    const double northing = basic::plainNumber(parts.at(0), &northOk);
+    const double easting = basic::plainNumber(parts.at(1), &eastOk);
     if (!northOk || !eastOk)
         return false;
-    const double elevation = parts.size() > 2 ? parts.at(2).toDouble() : 0.0;
+    const double elevation = parts.size() > 2 ? basic::plainNumber(parts.at(2)) : 0.0;
     point = geometry3D::Point(easting * factor, northing * factor, elevation * factor);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/surface.h>
 
+#include <basic/filenumbers.h>
 #include <geometry/meshgenerator.h>
 #include <geometry/polygon3d.h>
 #include <geometry/sitelimits.h>
@@ -47,10 +48,10 @@ bool readPosition(const QJsonValue& value, Point& point)
     if (numbers.size() < 2)
         return false;
     for (int i = 0; i < std::min(3, int(numbers.size())); ++i)
-        if (!numbers.at(i).isDouble() || !geometry3D::withinSite(numbers.at(i).toDouble()))
+        if (!numbers.at(i).isDouble() || !geometry3D::withinSite(basic::plainNumber(numbers.at(i))))
             return false;
-    point = Point(numbers.at(0).toDouble(), numbers.at(1).toDouble(),
-        numbers.size() > 2 ? numbers.at(2).toDouble() : 0.0);
+    point = Point(basic::plainNumber(numbers.at(0)), basic::plainNumber(numbers.at(1)),
+        numbers.size() > 2 ? basic::plainNumber(numbers.at(2)) : 0.0);
     return true;
 }
 
@@ -193,7 +194,7 @@ void DataShapeXML::readFeature(const QJsonObject& feature, int number, Geometric
     QString name = properties.value(QLatin1String("name")).toString();
     if (name.isEmpty())
         name = featureId.isString() ? featureId.toString()
-            : featureId.isDouble()  ? QString::number(featureId.toDouble(), 'g', 17)
+            : featureId.isDouble()  ? QString::number(basic::plainNumber(featureId), 'g', 17)
                                     : tr("Feature %1").arg(number);
     Shapes shapes;
     if (!readGeometry(feature.value(QLatin1String("geometry")).toObject(), shapes)) {
@@ -335,7 +336,7 @@ void DataShapeXML::addProperties(const QString& id, const QJsonObject& propertie
             record.value = value.toBool();
         } else if (value.isDouble()) {
             record.dataType = model::DataTypeDouble;
-            record.value = value.toDouble();
+            record.value = basic::plainNumber(value);
         } else if (value.isString()) {
             record.dataType = model::DataTypeString;
             record.value = value.toString();

@@ -6,6 +6,8 @@
 
 #include <basic/color.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QFile>
 #include <QtEndian>
@@ -126,27 +128,25 @@ public:
             value = kind == Kind::Signed ? double(qint8(*p)) : double(*p);
             return true;
         case 2: {
-            const quint16 raw
-                = m_bigEndian ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p);
+            const quint16 raw = m_bigEndian ? basic::plainFromBigEndian<quint16>(p)
+                                            : basic::plainFromLittleEndian<quint16>(p);
             value = kind == Kind::Signed ? double(qint16(raw)) : double(raw);
             return true;
         }
         case 4: {
-            const quint32 raw
-                = m_bigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+            const quint32 raw = m_bigEndian ? basic::plainFromBigEndian<quint32>(p)
+                                            : basic::plainFromLittleEndian<quint32>(p);
             if (kind == Kind::Real) {
-                float f;
-                std::memcpy(&f, &raw, 4);
-                value = double(f);
+                value = double(basic::plainFromBits<float>(raw));
             } else {
                 value = kind == Kind::Signed ? double(qint32(raw)) : double(raw);
             }
             return true;
         }
         case 8: {
-            const quint64 raw
-                = m_bigEndian ? qFromBigEndian<quint64>(p) : qFromLittleEndian<quint64>(p);
-            std::memcpy(&value, &raw, 8);
+            const quint64 raw = m_bigEndian ? basic::plainFromBigEndian<quint64>(p)
+                                            : basic::plainFromLittleEndian<quint64>(p);
+            value = basic::plainFromBits<double>(raw);
             return true;
         }
         default:
@@ -190,7 +190,7 @@ public:
         if (start == m_position)
             return false;
         bool ok = false;
-        value = QByteArray::fromRawData(start, int(m_position - start)).toDouble(&ok);
+        value = basic::plainNumber(QByteArray::fromRawData(start, int(m_position - start)), &ok);
         return ok;
     }
 
@@ -280,7 +280,7 @@ qint64 readPlyHeaderFromFile(QString fileName, PlyHeaderInfo& info)
         } else if (keyword == QLatin1String("element")) {
             PlyElementInfo element;
             element.name = fields.value(1);
-            element.count = fields.value(2).toInt();
+            element.count = basic::plainInteger(fields.value(2));
             info.elements.append(element);
         } else if (keyword == QLatin1String("property") && !info.elements.isEmpty()) {
             PlyPropertyInfo property;

@@ -1,5 +1,7 @@
 #include "textcolumns.h"
 
+#include <basic/filenumbers.h>
+
 #include "readerframe.h"
 
 #include <algorithm>
@@ -126,7 +128,7 @@ int TextColumns::numericLines(QChar separator, bool blanks, bool decimalComma) c
         const QStringList fields = splitAt(line, separator, blanks, decimalComma);
         bool numbers = fields.size() >= 3;
         for (int i = 0; numbers && i < fields.size(); ++i)
-            fields.at(i).toDouble(&numbers);
+            basic::plainNumber(fields.at(i), &numbers);
         count += numbers ? 1 : 0;
     }
     return count;
@@ -195,7 +197,7 @@ void TextColumns::add(Figures& figures, const QStringList& fields)
     values.reserve(fields.size());
     for (const QString& field : fields) {
         bool ok = false;
-        values.append(field.toDouble(&ok));
+        values.append(basic::plainNumber(field, &ok));
         if (!ok)
             return;
     }

@@ -7,6 +7,8 @@
 
 #include <basic/color.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 #include <QFile>
 #include <QTextStream>
@@ -22,7 +24,7 @@ namespace {
 // A colour channel, also when written as a number with decimals ("117.0").
 int intField(const QString& field)
 {
-    return boundedChannel(field.toDouble());
+    return boundedChannel(basic::plainNumber(field));
 }
 
 // The points of x, y and z in fields first to first + 2; false when one is no number.
@@ -31,8 +33,9 @@ bool readPosition(const QStringList& fields, int first, geometry3D::Point& posit
     bool okX = false;
     bool okY = false;
     bool okZ = false;
-    position = geometry3D::Point(fields.at(first).toDouble(&okX),
-        fields.at(first + 1).toDouble(&okY), fields.at(first + 2).toDouble(&okZ));
+    position = geometry3D::Point(basic::plainNumber(fields.at(first), &okX),
+        basic::plainNumber(fields.at(first + 1), &okY),
+        basic::plainNumber(fields.at(first + 2), &okZ));
     return okX && okY && okZ;
 }
 
@@ -286,7 +289,7 @@ domainLaserScan::Model* importFileXYZ(const QString& fileName,
         geometry3D::Point position;
         bool okId = true;
         if (layout.position > 0)
-            fields.at(0).toInt(&okId);
+            basic::plainInteger(fields.at(0), &okId);
         if (!okId || !readPosition(fields, layout.position, position)) {
             dataError(n);
             ++notPoints;
@@ -295,9 +298,9 @@ domainLaserScan::Model* importFileXYZ(const QString& fileName,
         int rgb[3] = {120, 120, 120};
         if (layout.colour >= 0) {
             for (int c = 0; c < 3; ++c)
-                rgb[c] = layout.channel(fields.at(layout.colour + c).toDouble());
+                rgb[c] = layout.channel(basic::plainNumber(fields.at(layout.colour + c)));
         } else if (layout.intensity >= 0) {
-            rgb[0] = rgb[1] = rgb[2] = layout.grey(fields.at(layout.intensity).toDouble());
+            rgb[0] = rgb[1] = rgb[2] = layout.grey(basic::plainNumber(fields.at(layout.intensity)));
         }
         frame.addPoint(position,
             basic::Color3(frame.shiftChannel(rgb[0], 0), frame.shiftChannel(rgb[1], 1),
@@ -370,7 +373,7 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
         const QStringList fields = line.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() == 1) {
             bool ok = false;
-            const qint64 count = fields.at(0).toLongLong(&ok);
+            const qint64 count = basic::plainLong(fields.at(0), &ok);
             if (ok) {
                 remaining = qMax<qint64>(0, count);
                 announced = remaining;
@@ -404,7 +407,7 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
         if (fields.size() == 3) {
             r = g = b = 120;
         } else if (fields.size() <= 5) {
-            r = g = b = intensityGrey(fields.at(3).toFloat());
+            r = g = b = intensityGrey(basic::plainFloat(fields.at(3)));
         } else {
             // x y z r g b, or x y z i r g b followed by fields that are not read.
             const int first = fields.size() == 6 ? 3 : 4;

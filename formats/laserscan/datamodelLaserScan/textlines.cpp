@@ -1,5 +1,7 @@
 #include "textlines.h"
 
+#include <basic/filenumbers.h>
+
 #include <QFile>
 #include <QTextStream>
 
@@ -220,7 +222,7 @@ bool plainDouble(const ByteField& field, double& value)
         return false;
     // from_chars takes no plus sign.
     const char* first = *field.begin == '+' ? field.begin + 1 : field.begin;
-    const std::from_chars_result read = std::from_chars(first, end, value);
+    const std::from_chars_result read = basic::plainFromChars(first, end, value);
     return read.ec == std::errc() && read.ptr == end && std::isfinite(value);
 }
 
@@ -232,7 +234,7 @@ bool plainInt(const ByteField& field, int& value)
     if (p == field.end || skipDigits(p, field.end) != field.end)
         return false;
     const char* first = *field.begin == '+' ? field.begin + 1 : field.begin;
-    const std::from_chars_result read = std::from_chars(first, field.end, value);
+    const std::from_chars_result read = basic::plainFromChars(first, field.end, value);
     return read.ec == std::errc() && read.ptr == field.end;
 }
 

@@ -17,6 +17,8 @@
 #include <basic/platform.h>
 #include <basic/progress.h>
 
+#include <basic/filenumbers.h>
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QDateTime>
@@ -42,7 +44,7 @@ bool readString(QDataStream& stream, QString& text)
     uchar raw[4];
     if (device->peek(reinterpret_cast<char*>(raw), 4) != 4)
         return false;
-    const quint32 length = qFromBigEndian<quint32>(raw);
+    const quint32 length = basic::plainFromBigEndian<quint32>(raw);
     if (length != 0xffffffffu && (length % 2 != 0 || qint64(length) > device->bytesAvailable() - 4))
         return false;
     stream >> text;
@@ -67,7 +69,7 @@ QByteArray plainBytes(const QByteArray& bytes)
     // A zlib stream begins with 0x78; the ratio of zlib is at most about 1:1032, so a length
     // beyond that is no compressed file of this format.
     if (bytes.size() > 6 && uchar(bytes.at(4)) == 0x78) {
-        const quint32 expected = qFromBigEndian<quint32>(bytes.constData());
+        const quint32 expected = basic::plainFromBigEndian<quint32>(bytes.constData());
         if (expected > 0 && qint64(expected) <= qint64(bytes.size()) * 1100) {
             const QByteArray plain = qUncompress(bytes);
             if (!plain.isEmpty())
@@ -108,7 +110,7 @@ domainLaserScan::Model* readHeaderZRLS(QDataStream& stream)
 {
     stream.setVersion(QDataStream::Qt_4_8);
     qint32 format = 0;
-    stream >> format;
+    basic::readPlainValues(stream, format);
     if (stream.status() != QDataStream::Ok || format != 1) {
         qDebug("ERROR: %s", "header");
         return nullptr;
@@ -173,7 +175,7 @@ domainLaserScan::Model* importFileZRLS(const QString& fileName, basic::IProgress
     model->setName(QStringLiteral("LaserScan [%1]").arg(QFileInfo(named).fileName()));
 
     qint32 n = 0;
-    stream >> n;
+    basic::readPlainValues(stream, n);
     // A count the rest of the file cannot hold is a damaged file, not a reason to allocate.
     if (stream.status() != QDataStream::Ok || n < 0
         || qint64(n) * recordSize > buffer.bytesAvailable()) {
@@ -190,7 +192,7 @@ domainLaserScan::Model* importFileZRLS(const QString& fileName, basic::IProgress
             progress->setProgress(double(i) / n);
         }
         double v[6];
-        stream >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5];
+        basic::readPlainValues(stream, v[0], v[1], v[2], v[3], v[4], v[5]);
         cloud->addPoint(geometry3D::Point(v[0], v[1], v[2]),
             basic::Color3(float(v[3]), float(v[4]), float(v[5])));
     }

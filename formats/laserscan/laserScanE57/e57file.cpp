@@ -4,6 +4,8 @@
 
 #include <basic/nesting.h>
 
+#include <basic/filenumbers.h>
+
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -182,7 +184,7 @@ qint64 int64Attribute(const Node& node, const char* name, qint64 fallback, bool&
     if (text.isEmpty())
         return fallback;
     bool read = false;
-    const qint64 value = text.toLongLong(&read);
+    const qint64 value = basic::plainLong(text, &read);
     ok = ok && read;
     return value;
 }
@@ -193,7 +195,7 @@ double doubleAttribute(const Node& node, const char* name, double fallback, bool
     if (text.isEmpty())
         return fallback;
     bool read = false;
-    const double value = text.toDouble(&read);
+    const double value = basic::plainNumber(text, &read);
     ok = ok && read && std::isfinite(value);
     return value;
 }
@@ -238,7 +240,7 @@ double Node::number(const QString& childName, double fallback) const
     if (c->text.isEmpty())
         return 0.0;
     bool ok = false;
-    const double value = c->text.toDouble(&ok);
+    const double value = basic::plainNumber(c->text, &ok);
     return ok ? value : fallback;
 }
 
@@ -264,12 +266,12 @@ bool ImageFile::open(const QString& fileName)
     m_header.signature = QByteArray(p, 8);
     if (m_header.signature != "ASTM-E57")
         return fail(trLaserScan("The file does not start with the signature \"ASTM-E57\"."));
-    m_header.majorVersion = qFromLittleEndian<quint32>(p + 8);
-    m_header.minorVersion = qFromLittleEndian<quint32>(p + 12);
-    m_header.filePhysicalLength = qFromLittleEndian<quint64>(p + 16);
-    m_header.xmlPhysicalOffset = qFromLittleEndian<quint64>(p + 24);
-    m_header.xmlLogicalLength = qFromLittleEndian<quint64>(p + 32);
-    m_header.pageSize = qFromLittleEndian<quint64>(p + 40);
+    m_header.majorVersion = basic::plainFromLittleEndian<quint32>(p + 8);
+    m_header.minorVersion = basic::plainFromLittleEndian<quint32>(p + 12);
+    m_header.filePhysicalLength = basic::plainFromLittleEndian<quint64>(p + 16);
+    m_header.xmlPhysicalOffset = basic::plainFromLittleEndian<quint64>(p + 24);
+    m_header.xmlLogicalLength = basic::plainFromLittleEndian<quint64>(p + 32);
+    m_header.pageSize = basic::plainFromLittleEndian<quint64>(p + 40);
     if (m_header.majorVersion != 1)
         return fail(trLaserScan("Version %1.%2 of the format is not read.")
                         .arg(m_header.majorVersion)
@@ -301,7 +303,7 @@ bool ImageFile::readPage(quint64 page)
     if (!m_file.seek(qint64(page * pageSize))
         || m_file.read(m_page.data(), qint64(pageSize)) != qint64(pageSize))
         return fail(trLaserScan("File could not be read."));
-    const quint32 stored = qFromBigEndian<quint32>(m_page.constData() + pagePayload);
+    const quint32 stored = basic::plainFromBigEndian<quint32>(m_page.constData() + pagePayload);
     if (crc32c(m_page.constData(), qint64(pagePayload)) != stored)
         return fail(
             trLaserScan("The checksum of page %1 is wrong: the file is damaged.").arg(page));
@@ -377,7 +379,7 @@ struct CompressedVectorReader::Stream
     {
         const quint64 byte = bitPosition / 8;
         const int shift = int(bitPosition % 8);
-        quint64 value = qFromLittleEndian<quint64>(bytes.data() + byte) >> shift;
+        quint64 value = basic::plainFromLittleEndian<quint64>(bytes.data() + byte) >> shift;
         if (shift + bits > 64)
             value |= quint64(bytes[size_t(byte + 8)]) << (64 - shift);
         if (bits < 64)
@@ -453,8 +455,8 @@ bool CompressedVectorReader::readSectionHeader(quint64 offset)
     if (quint8(header[0]) != 1)
         return m_file.fail(
             trLaserScan("The binary section at %1 is not a compressed vector.").arg(offset));
-    const quint64 sectionLength = qFromLittleEndian<quint64>(header + 8);
-    m_nextPacket = qFromLittleEndian<quint64>(header + 16);
+    const quint64 sectionLength = basic::plainFromLittleEndian<quint64>(header + 8);
+    m_nextPacket = basic::plainFromLittleEndian<quint64>(header + 16);
     m_sectionEnd = ImageFile::advance(offset, sectionLength);
     if (sectionLength < sizeof header || m_nextPacket < offset || m_nextPacket > m_sectionEnd)
         return m_file.fail(trLaserScan("The binary section at %1 is damaged.").arg(offset));
@@ -495,7 +497,7 @@ bool CompressedVectorReader::readPacket()
         if (!m_file.readLogical(m_nextPacket, head, 4))
             return false;
         const quint8 type = quint8(head[0]);
-        const quint64 length = quint64(qFromLittleEndian<quint16>(head + 2)) + 1;
+        const quint64 length = quint64(basic::plainFromLittleEndian<quint16>(head + 2)) + 1;
         const quint64 packet = m_nextPacket;
         m_nextPacket = ImageFile::advance(m_nextPacket, length);
         if (m_nextPacket > m_sectionEnd)
@@ -507,14 +509,14 @@ bool CompressedVectorReader::readPacket()
         std::vector<char> data(static_cast<size_t>(length));
         if (!m_file.readLogical(packet, data.data(), length))
             return false;
-        const quint16 streamCount = qFromLittleEndian<quint16>(data.data() + 4);
+        const quint16 streamCount = basic::plainFromLittleEndian<quint16>(data.data() + 4);
         quint64 position = 6 + quint64(streamCount) * 2;
         if (streamCount != m_fields.size() || position > length)
             return m_file.fail(trLaserScan("A data packet has %1 byte streams for %2 fields.")
                                    .arg(streamCount)
                                    .arg(m_fields.size()));
         for (quint16 s = 0; s < streamCount; ++s) {
-            const quint64 size = qFromLittleEndian<quint16>(data.data() + 6 + 2 * s);
+            const quint64 size = basic::plainFromLittleEndian<quint16>(data.data() + 6 + 2 * s);
             if (position + size > length)
                 return m_file.fail(trLaserScan("A byte stream reaches past its packet."));
             if (m_streams[s]->buffer)
@@ -554,12 +556,9 @@ int CompressedVectorReader::read()
             if (f.kind == Field::Float) {
                 const quint64 raw = stream.take(bits);
                 if (f.single) {
-                    float value;
-                    const quint32 word = quint32(raw);
-                    std::memcpy(&value, &word, sizeof value);
-                    out[r] = double(value);
+                    out[r] = double(basic::plainFromBits<float>(quint32(raw)));
                 } else {
-                    std::memcpy(&out[r], &raw, sizeof raw);
+                    out[r] = basic::plainFromBits<double>(raw);
                 }
             } else {
                 const qint64 value = qint64(quint64(f.minimum) + (bits ? stream.take(bits) : 0));

@@ -1,5 +1,7 @@
 #include "chunkreader.h"
 
+#include <basic/filenumbers.h>
+
 #include <cstring>
 
 namespace datamodel3DS {
@@ -74,10 +76,7 @@ quint32 ChunkReader::readUInt32()
 
 float ChunkReader::readFloat()
 {
-    const quint32 bits = readUInt32();
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return basic::plainFromBits<float>(readUInt32());
 }
 
 QString ChunkReader::readText(int limit)

@@ -19,6 +19,8 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -53,13 +55,13 @@ double metaNumber(const aiScene* scene, const char* key, double fallback)
         const aiMetadataEntry& entry = data->mValues[i];
         switch (entry.mType) {
         case AI_INT32:
-            return *static_cast<const int32_t*>(entry.mData);
+            return basic::plainFromBytes<int32_t>(entry.mData);
         case AI_UINT64:
-            return double(*static_cast<const uint64_t*>(entry.mData));
+            return double(basic::plainFromBytes<uint64_t>(entry.mData));
         case AI_FLOAT:
-            return *static_cast<const float*>(entry.mData);
+            return basic::plainFromBytes<float>(entry.mData);
         case AI_DOUBLE:
-            return *static_cast<const double*>(entry.mData);
+            return basic::plainFromBytes<double>(entry.mData);
         default:
             return fallback;
         }
@@ -510,7 +512,7 @@ int DataFBX::importFile(Factory* factory, const QString& fileName, basic::IProgr
         version = QStringLiteral("%1.%2.%3")
                       .arg(version.at(0))
                       .arg(version.at(1))
-                      .arg(version.mid(2).toInt());
+                      .arg(basic::plainInteger(version.mid(2)));
     progressMessage(tr("File Version %1").arg(version));
     progressMessage(tr("Triangulate Scene, please wait ..."));
     if (!scene->mRootNode) {

@@ -1,5 +1,6 @@
 #include "fbxdefinitions.h"
 
+#include <basic/filenumbers.h>
 #include <geometry/sitelimits.h>
 
 #include <QFile>
@@ -35,7 +36,7 @@ public:
         const QByteArray header = m_file.read(27);
         if (header.size() < 27 || !header.startsWith(QByteArrayLiteral("Kaydara FBX Binary  ")))
             return;
-        const quint32 version = qFromLittleEndian<quint32>(header.constData() + 23);
+        const quint32 version = basic::plainFromLittleEndian<quint32>(header.constData() + 23);
         m_wide = version >= 7500;
         m_valid = true;
     }
@@ -53,8 +54,8 @@ public:
             return false;
         const auto field = [&](int index) {
             const char* data = head.constData() + index * fieldSize;
-            return m_wide ? qint64(qFromLittleEndian<quint64>(data))
-                          : qint64(qFromLittleEndian<quint32>(data));
+            return m_wide ? qint64(basic::plainFromLittleEndian<quint64>(data))
+                          : qint64(basic::plainFromLittleEndian<quint32>(data));
         };
         node.end = field(0);
         node.propertyBytes = field(2);
@@ -76,7 +77,7 @@ public:
         const QByteArray head = bytes(node.properties, 5);
         if (head.size() < 5 || head.at(0) != 'S')
             return false;
-        const quint32 length = qFromLittleEndian<quint32>(head.constData() + 1);
+        const quint32 length = basic::plainFromLittleEndian<quint32>(head.constData() + 1);
         if (qint64(length) + 5 > node.propertyBytes)
             return false;
         text = bytes(node.properties + 5, int(length));
@@ -88,11 +89,11 @@ public:
         if (head.size() < 5)
             return false;
         if (head.at(0) == 'I' && node.propertyBytes >= 5) {
-            number = qFromLittleEndian<qint32>(head.constData() + 1);
+            number = basic::plainFromLittleEndian<qint32>(head.constData() + 1);
             return true;
         }
         if (head.at(0) == 'L' && head.size() == 9 && node.propertyBytes >= 9) {
-            number = qFromLittleEndian<qint64>(head.constData() + 1);
+            number = basic::plainFromLittleEndian<qint64>(head.constData() + 1);
             return true;
         }
         return false;
@@ -131,7 +132,7 @@ public:
             const QByteArray head = bytes(at, 5);
             if (head.size() < 5 || head.at(0) != 'S')
                 return false;
-            const quint32 length = qFromLittleEndian<quint32>(head.constData() + 1);
+            const quint32 length = basic::plainFromLittleEndian<quint32>(head.constData() + 1);
             if (at + 5 + qint64(length) > end)
                 return false;
             if (text == 0 && bytes(at + 5, int(length)) != name)
@@ -146,22 +147,22 @@ public:
         case 'D':
             if (!fits(8))
                 return false;
-            value = qFromLittleEndian<double>(number.constData() + 1);
+            value = basic::plainFromLittleEndian<double>(number.constData() + 1);
             return true;
         case 'F':
             if (!fits(4))
                 return false;
-            value = double(qFromLittleEndian<float>(number.constData() + 1));
+            value = double(basic::plainFromLittleEndian<float>(number.constData() + 1));
             return true;
         case 'I':
             if (!fits(4))
                 return false;
-            value = qFromLittleEndian<qint32>(number.constData() + 1);
+            value = basic::plainFromLittleEndian<qint32>(number.constData() + 1);
             return true;
         case 'L':
             if (!fits(8))
                 return false;
-            value = double(qFromLittleEndian<qint64>(number.constData() + 1));
+            value = double(basic::plainFromLittleEndian<qint64>(number.constData() + 1));
             return true;
         default:
             return false;
@@ -186,7 +187,9 @@ private:
         case 'S':
         case 'R': {
             const QByteArray length = bytes(at, 4);
-            return length.size() < 4 ? -1 : 4 + qint64(qFromLittleEndian<quint32>(length.constData()));
+            return length.size() < 4
+                ? -1
+                : 4 + qint64(basic::plainFromLittleEndian<quint32>(length.constData()));
         }
         case 'f':
         case 'd':
@@ -196,7 +199,7 @@ private:
             const QByteArray head = bytes(at, 12);
             return head.size() < 12
                 ? -1
-                : 12 + qint64(qFromLittleEndian<quint32>(head.constData() + 8));
+                : 12 + qint64(basic::plainFromLittleEndian<quint32>(head.constData() + 8));
         }
         default:
             return -1;
@@ -303,7 +306,7 @@ bool readTextFrame(QFile& file, FileFrame& frame)
                                            .arg(QLatin1String(setting.name)));
         const QRegularExpressionMatch match = entry.match(text, settings);
         bool ok = false;
-        const double value = match.hasMatch() ? match.captured(1).toDouble(&ok) : 0.0;
+        const double value = match.hasMatch() ? basic::plainNumber(match.captured(1), &ok) : 0.0;
         if (!ok)
             continue;
         setFrameValue(frame, setting, value);

@@ -1,5 +1,7 @@
 #include "scenetransfer.h"
 
+#include <basic/filenumbers.h>
+
 #include <basic/pipeframe.h>
 
 #include <assimp/material.h>
@@ -307,7 +309,7 @@ bool wellFormed(uint64_t type, const std::vector<char>& data)
     uint32_t length = 0;
     if (data.size() < sizeof length + 1)
         return false;
-    std::memcpy(&length, data.data(), sizeof length);
+    length = basic::plainFromBytes<uint32_t>(data.data());
     return length < MAXLEN && uint64_t(length) + sizeof length + 1 == data.size()
         && data.back() == '\0';
 }

@@ -5,6 +5,8 @@
 
 #include <basic/unitcatalog.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -222,7 +224,7 @@ void MeshImportDialog::readObjectFlags(domainBim::ImportOptions& current)
 {
     QComboBox* box = m_ui.comboBoxUnit;
     if (box->currentIndex() >= 0) {
-        const double factor = box->currentData(FactorRole).toDouble();
+        const double factor = basic::plainNumber(box->currentData(FactorRole));
         if (factor > 0.0) {
             current.unit = box->currentData(CodeRole).toString();
             current.scale = factor;

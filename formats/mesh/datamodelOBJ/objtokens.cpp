@@ -2,6 +2,8 @@
 
 #include <basic/platform.h>
 
+#include <basic/filenumbers.h>
+
 #include <QTextCodec>
 
 #include <charconv>
@@ -76,7 +78,7 @@ bool parseDouble(std::string_view text, double& value)
         text.remove_prefix(1);
     if (text.empty())
         return false;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto result = basic::plainFromChars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size()
         && std::isfinite(value);
 }
@@ -87,7 +89,7 @@ bool parseInt(std::string_view text, int& value)
         text.remove_prefix(1);
     if (text.empty())
         return false;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto result = basic::plainFromChars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 

@@ -2,6 +2,7 @@
 
 #include "skpobjects.h"
 
+#include <basic/filenumbers.h>
 #include <geometry/meshgenerator.h>
 #include <geometry/polygon3d.h>
 #include <geometry/triangle.h>
@@ -438,10 +439,10 @@ SUResult SUTypedValueGetColor(SUTypedValueRef value, SUColor* colour)
         return result;
     if (parts.size() < 4)
         return SUErrorNoData;
-    colour->red = static_cast<unsigned char>(parts.at(0).toInt());
-    colour->green = static_cast<unsigned char>(parts.at(1).toInt());
-    colour->blue = static_cast<unsigned char>(parts.at(2).toInt());
-    colour->alpha = static_cast<unsigned char>(parts.at(3).toInt());
+    colour->red = static_cast<unsigned char>(basic::plainInteger(parts.at(0)));
+    colour->green = static_cast<unsigned char>(basic::plainInteger(parts.at(1)));
+    colour->blue = static_cast<unsigned char>(basic::plainInteger(parts.at(2)));
+    colour->alpha = static_cast<unsigned char>(basic::plainInteger(parts.at(3)));
     return SUSuccess;
 }
 
@@ -470,7 +471,7 @@ SUResult SUTypedValueGetVector3d(SUTypedValueRef value, double vector[3])
     if (parts.size() < 3)
         return SUErrorNoData;
     for (int i = 0; i < 3; ++i)
-        vector[i] = parts.at(i).toDouble();
+        vector[i] = basic::plainNumber(parts.at(i));
     return SUSuccess;
 }
 

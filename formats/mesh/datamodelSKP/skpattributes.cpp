@@ -3,6 +3,8 @@
 #include <model/propertydata.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDateTime>
 #include <QTimeZone>
 #include <QtDebug>
@@ -291,13 +293,13 @@ void AttributesHelper::setValue(
         break;
     case model::DataTypeLong:
     case model::DataTypeInt:
-        SUTypedValueSetInt32(value, property.value.toInt());
+        SUTypedValueSetInt32(value, basic::plainInteger(property.value));
         break;
     case model::DataTypeDouble:
-        SUTypedValueSetDouble(value, property.value.toDouble());
+        SUTypedValueSetDouble(value, basic::plainNumber(property.value));
         break;
     case model::DataTypeFloat:
-        SUTypedValueSetFloat(value, property.value.toFloat());
+        SUTypedValueSetFloat(value, basic::plainFloat(property.value));
         break;
     case model::DataTypeBoolean:
         SUTypedValueSetBool(value, property.value.toBool());

@@ -17,6 +17,7 @@
 #include <model/propertydata.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
 #include <geometry/str.h>
 
 #include <basic/nesting.h>
@@ -386,7 +387,7 @@ int DataVRML::handleSwitch(int& pos)
         const QString& token = m_tokens.at(p);
         if (is(token, "whichChoice") && p + 1 < end) {
             bool ok = false;
-            const int value = m_tokens.at(p + 1).toInt(&ok);
+            const int value = basic::plainInteger(m_tokens.at(p + 1), &ok);
             which = ok ? value : -1;
             ++p;
         } else if (is(token, "choice") || is(token, "children")) {
@@ -462,7 +463,7 @@ int DataVRML::readValues(int n, double* out, int& pos)
     for (int i = 0; i < n; ++i) {
         ++pos;
         bool ok = false;
-        out[i] = m_tokens.at(pos).toDouble(&ok);
+        out[i] = basic::plainNumber(m_tokens.at(pos), &ok);
         if (!ok || !std::isfinite(out[i]))
             return badValue(pos, ErrorFieldValue);
     }

@@ -15,6 +15,7 @@
 
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
 #include <geometry/meshgenerator.h>
 #include <geometry/polygon3d.h>
 
@@ -50,7 +51,7 @@ bool appendNumbers(const QString& token, QVector<double>& out)
     const QStringList parts = token.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         bool ok = false;
-        const double value = part.toDouble(&ok);
+        const double value = basic::plainNumber(part, &ok);
         if (!ok || !std::isfinite(value))
             return false;
         out.append(value);
@@ -179,7 +180,7 @@ int DataVRML::readMaterialFields(MaterialValues& values, int& pos)
             return ErrorBlock;
         for (int i = 0; i < count; ++i) {
             bool ok = false;
-            const float value = m_tokens.at(++p).toFloat(&ok);
+            const float value = basic::plainFloat(m_tokens.at(++p), &ok);
             if (!ok || !std::isfinite(value))
                 return badValue(p, ErrorFieldValue);
             (colour ? colour[i] : *single) = value;
@@ -542,7 +543,7 @@ int DataVRML::readIndexList(int& pos, QVector<QVector<int>>& faces)
         const QStringList parts = token.split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString& part : parts) {
             bool ok = false;
-            const int index = part.toInt(&ok);
+            const int index = basic::plainInteger(part, &ok);
             if (!ok) {
                 pos = p;
                 return m_tokens.indexOf(QStringLiteral("]"), p) >= 0 ? ErrorIndex : ErrorEnd;
@@ -805,7 +806,7 @@ int DataVRML::handleSphere(int& pos)
     double radius = 1.0;
     for (int p = start + 1; p + 1 < end; ++p) {
         bool ok = false;
-        const double value = m_tokens.at(p + 1).toDouble(&ok);
+        const double value = basic::plainNumber(m_tokens.at(p + 1), &ok);
         if (is(m_tokens.at(p), "radius") && ok)
             radius = value;
     }
@@ -883,9 +884,9 @@ int DataVRML::handleElevationGrid(int& pos)
             break;
         bool ok = true;
         if (is(token, "xDimension") || is(token, "zDimension"))
-            dimension[is(token, "zDimension") ? 1 : 0] = m_tokens.at(++p).toInt(&ok);
+            dimension[is(token, "zDimension") ? 1 : 0] = basic::plainInteger(m_tokens.at(++p), &ok);
         else if (is(token, "xSpacing") || is(token, "zSpacing"))
-            spacing[is(token, "zSpacing") ? 1 : 0] = m_tokens.at(++p).toDouble(&ok);
+            spacing[is(token, "zSpacing") ? 1 : 0] = basic::plainNumber(m_tokens.at(++p), &ok);
         else if (is(token, "ccw"))
             ccw = flagValue(m_tokens.at(++p));
         else if (is(token, "height"))
@@ -944,7 +945,7 @@ int DataVRML::handleCylinder(int& pos)
         const QString& token = m_tokens.at(p);
         bool ok = false;
         if (is(token, "radius") || is(token, "height")) {
-            const double value = m_tokens.at(p + 1).toDouble(&ok);
+            const double value = basic::plainNumber(m_tokens.at(p + 1), &ok);
             if (ok)
                 (is(token, "radius") ? radius : height) = value;
             ++p;
@@ -982,7 +983,7 @@ int DataVRML::handleCone(int& pos)
         const QString& token = m_tokens.at(p);
         bool ok = false;
         if (is(token, "bottomRadius") || is(token, "height")) {
-            const double value = m_tokens.at(p + 1).toDouble(&ok);
+            const double value = basic::plainNumber(m_tokens.at(p + 1), &ok);
             if (ok)
                 (is(token, "bottomRadius") ? radius : height) = value;
             ++p;

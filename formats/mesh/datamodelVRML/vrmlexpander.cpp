@@ -5,6 +5,8 @@
 #include <basic/folderfile.h>
 #include <basic/nesting.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,8 +69,8 @@ int valueEnd(
             return -1;
         bool okWidth = false;
         bool okHeight = false;
-        const qint64 pixels
-            = qint64(in.tokens.at(pos).toInt(&okWidth)) * in.tokens.at(pos + 1).toInt(&okHeight);
+        const qint64 pixels = qint64(basic::plainInteger(in.tokens.at(pos), &okWidth))
+            * basic::plainInteger(in.tokens.at(pos + 1), &okHeight);
         if (!okWidth || !okHeight || pixels < 0 || pos + 3 + pixels > end)
             return -1;
         return pos + 3 + int(pixels);

@@ -12,6 +12,7 @@
 
 #include <basic/identifiers.h>
 
+#include <basic/filenumbers.h>
 #include <geometry/sitelimits.h>
 
 #include <QDateTime>
@@ -188,10 +189,9 @@ void DataOrthoImage::importFile(
             const QRgb key = transparent.rgb() | 0xff000000u;
             int replaced = 0;
             for (int y = 0; y < image.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
                 for (int x = 0; x < image.width(); ++x) {
-                    if (line[x] == key) {
-                        line[x] = qRgba(255, 255, 255, 0);
+                    if (image.pixel(x, y) == key) {
+                        image.setPixel(x, y, qRgba(255, 255, 255, 0));
                         ++replaced;
                     }
                 }
