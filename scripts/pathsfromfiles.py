@@ -19,15 +19,15 @@ initialiser of the local variable it names:
 Names the program makes itself are literals and pass. It exits with 1 when it printed anything,
 or when a translation unit does not parse.
 """
-import json
-import multiprocessing
 import os
 import re
 import sys
 
 import clang.cindex as ci
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+import parsedcode
+
+ROOT = parsedcode.ROOT
 READER_FOLDERS = ('formats/', 'bim/persistence/')
 OPENERS = {'QFile', 'QSaveFile', 'QImage', 'QImageReader', 'QPixmap', 'WholeFile'}
 OPENING_CALLS = {'setFileName', 'load'}
@@ -134,81 +134,8 @@ def walk(cursor, found):
         walk(child, found)
 
 
-def compile_arguments(entry):
-    words = list(entry['arguments']) if 'arguments' in entry else __import__('shlex').split(
-        entry['command'])
-    kept = []
-    skip = False
-    for position, word in enumerate(words[1:], 1):
-        if skip:
-            skip = False
-            continue
-        if word == '-include' and words[position + 1].endswith('cmake_pch.hxx'):
-            # The build's precompiled headers are the compiler's own: their headers are read.
-            with open(words[position + 1]) as headers:
-                for header in re.findall(r'^#include <([^>]+)>', headers.read(), re.M):
-                    kept += ['-include', header]
-            skip = True
-            continue
-        if word in ('-o', '-MF', '-MT', '-MQ'):
-            skip = True
-            continue
-        if word == '-c' or word == entry['file'] or word.startswith(('-fsanitize', '-W',
-                                                                     '-fno-sanitize')) \
-                or word in ('-gz', '-g'):
-            continue
-        kept.append(word)
-    return kept + ['-Wno-everything', '-ferror-limit=0']
-
-
-def check(entry):
-    os.chdir(entry['directory'])
-    try:
-        unit = ci.Index.create().parse(entry['file'], args=compile_arguments(entry),
-                                       options=ci.TranslationUnit.PARSE_INCOMPLETE)
-    except ci.TranslationUnitLoadError as error:
-        return entry['file'], ['does not parse: %s' % error], set()
-    errors = ['%s:%d: %s' % (d.location.file.name if d.location.file else '?', d.location.line,
-                             d.spelling)
-              for d in unit.diagnostics if d.severity >= ci.Diagnostic.Fatal]
-    found = set()
-    for child in unit.cursor.get_children():
-        if child.location.file is not None and reader_file(child.location.file.name):
-            walk(child, found)
-    return entry['file'], errors, found
-
-
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, 'build-test')
-    only = {os.path.realpath(source) for source in sys.argv[2:]}
-    with open(os.path.join(build, 'compile_commands.json')) as commands:
-        entries = json.load(commands)
-    seen = set()
-    units = []
-    for entry in entries:
-        path = os.path.realpath(os.path.join(entry['directory'], entry['file']))
-        if path in seen or not path.endswith('.cpp') or not reader_file(path) \
-                or (only and path not in only):
-            continue
-        seen.add(path)
-        units.append(entry)
-    jobs = int(os.environ.get('VELMAR_SCAN_JOBS', '0')) or min(os.cpu_count() or 1, 8)
-    found = set()
-    failed = []
-    with multiprocessing.Pool(jobs) as pool:
-        for path, errors, unit_found in pool.imap_unordered(check, units, chunksize=2):
-            if errors:
-                failed.append((path, errors))
-            found |= unit_found
-    for path, errors in sorted(failed):
-        print('%s does not parse:' % os.path.relpath(path, ROOT))
-        for error in errors[:5]:
-            print('    ' + error)
-    for path, line, column, what in sorted(found):
-        print('%s:%d:%d: %s' % (path, line, column, what))
-    if not failed and not found:
-        print('%d translation units of the readers open no path joined by hand' % len(units))
-    return 1 if failed or found else 0
+    return parsedcode.run(reader_file, walk, '%d translation units of the readers open no path joined by hand')
 
 
 if __name__ == '__main__':

@@ -1,0 +1,110 @@
+"""The translation units of this build as libclang parses them, for the checks that read the
+libraries' parsed code (scripts/filenumbers.py, scripts/pathsfromfiles.py).
+
+A check gives the test of which sources are its own and a function of one parsed unit; run()
+parses every unit of the build's compile_commands.json that is its own, in parallel, and prints
+what the function found, one finding a line, and every unit that did not parse.
+"""
+import json
+import multiprocessing
+import os
+import re
+import shlex
+import sys
+
+import clang.cindex as ci
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def compile_arguments(entry):
+    """The arguments of a compile command that libclang understands."""
+    words = list(entry['arguments']) if 'arguments' in entry else shlex.split(entry['command'])
+    kept = []
+    skip = False
+    for position, word in enumerate(words[1:], 1):
+        if skip:
+            skip = False
+            continue
+        if word == '-include' and words[position + 1].endswith('cmake_pch.hxx'):
+            # The build's precompiled headers are the compiler's own: their headers are read.
+            with open(words[position + 1]) as headers:
+                for header in re.findall(r'^#include <([^>]+)>', headers.read(), re.M):
+                    kept += ['-include', header]
+            skip = True
+            continue
+        if word in ('-o', '-MF', '-MT', '-MQ'):
+            skip = True
+            continue
+        if word == '-c' or word == entry['file'] or word.startswith(('-fsanitize', '-W',
+                                                                     '-fno-sanitize')) \
+                or word in ('-gz', '-g'):
+            continue
+        kept.append(word)
+    return kept + ['-Wno-everything', '-ferror-limit=0']
+
+
+class _Unit:
+    """One unit's parse and the check's walk over it, run in a worker process."""
+
+    def __init__(self, own, walk):
+        self.own = own
+        self.walk = walk
+
+    def __call__(self, entry):
+        os.chdir(entry['directory'])
+        try:
+            unit = ci.Index.create().parse(entry['file'], args=compile_arguments(entry),
+                                           options=ci.TranslationUnit.PARSE_INCOMPLETE)
+        except ci.TranslationUnitLoadError as error:
+            return entry['file'], ['does not parse: %s' % error], set()
+        errors = ['%s:%d: %s' % (d.location.file.name if d.location.file else '?',
+                                 d.location.line, d.spelling)
+                  for d in unit.diagnostics if d.severity >= ci.Diagnostic.Fatal]
+        found = set()
+        for child in unit.cursor.get_children():
+            if child.location.file is not None and self.own(child.location.file.name):
+                self.walk(child, found)
+        return entry['file'], errors, found
+
+
+def run(own, walk, passed, argv=None):
+    """Parses the build's units whose source is own(path) and walks each top-level cursor of an
+    own file with walk(cursor, found), found a set of (path, line, column, what). argv: the build
+    folder, then sources to read alone. Prints the findings, or passed with the number of units
+    read when there are none; answers the exit status."""
+    argv = sys.argv[1:] if argv is None else argv
+    build = argv[0] if argv else os.path.join(ROOT, 'build-test')
+    only = {os.path.realpath(source) for source in argv[1:]}
+    with open(os.path.join(build, 'compile_commands.json')) as commands:
+        entries = json.load(commands)
+    seen = set()
+    units = []
+    for entry in entries:
+        path = os.path.realpath(os.path.join(entry['directory'], entry['file']))
+        if path in seen or not path.endswith('.cpp') or not own(path) \
+                or '_autogen' in path or (only and path not in only):
+            continue
+        seen.add(path)
+        units.append(entry)
+    if only and not units:
+        print('no translation unit of the checked folders is among the sources given')
+        return 1
+    jobs = int(os.environ.get('VELMAR_SCAN_JOBS', '0')) or min(os.cpu_count() or 1, 8)
+    found = set()
+    failed = []
+    with multiprocessing.Pool(jobs) as pool:
+        for path, errors, unit_found in pool.imap_unordered(_Unit(own, walk), units,
+                                                            chunksize=2):
+            if errors:
+                failed.append((path, errors))
+            found |= unit_found
+    for path, errors in sorted(failed):
+        print('%s does not parse:' % os.path.relpath(path, ROOT))
+        for error in errors[:5]:
+            print('    ' + error)
+    for path, line, column, what in sorted(found):
+        print('%s:%d:%d: %s' % (path, line, column, what))
+    if not failed and not found:
+        print(passed % len(units))
+    return 1 if failed or found else 0
