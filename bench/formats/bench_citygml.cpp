@@ -1,17 +1,26 @@
 // The whole CityGML import a user waits for (the city model with its surfaces meshed), on the
 // shared sample city models tiled: the LOD3 building to about 28 MB, the Zurich LOD2 district
 // 200 times (23 MB), the Berlin building with its appearances 400 times (7 MB), and the Zurich
-// district in geographic coordinates 200 times; and as an outside reviewer tiles them, with few
-// copies, where the fixed costs of a file weigh more: the LOD3 building 8 times, the Berlin
-// building 20 times and the district in degrees (the kind a geographic city model of a
-// surveying authority gives) 14 times. Each round imports the file and then reads it with
-// GDAL's GML driver into its memory driver, in this process (GDALVectorTranslate, what
-// "ogr2ogr -f Memory" runs) and as the ogr2ogr program, so that both meet the same machine
-// state; the medians of the rounds are reported, with the ratio to GDAL in this process. Set
-// CITYGML_BENCH_DIGEST to print, per file, a digest of every object, property and triangle the
-// import gives, to hold a change of the reader against the result before it; CITYGML_BENCH_FILES
-// names further files whose digests are printed.
+// district in geographic coordinates 200 times; and as an outside reviewer tiles them, to tens of
+// megabytes, where a city file of a surveying authority lies: the Berlin building to about 10 MB
+// and 45 MB, the district in degrees (the kind a geographic city model gives) to about 10 MB and
+// 40 MB, and the LOD3 building 8 times, where the fixed costs of a file weigh more.
+//
+// Each round imports the file and then reads it with GDAL's GML driver in this process the plain
+// fast way: with the schema file (.gfs) GDAL writes beside the input on its first opening, so
+// that it does not scan the file twice, every feature of every layer read with its geometry. As
+// GDAL takes every element named boundedBy for the envelope of GML, it reads none of a building's
+// wall, roof and ground surfaces: the plain reading ("gdal ms") gives the attributes alone. GDAL
+// also reads a copy with that property named anew, gathering every geometry of a feature ("gdal
+// surfaces ms"), the anchor that reads what the import reads. The rounds interleave, the medians
+// of three are reported with the ratios to GDAL, and the peak memory of the import (the largest of
+// the rounds) above what the process held before it. GDAL streams the features, each freed when
+// read; its peak is not taken here, as the memory the allocator keeps from the imports hides it.
+// Set CITYGML_BENCH_DIGEST to print, per file, a digest of every object, property and triangle
+// the import gives, to hold a change of the reader against the result before it;
+// CITYGML_BENCH_FILES names further files whose digests are printed.
 
+#include "../benchmemory.h"
 #include "../benchsamples.h"
 #include "benchapplication.h"
 
@@ -30,13 +39,12 @@
 
 #include <cpl_conv.h>
 #include <gdal.h>
-#include <gdal_utils.h>
+#include <ogr_api.h>
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -134,15 +142,19 @@ struct CityFile
     bool degrees;
 };
 
-// The LOD3 building's 22 KB tiled 1,280 times is about 28 MB.
+// The LOD3 building's 22 KB tiled 1,280 times is about 28 MB; the Berlin building's 19 KB 530
+// and 2,650 times about 10 and 45 MB; the district in degrees (118 KB) 85 and 340 times about
+// 10 and 40 MB.
 const CityFile cityFiles[] = {
     {"lod3", "SIG3D_Building_LOD3-EPSG25832.gml", 1280, false},
     {"zurich", "zurich-lod2-citygml1.xml", 200, false},
     {"berlin", "Berlin_Moabit_1Bldg_v2.gml", 400, false},
     {"zurich-degrees", "zurich-lod2-citygml1.xml", 200, true},
     {"lod3-x8", "SIG3D_Building_LOD3-EPSG25832.gml", 8, false},
-    {"berlin-x20", "Berlin_Moabit_1Bldg_v2.gml", 20, false},
-    {"degrees-x14", "zurich-lod2-citygml1.xml", 14, true},
+    {"berlin-10MB", "Berlin_Moabit_1Bldg_v2.gml", 530, false},
+    {"berlin-45MB", "Berlin_Moabit_1Bldg_v2.gml", 2650, false},
+    {"degrees-10MB", "zurich-lod2-citygml1.xml", 85, true},
+    {"degrees-40MB", "zurich-lod2-citygml1.xml", 340, true},
 };
 
 const QString& cityFile(int index)
@@ -176,8 +188,8 @@ QString withoutGuids(QString id)
 // What the import gave, object by object: its class, identifier (its generated parts left out,
 // as they differ from run to run), name, parent, properties, vertices and triangles, faces and
 // edges; the lines sorted, so that only the result counts, not the order of the repository.
-QByteArray modelDigest(const domainGeometry3D::Model& model, int& triangles, int& properties,
-    const QString& listing)
+QByteArray modelDigest(
+    const domainGeometry3D::Model& model, int& triangles, int& properties, const QString& listing)
 {
     const model::Repository& repository = *model.getRepository();
     QList<QByteArray> lines;
@@ -202,9 +214,8 @@ QByteArray modelDigest(const domainGeometry3D::Model& model, int& triangles, int
             for (int i = 0; i < surface->getVertexCount(); ++i) {
                 const geometry3D::Point* point = surface->getVertex(i);
                 char text[96];
-                const int size
-                    = std::snprintf(text, sizeof text, "%.17g %.17g %.17g;", point->x, point->y,
-                        point->z);
+                const int size = std::snprintf(
+                    text, sizeof text, "%.17g %.17g %.17g;", point->x, point->y, point->z);
                 mesh.addData(text, size);
             }
             for (const domainGeometry3D::Surface::Triangle& triangle : surface->getTriangles()) {
@@ -243,7 +254,8 @@ double seconds(const std::chrono::steady_clock::time_point& since)
 }
 
 // One whole import; false when it failed. The model is deleted outside the timing.
-bool importOnce(const QString& path, double& elapsed, std::unique_ptr<domainGeometry3D::Model>& model)
+bool importOnce(
+    const QString& path, double& elapsed, std::unique_ptr<domainGeometry3D::Model>& model)
 {
     const auto start = std::chrono::steady_clock::now();
     datamodelCityGML::Factory factory;
@@ -256,47 +268,83 @@ bool importOnce(const QString& path, double& elapsed, std::unique_ptr<domainGeom
     return status.code == 1;
 }
 
-// GDAL's GML driver reading every feature with its geometry into its memory driver, as
-// ogr2ogr -f Memory does, without writing a schema file beside the input.
-bool readWithGdal(const QString& path, double& elapsed)
+// The model with the thematic surfaces' property ("bldg:boundedBy") named anew, for GDAL's GML
+// driver: it passes over every element named boundedBy as the envelope of GML, and with it every
+// wall, roof and ground surface of a building, whose geometry it then never reads.
+QByteArray withSurfacesForGdal(const QByteArray& content)
+{
+    QString text = QString::fromUtf8(content);
+    text.replace(QRegularExpression(QStringLiteral("<(/?)(?!gml:)(\\w+):boundedBy\\b")),
+        QStringLiteral("<\\1\\2:boundedSurface"));
+    return text.toUtf8();
+}
+
+// What GDAL read: its features, and those of them with a geometry.
+struct GdalRead
+{
+    qint64 features = 0;
+    qint64 geometries = 0;
+};
+
+// GDAL's GML driver reading every feature of every layer with its geometry, as a program of
+// GDAL's reads a vector file; the schema file beside the input, written by the first opening,
+// spares the later ones the scan of the whole file that finds the layers. `allGeometries` has it
+// gather every geometry of a feature, not only its first.
+bool readWithGdal(const QString& path, bool allGeometries, double& elapsed, GdalRead& read)
 {
     static const bool registered = [] {
         GDALAllRegister();
-        CPLSetConfigOption("GML_SAVE_RESOLVED_TO", "NONE");
         return true;
     }();
     (void)registered;
+    CPLSetThreadLocalConfigOption("GML_FETCH_ALL_GEOMETRIES", allGeometries ? "YES" : nullptr);
     const QByteArray name = QFile::encodeName(path);
-    const char* openOptions[] = {"WRITE_GFS=NO", nullptr};
-    const char* translateArguments[] = {"-f", "Memory", nullptr};
     const auto start = std::chrono::steady_clock::now();
-    GDALDatasetH source = GDALOpenEx(name.constData(), GDAL_OF_VECTOR, nullptr, openOptions, nullptr);
+    GDALDatasetH source = GDALOpenEx(name.constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
     if (!source)
         return false;
-    GDALVectorTranslateOptions* options
-        = GDALVectorTranslateOptionsNew(const_cast<char**>(translateArguments), nullptr);
-    int failed = 0;
-    GDALDatasetH target = GDALVectorTranslate("m", nullptr, 1, &source, options, &failed);
-    GDALVectorTranslateOptionsFree(options);
-    if (target)
-        GDALClose(target);
+    read = GdalRead();
+    for (int layerIndex = 0; layerIndex < GDALDatasetGetLayerCount(source); ++layerIndex) {
+        OGRLayerH layer = GDALDatasetGetLayer(source, layerIndex);
+        OGR_L_ResetReading(layer);
+        while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+            ++read.features;
+            if (OGR_F_GetGeometryRef(feature))
+                ++read.geometries;
+            OGR_F_Destroy(feature);
+        }
+    }
     GDALClose(source);
     elapsed = seconds(start);
-    return target && !failed;
+    CPLSetThreadLocalConfigOption("GML_FETCH_ALL_GEOMETRIES", nullptr);
+    return read.features > 0;
 }
 
-// The ogr2ogr program on the same file, its start included.
-bool runOgr2ogr(const QString& path, const QTemporaryDir& output, double& elapsed)
+// The peak memory of `read` above what the process held before it, in bytes.
+template <typename Read> double peakOf(const Read& read)
 {
-    const auto start = std::chrono::steady_clock::now();
-    QProcess process;
-    process.start(QStringLiteral("ogr2ogr"),
-        {QStringLiteral("-f"), QStringLiteral("Memory"), output.filePath(QStringLiteral("m")),
-            path, QStringLiteral("--config"), QStringLiteral("GML_SAVE_RESOLVED_TO"),
-            QStringLiteral("NONE"), QStringLiteral("-oo"), QStringLiteral("WRITE_GFS=NO")});
-    const bool done = process.waitForFinished(-1) && process.exitCode() == 0;
-    elapsed = seconds(start);
-    return done;
+    benchMemory::resetPeakMemory();
+    const qint64 before = benchMemory::statusValue("VmRSS:");
+    read();
+    return double(benchMemory::statusValue("VmHWM:") - before);
+}
+
+// The copy of the file beside it that GDAL reads with its surfaces; empty when it cannot be
+// written.
+QString gdalCopyOf(const QString& path)
+{
+    QFile file(path);
+    const QString copyPath = path.chopped(4) + QStringLiteral("-surfaces.gml");
+    QFile copy(copyPath);
+    if (!file.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)
+        || copy.write(withSurfacesForGdal(file.readAll())) < 0)
+        return QString();
+    return copyPath;
+}
+
+double largest(const std::vector<double>& values)
+{
+    return *std::max_element(values.begin(), values.end());
 }
 
 void importBesideGdal(benchmark::State& state)
@@ -304,49 +352,69 @@ void importBesideGdal(benchmark::State& state)
     formatsBench::application();
     const int index = int(state.range(0));
     const QString& path = cityFile(index);
+    const QString surfacesPath = gdalCopyOf(path);
     state.SetLabel(cityFiles[index].name);
     const double bytes = double(QFile(path).size());
-    // Five rounds of each file, three of the large tiles.
-    const int rounds = bytes > 1e7 ? 3 : 5;
-    const QTemporaryDir output;
+    const int rounds = 3;
     std::unique_ptr<domainGeometry3D::Model> model;
+    GdalRead plain;
+    GdalRead surfaces;
+    double warmUp = 0.0;
+    // The first openings write GDAL's schema files beside the inputs, as a user's first one does.
+    if (surfacesPath.isEmpty() || !readWithGdal(path, false, warmUp, plain)
+        || !readWithGdal(surfacesPath, true, warmUp, surfaces)) {
+        state.SkipWithError("GDAL could not read the file");
+        return;
+    }
     for (auto _ : state) {
         std::vector<double> own;
         std::vector<double> gdal;
-        std::vector<double> program;
+        std::vector<double> gdalSurfaces;
+        std::vector<double> ownPeak;
         for (int round = 0; round < rounds; ++round) {
             double elapsed = 0.0;
-            if (!importOnce(path, elapsed, model)) {
+            model.reset();
+            bool done = false;
+            ownPeak.push_back(peakOf([&] { done = importOnce(path, elapsed, model); }));
+            if (!done) {
                 state.SkipWithError("the import failed");
                 return;
             }
             own.push_back(elapsed);
             if (round + 1 < rounds)
                 model.reset();
-            if (!readWithGdal(path, elapsed)) {
+            if (!readWithGdal(path, false, elapsed, plain)) {
                 state.SkipWithError("GDAL could not read the file");
                 return;
             }
             gdal.push_back(elapsed);
-            if (!runOgr2ogr(path, output, elapsed)) {
-                state.SkipWithError("ogr2ogr failed");
+            if (!readWithGdal(surfacesPath, true, elapsed, surfaces)) {
+                state.SkipWithError("GDAL could not read the file with its surfaces");
                 return;
             }
-            program.push_back(elapsed);
+            gdalSurfaces.push_back(elapsed);
         }
         state.SetIterationTime(median(own));
         state.counters["ms"] = median(own) * 1e3;
         state.counters["gdal ms"] = median(gdal) * 1e3;
-        state.counters["ogr2ogr ms"] = median(program) * 1e3;
+        state.counters["gdal surfaces ms"] = median(gdalSurfaces) * 1e3;
         state.counters["x gdal"] = median(own) / median(gdal);
+        state.counters["x gdal surfaces"] = median(own) / median(gdalSurfaces);
+        // The largest of the rounds: memory the allocator kept from a round before hides
+        // part of a later one's peak.
+        state.counters["peak MB"] = largest(ownPeak) / 1e6;
     }
+    state.counters["gdal features"] = double(plain.features);
+    state.counters["gdal geometries"] = double(plain.geometries);
+    state.counters["gdal surfaces geometries"] = double(surfaces.geometries);
     int triangles = 0;
     int properties = 0;
     // A folder in CITYGML_BENCH_DIGEST takes the digest's lines, a file per city model.
     const QString folder = qEnvironmentVariable("CITYGML_BENCH_DIGEST");
     const QString listing = folder.isEmpty()
         ? QString()
-        : QDir(folder).filePath(QString::fromLatin1(cityFiles[index].name) + QStringLiteral(".txt"));
+        : QDir(folder).filePath(
+            QString::fromLatin1(cityFiles[index].name) + QStringLiteral(".txt"));
     const QByteArray digest = modelDigest(*model, triangles, properties, listing);
     const int objects = model->getRepository()->getObjects().size();
     model.reset();

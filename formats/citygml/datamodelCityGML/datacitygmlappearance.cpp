@@ -12,11 +12,60 @@
 #include <basic/color.h>
 #include <basic/identifiers.h>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <system_error>
 
 namespace datamodelCityGML {
 
 namespace {
+
+// The tokens of plain ASCII text apart by blanks, as QString::simplified and a split by spaces
+// give them.
+QVector<QLatin1String> blankSeparated(QLatin1String text)
+{
+    QVector<QLatin1String> tokens;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (at < end) {
+        while (at < end && blank(*at))
+            ++at;
+        const char* const token = at;
+        while (at < end && !blank(*at))
+            ++at;
+        if (at > token)
+            tokens.append(QLatin1String(token, int(at - token)));
+    }
+    return tokens;
+}
+
+bool isFloat(const QString& text)
+{
+    bool ok = false;
+    basic::plainFloat(text, &ok);
+    return ok;
+}
+
+// Whether QString::toFloat reads the token: a plain decimal number in the range of a float at
+// once, anything else through QString.
+bool isFloat(QLatin1String token)
+{
+    bool plain = true;
+    for (const char c : token)
+        plain = plain && ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E');
+    if (plain) {
+        float value = 0.0f;
+        const char* const end = token.data() + token.size();
+        const std::from_chars_result read = basic::plainFromChars(token.data(), end, value);
+        if (read.ec == std::errc() && read.ptr == end
+            && (value == 0.0f || std::abs(value) >= std::numeric_limits<float>::min()))
+            return true;
+    }
+    return isFloat(QString(token));
+}
 
 bool atEnd(const CityXmlReader& xml, const char* localName)
 {
@@ -177,15 +226,23 @@ void DataCityGML::readTexCoordList(CityXmlReader& xml)
 void DataCityGML::readTextureCoordinates(CityXmlReader& xml)
 {
     const qint64 line = xml.lineNumber();
-    const QStringList values
-        = xml.readElementText().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (values.size() % 2 != 0) {
+    // Nearly always plain ASCII numbers, checked as bytes; any other text through QString.
+    QLatin1String plain;
+    QVector<bool> read;
+    if (xml.readPlainText(plain)) {
+        for (const QLatin1String& token : blankSeparated(plain))
+            read.append(isFloat(token));
+    } else {
+        const QStringList values
+            = xml.readElementText().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString& value : values)
+            read.append(isFloat(value));
+    }
+    if (read.size() % 2 != 0) {
         qDebug("<%s> wrong number of coordinates in line %lld!", Q_FUNC_INFO, line);
         return;
     }
-    for (const QString& value : values) {
-        bool ok = false;
-        basic::plainFloat(value, &ok);
+    for (const bool ok : qAsConst(read)) {
         if (!ok)
             qDebug("<%s> coordinate error in line %lld!", Q_FUNC_INFO, line);
     }
