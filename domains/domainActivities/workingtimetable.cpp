@@ -2,9 +2,10 @@
 
 #include "calendar.h"
 
+#include <basic/filenumbers.h>
+
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 namespace domainActivities {
 
@@ -253,11 +254,8 @@ void WorkingTimeTable::describe(const Calendar& calendar, std::vector<qint64>& n
         }
     };
     numbers.clear();
-    for (double length : {calendar.m_hoursPerDay, calendar.m_daysPerMonth}) {
-        qint64 bits = 0;
-        std::memcpy(&bits, &length, sizeof bits);
-        numbers.push_back(bits);
-    }
+    for (double length : {calendar.m_hoursPerDay, calendar.m_daysPerMonth})
+        numbers.push_back(basic::plainFromBits<qint64>(length));
     numbers.push_back(calendar.m_standardStartTime.msecsSinceStartOfDay());
     numbers.push_back(calendar.m_standardFinishTime.msecsSinceStartOfDay());
     numbers.push_back(calendar.m_weekDays.size());
