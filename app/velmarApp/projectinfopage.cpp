@@ -97,6 +97,18 @@ void ProjectInfoPage::showProject(velmarCore::NavigatorProject& navigator)
         connect(&navigator, &velmarCore::NavigatorProject::documentRemoved, this,
             &ProjectInfoPage::refresh);
     }
+    // A viewpoint kept or removed while the page shows (a redlining stroke keeps one) is counted
+    // at once.
+    if (const xqtgl::xQGLWidget* view = navigator.getViewWidget()) {
+        if (const xqtgl::xQGLViewModel* viewpoints = view->getViewpointModel()) {
+            connect(viewpoints, &QAbstractItemModel::rowsInserted, this, &ProjectInfoPage::refresh,
+                Qt::UniqueConnection);
+            connect(viewpoints, &QAbstractItemModel::rowsRemoved, this, &ProjectInfoPage::refresh,
+                Qt::UniqueConnection);
+            connect(viewpoints, &QAbstractItemModel::modelReset, this, &ProjectInfoPage::refresh,
+                Qt::UniqueConnection);
+        }
+    }
     const domainBim::NavigatorProjectInfo& info = navigator.getProjectInfo();
     // Objects with geometry are the elements drawn in the view (a window's frame members and
     // panes one by one); the openings, voids below the element they cut, are not objects. The

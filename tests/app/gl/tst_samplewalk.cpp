@@ -199,6 +199,9 @@ private slots:
         keepPicture(QStringLiteral("05-redlining"));
         QTest::mouseClick(window.ui.toolButtonShowHideRedLining, Qt::LeftButton);
         QVERIFY(!window.ui.toolButtonShowHideRedLining->isChecked());
+        // The drawing is kept in a viewpoint of its own, counted on the page that shows.
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.projectInfoPage));
+        QTRY_COMPARE(pageCount(window, QStringLiteral("Viewpoints")), viewpoints + 2);
 
         // Pin Mode: a tap on the wall places a pin there; the page counts it as a pin, the
         // house keeps its objects.
