@@ -192,18 +192,9 @@ def stripped(cursor):
     return cursor
 
 
-def walk(cursor, found):
-    what = finding(cursor)
-    if what:
-        location = cursor.location
-        found.add((os.path.relpath(os.path.realpath(location.file.name), ROOT),
-                   location.line, location.column, what))
-    for child in cursor.get_children():
-        walk(child, found)
-
-
 def main():
-    return parsedcode.run(reader_file, walk, '%d translation units of the readers read numbers only through the parser')
+    return parsedcode.run(reader_file, finding,
+                          '%d translation units of the readers read numbers only through the parser')
 
 
 if __name__ == '__main__':

@@ -1,9 +1,10 @@
 """The translation units of this build as libclang parses them, for the checks that read the
 libraries' parsed code (scripts/filenumbers.py, scripts/pathsfromfiles.py).
 
-A check gives the test of which sources are its own and a function of one parsed unit; run()
-parses every unit of the build's compile_commands.json that is its own, in parallel, and prints
-what the function found, one finding a line, and every unit that did not parse.
+A check gives the test of which sources are its own and a function that names what is wrong
+with one cursor; run() parses every unit of the build's compile_commands.json that is its own,
+in parallel, asks the function about every cursor of its own files and prints what it named,
+one finding a line, and every unit that did not parse.
 """
 import json
 import multiprocessing
@@ -44,12 +45,22 @@ def compile_arguments(entry):
     return kept + ['-Wno-everything', '-ferror-limit=0']
 
 
+def _walk(cursor, finding, found):
+    what = finding(cursor)
+    if what:
+        location = cursor.location
+        found.add((os.path.relpath(os.path.realpath(location.file.name), ROOT),
+                   location.line, location.column, what))
+    for child in cursor.get_children():
+        _walk(child, finding, found)
+
+
 class _Unit:
     """One unit's parse and the check's walk over it, run in a worker process."""
 
-    def __init__(self, own, walk):
+    def __init__(self, own, finding):
         self.own = own
-        self.walk = walk
+        self.finding = finding
 
     def __call__(self, entry):
         os.chdir(entry['directory'])
@@ -64,15 +75,15 @@ class _Unit:
         found = set()
         for child in unit.cursor.get_children():
             if child.location.file is not None and self.own(child.location.file.name):
-                self.walk(child, found)
+                _walk(child, self.finding, found)
         return entry['file'], errors, found
 
 
-def run(own, walk, passed, argv=None):
-    """Parses the build's units whose source is own(path) and walks each top-level cursor of an
-    own file with walk(cursor, found), found a set of (path, line, column, what). argv: the build
-    folder, then sources to read alone. Prints the findings, or passed with the number of units
-    read when there are none; answers the exit status."""
+def run(own, finding, passed, argv=None):
+    """Parses the build's units whose source is own(path) and asks finding(cursor) about every
+    cursor of an own file: a text naming what is wrong there, or None. argv: the build folder,
+    then sources to read alone. Prints the findings, or passed with the number of units read when
+    there are none; answers the exit status."""
     argv = sys.argv[1:] if argv is None else argv
     build = argv[0] if argv else os.path.join(ROOT, 'build-test')
     only = {os.path.realpath(source) for source in argv[1:]}
@@ -94,7 +105,7 @@ def run(own, walk, passed, argv=None):
     found = set()
     failed = []
     with multiprocessing.Pool(jobs) as pool:
-        for path, errors, unit_found in pool.imap_unordered(_Unit(own, walk), units,
+        for path, errors, unit_found in pool.imap_unordered(_Unit(own, finding), units,
                                                             chunksize=2):
             if errors:
                 failed.append((path, errors))
