@@ -410,12 +410,12 @@ double SplineCurve::endParam() const
 
 namespace {
 
-// The point of the spline at a parameter within its knot range, in the knot span given: de
-// Boor in homogeneous coordinates, coordinate by coordinate. `P` is the degree, or 0 for the
-// spline's own one; the points of the usual degrees stay on the stack, in arrays left unset
-// until used, as the extents of a spline evaluate it very often.
-template <int P>
-Point deBoor(const SplineCurve& spline, double t, int span)
+// The blossom of the spline's curve in the knot span given: de Boor in homogeneous coordinates,
+// coordinate by coordinate, with level r of the recursion at the parameter levelParam(r). `P` is
+// the degree, or 0 for the spline's own one; the points of the usual degrees stay on the stack,
+// in arrays left unset until used, as the extents of a spline evaluate it very often.
+template <int P, typename LevelParam>
+Point blossom(const SplineCurve& spline, int span, const LevelParam& levelParam)
 {
     const int p = P > 0 ? P : spline.degree;
     constexpr int onStack = P > 0 ? P + 1 : 16;
@@ -441,6 +441,7 @@ Point deBoor(const SplineCurve& spline, double t, int span)
         z[j] = control.z * weight;
     }
     for (int r = 1; r <= p; ++r) {
+        const double t = levelParam(r);
         for (int j = p; j >= r; --j) {
             const double left = knots[size_t(span - p + j)];
             const double right = knots[size_t(span + 1 + j - r)];
@@ -453,6 +454,12 @@ Point deBoor(const SplineCurve& spline, double t, int span)
         }
     }
     return Point(x[p] / w[p], y[p] / w[p], z[p] / w[p]);
+}
+
+// The point of the spline at a parameter within its knot range, in the knot span given.
+template <int P> Point deBoor(const SplineCurve& spline, double t, int span)
+{
+    return blossom<P>(spline, span, [t](int) { return t; });
 }
 
 Point deBoorAt(const SplineCurve& spline, double t, int span)
@@ -492,37 +499,10 @@ void pieceControlPoints(const SplineCurve& spline, int span, double a, double b,
     const Affine& map, std::vector<Point>& points)
 {
     const int p = spline.degree;
-    const std::vector<double>& knots = spline.knots;
-    std::vector<double> h(4 * size_t(p + 1));
-    double* x = h.data();
-    double* y = x + p + 1;
-    double* z = y + p + 1;
-    double* w = z + p + 1;
     points.clear();
     for (int k = 0; k <= p; ++k) {
-        for (int j = 0; j <= p; ++j) {
-            const size_t index = size_t(span - p + j);
-            const double weight = spline.weights.empty() ? 1.0 : spline.weights[index];
-            const Point& control = spline.controlPoints[index];
-            w[j] = weight;
-            x[j] = control.x * weight;
-            y[j] = control.y * weight;
-            z[j] = control.z * weight;
-        }
-        for (int r = 1; r <= p; ++r) {
-            const double t = r <= p - k ? a : b;
-            for (int j = p; j >= r; --j) {
-                const double left = knots[size_t(span - p + j)];
-                const double right = knots[size_t(span + 1 + j - r)];
-                const double alpha = right > left ? (t - left) / (right - left) : 0.0;
-                const double beta = 1.0 - alpha;
-                x[j] = x[j - 1] * beta + x[j] * alpha;
-                y[j] = y[j - 1] * beta + y[j] * alpha;
-                z[j] = z[j - 1] * beta + z[j] * alpha;
-                w[j] = w[j - 1] * beta + w[j] * alpha;
-            }
-        }
-        points.push_back(map.apply(Point(x[p] / w[p], y[p] / w[p], z[p] / w[p])));
+        const auto levelParam = [p, k, a, b](int r) { return r <= p - k ? a : b; };
+        points.push_back(map.apply(blossom<0>(spline, span, levelParam)));
     }
 }
 
