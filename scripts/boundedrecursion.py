@@ -344,9 +344,11 @@ def compile_arguments(entry, pch_folder):
             # GCC's precompiled header beside it is no use to clang: the header's text is.
             copy = os.path.join(pch_folder, "%x.hxx" % (hash(word) & 0xffffffff))
             if not os.path.exists(copy):
-                with open(word, encoding="utf-8") as source, open(copy + ".tmp", "w") as target:
+                # Workers may copy the same header at once: each writes its own file first.
+                own = "%s.%d.tmp" % (copy, os.getpid())
+                with open(word, encoding="utf-8") as source, open(own, "w") as target:
                     target.write(source.read())
-                os.replace(copy + ".tmp", copy)
+                os.replace(own, copy)
             kept.append(copy)
             continue
         if word.startswith("-fsanitize") or word in ("-gz", "-Winvalid-pch", "-Werror"):
