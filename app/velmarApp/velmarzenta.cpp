@@ -119,6 +119,8 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
         &velmarZenta::onProjectOpened);
     connect(&navigator, &velmarCore::NavigatorProject::projectClosed, this,
         &velmarZenta::onProjectClosed);
+    connect(&navigator, &velmarCore::NavigatorProject::projectSaved, this,
+        &velmarZenta::onProjectSaved);
 
     showStartupLine(tr("%1 - Restore Settings ..."));
     restoreSettings();

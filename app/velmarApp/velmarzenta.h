@@ -223,6 +223,7 @@ public slots:
     void openProjectFromUrl(const QString& address);
     void onProjectOpened(domainBim::ProjectOpenedInfo info);
     void onProjectClosed(domainBim::ProjectClosedInfo info);
+    void onProjectSaved(const domainBim::ProjectSavedInfo& info);
     // --- panels ---
     void transform_Back();
     void transform_StartToState2();

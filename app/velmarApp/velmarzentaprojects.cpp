@@ -266,6 +266,20 @@ void velmarZenta::onProjectOpened(domainBim::ProjectOpenedInfo info)
         updateCameraReference(&project->getLocationData());
 }
 
+void velmarZenta::onProjectSaved(const domainBim::ProjectSavedInfo& info)
+{
+    // A project saved under another name is open under that name from now on: the start page
+    // lists it beside the name it was opened as. A save in place leaves the list as it is.
+    if (info.fileName.isEmpty())
+        return;
+    const QString saved = QFileInfo(info.fileName).absoluteFilePath();
+    for (const QString& entry : projectListModel.getProjectEntries()) {
+        if (QFileInfo(entry.section(QStringLiteral("##"), 0, 0)).absoluteFilePath() == saved)
+            return;
+    }
+    addRecentProject(info.fileName);
+}
+
 void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
 {
     setSelectMode();

@@ -160,6 +160,11 @@ void ProgressLogDialog::showFinished(int delayMs)
     else
         m_closeTimer.stop();
     setAttribute(Qt::WA_DeleteOnClose);
+    // Qt takes a window's modality when it is shown: a window made modeless while it stands
+    // modal would still hold every other window when it closes, and they would take no click
+    // or key from then on. It steps down for a moment and comes back modeless.
+    if (isVisible() && windowModality() != Qt::NonModal)
+        hide();
     setWindowModality(Qt::NonModal);
     show();
 }

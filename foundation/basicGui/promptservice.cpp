@@ -10,10 +10,10 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPointer>
 
 namespace basicGui {
 namespace {
@@ -51,6 +51,13 @@ QString saveStart(const QString& proposed)
     return nearestExistingFolder(info.absolutePath()) + QLatin1Char('/') + info.fileName();
 }
 
+// The window a prompt stands over, never a panel in it: a prompt parented to a panel would
+// take the panel's style sheet as its own, and its buttons would look like the panel's.
+QWidget* windowOf(QWidget* parent)
+{
+    return parent ? parent->window() : nullptr;
+}
+
 // Shows real dialogs; the service used when nothing else is installed.
 class WidgetPromptService : public IPromptService
 {
@@ -61,84 +68,97 @@ public:
     {
         switch (icon) {
         case Icon::Information:
-            return QMessageBox::information(parent, title, text, buttons, defaultButton);
+            return QMessageBox::information(windowOf(parent), title, text, buttons, defaultButton);
         case Icon::Question:
-            return QMessageBox::question(parent, title, text, buttons, defaultButton);
+            return QMessageBox::question(windowOf(parent), title, text, buttons, defaultButton);
         case Icon::Warning:
-            return QMessageBox::warning(parent, title, text, buttons, defaultButton);
+            return QMessageBox::warning(windowOf(parent), title, text, buttons, defaultButton);
         case Icon::Critical:
-            return QMessageBox::critical(parent, title, text, buttons, defaultButton);
+            return QMessageBox::critical(windowOf(parent), title, text, buttons, defaultButton);
         }
         return QMessageBox::NoButton;
     }
 
+    // One notice stands at a time: the next one takes its place, so that the notices of
+    // scripts and remote calls nobody watches never pile up on the screen.
     void notice(QWidget* parent, Icon icon, const QString& title, const QString& text) override
     {
         static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Question,
             QMessageBox::Warning, QMessageBox::Critical};
-        auto* box = new QMessageBox(icons[int(icon)], title, text, QMessageBox::Ok, parent);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::NonModal);
-        box->show();
+        QWidget* window = windowOf(parent);
+        if (m_notice && m_notice->parentWidget() != window)
+            m_notice->close();
+        if (!m_notice) {
+            m_notice = new QMessageBox(window);
+            m_notice->setAttribute(Qt::WA_DeleteOnClose);
+            m_notice->setWindowModality(Qt::NonModal);
+            m_notice->setStandardButtons(QMessageBox::Ok);
+        }
+        m_notice->setIcon(icons[int(icon)]);
+        m_notice->setWindowTitle(title);
+        m_notice->setText(text);
+        m_notice->show();
+        m_notice->raise();
     }
 
     QString openFileName(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, openStart(dir), filter);
+        return QFileDialog::getOpenFileName(windowOf(parent), caption, openStart(dir), filter);
     }
 
     QStringList openFileNames(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getOpenFileNames(parent, caption, openStart(dir), filter);
+        return QFileDialog::getOpenFileNames(windowOf(parent), caption, openStart(dir), filter);
     }
 
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
         const QString& filter, QString* selectedFilter) override
     {
         return QFileDialog::getSaveFileName(
-            parent, caption, saveStart(dir), filter, selectedFilter);
+            windowOf(parent), caption, saveStart(dir), filter, selectedFilter);
     }
 
     QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override
     {
-        return QFileDialog::getExistingDirectory(parent, caption, openStart(dir));
+        return QFileDialog::getExistingDirectory(windowOf(parent), caption, openStart(dir));
     }
 
     QString text(QWidget* parent, const QString& title, const QString& label, const QString& value,
         bool* ok) override
     {
-        return QInputDialog::getText(parent, title, label, QLineEdit::Normal, value, ok);
+        return QInputDialog::getText(windowOf(parent), title, label, QLineEdit::Normal, value, ok);
     }
 
     QString item(QWidget* parent, const QString& title, const QString& label,
         const QStringList& items, int current, bool editable, bool* ok) override
     {
-        return QInputDialog::getItem(parent, title, label, items, current, editable, ok);
+        return QInputDialog::getItem(windowOf(parent), title, label, items, current, editable, ok);
     }
 
     int integer(QWidget* parent, const QString& title, const QString& label, int value, int minimum,
         int maximum, bool* ok) override
     {
-        return QInputDialog::getInt(parent, title, label, value, minimum, maximum, 1, ok);
+        return QInputDialog::getInt(windowOf(parent), title, label, value, minimum, maximum, 1, ok);
     }
 
     double number(QWidget* parent, const QString& title, const QString& label, double value,
         double minimum, double maximum, int decimals, bool* ok) override
     {
-        return QInputDialog::getDouble(parent, title, label, value, minimum, maximum, decimals, ok);
+        return QInputDialog::getDouble(
+            windowOf(parent), title, label, value, minimum, maximum, decimals, ok);
     }
 
     bool pageSetup(QWidget* parent, QPrinter* printer) override
     {
-        QPageSetupDialog dialog(printer, parent);
+        QPageSetupDialog dialog(printer, windowOf(parent));
         return dialog.exec() == QDialog::Accepted;
     }
 
     bool print(QWidget* parent, const QString& title, QPrinter* printer) override
     {
-        QPrintDialog dialog(printer, parent);
+        QPrintDialog dialog(printer, windowOf(parent));
         dialog.setWindowTitle(title);
         return dialog.exec() == QDialog::Accepted;
     }
@@ -146,13 +166,16 @@ public:
     void printPreview(QWidget* parent, QPrinter* printer, const QSize& size,
         const std::function<void(QPrinter*)>& paint) override
     {
-        QPrintPreviewDialog dialog(printer, parent);
+        QPrintPreviewDialog dialog(printer, windowOf(parent));
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, paint);
         dialog.resize(size);
         dialog.exec();
     }
 
     int runDialog(QDialog* dialog) override { return dialog->exec(); }
+
+private:
+    QPointer<QMessageBox> m_notice;
 };
 
 IPromptService* installedService = nullptr;

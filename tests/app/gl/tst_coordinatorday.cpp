@@ -120,21 +120,6 @@ int coloursOnScreen(QWidget* window)
     return colours.size();
 }
 
-// The program's own prompt service for the time of the object: its dialogs and boxes are shown
-// on the X server and answered by what the test does there.
-class RealPrompts
-{
-public:
-    RealPrompts()
-        : m_previous(basicGui::setPromptService(nullptr))
-    {
-    }
-    ~RealPrompts() { basicGui::setPromptService(m_previous); }
-
-private:
-    basicGui::IPromptService* m_previous;
-};
-
 // The answers of the fixture, but notices shown as the program shows them too (their texts
 // reach the script's answer twice).
 class ShownNotices : public testSupport::ScopedPrompts

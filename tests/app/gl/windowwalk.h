@@ -8,6 +8,8 @@
 
 #include <navigator/scriptingmodel.h>
 
+#include <basicGui/promptservice.h>
+
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +19,21 @@
 
 // The steps of a user's walk through the main window that the walks share.
 namespace windowTests {
+
+// The program's own prompt service for the time of the object: its dialogs and boxes are shown
+// on the X server and answered by what the test does there.
+class RealPrompts
+{
+public:
+    RealPrompts()
+        : m_previous(basicGui::setPromptService(nullptr))
+    {
+    }
+    ~RealPrompts() { basicGui::setPromptService(m_previous); }
+
+private:
+    basicGui::IPromptService* m_previous;
+};
 
 // The number of the project page's row of that label, -1 when the page has no such row.
 inline int pageCount(const velmarZenta& window, const QString& label)

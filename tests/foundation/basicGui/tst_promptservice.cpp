@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
@@ -34,6 +35,41 @@ template <typename Dialog> void whenModal(std::function<void(Dialog*)> action)
         }
     });
     timer->start();
+}
+
+// The message boxes on the screen.
+QList<QMessageBox*> shownBoxes()
+{
+    QList<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->isVisible())
+            boxes << box;
+    }
+    return boxes;
+}
+
+// A window whose panel gives its own buttons grey text, as the main window's panels do.
+struct GreyButtonsWindow
+{
+    QWidget window;
+    QWidget* panel = new QWidget(&window);
+    GreyButtonsWindow()
+    {
+        panel->setStyleSheet(QStringLiteral("QPushButton { color: #777777; }"));
+        window.show();
+    }
+};
+
+// Whether the box's one button can be pressed and reads in the normal button text.
+bool okButtonReads(QMessageBox* box)
+{
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    QPushButton plain;
+    plain.ensurePolished();
+    ok->ensurePolished();
+    return ok->isEnabled()
+        && ok->palette().color(QPalette::ButtonText) == plain.palette().color(QPalette::ButtonText);
 }
 
 } // namespace
@@ -387,6 +423,62 @@ private slots:
             service.saveFileName(nullptr, QStringLiteral("Save"), path, QStringLiteral("*.pdf"));
         QCOMPARE(shownFolder, QDir::cleanPath(home.path() + QLatin1Char('/') + folder));
         QCOMPARE(shownName, name);
+    }
+
+    // Notices of calls nobody watches never pile up: the next takes the place of the one
+    // on the screen, which the user still closes with its OK.
+    void noticesTakeEachOthersPlace()
+    {
+        basicGui::IPromptService* tests = basicGui::setPromptService(nullptr);
+        const auto restore = qScopeGuard([tests] { basicGui::setPromptService(tests); });
+        QWidget window;
+        window.show();
+        for (int i = 1; i <= 3; ++i) {
+            const basic::ScriptedCall call;
+            basicGui::warning(&window, QStringLiteral("Export %1").arg(i),
+                QStringLiteral("Export %1 failed.").arg(i));
+        }
+        QList<QMessageBox*> boxes = shownBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Export 3"));
+        QCOMPARE(boxes.first()->text(), QStringLiteral("Export 3 failed."));
+        QCOMPARE(boxes.first()->icon(), QMessageBox::Warning);
+        QVERIFY(!boxes.first()->isModal());
+        QTest::mouseClick(boxes.first()->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(shownBoxes().isEmpty());
+        // After it was closed, the next notice stands again.
+        basicGui::prompts().notice(&window, basicGui::IPromptService::Icon::Information,
+            QStringLiteral("Save"), QStringLiteral("Saved."));
+        boxes = shownBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first()->text(), QStringLiteral("Saved."));
+        boxes.first()->close();
+    }
+
+    // A prompt asked for a panel stands over its window and keeps the normal look of its
+    // buttons, not the panel's: a notice and a box that waits.
+    void promptsOfAPanelKeepTheirButtonsLook()
+    {
+        basicGui::IPromptService* tests = basicGui::setPromptService(nullptr);
+        const auto restore = qScopeGuard([tests] { basicGui::setPromptService(tests); });
+        GreyButtonsWindow grey;
+        basicGui::prompts().notice(grey.panel, basicGui::IPromptService::Icon::Warning,
+            QStringLiteral("Add Document"), QStringLiteral("Document [a.obj] already added."));
+        const QList<QMessageBox*> boxes = shownBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first()->parentWidget(), &grey.window);
+        QVERIFY(okButtonReads(boxes.first()));
+        boxes.first()->close();
+
+        bool reads = false;
+        whenModal<QMessageBox>([&reads](QMessageBox* box) {
+            reads = okButtonReads(box);
+            box->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(basicGui::warning(grey.panel, QStringLiteral("Add Document"),
+                     QStringLiteral("Document [a.obj] already added.")),
+            QMessageBox::Ok);
+        QVERIFY(reads);
     }
 
     // The default service shows Qt's printer dialogs.
