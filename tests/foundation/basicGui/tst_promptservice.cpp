@@ -466,8 +466,8 @@ private slots:
             QStringLiteral("Add Document"), QStringLiteral("Document [a.obj] already added."));
         const QList<QMessageBox*> boxes = shownBoxes();
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes.first()->parentWidget(), &grey.window);
         QVERIFY(okButtonReads(boxes.first()));
+        QCOMPARE(boxes.first()->parentWidget(), &grey.window);
         boxes.first()->close();
 
         bool reads = false;
