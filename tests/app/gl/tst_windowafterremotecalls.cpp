@@ -33,7 +33,8 @@ public:
         config.remoteControl = true;
         config.remoteControlPort = 0;
         config.remoteCompanionPort = m_companion.server.serverPort();
-        m_channel = velmarCore::RemoteChannel::start(window.getNavigator(), config, nullptr, nullptr);
+        m_channel
+            = velmarCore::RemoteChannel::start(window.getNavigator(), config, nullptr, nullptr);
     }
 
     bool isOpen() const { return m_channel != nullptr; }
@@ -117,9 +118,9 @@ private slots:
         QTest::addColumn<int>("noticesLeft");
         QTest::newRow("save") << "<cmdSaveProject cmdID=\"c\" token=\"%TOKEN\"/>"
                               << "<cmd cmdID=\"c\" status=\"1\"" << 0;
-        QTest::newRow("save as")
-            << "<cmdSaveProjectAs cmdID=\"c\" token=\"%TOKEN\">%FOLDER/Renamed.pfs</cmdSaveProjectAs>"
-            << "<cmd cmdID=\"c\" status=\"1\"" << 0;
+        QTest::newRow("save as") << "<cmdSaveProjectAs cmdID=\"c\" "
+                                    "token=\"%TOKEN\">%FOLDER/Renamed.pfs</cmdSaveProjectAs>"
+                                 << "<cmd cmdID=\"c\" status=\"1\"" << 0;
         QTest::newRow("export")
             << "<cmdRunScript cmdID=\"c\" token=\"%TOKEN\">"
                "velmarAPI.exportModels([\"%MODEL\"], \"%FOLDER/house.obj\")</cmdRunScript>"
