@@ -168,6 +168,21 @@ private slots:
                 widget->close();
     }
 
+    // The same save started from the window, as CLOSE > SAVE and the save dialog start it:
+    // the window takes the next click once its log has gone.
+    void aSaveFromTheWindowLeavesItTakingInput()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        if (!openSampleFullScreen(fixture))
+            return;
+        const RealPrompts real;
+        QVERIFY(window.getNavigator().saveBeforeClose(fixture.fileName()));
+        QTRY_VERIFY_WITH_TIMEOUT(shownLogBoxes().isEmpty(), 20000);
+        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(nullptr));
+        QVERIFY2(menuOpensOnAClick(window), "the window took no click after its save");
+    }
+
     // Saved under another name, the project is listed on the start page as it was saved,
     // beside the name it was opened as; a save in place adds nothing.
     void aProjectSavedAsIsListedOnTheStartPage()
