@@ -1287,6 +1287,35 @@ private slots:
         QCOMPARE(project.host.homes, 1);
         project.navigator.setRemote(nullptr);
     }
+
+    // A command's script that opens a project while the open one holds unsaved changes leaves
+    // them as the window's own opening does when nobody answers its save question: the
+    // project stays open with its changes, and the reply says why nothing was opened.
+    void aRemoteScriptOpensNoProjectOverUnsavedChanges()
+    {
+        RemoteProject project;
+        const QString file = project.root.filePath(QStringLiteral("Saved.pfs"));
+        int status = 0;
+        project.navigator.saveProjectAs(file, status);
+        QCOMPARE(status, 1);
+        model::Element* changed = project.element(QStringLiteral("e1"));
+        QVERIFY(changed);
+        project.navigator.getDomainGeometry()
+            ->getProject()
+            ->findModelOfObject(changed)
+            ->getMetaData()
+            .addModification();
+        QVERIFY(project.navigator.hasUnsavedChanges());
+
+        testSupport::sendCommand(project.server.serverPort(),
+            QStringLiteral("<cmdRunScript cmdID=\"o\">velmarAPI.openProject(\"%1\", false)"
+                           "</cmdRunScript>")
+                .arg(file)
+                .toLatin1());
+        const QStringList sent = project.companion.messages(1);
+        QVERIFY2(project.navigator.hasUnsavedChanges(), qPrintable(sent.join(QLatin1Char('\n'))));
+        QVERIFY(project.element(QStringLiteral("e1")));
+    }
 };
 
 VELMAR_TEST(TestRemote)
