@@ -114,6 +114,7 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     setupStateMachine();
 
     navigator.setProgress(this);
+    navigator.setLeaveQuestion(this);
     velmarCore::connectFileFormats(navigator);
     connect(&navigator, &velmarCore::NavigatorProject::projectOpened, this,
         &velmarZenta::onProjectOpened);
@@ -200,6 +201,7 @@ velmarZenta::~velmarZenta()
     m_sensorObject.reset();
     sensorControl.reset();
     locationCamera.reset();
+    navigator.setLeaveQuestion(nullptr);
     navigator.setProgress(nullptr);
 }
 
@@ -574,7 +576,7 @@ void velmarZenta::fillScreen()
 
 void velmarZenta::closeEvent(QCloseEvent* event)
 {
-    if (isProjectShown() && hasChangesToSave() && !confirmLeaveProject()) {
+    if (isProjectShown() && navigator.hasChangesToSave() && !confirmLeaveProject()) {
         event->ignore();
         return;
     }

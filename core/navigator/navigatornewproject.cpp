@@ -100,8 +100,12 @@ void NavigatorProject::newProject(const NewProjectOptions& options)
         return;
     }
     if (options.closeCurrentProject) {
-        if (!closeProject(options.askBeforeClosing, false))
+        const basic::ErrorCode leave = confirmLeaveProject(options.askBeforeClosing);
+        if (!leave.succeeded()) {
+            progressError(leave.message());
             return;
+        }
+        closeProject(false, false);
         progressClear();
     }
     progressMessage(tr("Creating new project ..."));

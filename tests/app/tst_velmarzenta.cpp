@@ -44,6 +44,7 @@
 #include <domainGeometry3D/surface.h>
 
 #include <basic/identifiers.h>
+#include <basic/scriptedcall.h>
 
 #include <xqtgl/viewpointdata.h>
 #include <xqtgl/xqglview.h>
@@ -62,6 +63,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -751,10 +753,11 @@ private slots:
         QCOMPARE(window.panelState(), 1);
     }
 
-    // A project whose models changed asks the one save question of the window before the
-    // window leaves it, by Back or by opening another project, as changed viewpoints do; its
-    // cancel keeps the project open and shown. Closing the shown window asks it too (a test
-    // of the window on the X server).
+    // A project whose models changed asks the one save question of the window before it is
+    // left, by Back, by opening another project, by closing the window, or by a script the
+    // user runs that opens another project, as changed viewpoints do; its cancel keeps the
+    // project open and shown. A script of the remote channel, with nobody at the window, is
+    // answered as cancelled at once: nothing is asked, and the project stays.
     void leavingAProjectWithChangedModelsAsksToSaveThem_data()
     {
         QTest::addColumn<QString>("step");
@@ -767,6 +770,13 @@ private slots:
         QTest::newRow("another, cancel") << "another" << "toolButtonAbort" << false << false;
         QTest::newRow("another, do not save")
             << "another" << "toolButtonDoNotSave" << false << true;
+        QTest::newRow("closing the window, cancel")
+            << "close window" << "toolButtonAbort" << false << false;
+        QTest::newRow("script, cancel") << "script" << "toolButtonAbort" << false << false;
+        QTest::newRow("script, do not save")
+            << "script" << "toolButtonDoNotSave" << false << true;
+        QTest::newRow("script, save") << "script" << "toolButtonSave" << true << true;
+        QTest::newRow("remote script") << "remote script" << QString() << false << false;
     }
     void leavingAProjectWithChangedModelsAsksToSaveThem()
     {
@@ -783,22 +793,39 @@ private slots:
         model->getMetaData().setExportFileName(QStringLiteral("/imports/Bridge.ifc"));
         model->getMetaData().setModified();
         window.getNavigator().addModelToGeometryProject(model);
-        fixture.prompts.enqueue(QVariantMap {{button, true}});
+        if (!button.isEmpty())
+            fixture.prompts.enqueue(QVariantMap {{button, true}});
+        const QString script = QStringLiteral("velmarAPI.openProject('%1', false)").arg(other);
+        int status = 0;
 
-        if (step == QLatin1String("back"))
+        if (step == QLatin1String("back")) {
             window.transform_Back();
-        else
+        } else if (step == QLatin1String("another")) {
             window.openProject(other);
+        } else if (step == QLatin1String("close window")) {
+            QCloseEvent event;
+            QCoreApplication::sendEvent(&window, &event);
+            QVERIFY(!event.isAccepted());
+        } else if (step == QLatin1String("script")) {
+            window.getNavigator().getScriptingModel().runScript(script, status);
+        } else {
+            const basic::ScriptedCall remote(basic::ScriptedCall::Attendance::Unattended);
+            window.getNavigator().getScriptingModel().runScript(script, status);
+        }
 
-        QCOMPARE(fixture.prompts.askedTitles(), QStringList {QStringLiteral("Save Project")});
+        const QStringList asked = button.isEmpty() ? QStringList() : QStringList {"Save Project"};
+        QCOMPARE(fixture.prompts.askedTitles(), asked);
         QCOMPARE(fixture.prompts.pendingAnswers(), 0);
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
         QCOMPARE(!window.getNavigator().getSaveReport().isEmpty(), saved);
+        if (step.endsWith(QLatin1String("script")))
+            QCOMPARE(status, left ? 1 : -1);
         if (step == QLatin1String("back")) {
             QCOMPARE(fixture.fileName().isEmpty(), left);
             QCOMPARE(window.panelState(), left ? 1 : 3);
         } else {
             QCOMPARE(fixture.fileName(), left ? other : path);
+            QCOMPARE(window.getNavigator().hasUnsavedChanges(), !left);
         }
     }
 
