@@ -1094,70 +1094,14 @@ void DocumentAdder::addDatabaseDocument(const QString& file)
     m_navigator.getDocumentModel()->addDocument(document);
 }
 
-// Passes every report on to the sink in force and keeps the error lines.
-class ErrorLines : public basic::IProgress
-{
-public:
-    explicit ErrorLines(basic::IProgress* sink)
-        : m_sink(sink)
-    {
-    }
-
-    const QStringList& lines() const { return m_lines; }
-
-    void clear() override
-    {
-        if (m_sink)
-            m_sink->clear();
-    }
-    void setProgress(double fraction) override
-    {
-        if (m_sink)
-            m_sink->setProgress(fraction);
-    }
-    void message(const QString& text) override
-    {
-        if (m_sink)
-            m_sink->message(text);
-    }
-    void error(const QString& text) override
-    {
-        if (!text.trimmed().isEmpty())
-            m_lines.append(text);
-        if (m_sink)
-            m_sink->error(text);
-    }
-    void status(const QString& text) override
-    {
-        if (m_sink)
-            m_sink->status(text);
-    }
-    void setPrefix(const QString& prefix) override
-    {
-        if (m_sink)
-            m_sink->setPrefix(prefix);
-    }
-    QString prefix() const override { return m_sink ? m_sink->prefix() : QString(); }
-    bool isCanceled() const override { return m_sink && m_sink->isCanceled(); }
-    void setBusy(bool busy) override
-    {
-        if (m_sink)
-            m_sink->setBusy(busy);
-    }
-
-private:
-    basic::IProgress* m_sink;
-    QStringList m_lines;
-};
-
 } // namespace
 
 basic::ErrorCode NavigatorProject::addDocuments(
     const QStringList& files, bool interactive, const domainBim::ImportOptions& options)
 {
     // The error lines of the adding are its answer to the caller as well.
-    ErrorLines errors(progress());
-    setProgress(&errors);
+    m_addErrors.begin(progress());
+    setProgress(&m_addErrors);
     if (progress())
         progressSetPrefix(tr("Adding files ... "));
     domainBim::DocumentModel* documents = getDocumentModel();
@@ -1177,10 +1121,10 @@ basic::ErrorCode NavigatorProject::addDocuments(
             view->zoomAll();
     }
     progressSetPrefix(QString());
-    removeProgress(&errors);
+    removeProgress(&m_addErrors);
     if (failed.isEmpty())
         return basic::ErrorCode(1, QString());
-    QStringList lines = errors.lines();
+    QStringList lines = m_addErrors.lines();
     if (lines.isEmpty()) {
         for (const QString& file : qAsConst(failed))
             lines.append(translated(fileRecord.failed).arg(file));

@@ -120,7 +120,11 @@ basic::ErrorCode NavigatorProject::confirmLeaveProject(bool askWithoutChanges)
         return busyError();
     if (!hasProjectContent())
         return basic::ErrorCode(1, QString());
-    const bool changes = hasChangesToSave();
+    // A project that has neither a file nor a document was neither opened nor given a file by
+    // the user: its models are the program's own.
+    const bool opened
+        = !getProjectInfo().getFileName().isEmpty() || getDocumentModel()->itemCount() > 0;
+    const bool changes = opened && hasChangesToSave();
     if (!changes && (!askWithoutChanges || m_leaveQuestion))
         return basic::ErrorCode(1, QString());
     // Code -2, as a cancel by the user: nothing more needs to be shown.

@@ -100,12 +100,8 @@ void NavigatorProject::newProject(const NewProjectOptions& options)
         return;
     }
     if (options.closeCurrentProject) {
-        const basic::ErrorCode leave = confirmLeaveProject(options.askBeforeClosing);
-        if (!leave.succeeded()) {
-            progressError(leave.message());
+        if (!closeProject(options.askBeforeClosing, false))
             return;
-        }
-        closeProject(false, false);
         progressClear();
     }
     progressMessage(tr("Creating new project ..."));

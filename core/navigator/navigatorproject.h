@@ -1,5 +1,6 @@
 #pragma once
 
+#include <navigator/errorlines.h>
 #include <navigator/leaveprojectquestion.h>
 #include <navigator/packbookmarks.h>
 #include <navigator/projectbase.h>
@@ -232,7 +233,7 @@ public:
     // Those changes, or the host's own (viewpoints, pins, notes; see setLeaveQuestion).
     bool hasChangesToSave() const;
     // Whether the open project may be left: closed, or replaced by another or a new one. Every
-    // route that leaves a project asks here first. A project with changes to save asks the one
+    // opening, and every closing or new project that asks, asks here first. A project with changes to save asks the one
     // question (the host's, else the navigator's save prompt): Save saves and leaves, unless
     // the save failed; Do not save leaves; a dismissed question (Escape, nobody at the window)
     // stays. Without changes it leaves at once, unless askWithoutChanges asks the navigator's
@@ -1095,6 +1096,8 @@ private:
     // Registered with every domain project from construction to destruction.
     ProjectObserver m_projectObserver {*this};
     ILeaveProjectQuestion* m_leaveQuestion = nullptr;
+    // The error lines of the running addDocuments.
+    ErrorLines m_addErrors {*this};
     basic::VelmarSensor* m_sensor = nullptr;
     // --- end of save completion ---
     // --- model and schedule save steps ---

@@ -475,7 +475,7 @@ private slots:
 
     // Every route of the navigator that leaves a project with unsaved changes asks the host's
     // one question first: the opening of another project (with or without its ask-first
-    // flag), a new project and a closing that asks. Stay keeps the project with its changes
+    // flag), a new project and a closing that ask. Stay keeps the project with its changes
     // and answers why; Do not save leaves it. Without a host the navigator's save prompt asks,
     // and with nobody at the window it is answered as cancelled: the project stays.
     void everyRouteAsksBeforeLeavingChanges_data()
@@ -545,6 +545,7 @@ private slots:
         } else if (route == QLatin1String("new project")) {
             velmarCore::NewProjectOptions options;
             options.closeCurrentProject = true;
+            options.askBeforeClosing = true;
             project.navigator.newProject(options);
         } else {
             project.navigator.closeProject(true);
