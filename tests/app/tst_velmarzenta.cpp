@@ -25,6 +25,7 @@
 #include <navigator/createobjecthandlerzenta.h>
 #include <navigator/openprojectfromurlwidget.h>
 #include <navigator/scriptingmodel.h>
+#include <projectapi/projectapi.h>
 #include <viewpoints/viewpointmodel.h>
 
 #include <domainBim/domaingeometry.h>
@@ -45,6 +46,8 @@
 
 #include <basic/identifiers.h>
 #include <basic/scriptedcall.h>
+
+#include <model/contentgate.h>
 
 #include <xqtgl/viewpointdata.h>
 #include <xqtgl/xqglview.h>
@@ -807,8 +810,13 @@ private slots:
             QCoreApplication::sendEvent(&window, &event);
             QVERIFY(!event.isAccepted());
         } else if (step == QLatin1String("script")) {
+            // The user has let the project's scripts run.
+            model::ContentGate::unlock();
+            velmarCore::scriptApiOf(window.getNavigator());
             window.getNavigator().getScriptingModel().runScript(script, status);
         } else {
+            model::ContentGate::unlock();
+            velmarCore::scriptApiOf(window.getNavigator());
             const basic::ScriptedCall remote(basic::ScriptedCall::Attendance::Unattended);
             window.getNavigator().getScriptingModel().runScript(script, status);
         }
@@ -1582,11 +1590,11 @@ private slots:
             ->setText(server.url(QStringLiteral("/Tower.pfs")).toString());
         widget->findChild<QLineEdit*>(QStringLiteral("lineEditOutputDirectory"))
             ->setText(downloads.path());
-        // The window's downloads ask before they close what is open.
-        fixture.prompts.enqueue(QVariantMap {{"pushButtonNo", true}});
+        // From the start page nothing is open that a question could keep: none is asked (the
+        // window's one save question comes only for a project with changes).
         widget->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
         QTRY_COMPARE_WITH_TIMEOUT(fixture.fileName(), downloads.filePath("Tower.pfs"), 20000);
-        QCOMPARE(fixture.prompts.askedTitles(), QStringList {"Save Project and Comments"});
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList());
         QVERIFY(!widget->isVisible());
         QCOMPARE(fixture.window.panelState(), 2);
     }
