@@ -114,6 +114,7 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     setupStateMachine();
 
     navigator.setProgress(this);
+    navigator.setLeaveQuestion(this);
     velmarCore::connectFileFormats(navigator);
     connect(&navigator, &velmarCore::NavigatorProject::projectOpened, this,
         &velmarZenta::onProjectOpened);
@@ -202,6 +203,7 @@ velmarZenta::~velmarZenta()
     m_sensorObject.reset();
     sensorControl.reset();
     locationCamera.reset();
+    navigator.setLeaveQuestion(nullptr);
     navigator.setProgress(nullptr);
 }
 
@@ -576,7 +578,7 @@ void velmarZenta::fillScreen()
 
 void velmarZenta::closeEvent(QCloseEvent* event)
 {
-    if (isProjectShown() && hasChangesToSave() && !confirmLeaveProject()) {
+    if (isProjectShown() && navigator.hasChangesToSave() && !confirmLeaveProject()) {
         event->ignore();
         return;
     }

@@ -117,7 +117,9 @@ QList<domainGeometry3D::GeometricContainer*> transformTargets(
 // The recent projects are kept in the settings under "lorquist-velmarZenta/lastProjects",
 // read at construction and written with the last GPS position on quit. Quitting neither saves
 // nor closes the open project.
-class velmarZenta : public QMainWindow, public basic::IProgress
+class velmarZenta : public QMainWindow,
+                    public basic::IProgress,
+                    public velmarCore::ILeaveProjectQuestion
 {
     Q_OBJECT
 
@@ -141,6 +143,12 @@ public:
     // process pending events once, so that a failure is never hidden behind the line before
     // it; everything else does nothing.
     void setProgress(double fraction) override;
+
+    // velmarCore::ILeaveProjectQuestion: the changes of viewpoints, pins and notes, and the
+    // save question ("SAVE", "DO NOT SAVE", "CANCEL") that every leaving of the project asks,
+    // a script's among them.
+    bool hasChangesToSave() const override { return viewpointsModified; }
+    Answer askLeaveProject() override;
     void message(const QString& text) override;
     void status(const QString& text) override;
 
@@ -366,13 +374,11 @@ private:
     // Where the question panels appear: a sixth of the window's size from its corner.
     QPoint questionPosition() const;
     // Asks how to leave the open project, for every way of leaving it (Back, another project,
-    // closing the window): the save question when anything changed (saving it when so
-    // answered), else the close question (writing the documents configuration when answered
-    // with close). False when the user chose to stay or the save failed.
+    // closing the window): with changes to save the navigator's leaving, which asks this
+    // window's save question (saving when so answered), else the close question (writing the
+    // documents configuration when answered with close). False when the user chose to stay or
+    // the save failed.
     bool confirmLeaveProject();
-    // Whether leaving the project now would lose a change: of its viewpoints, pins or notes,
-    // or of a model.
-    bool hasChangesToSave() const;
     // Whether a project is shown that the user must be asked about before another opens.
     bool isProjectShown() const;
     // Closes the open project without a question of the navigator's own.

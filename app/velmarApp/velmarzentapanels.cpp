@@ -243,26 +243,20 @@ QPoint velmarZenta::questionPosition() const
 
 bool velmarZenta::confirmLeaveProject()
 {
+    // Changed viewpoints, pins or notes and changed or added models are one change of the
+    // project to the user: one question offers to save it, to leave without it, or to stay.
+    if (navigator.hasChangesToSave()) {
+        const basic::ErrorCode leave = navigator.confirmLeaveProject();
+        // A save that failed keeps the project open, so that closing loses nothing; the
+        // status line shows the error and the next Back asks again.
+        if (leave.failed() && leave.code != -2)
+            message(leave.message());
+        return leave.succeeded();
+    }
     // The window handles events while a save writes its progress: leaving now would empty the
     // project under the running save.
     if (navigator.busyStatus() == velmarCore::NavigatorProject::SavingBusy)
         return false;
-    // Changed viewpoints, pins or notes and changed or added models are one change of the
-    // project to the user: one question offers to save it, to leave without it, or to stay.
-    if (hasChangesToSave()) {
-        if (!saveProjectDialog) {
-            saveProjectDialog = new SaveProjectWidget(nullptr, Qt::FramelessWindowHint);
-            saveProjectDialog->move(questionPosition());
-        }
-        saveProjectDialog->cancelled = false;
-        const int result = basicGui::prompts().runDialog(saveProjectDialog);
-        // A save that failed keeps the project open, so that closing loses nothing; the
-        // status line shows the error and the next Back asks again.
-        if (result == QDialog::Accepted)
-            return navigator.saveProjectWait(
-                3000, false, false, navigator.getProjectInfo().getFileName());
-        return !saveProjectDialog->cancelled;
-    }
     if (!closeProjectDialog) {
         closeProjectDialog = new CloseProjectWidget(nullptr, Qt::FramelessWindowHint);
         closeProjectDialog->move(questionPosition());
@@ -273,9 +267,16 @@ bool velmarZenta::confirmLeaveProject()
     return true;
 }
 
-bool velmarZenta::hasChangesToSave() const
+velmarCore::ILeaveProjectQuestion::Answer velmarZenta::askLeaveProject()
 {
-    return viewpointsModified || navigator.hasUnsavedChanges();
+    if (!saveProjectDialog) {
+        saveProjectDialog = new SaveProjectWidget(nullptr, Qt::FramelessWindowHint);
+        saveProjectDialog->move(questionPosition());
+    }
+    saveProjectDialog->cancelled = false;
+    if (basicGui::prompts().runDialog(saveProjectDialog) == QDialog::Accepted)
+        return Answer::Save;
+    return saveProjectDialog->cancelled ? Answer::Stay : Answer::DoNotSave;
 }
 
 void velmarZenta::closeCurrentProject()

@@ -432,11 +432,14 @@ public:
     DocumentAdder(const DocumentAdder&) = delete;
     DocumentAdder& operator=(const DocumentAdder&) = delete;
 
-    void add(const QString& file, int index, int count);
+    // Whether the file was added.
+    bool add(const QString& file, int index, int count);
 
 private:
     bool isDuplicate(const QString& file) const;
-    void addModel(const Route& route, const QString& file, bool last);
+    // Tells why a file is not added, in the status line and a warning box; false.
+    bool refused(const QString& title, const QString& text) const;
+    bool addModel(const Route& route, const QString& file, bool last);
     // The note of an ortho image while texture drawing is off.
     void noteDisabledTextures();
     // The status of the route's importer; the model, when one was added.
@@ -474,8 +477,8 @@ private:
     // file placed by a reference system of another continent, or of none.
     void warnIfBeyondAnySite(const QString& file, const model::IModel* added);
     void importActivityMappings(const QString& file, model::IModel* schedule);
-    void addAccessDatabase(const QString& file);
-    void addDefaultDatabase(const QString& file);
+    bool addAccessDatabase(const QString& file);
+    bool addDefaultDatabase(const QString& file);
     void addDatabaseDocument(const QString& file);
     void record(const QString& text) { model::appendChangeRecord(&m_navigator, text); }
     void rememberFolder(const QString& file)
@@ -499,39 +502,34 @@ private:
     QString m_carriedSystem;
 };
 
-void DocumentAdder::add(const QString& file, int index, int count)
+bool DocumentAdder::add(const QString& file, int index, int count)
 {
     const QString suffix = QFileInfo(file).suffix().toLower();
     m_navigator.progressMessage(tr("%1/%2 Document [%3] ...").arg(index + 1).arg(count).arg(file));
     if (isDuplicate(file))
-        return;
+        return false;
     QString xmlType;
     if (suffix == QLatin1String("xml")) {
         QString version;
         ProjectBase::detectXmlFileType(file, xmlType, version);
     }
-    if (suffix == QLatin1String("mdb") || suffix == QLatin1String("accdb")) {
-        addAccessDatabase(file);
-        return;
-    }
-    if (suffix == QLatin1String("db")) {
-        addDefaultDatabase(file);
-        return;
-    }
+    if (suffix == QLatin1String("mdb") || suffix == QLatin1String("accdb"))
+        return addAccessDatabase(file);
+    if (suffix == QLatin1String("db"))
+        return addDefaultDatabase(file);
     const Route* route = findRoute(suffix, xmlType);
     if (!route && suffix != QLatin1String("xml")) {
         QString version;
         ProjectBase::detectXmlFileType(file, xmlType, version);
         route = findContentRoute(xmlType);
     }
-    if (route) {
-        addModel(*route, file, index == count - 1);
-        return;
-    }
+    if (route)
+        return addModel(*route, file, index == count - 1);
     m_navigator.progressError(notReadText(file, suffix));
     if (suffix == QLatin1String("xml"))
         basicGui::information(nullptr, tr("Open Model/Schedule/Document"),
             tr("Xml file type could not be detected. Import aborted."));
+    return false;
 }
 
 bool DocumentAdder::isDuplicate(const QString& file) const
@@ -549,13 +547,20 @@ bool DocumentAdder::isDuplicate(const QString& file) const
     }
     if (text.isEmpty())
         return false;
-    // The status line says it too, for a caller (a script) that answers with the messages.
-    m_navigator.progressError(text);
-    basicGui::warning(m_navigator.getViewWidget(), tr("Add Document"), text);
+    refused(tr("Add Document"), text);
     return true;
 }
 
-void DocumentAdder::addModel(const Route& route, const QString& file, bool last)
+bool DocumentAdder::refused(const QString& title, const QString& text) const
+{
+    // The status line says it too, for a caller (a script, the remote channel) that answers
+    // with the reason.
+    m_navigator.progressError(text);
+    basicGui::warning(m_navigator.getViewWidget(), title, text);
+    return false;
+}
+
+bool DocumentAdder::addModel(const Route& route, const QString& file, bool last)
 {
     m_fileReference = route.offset == OffsetPreset::CityGml
         ? datamodelCityGML::readCoordinateReference(file)
@@ -591,6 +596,7 @@ void DocumentAdder::addModel(const Route& route, const QString& file, bool last)
         importActivityMappings(file, model);
     if (route.importer == QLatin1String("orthoimage") && last)
         noteDisabledTextures();
+    return status > 0;
 }
 
 bool DocumentAdder::sharesIdentifiers(const model::IModel* model) const
@@ -1016,14 +1022,13 @@ void DocumentAdder::importActivityMappings(const QString& file, model::IModel* s
     record(tr("Activity-Object Mappings imported: [%1]").arg(file));
 }
 
-void DocumentAdder::addAccessDatabase(const QString& file)
+bool DocumentAdder::addAccessDatabase(const QString& file)
 {
     domainDB::DataBaseModel* database = m_navigator.getDataBaseModel();
     if (database->isOpen()) {
-        basicGui::warning(m_navigator.getViewWidget(), tr("Add Database"),
+        return refused(tr("Add Database"),
             tr("Could not add Access Database. Database [%1] has already been added.")
                 .arg(database->getConnectionData().FileName));
-        return;
     }
     domainBim::DocumentModel* documents = m_navigator.getDocumentModel();
     for (const char* suffix : {"mdb", "accdb"}) {
@@ -1038,27 +1043,26 @@ void DocumentAdder::addAccessDatabase(const QString& file)
     if (result.failed() || !database->isOpen()) {
         m_navigator.progressError(result.message());
         record(translated(fileRecord.failed).arg(file));
-        return;
+        return false;
     }
     addDatabaseDocument(file);
     rememberFolder(file);
     record(translated(fileRecord.added).arg(file));
+    return true;
 }
 
-void DocumentAdder::addDefaultDatabase(const QString& file)
+bool DocumentAdder::addDefaultDatabase(const QString& file)
 {
     domainDB::DataBaseModel* database = m_navigator.getDataBaseModel();
     const QString title = tr("Add Default Database");
     if (!m_navigator.getDocumentModel()->getDocumentsBySuffix(QStringLiteral("db")).isEmpty()) {
-        basicGui::warning(
-            nullptr, title, tr("Could not add Default Database. Database has already been added."));
-        return;
+        return refused(
+            title, tr("Could not add Default Database. Database has already been added."));
     }
     if (database->isOpen()) {
-        basicGui::warning(nullptr, title,
+        return refused(title,
             tr("Could not add Default Database. Database [%1] has already been opened.")
                 .arg(database->getConnectionData().FileName));
-        return;
     }
     db::ConnectionData connection;
     connection.FileName = file;
@@ -1069,13 +1073,14 @@ void DocumentAdder::addDefaultDatabase(const QString& file)
         const QString text = tr("ERROR: Could not open database [%1]").arg(file);
         record(text);
         m_navigator.progressError(text);
-        return;
+        return false;
     }
     if (!database->isOpen())
-        return;
+        return false;
     addDatabaseDocument(file);
     rememberFolder(file);
     record(tr("Database added: [%1]").arg(file));
+    return true;
 }
 
 void DocumentAdder::addDatabaseDocument(const QString& file)
@@ -1091,30 +1096,46 @@ void DocumentAdder::addDatabaseDocument(const QString& file)
 
 } // namespace
 
-void NavigatorProject::addDocuments(
+basic::ErrorCode NavigatorProject::addDocuments(
     const QStringList& files, bool interactive, const domainBim::ImportOptions& options)
 {
+    // The error lines of the adding are its answer to the caller as well.
+    m_addErrors.begin(progress());
+    setProgress(&m_addErrors);
     if (progress())
         progressSetPrefix(tr("Adding files ... "));
     domainBim::DocumentModel* documents = getDocumentModel();
     const int geometryModels = documents->countGeometryModels();
-    DocumentAdder adder(*this, interactive, options);
-    for (int index = 0; index < files.size(); ++index)
-        adder.add(files.at(index), index, files.size());
+    QStringList failed;
+    {
+        DocumentAdder adder(*this, interactive, options);
+        for (int index = 0; index < files.size(); ++index) {
+            if (!adder.add(files.at(index), index, files.size()))
+                failed.append(files.at(index));
+        }
+    }
     if (geometryModels == 0 && documents->countGeometryModels() > 0) {
         if (domainGeometry3D::SceneGraph* scene = domainGeometry3D::SceneGraph::instance())
             scene->updateBoundingBox();
         if (xqtgl::xQGLWidget* view = getViewWidget())
             view->zoomAll();
     }
-    if (progress())
-        progressSetPrefix(QString());
+    progressSetPrefix(QString());
+    removeProgress(&m_addErrors);
+    if (failed.isEmpty())
+        return basic::ErrorCode(1, QString());
+    QStringList lines = m_addErrors.lines();
+    if (lines.isEmpty()) {
+        for (const QString& file : qAsConst(failed))
+            lines.append(translated(fileRecord.failed).arg(file));
+    }
+    return basic::ErrorCode(-1, lines.join(QLatin1Char('\n')));
 }
 
-void NavigatorProject::addDocument(
+basic::ErrorCode NavigatorProject::addDocument(
     const QString& file, bool interactive, const domainBim::ImportOptions& options)
 {
-    addDocuments(QStringList {file}, interactive, options);
+    return addDocuments(QStringList {file}, interactive, options);
 }
 
 domainBim::ImportOptions NavigatorProject::importScheduleZri(const QString& file,

@@ -108,13 +108,57 @@ int NavigatorProject::askSaveOnClose()
     return answer == velmarCoreGui::SaveProjectDialog::DoNotSave ? 0 : 2;
 }
 
+bool NavigatorProject::hasChangesToSave() const
+{
+    return hasUnsavedChanges() || (m_leaveQuestion && m_leaveQuestion->hasChangesToSave());
+}
+
+basic::ErrorCode NavigatorProject::confirmLeaveProject(bool askWithoutChanges)
+{
+    // Leaving now would empty the project under the running save.
+    if (busyStatus() == SavingBusy)
+        return busyError();
+    if (!hasProjectContent())
+        return basic::ErrorCode(1, QString());
+    // A project that has neither a file nor a document was neither opened nor given a file by
+    // the user: its models are the program's own.
+    const bool opened
+        = !getProjectInfo().getFileName().isEmpty() || getDocumentModel()->itemCount() > 0;
+    const bool changes = opened && hasChangesToSave();
+    if (!changes && (!askWithoutChanges || m_leaveQuestion))
+        return basic::ErrorCode(1, QString());
+    // Code -2, as a cancel by the user: nothing more needs to be shown.
+    const basic::ErrorCode stay(-2,
+        tr("User cancelled closing of current project.") + QLatin1Char(' ')
+            + tr("The project [%1] stays open with its unsaved changes.").arg(getProjectName()));
+    if (!m_leaveQuestion)
+        return askSaveOnClose() == 2 ? stay : basic::ErrorCode(1, QString());
+    switch (m_leaveQuestion->askLeaveProject()) {
+    case ILeaveProjectQuestion::Answer::Stay:
+        return stay;
+    case ILeaveProjectQuestion::Answer::DoNotSave:
+        return basic::ErrorCode(1, QString());
+    case ILeaveProjectQuestion::Answer::Save:
+        break;
+    }
+    // A save that failed keeps the project open, so that leaving loses nothing. The host shows
+    // the save's progress in its own status line.
+    QString file = getProjectInfo().getFileName();
+    if (file.isEmpty())
+        file = askSaveAsFile();
+    if (file.isEmpty() || !saveProjectWait(3000, false, false, file))
+        return basic::ErrorCode(
+            -2, tr("The project [%1] could not be saved and stays open.").arg(getProjectName()));
+    return basic::ErrorCode(1, QString());
+}
+
 bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
 {
     if (busyStatus() == SavingBusy) {
         progressError(busyError().message());
         return false;
     }
-    if (ask && hasProjectContent() && askSaveOnClose() == 2)
+    if (ask && !confirmLeaveProject(true).succeeded())
         return false;
 
     progressMessage(tr("Closing current project, please wait ..."));

@@ -285,8 +285,12 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     if (archive)
         return openArchive(fileName);
 
-    if (!closeProject(options.flags[0], false))
-        return basic::ErrorCode(-2, tr("User cancelled closing of current project."));
+    // Unsaved changes are never dropped by an opening, whoever asks for it: without the
+    // ask-first flag the question comes only when there is something to lose.
+    const basic::ErrorCode leave = confirmLeaveProject(options.flags[0]);
+    if (!leave.succeeded())
+        return leave;
+    closeProject(false, false);
 
     // Whoever made the project file, its forms, rules and scripts wait for the user's unlock;
     // whatever the project before had started stops here.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <navigator/errorlines.h>
+#include <navigator/leaveprojectquestion.h>
 #include <navigator/packbookmarks.h>
 #include <navigator/projectbase.h>
 #include <navigator/projectobserver.h>
@@ -228,6 +230,18 @@ public:
     bool hasProjectContent() const;
     // A model of any domain changed since it was last read or written.
     bool hasUnsavedChanges() const;
+    // Those changes, or the host's own (viewpoints, pins, notes; see setLeaveQuestion).
+    bool hasChangesToSave() const;
+    // Whether the open project may be left: closed, or replaced by another or a new one. Every
+    // opening, and every closing or new project that asks, asks here first. A project with changes to save asks the one
+    // question (the host's, else the navigator's save prompt): Save saves and leaves, unless
+    // the save failed; Do not save leaves; a dismissed question (Escape, nobody at the window)
+    // stays. Without changes it leaves at once, unless askWithoutChanges asks the navigator's
+    // save prompt for its comment and check-in. Code 1 to leave; below 0 with the reason to
+    // stay, also while a save runs.
+    basic::ErrorCode confirmLeaveProject(bool askWithoutChanges = false);
+    // The host's question before leaving (not owned; null: the navigator's save prompt).
+    void setLeaveQuestion(ILeaveProjectQuestion* question) { m_leaveQuestion = question; }
     // Locked objects are drawn in the lock colour while on.
     void setColorLocked(bool on);
     bool isColorLocked() const { return m_colorLocked; }
@@ -314,10 +328,11 @@ public:
     // with a warning. Each outcome goes into the change records, "File added: [%1]" only for a
     // file that was added. The caller's options are copied once; what one import's dialog
     // chose holds for the following files. The first geometry model of the project makes the
-    // view show the whole scene.
-    void addDocuments(
+    // view show the whole scene. Code 1 when every file was added; else -1 with the error
+    // lines the adding wrote (why a file was refused or its import failed), one per line.
+    basic::ErrorCode addDocuments(
         const QStringList& files, bool interactive, const domainBim::ImportOptions& options);
-    void addDocument(
+    basic::ErrorCode addDocument(
         const QString& file, bool interactive, const domainBim::ImportOptions& options);
     // A schedule file (".tsxml") as a new schedule with a document: status 1, or -1 when the
     // file is missing or does not read to its end (then nothing is added). An empty model
@@ -1080,6 +1095,9 @@ private:
     ScriptingModel m_scriptingModel {this};
     // Registered with every domain project from construction to destruction.
     ProjectObserver m_projectObserver {*this};
+    ILeaveProjectQuestion* m_leaveQuestion = nullptr;
+    // The error lines of the running addDocuments.
+    ErrorLines m_addErrors {*this};
     basic::VelmarSensor* m_sensor = nullptr;
     // --- end of save completion ---
     // --- model and schedule save steps ---

@@ -237,7 +237,10 @@ public slots:
     int showColorSchema(const QString& name);
 
     // --- Opening, saving, import and BCF (navigator project only) ---
-    // Opens the project file or archive; the open reports through its own progress.
+    // Opens the project file or archive; the open reports through its own progress. A project
+    // with unsaved changes is left only as the window leaves it (NavigatorProject::
+    // confirmLeaveProject). An opening that failed or was refused stops the running script
+    // with its reason, so that the script goes on in no other project than the one it asked for.
     void openProject(const QString& url, bool useSessionData);
     // Saves the project in place without a dialog: 1 saved, -1 not saved (also for a project
     // that has no file yet).

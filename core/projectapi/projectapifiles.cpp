@@ -24,6 +24,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScriptContext>
+#include <QScriptEngine>
 #include <QSet>
 
 // The opening, saving, import and BCF slots of the project API.
@@ -60,8 +62,14 @@ void ProjectAPI::openProject(const QString& url, bool useSessionData)
     options.flags[0] = false;
     options.flags[1] = false;
     options.flags[5] = useSessionData;
-    if (NavigatorProject* navigator = navigatorOf(getBimProject()))
-        navigator->readProjectFile(url, options);
+    NavigatorProject* navigator = navigatorOf(getBimProject());
+    if (!navigator)
+        return;
+    const basic::ErrorCode opened = navigator->readProjectFile(url, options);
+    QScriptEngine* engine = navigator->getScriptingModel().getScriptEngine();
+    if (!opened.succeeded() && engine->isEvaluating())
+        engine->currentContext()->throwError(
+            tr("Project [%1] not opened: %2").arg(url, opened.message().simplified()));
 }
 
 int ProjectAPI::saveProject()

@@ -937,7 +937,11 @@ void Remote::cmdShowViewPoint(Command& command)
 {
     const QString name = command.attribute(QStringLiteral("v"));
     logCommand(QStringLiteral("cmd: 'Show Viewpoint' %1").arg(name));
-    showViewPoint(name);
+    if (m_api->showViewpoint(name) < 1) {
+        command.status = -1;
+        command.message = tr("No viewpoint [%1].").arg(name);
+        return;
+    }
     command.status = 1;
 }
 
@@ -1002,14 +1006,20 @@ void Remote::cmdSetMaterial(Command& command)
 {
     const QString material = command.attribute(QStringLiteral("matID"));
     const int count = m_api->setMaterialToObjects(material, command.anyToken());
-    command.status = 1;
+    // A material that is not there changes nothing: no success.
+    command.status = count < 0 ? -1 : 1;
     command.message = QStringLiteral("%1 objects affected").arg(count);
 }
 
 void Remote::cmdCreateMaterial(Command& command)
 {
-    sendMessage(m_api->createMaterial(command.text, command.attribute(QStringLiteral("modelID"))));
-    command.status = 1;
+    const QString id
+        = m_api->createMaterial(command.text, command.attribute(QStringLiteral("modelID")));
+    sendMessage(id);
+    command.status = id.isEmpty() ? -1 : 1;
+    if (id.isEmpty())
+        command.message = tr("No material was created: the command holds none, or the project "
+                             "has no model to keep it.");
 }
 
 void Remote::cmdHasMaterial(Command& command)
@@ -1121,8 +1131,9 @@ void Remote::cmdAddDocument(Command& command)
         return;
     }
     options.nameSpace = info.fileName().replace(QLatin1Char(' '), QLatin1Char('_'));
-    m_project->addDocument(file, false, options);
-    command.status = 1;
+    const basic::ErrorCode added = m_project->addDocument(file, false, options);
+    command.status = added.succeeded() ? 1 : added.code;
+    command.message = added.message();
 }
 
 void Remote::cmdRemoveDocument(Command& command)
@@ -1159,8 +1170,16 @@ void Remote::cmdTransformObject(Command& command)
         command.message = tr("Invalid transformation: %1").arg(refused);
         return;
     }
-    m_api->transformObject(command.attribute(QStringLiteral("ID")), command.text);
-    command.status = 0;
+    const QString id = command.attribute(QStringLiteral("ID"));
+    const int transformed = m_api->transformObject(id, command.text);
+    // The command's own answer is 0; an object that was not moved answers why.
+    command.status = transformed < 0 ? transformed : 0;
+    if (transformed == -1)
+        command.message = tr("Object [%1] could not be found in project").arg(id);
+    else if (transformed == -2)
+        command.message = tr("Object [%1] is no geometric element").arg(id);
+    else if (transformed < 0)
+        command.message = tr("Invalid transformation of object [%1]").arg(id);
 }
 
 void Remote::cmdCreateObject(Command& command)
@@ -1260,16 +1279,22 @@ void Remote::cmdSetPropertyValue(Command& command)
         value = text;
         break;
     }
-    m_api->setPropertyValueDB(command.anyToken().trimmed(),
+    const int written = m_api->setPropertyValueDB(command.anyToken().trimmed(),
         command.attribute(QStringLiteral("pName")), type,
         command.attribute(QStringLiteral("pDomain")), value, true);
-    command.status = 0;
+    // The command's own answer is 0; a value that was not written answers why.
+    command.status = written < 0 ? written : 0;
+    if (written < 0)
+        command.message = tr("Property value [%1] not written (%2)")
+                              .arg(command.attribute(QStringLiteral("pName")))
+                              .arg(written);
 }
 
 void Remote::cmdRunScript(Command& command)
 {
     if (!command.nextIsCharacterData()) {
         command.status = -1;
+        command.message = tr("No script given.");
         return;
     }
     const QString script = command.reader.text().toString();
@@ -1277,6 +1302,9 @@ void Remote::cmdRunScript(Command& command)
     const QVariant result = m_project->getScriptingModel().runScript(script, status);
     sendMessage(result.toString());
     command.status = status;
+    // A script that failed (an error, its time limit) answers why in the reply itself.
+    if (status < 0)
+        command.message = result.toString();
 }
 
 void Remote::cmdEnableSignalSelectionChanged(Command& command)
@@ -1309,21 +1337,30 @@ void Remote::cmdSaveViewpoints(Command& command)
     const QString file = command.attribute(QStringLiteral("file"));
     const QFileInfo target(file);
     QString answer = QStringLiteral("<fileList>");
+    int files = 0;
     if (!file.isEmpty() && target.isDir()) {
         for (xqtgl::xQGLView* viewpoint : found) {
             basic::ErrorCode result;
             const QStringList written
                 = viewpoints->exportBcf(result, {viewpoint}, file, 21, true, false);
-            if (!written.isEmpty())
+            if (!written.isEmpty()) {
                 answer += escaped(written.first()) + QLatin1Char(';');
+                ++files;
+            }
         }
     } else if (target.suffix().compare(QLatin1String("vpxml"), Qt::CaseInsensitive) == 0) {
-        if (viewpoints->exportViewpoints(file, found))
+        if (viewpoints->exportViewpoints(file, found)) {
             answer += escaped(file) + QLatin1Char(';');
+            ++files;
+        }
     }
     answer += QStringLiteral("</fileList>");
     sendMessage(answer);
-    command.status = 1;
+    // Nothing written is no success: no folder or viewpoint file named, no viewpoint found,
+    // or a write that failed.
+    command.status = files > 0 ? 1 : -1;
+    if (files == 0)
+        command.message = tr("No viewpoint file was written to [%1].").arg(file);
 }
 
 void Remote::cmdGetViewpoints(Command& command)

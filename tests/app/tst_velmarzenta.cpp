@@ -25,6 +25,7 @@
 #include <navigator/createobjecthandlerzenta.h>
 #include <navigator/openprojectfromurlwidget.h>
 #include <navigator/scriptingmodel.h>
+#include <projectapi/projectapi.h>
 #include <viewpoints/viewpointmodel.h>
 
 #include <domainBim/domaingeometry.h>
@@ -44,6 +45,9 @@
 #include <domainGeometry3D/surface.h>
 
 #include <basic/identifiers.h>
+#include <basic/scriptedcall.h>
+
+#include <model/contentgate.h>
 
 #include <xqtgl/viewpointdata.h>
 #include <xqtgl/xqglview.h>
@@ -62,6 +66,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -751,10 +756,11 @@ private slots:
         QCOMPARE(window.panelState(), 1);
     }
 
-    // A project whose models changed asks the one save question of the window before the
-    // window leaves it, by Back or by opening another project, as changed viewpoints do; its
-    // cancel keeps the project open and shown. Closing the shown window asks it too (a test
-    // of the window on the X server).
+    // A project whose models changed asks the one save question of the window before it is
+    // left, by Back, by opening another project, by closing the window, or by a script the
+    // user runs that opens another project, as changed viewpoints do; its cancel keeps the
+    // project open and shown. A script of the remote channel, with nobody at the window, is
+    // answered as cancelled at once: nothing is asked, and the project stays.
     void leavingAProjectWithChangedModelsAsksToSaveThem_data()
     {
         QTest::addColumn<QString>("step");
@@ -767,6 +773,13 @@ private slots:
         QTest::newRow("another, cancel") << "another" << "toolButtonAbort" << false << false;
         QTest::newRow("another, do not save")
             << "another" << "toolButtonDoNotSave" << false << true;
+        QTest::newRow("closing the window, cancel")
+            << "close window" << "toolButtonAbort" << false << false;
+        QTest::newRow("script, cancel") << "script" << "toolButtonAbort" << false << false;
+        QTest::newRow("script, do not save")
+            << "script" << "toolButtonDoNotSave" << false << true;
+        QTest::newRow("script, save") << "script" << "toolButtonSave" << true << true;
+        QTest::newRow("remote script") << "remote script" << QString() << false << false;
     }
     void leavingAProjectWithChangedModelsAsksToSaveThem()
     {
@@ -783,22 +796,44 @@ private slots:
         model->getMetaData().setExportFileName(QStringLiteral("/imports/Bridge.ifc"));
         model->getMetaData().setModified();
         window.getNavigator().addModelToGeometryProject(model);
-        fixture.prompts.enqueue(QVariantMap {{button, true}});
+        if (!button.isEmpty())
+            fixture.prompts.enqueue(QVariantMap {{button, true}});
+        const QString script = QStringLiteral("velmarAPI.openProject('%1', false)").arg(other);
+        int status = 0;
 
-        if (step == QLatin1String("back"))
+        if (step == QLatin1String("back")) {
             window.transform_Back();
-        else
+        } else if (step == QLatin1String("another")) {
             window.openProject(other);
+        } else if (step == QLatin1String("close window")) {
+            QCloseEvent event;
+            QCoreApplication::sendEvent(&window, &event);
+            QVERIFY(!event.isAccepted());
+        } else if (step == QLatin1String("script")) {
+            // The user has let the project's scripts run.
+            model::ContentGate::unlock();
+            velmarCore::scriptApiOf(window.getNavigator());
+            window.getNavigator().getScriptingModel().runScript(script, status);
+        } else {
+            model::ContentGate::unlock();
+            velmarCore::scriptApiOf(window.getNavigator());
+            const basic::ScriptedCall remote(basic::ScriptedCall::Attendance::Unattended);
+            window.getNavigator().getScriptingModel().runScript(script, status);
+        }
 
-        QCOMPARE(fixture.prompts.askedTitles(), QStringList {QStringLiteral("Save Project")});
+        const QStringList asked = button.isEmpty() ? QStringList() : QStringList {"Save Project"};
+        QCOMPARE(fixture.prompts.askedTitles(), asked);
         QCOMPARE(fixture.prompts.pendingAnswers(), 0);
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
         QCOMPARE(!window.getNavigator().getSaveReport().isEmpty(), saved);
+        if (step.endsWith(QLatin1String("script")))
+            QCOMPARE(status, left ? 1 : -1);
         if (step == QLatin1String("back")) {
             QCOMPARE(fixture.fileName().isEmpty(), left);
             QCOMPARE(window.panelState(), left ? 1 : 3);
         } else {
             QCOMPARE(fixture.fileName(), left ? other : path);
+            QCOMPARE(window.getNavigator().hasUnsavedChanges(), !left);
         }
     }
 
@@ -1555,11 +1590,11 @@ private slots:
             ->setText(server.url(QStringLiteral("/Tower.pfs")).toString());
         widget->findChild<QLineEdit*>(QStringLiteral("lineEditOutputDirectory"))
             ->setText(downloads.path());
-        // The window's downloads ask before they close what is open.
-        fixture.prompts.enqueue(QVariantMap {{"pushButtonNo", true}});
+        // From the start page nothing is open that a question could keep: none is asked (the
+        // window's one save question comes only for a project with changes).
         widget->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
         QTRY_COMPARE_WITH_TIMEOUT(fixture.fileName(), downloads.filePath("Tower.pfs"), 20000);
-        QCOMPARE(fixture.prompts.askedTitles(), QStringList {"Save Project and Comments"});
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList());
         QVERIFY(!widget->isVisible());
         QCOMPARE(fixture.window.panelState(), 2);
     }

@@ -159,10 +159,6 @@ bool SkpWriter::run(const QList<domainGeometry3D::Model*>& models, const ExportO
     releaseModel();
     if (!project)
         progressSetBusy(false);
-    progressMessage(tr("Export to SketchUp finished."));
-    progressStatus(QString());
-    progressValue(1.0);
-    popProgress();
     if (success) {
         m_status = basic::ErrorCode(1, QString());
     } else if (result == SUErrorUnsupported) {
@@ -171,6 +167,14 @@ bool SkpWriter::run(const QList<domainGeometry3D::Model*>& models, const ExportO
     } else {
         m_status = basic::ErrorCode(-result, errorText(result));
     }
+    // Finished only when the file was written.
+    if (success)
+        progressMessage(tr("Export to SketchUp finished."));
+    else
+        progressError(tr("Export to SketchUp failed: %1").arg(m_status.message()));
+    progressStatus(QString());
+    progressValue(1.0);
+    popProgress();
     return success;
 }
 

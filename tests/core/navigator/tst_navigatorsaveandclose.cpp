@@ -31,6 +31,7 @@
 #include <model/metadata.h>
 
 #include <basic/identifiers.h>
+#include <basic/scriptedcall.h>
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
@@ -470,6 +471,105 @@ private slots:
         QCOMPARE(project.prompts.unexpectedPrompts(), 0);
         QCOMPARE(
             project.navigator.getDomainGeometry()->getProject()->getModels().isEmpty(), closed);
+    }
+
+    // Every route of the navigator that leaves a project with unsaved changes asks the host's
+    // one question first: the opening of another project (with or without its ask-first
+    // flag), a new project and a closing that ask. Stay keeps the project with its changes
+    // and answers why; Do not save leaves it. Without a host the navigator's save prompt asks,
+    // and with nobody at the window it is answered as cancelled: the project stays.
+    void everyRouteAsksBeforeLeavingChanges_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<bool>("leave");
+        for (const char* route : {"open", "open asking", "new project", "close asking"}) {
+            QTest::addRow("%s, stay", route) << route << true << false;
+            QTest::addRow("%s, do not save", route) << route << true << true;
+            QTest::addRow("%s, nobody at the window", route) << route << false << false;
+        }
+    }
+    void everyRouteAsksBeforeLeavingChanges()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, host);
+        QFETCH(bool, leave);
+        Project project;
+        QVERIFY(project.save());
+        // Another project, with a version of its own.
+        const QString other = project.file(QStringLiteral("B.pfs"));
+        {
+            velmarCore::AppConfig config(QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR"));
+            config.versionMajor = 3;
+            velmarCore::NavigatorProject writer;
+            writer.setApplicationConfig(&config);
+            domainBim::NavigatorProjectInfo info;
+            info.setFileName(other);
+            writer.setProjectInfo(info);
+            int status = 0;
+            writer.writeProjectDataFile(other, velmarCore::SavingOptions(), status);
+            QCOMPARE(status, 1);
+        }
+        project.addModel(QStringLiteral("/imports/Bridge.ifc"));
+        QVERIFY(project.navigator.hasUnsavedChanges());
+        struct Question : velmarCore::ILeaveProjectQuestion
+        {
+            bool hasChangesToSave() const override { return false; }
+            Answer askLeaveProject() override
+            {
+                ++asked;
+                return answer;
+            }
+            Answer answer = Answer::Stay;
+            int asked = 0;
+        } question;
+        question.answer = leave ? Question::Answer::DoNotSave : Question::Answer::Stay;
+        if (host)
+            project.navigator.setLeaveQuestion(&question);
+        std::unique_ptr<basic::ScriptedCall> unattended;
+        if (!host)
+            unattended = std::make_unique<basic::ScriptedCall>(
+                basic::ScriptedCall::Attendance::Unattended);
+
+        basic::ErrorCode result(1, QString());
+        model::OpenProjectOptions asking;
+        // No question about the file's version.
+        asking.flags[6] = false;
+        asking.flags[7] = false;
+        model::OpenProjectOptions notAsking = asking;
+        notAsking.flags[0] = false;
+        if (route == QLatin1String("open")) {
+            result = project.navigator.readProjectFile(other, notAsking);
+        } else if (route == QLatin1String("open asking")) {
+            result = project.navigator.readProjectFile(other, asking);
+        } else if (route == QLatin1String("new project")) {
+            velmarCore::NewProjectOptions options;
+            options.closeCurrentProject = true;
+            options.askBeforeClosing = true;
+            project.navigator.newProject(options);
+        } else {
+            project.navigator.closeProject(true);
+        }
+        const QStringList notes = unattended ? unattended->notices() : QStringList();
+        unattended.reset();
+        project.navigator.setLeaveQuestion(nullptr);
+
+        QCOMPARE(question.asked, host ? 1 : 0);
+        QCOMPARE(project.prompts.askedTitles(), QStringList());
+        QCOMPARE(project.navigator.hasUnsavedChanges(), !leave);
+        if (leave)
+            return;
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.file("P.pfs"));
+        QVERIFY2(result.succeeded() || result.code == -2, qPrintable(result.message()));
+        if (route.startsWith(QLatin1String("open")))
+            QVERIFY2(result.message().startsWith(
+                         QStringLiteral("User cancelled closing of current project.")),
+                qPrintable(result.message()));
+        if (!host) {
+            QCOMPARE(notes.size(), 1);
+            QVERIFY2(notes.first().startsWith(QStringLiteral("Not asked with nobody at the window")),
+                qPrintable(notes.first()));
+        }
     }
 
     // Closing leaves nothing of the project behind for the next one: no object checks, no

@@ -18,6 +18,7 @@
 #include <domainGeometry3D/scenegraph.h>
 #include <domainGeometry3D/surface.h>
 
+#include <navigator/meshformats.h>
 #include <navigator/scriptingmodel.h>
 
 #include <model/propertytype.h>
@@ -149,6 +150,48 @@ private:
     quint16 m_port = 0;
     QList<int> m_clients;
 };
+
+// A command of the channel with an input it fails on, and how its reason begins.
+struct FailingCommand
+{
+    QString name;
+    QString command;
+    QString reason;
+};
+
+QList<FailingCommand> failingCommands()
+{
+    return {
+        {"cmdSetCamera", "<cmdSetCamera><eye x=\"1e300\" y=\"0\" z=\"0\"/></cmdSetCamera>",
+            "Invalid camera"},
+        {"cmdShowViewPoint", "<cmdShowViewPoint v=\"Nowhere\"/>", "No viewpoint [Nowhere]."},
+        {"cmdSetMaterial", "<cmdSetMaterial matID=\"none\">e1;</cmdSetMaterial>",
+            "-1 objects affected"},
+        {"cmdCreateMaterial", "<cmdCreateMaterial/>", "No material was created"},
+        {"cmdSaveProject", "<cmdSaveProject/>", "No project file given."},
+        {"cmdSaveProjectAs", "<cmdSaveProjectAs/>", "No project file given."},
+        {"cmdAddDocument", "<cmdAddDocument>/no/such/file.obj</cmdAddDocument>",
+            "File does not exist."},
+        {"cmdRemoveDocument", "<cmdRemoveDocument>x.zrixml</cmdRemoveDocument>",
+            "Document not found"},
+        {"cmdTransformObject",
+            "<cmdTransformObject ID=\"zz\"><scale sx=\"2\"/></cmdTransformObject>",
+            "Object [zz] could not be found in project"},
+        {"cmdCreateObject", "<cmdCreateObject parentID=\"zz\"/>",
+            "Parent container [zz] could not be found"},
+        {"cmdSetPropertyValue",
+            "<cmdSetPropertyValue pName=\"P\" pType=\"xs:string\" pValue=\"v\">zz"
+            "</cmdSetPropertyValue>",
+            "Property value [P] not written"},
+        {"cmdRunScript",
+            "<cmdRunScript>velmarAPI.openProject('/no/such/P.pfs', false)</cmdRunScript>",
+            "ERROR:uncaught exception at line 1: Error: Project [/no/such/P.pfs] not opened: "
+            "Project"},
+        {"cmdOpenViewpoints", "<cmdOpenViewpoints file=\"/no/such/topics.bcf\"/>", ""},
+        {"cmdSaveViewpoints", "<cmdSaveViewpoints file=\"x.txt\" vpList=\"zz\"/>",
+            "No viewpoint file was written to [x.txt]."},
+    };
+}
 
 } // namespace
 
@@ -295,7 +338,7 @@ private slots:
             << "<cmdHasMaterial cmdID=\"1\" name=\"x&quot;\"/>" << 1 << "requested name [x\"]"
             << QStringList {"<hasMaterial ret=\"0\" />", reply("1", 1, "requested name [x&quot;]")};
         QTest::newRow("unknown material set")
-            << "<cmdSetMaterial matID=\"none\">e1;</cmdSetMaterial>" << 1 << "-1 objects affected"
+            << "<cmdSetMaterial matID=\"none\">e1;</cmdSetMaterial>" << -1 << "-1 objects affected"
             << QStringList();
         QTest::newRow("delete objects")
             << "<cmdDeleteObjects> e1;e2;zz; </cmdDeleteObjects>" << 2 << "" << QStringList {"2"};
@@ -304,12 +347,14 @@ private slots:
         QTest::newRow("script") << "<cmdRunScript>1+1</cmdRunScript>" << 1 << ""
                                 << QStringList {"2"};
         QTest::newRow("script that throws")
-            << "<cmdRunScript>\nthrow 'bad';</cmdRunScript>" << -1 << ""
+            << "<cmdRunScript>\nthrow 'bad';</cmdRunScript>" << -1
+            << "ERROR:uncaught exception at line 2: bad"
             << QStringList {"ERROR:uncaught exception at line 2: bad"};
-        QTest::newRow("no script")
-            << "<cmdRunScript><x/></cmdRunScript>" << -1 << "" << QStringList();
-        QTest::newRow("blank script") << "<cmdRunScript> </cmdRunScript>" << -1 << ""
-                                      << QStringList {"ERROR: script is empty"};
+        QTest::newRow("no script") << "<cmdRunScript><x/></cmdRunScript>" << -1
+                                   << "No script given." << QStringList();
+        QTest::newRow("blank script")
+            << "<cmdRunScript> </cmdRunScript>" << -1 << "ERROR: script is empty"
+            << QStringList {"ERROR: script is empty"};
         QTest::newRow("unknown parent")
             << "<cmdCreateObject cmdID=\"o\" parentID=\"zz\"/>" << -1
             << "Parent container [zz] could not be found in project"
@@ -357,6 +402,8 @@ private slots:
         QCOMPARE(project.run("<cmdRunScript>while(true){}</cmdRunScript>", &outcome),
             QStringList {"ERROR:timed out"});
         QCOMPARE(outcome.code, -1);
+        // The reply itself says why.
+        QCOMPARE(outcome.text, QStringLiteral("ERROR:timed out"));
         QCOMPARE(project.run("<cmdRunScript>6 * 7</cmdRunScript>"), QStringList {"42"});
     }
 
@@ -732,7 +779,9 @@ private slots:
             project.run("<cmdSaveViewpoints file=\"" + unwritable + "\" vpList=\"v1\"/>", &outcome),
             QStringList {"<fileList></fileList>"});
         QVERIFY(!QFile::exists(unwritable));
-        QCOMPARE(outcome.code, 1);
+        QCOMPARE(outcome.code, -1);
+        QCOMPARE(outcome.text,
+            QStringLiteral("No viewpoint file was written to [%1].").arg(unwritable));
 
         project.run("<cmdDeleteViewpoints vplist=\"v2;;zz\"/>");
         QCOMPARE(project.run("<cmdGetViewpoints/>"), QStringList {"<vpList>v1;v3;</vpList>"});
@@ -1062,7 +1111,8 @@ private slots:
         replies.sort();
         QCOMPARE(replies,
             QStringList(
-                {reply("i", 1, "Instance: [instance-1]"), reply("r", 1, ""), reply("t", -1, "")}));
+                {reply("i", 1, "Instance: [instance-1]"), reply("r", 1, ""),
+                    reply("t", -1, "ERROR:uncaught exception at line 1: broken")}));
         QVERIFY(user.arrived.contains(QStringLiteral("42")));
         QVERIFY(!user.arrived.join('\n').contains(QStringLiteral("timed out")));
     }
@@ -1286,6 +1336,131 @@ private slots:
         QCOMPARE(scripts.runScript("velmarAPI.message('<cmdHome/>')", status).toInt(), 1);
         QCOMPARE(project.host.homes, 1);
         project.navigator.setRemote(nullptr);
+    }
+
+    // A command's script that opens a project while the open one holds unsaved changes leaves
+    // them as the window's own opening does when nobody answers its save question: the
+    // project stays open with its changes, and the reply says why nothing was opened.
+    void aRemoteScriptOpensNoProjectOverUnsavedChanges()
+    {
+        RemoteProject project;
+        const QString file = project.root.filePath(QStringLiteral("Saved.pfs"));
+        int status = 0;
+        project.navigator.saveProjectAs(file, status);
+        QCOMPARE(status, 1);
+        model::Element* changed = project.element(QStringLiteral("e1"));
+        QVERIFY(changed);
+        project.navigator.getDomainGeometry()
+            ->getProject()
+            ->findModelOfObject(changed)
+            ->getMetaData()
+            .addModification();
+        QVERIFY(project.navigator.hasUnsavedChanges());
+
+        testSupport::sendCommand(project.server.serverPort(),
+            QStringLiteral("<cmdRunScript cmdID=\"o\">velmarAPI.openProject(\"%1\", false)"
+                           "</cmdRunScript>")
+                .arg(file)
+                .toLatin1());
+        const QStringList sent = project.companion.messages(1);
+        QVERIFY2(project.navigator.hasUnsavedChanges(), qPrintable(sent.join(QLatin1Char('\n'))));
+        QVERIFY(project.element(QStringLiteral("e1")));
+        // The reply says why: the script stopped at the refused opening, and the question
+        // nobody was asked.
+        const QStringList replies = sent.filter(QStringLiteral("<cmd cmdID=\"o\""));
+        QCOMPARE(replies.size(), 1);
+        QVERIFY2(replies.first().startsWith(QStringLiteral(
+                     "<cmd cmdID=\"o\" status=\"-1\" statusMsg=\"ERROR:uncaught exception at "
+                     "line 1: Error: Project [%1] not opened: User cancelled closing of current "
+                     "project.")
+                                                .arg(file)),
+            qPrintable(replies.first()));
+        QVERIFY2(replies.first().contains(QStringLiteral("Not asked with nobody at the window: ")),
+            qPrintable(replies.first()));
+        QCOMPARE(project.prompts.askedTitles(), QStringList());
+    }
+
+    // Every command of the channel answers a failing input as a failure: a status below 0 and
+    // the reason.
+    void commandsThatCanFailAnswerTheirFailure_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("reason");
+        for (const FailingCommand& row : failingCommands())
+            QTest::newRow(qPrintable(row.name)) << row.command << row.reason;
+    }
+    void commandsThatCanFailAnswerTheirFailure()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, reason);
+        RemoteProject project;
+        basic::ErrorCode outcome;
+        project.run(command, &outcome);
+        QVERIFY2(outcome.code < 0, qPrintable(QString::number(outcome.code)));
+        QVERIFY2(!outcome.text.isEmpty() && outcome.text.startsWith(reason),
+            qPrintable(outcome.text));
+    }
+
+    // The commands come from the channel itself: each is either a failing row above or named
+    // here among those that cannot fail with a host at the window, so that a command added
+    // later is decided or fails this test.
+    void everyCommandIsDecided()
+    {
+        // They only read, show or select, or answer a count (0: nothing done); the window's
+        // commands fail without a host (windowCommandsFailWithoutAHost).
+        QStringList decided {"cmdCreateModel", "cmdDeleteObjects", "cmdDeleteViewpoints",
+            "cmdEnableSignalSelectionChanged", "cmdGetCamera", "cmdGetInstance",
+            "cmdGetNavigationMode", "cmdGetPointList", "cmdGetProject", "cmdGetPropertyValue",
+            "cmdGetPropertyValuesOfSelected", "cmdGetPropertyValuesOfVisible", "cmdGetSelected",
+            "cmdGetViewpoints", "cmdGetVisible", "cmdGetWinPosSize", "cmdHasElement",
+            "cmdHasMaterial", "cmdHideSelected", "cmdHome", "cmdMessage", "cmdOpenProject",
+            "cmdRepaint", "cmdSelect", "cmdSelectAll", "cmdSetNavigationMode",
+            "cmdSetWinPosSize", "cmdShowAll", "cmdShowSelectedOnly", "cmdZoomToSelected",
+            "cmdZoomToVisible"};
+        for (const FailingCommand& row : failingCommands())
+            decided << row.name;
+        decided.sort();
+        QCOMPARE(decided, velmarCore::Remote::commandNames());
+    }
+
+    // An added file that is not added answers why: a file listed already, a SketchUp file this
+    // build cannot read, an MS Project file that needs MS Project itself.
+    void documentsNotAddedAnswerWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("listed already") << "crate.obj" << "Document [%1] already added.";
+        QTest::newRow("SketchUp") << "shop.skp"
+                                  << "This build reads no SketchUp files: the SketchUp library "
+                                     "is not part of it.";
+        QTest::newRow("MS Project") << "plan.mpp"
+                                    << "Could not connect to MS Project. COM Object is null.";
+    }
+    void documentsNotAddedAnswerWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        RemoteProject project;
+        NobodyAtTheWindow nobody;
+        velmarCore::connectMeshFormats(project.navigator);
+        const QString path = project.root.writeFile(name, "v 0 0 0\n");
+        if (name.endsWith(QLatin1String(".obj"))) {
+            auto* document = new domainBim::Document;
+            document->metaData.setExportFileName(path);
+            project.navigator.getDocumentModel()->addDocument(document);
+        }
+        const int before = project.navigator.getDocumentModel()->getDocuments().size();
+        testSupport::sendCommand(project.server.serverPort(),
+            ("<cmdAddDocument cmdID=\"a\">" + path + "</cmdAddDocument>").toLatin1());
+        const QStringList sent = project.companion.messages(1);
+        QCOMPARE(sent.size(), 1);
+        QVERIFY2(sent.first().startsWith(QStringLiteral("<cmd cmdID=\"a\" status=\"-1\" statusMsg=\"")
+                                             + (reason.contains(QLatin1String("%1"))
+                                                     ? reason.arg(path)
+                                                     : reason)),
+            qPrintable(sent.first()));
+        QCOMPARE(project.navigator.getDocumentModel()->getDocuments().size(), before);
+        QCOMPARE(nobody.held, QStringList());
     }
 };
 

@@ -73,6 +73,8 @@ struct ExportScene
     testSupport::SkpStandInFiles files;
     Factory factory;
     GeometricContainer* top = nullptr;
+    // The progress lines of the last write.
+    QStringList messages;
 
     ExportScene()
     {
@@ -101,6 +103,7 @@ struct ExportScene
         const bool ok = writer.exportDocument(factory.model, options, path, &progress);
         if (written)
             *written = ok;
+        messages = progress.messages;
         std::unique_ptr<su::Model> loaded;
         if (ok)
             files.load(path, loaded);
@@ -138,6 +141,7 @@ private slots:
         options.version = 8;
         const std::unique_ptr<su::Model> written = scene.write(options);
         QVERIFY(written);
+        QCOMPARE(scene.messages.last(), QStringLiteral("Export to SketchUp finished."));
         QCOMPARE(scene.files.savedVersion, 8);
         QCOMPARE(written->entities.faces.size(), size_t(2));
         QVERIFY(written->entities.groups.empty());
@@ -332,7 +336,7 @@ private slots:
     }
 
     // This build writes no SketchUp file: the project export fails with the save's code and
-    // says why; nothing is left at the path.
+    // says why, never that it finished; nothing is left at the path.
     void thisBuildWritesNoFile()
     {
         testSupport::TempFolder folder;
@@ -354,8 +358,11 @@ private slots:
             QStringLiteral(
                 "This build writes no SketchUp files: the SketchUp library is not part of it."));
         QCOMPARE(progress.errors,
-            QStringList {QStringLiteral("Failed to write Model to file (SU_ERROR 17)")});
-        QCOMPARE(progress.messages.last(), QStringLiteral("Export to SketchUp finished."));
+            (QStringList {QStringLiteral("Failed to write Model to file (SU_ERROR 17)"),
+                QStringLiteral("Export to SketchUp failed: This build writes no SketchUp files: "
+                               "the SketchUp library is not part of it.")}));
+        QVERIFY2(progress.messages.filter(QStringLiteral("finished")).isEmpty(),
+            qPrintable(progress.messages.join(QLatin1Char('\n'))));
         QVERIFY(!QFile::exists(path));
         first.deleteModel();
         second.deleteModel();
