@@ -21,6 +21,17 @@ finds there:
   number, and a cast of a pointer to a number type wider than a byte (the bytes of a buffer read
   as numbers).
 
+It also prints every allocation in those folders whose size a plain read gives: a count from a
+file sizes a container, an array or a read of bytes only as a `FileCount`. It follows the parsed
+code of each function (a variable, parameter or field takes the number of its initialiser, of an
+assignment or of the read that writes it; a function of the same unit that hands a plain read on
+through its result or a parameter counts as one) to `reserve`, `resize`, `fill`, `assign`,
+the sizing constructors of the containers, texts and images, `new[]`, `malloc` and `read(n)`.
+
+    scripts/filenumbers.py --fixtures FOLDER
+
+reads each *.cpp there alone and compares its findings with its "// expect: " comments.
+
 The headers of the reader folders are read where the translation units include them, and the
 bodies of templates as written (a call whose callee depends on the template's arguments counts
 by its name). It exits with 1 when it printed anything, or when a translation unit does not
@@ -192,9 +203,426 @@ def stripped(cursor):
     return cursor
 
 
+# Counts that size an allocation. A number a reader took through a plain read (plainInteger,
+# readPlain and the other plain functions, or a function of the unit that hands one on through
+# its result or a parameter) sizes no container, no array and no read of bytes: a count goes
+# through a FileCount, held to a bound the reader knows. Followed through the code of each
+# function as parsed: a variable, a parameter or a field takes the taint from its initialiser, an
+# assignment or the read that writes it, and an allocation whose size has it is refused.
+
+PLAIN_RESULTS = {'plainNumber', 'plainFloat', 'plainInteger', 'plainUnsigned', 'plainLong',
+                 'plainUnsignedLong', 'plainShort', 'plainUnsignedShort', 'plainValue',
+                 'plainLocaleNumber', 'plainLocaleFloat', 'plainLocaleInteger',
+                 'plainLocaleUnsigned', 'plainLocaleLong', 'plainFromBits', 'plainFromBytes',
+                 'plainFromBigEndian', 'plainFromLittleEndian'}
+# The plain reads that write the number into an argument: the positions of those arguments
+# (None: every argument after the stream).
+PLAIN_WRITES = {'readPlain': None, 'readPlainValue': None, 'readPlainValues': None,
+                'plainFromChars': (2,)}
+CHECKED_COUNTS = {'fileCount', 'readCount'}
+SIZING_METHODS = {'reserve': None, 'resize': None, 'fill': (1,), 'assign': (0,)}
+SIZED_CLASSES = {'QVector', 'vector', 'QByteArray', 'QString', 'QVarLengthArray', 'QBitArray',
+                 'basic_string', 'deque', 'QImage', 'valarray', 'QPolygonF', 'QPolygon'}
+READING_CLASSES = {'QIODevice', 'QFile', 'QBuffer', 'QFileDevice'}
+ALLOCATORS = {'malloc', 'calloc', 'realloc', 'alloca', 'make_unique', 'make_shared'}
+DEFINITIONS = {ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.CONSTRUCTOR,
+               ci.CursorKind.DESTRUCTOR, ci.CursorKind.CONVERSION_FUNCTION,
+               ci.CursorKind.FUNCTION_TEMPLATE}
+DECLARATION_SCOPES = {ci.CursorKind.NAMESPACE, ci.CursorKind.CLASS_DECL,
+                      ci.CursorKind.STRUCT_DECL, ci.CursorKind.CLASS_TEMPLATE,
+                      ci.CursorKind.UNEXPOSED_DECL, ci.CursorKind.LINKAGE_SPEC}
+
+
+class _Expression:
+    """What an expression's value may come from: a plain read in it, the variables and fields it
+    reads, the functions whose results it takes."""
+    __slots__ = ('plain', 'names', 'calls')
+
+    def __init__(self):
+        self.plain = False
+        self.names = set()
+        self.calls = set()
+
+    def tainted(self, names, results):
+        return self.plain or not self.names.isdisjoint(names) or not self.calls.isdisjoint(results)
+
+
+_REAL_PATHS = {}
+
+
+def _real_path(name):
+    if name not in _REAL_PATHS:
+        _REAL_PATHS[name] = os.path.realpath(name)
+    return _REAL_PATHS[name]
+
+
+def _declaration_key(declaration):
+    if declaration is None or declaration.location.file is None:
+        return None
+    return (_real_path(declaration.location.file.name), declaration.location.offset,
+            declaration.spelling)
+
+
+def _function_key(declaration):
+    if declaration is None:
+        return None
+    template = ci.conf.lib.clang_getSpecializedCursorTemplate(declaration)
+    if template is not None:
+        declaration = template
+    return declaration.get_usr() or None
+
+
+def _callee(call):
+    """The function a call calls, and its name (also where a template leaves it unresolved)."""
+    declaration = call.referenced
+    if declaration is not None:
+        return declaration, declaration.spelling
+    for child in call.get_children():
+        if child.kind == ci.CursorKind.MEMBER_REF_EXPR and not child.spelling:
+            # A member of a dependent type: its name is the last word of the expression.
+            tokens = [token.spelling for token in child.get_tokens()]
+            return None, tokens[-1] if tokens else ''
+        for part in [child] + list(child.get_children()):
+            if part.kind in (ci.CursorKind.OVERLOADED_DECL_REF, ci.CursorKind.MEMBER_REF_EXPR,
+                             ci.CursorKind.DECL_REF_EXPR) and part.spelling:
+                return None, part.spelling
+        break
+    return None, ''
+
+
+def _is_method_call(call):
+    children = list(call.get_children())
+    return bool(children) and children[0].kind == ci.CursorKind.MEMBER_REF_EXPR
+
+
+def _lvalue_key(expression):
+    """The variable or field an argument or an assigned expression stands for."""
+    while True:
+        expression = stripped(expression)
+        kind = expression.kind
+        children = list(expression.get_children())
+        if kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR):
+            return _declaration_key(expression.referenced)
+        if kind in (ci.CursorKind.UNARY_OPERATOR, ci.CursorKind.ARRAY_SUBSCRIPT_EXPR,
+                    ci.CursorKind.CSTYLE_CAST_EXPR, ci.CursorKind.CXX_STATIC_CAST_EXPR,
+                    ci.CursorKind.CXX_REINTERPRET_CAST_EXPR, ci.CursorKind.UNEXPOSED_EXPR) \
+                and children:
+            expression = [child for child in children if child.kind.is_expression()][0] \
+                if any(child.kind.is_expression() for child in children) else children[0]
+            continue
+        if kind == ci.CursorKind.CALL_EXPR and expression.spelling in ('operator[]', 'operator*'):
+            operands = [child for child in children if child.kind.is_expression()]
+            if operands:
+                expression = operands[0]
+                continue
+        return None
+
+
+def _expression(cursor, into=None):
+    """The summary of an expression (see _Expression)."""
+    into = into if into is not None else _Expression()
+    kind = cursor.kind
+    if kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR):
+        key = _declaration_key(cursor.referenced)
+        if key:
+            into.names.add(key)
+        if kind == ci.CursorKind.DECL_REF_EXPR:
+            return into
+    if kind == ci.CursorKind.CXX_UNARY_EXPR or kind == ci.CursorKind.LAMBDA_EXPR:
+        return into
+    children = list(cursor.get_children())
+    if kind == ci.CursorKind.CALL_EXPR:
+        declaration, name = _callee(cursor)
+        if name in CHECKED_COUNTS or 'FileCount' in cursor.type.spelling:
+            return into
+        if name in PLAIN_RESULTS and (cursor.type.kind == TK.DEPENDENT
+                                      or number_type(cursor.type)):
+            into.plain = True
+            return into
+        key = _function_key(declaration) if declaration is not None else None
+        if key:
+            into.calls.add(key)
+        if declaration is not None and declaration.kind == ci.CursorKind.CXX_METHOD \
+                and _is_method_call(cursor):
+            children = list(cursor.get_arguments())
+    if kind == ci.CursorKind.CONDITIONAL_OPERATOR and len(children) == 3:
+        children = children[1:]
+    if kind == ci.CursorKind.ARRAY_SUBSCRIPT_EXPR and children:
+        children = children[:1]
+    for child in children:
+        _expression(child, into)
+    return into
+
+
+def _assignment_target(cursor):
+    """The variable or field an assignment writes, and the assigned expression."""
+    children = list(cursor.get_children())
+    if len(children) != 2:
+        return None, None
+    if cursor.kind == ci.CursorKind.BINARY_OPERATOR:
+        end = children[0].extent.end.offset
+        operator = next((token.spelling for token in cursor.get_tokens()
+                         if token.extent.start.offset >= end), '')
+        if operator != '=':
+            return None, None
+    return _lvalue_key(children[0]), children[1]
+
+
+class _Function:
+    """The facts of one function's body that the taint is followed over."""
+
+    def __init__(self, key):
+        self.key = key
+        self.flows = []     # (name written, expression)
+        self.writes = []    # (function, its name, {argument position: name written})
+        self.returns = []
+        self.parameters = {}
+        self.sinks = []     # (place, what, expression)
+
+    def taint(self, results, writers):
+        names = set()
+        changed = True
+        while changed:
+            changed = False
+            for target, expression in self.flows:
+                if target not in names and expression.tainted(names, results):
+                    names.add(target)
+                    changed = True
+            for function, name, written in self.writes:
+                positions = PLAIN_WRITES[name] if name in PLAIN_WRITES \
+                    else writers.get(function, ())
+                if name in PLAIN_WRITES and positions is None:
+                    positions = [position for position in written if position > 0]
+                for position in positions:
+                    target = written.get(position)
+                    if target and target not in names:
+                        names.add(target)
+                        changed = True
+        return names
+
+
+def _sink(cursor):
+    """The size arguments of an allocation, and what it is; None for any other cursor."""
+    kind = cursor.kind
+    if kind == ci.CursorKind.CXX_NEW_EXPR:
+        if '[' not in [token.spelling for token in cursor.get_tokens()]:
+            return None
+        sizes = [child for child in cursor.get_children() if child.kind.is_expression()
+                 and child.kind != ci.CursorKind.INIT_LIST_EXPR
+                 and not (child.kind == ci.CursorKind.CALL_EXPR and child.referenced is not None
+                          and child.referenced.kind == ci.CursorKind.CONSTRUCTOR)]
+        return sizes, 'new[]'
+    if kind != ci.CursorKind.CALL_EXPR:
+        return None
+    declaration, name = _callee(cursor)
+    arguments_ = list(cursor.get_arguments())
+    if not arguments_ and declaration is None:
+        # A call the template leaves unresolved lists its arguments only as children.
+        arguments_ = [child for child in list(cursor.get_children())[1:]
+                      if child.kind.is_expression()]
+    owner = class_of(declaration) if declaration is not None else ''
+    if declaration is not None and declaration.kind == ci.CursorKind.CONSTRUCTOR:
+        if owner not in SIZED_CLASSES:
+            return None
+        # The size is the first whole number the constructor takes (an image's first two).
+        parameters = list(declaration.get_arguments())
+        positions = [position for position, parameter in enumerate(parameters)
+                     if plain(parameter.type).kind in INTEGERS][:2 if owner == 'QImage' else 1]
+        sizes = [arguments_[position] for position in positions if position < len(arguments_)]
+        return sizes, '%s(n)' % owner
+    if name in SIZING_METHODS and (declaration is None or declaration.kind in
+                                   (ci.CursorKind.CXX_METHOD, ci.CursorKind.FUNCTION_TEMPLATE)):
+        positions = SIZING_METHODS[name]
+        sizes = arguments_ if positions is None else \
+            [arguments_[position] for position in positions if position < len(arguments_)]
+        sizes = [size for size in sizes if size.type.kind == TK.DEPENDENT
+                 or number_type(size.type, False)]
+        return sizes, '%s%s' % (owner + '::' if owner else '', name)
+    if name in ('read', 'peek') and owner in READING_CLASSES and len(arguments_) == 1:
+        return arguments_, '%s::%s' % (owner, name)
+    if name in ALLOCATORS and owner in ('', 'std') \
+            and (not name.startswith('make_') or '[]' in cursor.type.spelling):
+        return arguments_, name
+    return None
+
+
+def _facts(definition):
+    function = _Function(_function_key(definition))
+    parameters = [child for child in definition.get_children()
+                  if child.kind == ci.CursorKind.PARM_DECL]
+    for position, parameter in enumerate(parameters):
+        if parameter.type.get_canonical().kind in (TK.LVALUEREFERENCE, TK.POINTER,
+                                                    TK.RVALUEREFERENCE):
+            function.parameters[_declaration_key(parameter)] = position
+    body = [child for child in definition.get_children()
+            if child.kind == ci.CursorKind.COMPOUND_STMT]
+    stack = list(body)
+    while stack:
+        cursor = stack.pop()
+        kind = cursor.kind
+        if kind == ci.CursorKind.VAR_DECL:
+            initialisers = [child for child in cursor.get_children() if child.kind.is_expression()]
+            if initialisers:
+                function.flows.append((_declaration_key(cursor), _expression(initialisers[-1])))
+        elif kind in (ci.CursorKind.BINARY_OPERATOR, ci.CursorKind.COMPOUND_ASSIGNMENT_OPERATOR):
+            target, value = _assignment_target(cursor)
+            if target:
+                function.flows.append((target, _expression(value)))
+        elif kind == ci.CursorKind.RETURN_STMT:
+            values = [child for child in cursor.get_children() if child.kind.is_expression()]
+            if values:
+                function.returns.append(_expression(values[0]))
+        elif kind == ci.CursorKind.CALL_EXPR:
+            declaration, name = _callee(cursor)
+            if cursor.spelling == 'operator=':
+                operands = [child for child in cursor.get_children() if child.kind.is_expression()
+                            and child.spelling != 'operator=']
+                if len(operands) == 2 and _lvalue_key(operands[0]):
+                    function.flows.append((_lvalue_key(operands[0]), _expression(operands[1])))
+            written = {}
+            for position, argument in enumerate(cursor.get_arguments()):
+                key = _lvalue_key(argument)
+                if key:
+                    written[position] = key
+            if not written and declaration is None:
+                # A call the template leaves unresolved lists its arguments only as children.
+                for position, argument in enumerate(list(cursor.get_children())[1:]):
+                    key = _lvalue_key(argument)
+                    if key:
+                        written[position] = key
+            if written:
+                function.writes.append((_function_key(declaration) if declaration is not None
+                                        else None, name, written))
+        sink = _sink(cursor)
+        if sink and sink[0]:
+            summary = _Expression()
+            for size in sink[0]:
+                _expression(size, summary)
+            location = cursor.location
+            function.sinks.append(((_real_path(location.file.name), location.line,
+                                    location.column),
+                                   sink[1], summary))
+        stack.extend(cursor.get_children())
+    return function
+
+
+def _definitions(cursor, own, found):
+    for child in cursor.get_children():
+        if child.location.file is None or not own(child.location.file.name):
+            continue
+        if child.kind in DEFINITIONS and child.is_definition():
+            found.append(child)
+        elif child.kind in DECLARATION_SCOPES:
+            _definitions(child, own, found)
+
+
+class UnitFunctions:
+    """The facts of the functions of a unit's own files, for the judgement over all units."""
+
+    def __init__(self, own=reader_file):
+        self.own = own
+
+    def __call__(self, unit):
+        definitions = []
+        _definitions(unit.cursor, self.own, definitions)
+        return [_facts(definition) for definition in definitions]
+
+
+def sized_by_plain_reads(function_lists):
+    """The allocations whose size a plain read gives, over the functions of every unit read (a
+    function that several units include counts once): their places and what they are."""
+    functions = {}
+    unnamed = []
+    for function in (function for listed in function_lists for function in listed):
+        if function.key:
+            functions.setdefault(function.key, function)
+        else:
+            unnamed.append(function)
+    results = set()
+    writers = {}
+    # Only a function that returns or writes through a parameter can hand a plain read on.
+    handing = [function for function in functions.values()
+               if function.returns or function.parameters]
+    for _ in range(12):
+        changed = False
+        for function in handing:
+            names = function.taint(results, writers)
+            if function.key not in results \
+                    and any(value.tainted(names, results) for value in function.returns):
+                results.add(function.key)
+                changed = True
+            positions = {position for name, position in function.parameters.items()
+                         if name in names}
+            if not positions <= writers.get(function.key, set()):
+                writers[function.key] = writers.get(function.key, set()) | positions
+                changed = True
+        if not changed:
+            break
+    found = set()
+    for function in list(functions.values()) + unnamed:
+        if not function.sinks:
+            continue
+        names = function.taint(results, writers)
+        for (path, line, column), what, size in function.sinks:
+            if size.tainted(names, results):
+                found.add((os.path.relpath(path, ROOT), line, column,
+                           '%s sized by a plain read: a count from a file sizes it only as a '
+                           'FileCount' % what))
+    return found
+
+
+def check_fixtures(folder):
+    """Each fixture's findings are those its "// expect: " comments name, at their lines; the
+    fixtures are judged together, as the units of one build."""
+    expected = {}
+    found = {}
+    functions = []
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith('.cpp'):
+            continue
+        path = os.path.realpath(os.path.join(folder, name))
+        with open(path, encoding='utf-8') as text:
+            expected[path] = sorted((number, line.split('// expect: ', 1)[1].strip())
+                                    for number, line in enumerate(text.read().split('\n'), 1)
+                                    if '// expect: ' in line)
+        entry = {'directory': folder, 'file': path,
+                 'arguments': ['c++', '-std=c++17', '-fPIC', '-I' + os.path.join(ROOT, 'foundation'),
+                               '-isystem', '/usr/include/x86_64-linux-gnu/qt5', '-isystem',
+                               '/usr/include/x86_64-linux-gnu/qt5/QtCore', '-c', path]}
+
+        def own(source):
+            return os.path.realpath(source).startswith(folder + os.sep)
+
+        _, errors, unit_found, unit_functions = parsedcode._Unit(own, finding,
+                                                                 UnitFunctions(own))(entry)
+        found[path] = (errors, {(line, what) for _, line, _, what in unit_found})
+        functions.append(unit_functions)
+    for relative, line, _, what in sized_by_plain_reads(functions):
+        path = os.path.join(ROOT, relative)
+        if path in found:
+            found[path][1].add((line, what))
+    failures = 0
+    for path in sorted(expected):
+        errors, findings = found[path]
+        findings = sorted(findings)
+        if errors or len(findings) != len(expected[path]) or any(
+                line != want_line or not what.startswith(want)
+                for (line, what), (want_line, want) in zip(findings, expected[path])):
+            failures += 1
+            print('%s:\n  expected: %s\n  found:    %s%s' % (
+                os.path.basename(path), expected[path], findings,
+                ''.join('\n  ' + error for error in errors)))
+    print('%d fixtures failed' % failures)
+    return 1 if failures else 0
+
+
 def main():
+    if sys.argv[1:2] == ['--fixtures']:
+        return check_fixtures(os.path.realpath(sys.argv[2]))
     return parsedcode.run(reader_file, finding,
-                          '%d translation units of the readers read numbers only through the parser')
+                          '%d translation units of the readers read numbers only through the '
+                          'parser, and size nothing by a plain read',
+                          facts=UnitFunctions(), judge=sized_by_plain_reads)
 
 
 if __name__ == '__main__':

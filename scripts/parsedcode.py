@@ -56,11 +56,13 @@ def _walk(cursor, finding, found):
 
 
 class _Unit:
-    """One unit's parse and the check's walk over it, run in a worker process."""
+    """One unit's parse and the check's walk over it, run in a worker process; facts, when given,
+    gathers what the check judges over all units together."""
 
-    def __init__(self, own, finding):
+    def __init__(self, own, finding, facts=None):
         self.own = own
         self.finding = finding
+        self.facts = facts
 
     def __call__(self, entry):
         os.chdir(entry['directory'])
@@ -68,7 +70,7 @@ class _Unit:
             unit = ci.Index.create().parse(entry['file'], args=compile_arguments(entry),
                                            options=ci.TranslationUnit.PARSE_INCOMPLETE)
         except ci.TranslationUnitLoadError as error:
-            return entry['file'], ['does not parse: %s' % error], set()
+            return entry['file'], ['does not parse: %s' % error], set(), None
         errors = ['%s:%d: %s' % (d.location.file.name if d.location.file else '?',
                                  d.location.line, d.spelling)
                   for d in unit.diagnostics if d.severity >= ci.Diagnostic.Fatal]
@@ -76,14 +78,16 @@ class _Unit:
         for child in unit.cursor.get_children():
             if child.location.file is not None and self.own(child.location.file.name):
                 _walk(child, self.finding, found)
-        return entry['file'], errors, found
+        return entry['file'], errors, found, self.facts(unit) if self.facts else None
 
 
-def run(own, finding, passed, argv=None):
+def run(own, finding, passed, argv=None, facts=None, judge=None):
     """Parses the build's units whose source is own(path) and asks finding(cursor) about every
-    cursor of an own file: a text naming what is wrong there, or None. argv: the build folder,
-    then sources to read alone. Prints the findings, or passed with the number of units read when
-    there are none; answers the exit status."""
+    cursor of an own file: a text naming what is wrong there, or None. facts(unit), when given,
+    answers what each unit holds for judge, which takes the list of them all and answers more
+    findings, as (path from the root, line, column, text). argv: the build folder, then sources to
+    read alone. Prints the findings, or passed with the number of units read when there are none;
+    answers the exit status."""
     argv = sys.argv[1:] if argv is None else argv
     build = argv[0] if argv else os.path.join(ROOT, 'build-test')
     only = {os.path.realpath(source) for source in argv[1:]}
@@ -104,12 +108,17 @@ def run(own, finding, passed, argv=None):
     jobs = int(os.environ.get('VELMAR_SCAN_JOBS', '0')) or min(os.cpu_count() or 1, 8)
     found = set()
     failed = []
+    gathered = []
     with multiprocessing.Pool(jobs) as pool:
-        for path, errors, unit_found in pool.imap_unordered(_Unit(own, finding), units,
-                                                            chunksize=2):
+        for path, errors, unit_found, unit_facts in pool.imap_unordered(
+                _Unit(own, finding, facts), units, chunksize=2):
             if errors:
                 failed.append((path, errors))
             found |= unit_found
+            if unit_facts is not None:
+                gathered.append(unit_facts)
+    if judge:
+        found |= judge(gathered)
     for path, errors in sorted(failed):
         print('%s does not parse:' % os.path.relpath(path, ROOT))
         for error in errors[:5]:

@@ -117,7 +117,8 @@ public:
     {
         if (!m_bytes)
             return StreamInput::readCount(count, itemBytes);
-        return read(count) && count >= 0 && count <= left() / itemBytes;
+        qint32 declared = 0;
+        return read(declared) && datamodelZri::countWithin(declared, left(), itemBytes, count);
     }
     bool readString(QString& text)
     {

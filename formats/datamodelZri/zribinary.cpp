@@ -62,19 +62,23 @@ bool textAt(const char* bytes, qint64 size, qint64& at, QString& text)
 {
     if (size - at < 4)
         return false;
-    const quint32 length = basic::plainFromBigEndian<quint32>(bytes + at);
-    if (length != nullLength && (length % 2 != 0 || qint64(length) > size - at - 4))
+    const quint32 stored = basic::plainFromBigEndian<quint32>(bytes + at);
+    if (stored == nullLength) {
+        at += 4;
+        text = QString();
+        return true;
+    }
+    const auto length = basic::fileCount(qint64(stored), size - at - 4);
+    if (!length || length->value() % 2 != 0)
         return false;
     at += 4;
-    if (length == nullLength) {
-        text = QString();
-    } else if (length == 0) {
+    if (length->value() == 0) {
         text = QString(QLatin1String(""));
     } else {
-        text = QString(int(length / 2), Qt::Uninitialized);
+        text = QString(int(length->value() / 2), Qt::Uninitialized);
         basic::plainFromBigEndian<char16_t>(
-            bytes + at, length / 2, reinterpret_cast<char16_t*>(text.data()));
-        at += length;
+            bytes + at, length->value() / 2, reinterpret_cast<char16_t*>(text.data()));
+        at += length->value();
     }
     return true;
 }
@@ -135,7 +139,8 @@ qint64 StreamInput::left() const
 
 bool StreamInput::readCount(qint32& count, qint64 itemBytes)
 {
-    return read(count) && basic::fileCount(count, left() / itemBytes).has_value();
+    qint32 declared = 0;
+    return read(declared) && countWithin(declared, left(), itemBytes, count);
 }
 
 bool StreamInput::readString(QString& text)
@@ -205,10 +210,12 @@ RecordStatus readIdEntries(StreamInput& input, const char* bytes, qint64 size, T
     qint64 at = input.position();
     if (size - at < 4)
         return RecordStatus::CountTooLarge;
-    const qint32 count = basic::plainFromBigEndian<qint32>(bytes + at);
+    const auto declared = basic::fileCount(
+        basic::plainFromBigEndian<qint32>(bytes + at), (size - at - 4) / recordBytes::idEntryBytes);
     at += 4;
-    if (count < 0 || count > (size - at) / recordBytes::idEntryBytes)
+    if (!declared)
         return RecordStatus::CountTooLarge;
+    const qint32 count = declared->toInt();
     ids.reserve(count);
     for (qint32 i = 0; i < count; ++i) {
         QString id;
@@ -609,10 +616,12 @@ RecordStatus readTextItems(StreamInput& input, const char* bytes, qint64 size, d
     const auto real = [](const char* from) { return basic::plainFromBigEndian<double>(from); };
     if (size - at < 4)
         return RecordStatus::CountTooLarge;
-    const qint32 count = basic::plainFromBigEndian<qint32>(bytes + at);
+    const auto declared = basic::fileCount(
+        basic::plainFromBigEndian<qint32>(bytes + at), (size - at - 4) / recordBytes::textItemBytes);
     at += 4;
-    if (count < 0 || count > (size - at) / recordBytes::textItemBytes)
+    if (!declared)
         return RecordStatus::CountTooLarge;
+    const int count = declared->toInt();
     // Height, rotation and the three coordinates.
     constexpr qint64 numberBytes = 5 * 8;
     positions.reserve(positions.size() + count);

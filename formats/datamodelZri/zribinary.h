@@ -96,6 +96,17 @@ QByteArray binaryStreamBytes(const QByteArray& content);
 // Given the stream's bytes from its start, numbers, flags and texts are decoded from them in
 // place of the stream, which is put at the place reached whenever it is asked for (stream());
 // what is read through it meanwhile is passed by.
+// The declared count as count when the bytes left hold that many records of itemBytes each;
+// false, and count left as it was, for any other.
+inline bool countWithin(qint32 declared, qint64 left, qint64 itemBytes, qint32& count)
+{
+    const auto checked = basic::fileCount(declared, left / itemBytes);
+    if (!checked)
+        return false;
+    count = checked->toInt();
+    return true;
+}
+
 class StreamInput
 {
 public:

@@ -38,6 +38,17 @@ namespace domainGeometry3D {
 
 namespace {
 
+// Every model that enters the project's scene, of the list or the default one, comes through
+// here first: its elements beyond any real site are left out, with the warning that counts them
+// to the global project.
+void admitWithinSite(Model& model, model::IGlobalProject* global)
+{
+    if (const int beyond = leaveOutBeyondSite(model)) {
+        if (global)
+            global->progressError(beyondSiteMessage(beyond));
+    }
+}
+
 // Materials a model makes for itself join the project's table.
 Model::MaterialCreatedHook materialTableHook(MaterialModel* table)
 {
@@ -361,10 +372,7 @@ void Project::addModel(model::IModel* model)
     auto* geometryModel = dynamic_cast<Model*>(model);
     if (!geometryModel)
         return;
-    if (const int beyond = leaveOutBeyondSite(*geometryModel)) {
-        if (model::IGlobalProject* global = getGlobalProject())
-            global->progressError(beyondSiteMessage(beyond));
-    }
+    admitWithinSite(*geometryModel, getGlobalProject());
     QCoreApplication::processEvents();
     SceneGraph* graph = scene();
     if (geometryModel->getRoot()) {
@@ -432,6 +440,7 @@ void Project::setDefaultModel(Model* model)
     }
     if (!model)
         return;
+    admitWithinSite(*model, getGlobalProject());
     model->setTransformationListener(this, &onModelTransformed);
     model->setMaterialCreatedHook(materialTableHook(m_materialModel.get()));
     model->addModelListener(m_modelClearing.get());

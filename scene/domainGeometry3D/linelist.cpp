@@ -84,7 +84,11 @@ LineList::const_iterator& LineList::const_iterator::operator++()
 
 int LineList::size() const
 {
-    return m_bytes.isEmpty() ? 0 : int(headerValue(m_bytes, 0));
+    if (m_bytes.isEmpty())
+        return 0;
+    // Each line takes one entry of a byte at least.
+    const auto count = basic::fileCount(headerValue(m_bytes, 0), m_bytes.size() - headerBytes);
+    return count ? count->toInt() : 0;
 }
 
 LineList::const_iterator LineList::begin() const

@@ -171,8 +171,9 @@ private:
 class BlockBytes
 {
 public:
-    explicit BlockBytes(const char* data)
+    explicit BlockBytes(const char* data, qint64 size = 0)
         : m_at(reinterpret_cast<const uchar*>(data))
+        , m_end(m_at + size)
     {
     }
 
@@ -192,9 +193,15 @@ public:
         return value;
     }
     bool flag() { return *m_at++ != 0; }
+    // A count of items of itemBytes each that the rest of the block holds; none for any other.
+    std::optional<basic::FileCount> count(qint64 itemBytes)
+    {
+        return basic::fileCount(integer(), qint64(m_end - m_at) / itemBytes);
+    }
 
 private:
     const uchar* m_at;
+    const uchar* m_end;
 };
 
 // A box of a block in memory, as its readFromStream takes it from the block's stream.
@@ -462,10 +469,13 @@ bool Surface::readBinaryMesh(const char* data, qint64 size, StreamBoxes& boxes)
     if (extent.walk() < 0)
         return false;
     const BlockTotals& totals = extent.totals();
-    BlockBytes in(data);
+    BlockBytes in(data, size);
 
     in.skip(4);
-    const qint32 vertexCount = in.integer();
+    const auto vertexRecords = in.count(pointBytes);
+    if (!vertexRecords)
+        return false;
+    const qint32 vertexCount = vertexRecords->toInt();
     std::unique_ptr<geometry3D::Point[]> vertices(
         vertexCount > 0 ? new geometry3D::Point[size_t(vertexCount)] : nullptr);
     for (qint32 i = 0; i < vertexCount; ++i) {
@@ -488,7 +498,10 @@ bool Surface::readBinaryMesh(const char* data, qint64 size, StreamBoxes& boxes)
     // Adds the section's triangles that are three different vertices, their texture records
     // with them; lists their indices in added when given.
     const auto readSection = [&](QVector<geometry3D::TriangleIndex>* added) {
-        const qint32 count = in.integer();
+        const auto triangleRecords = in.count(tripleBytes);
+        if (!triangleRecords)
+            return false;
+        const qint32 count = triangleRecords->toInt();
         BlockBytes records(in.here());
         in.skip(count * tripleBytes);
         const qint32 entries = in.integer();
@@ -524,16 +537,19 @@ bool Surface::readBinaryMesh(const char* data, qint64 size, StreamBoxes& boxes)
             if (totals.textured)
                 m_triangleUVs.append(sectionUVs[size_t(i)]);
         }
+        return true;
     };
 
     in.skip(4);
-    readSection(nullptr);
+    if (!readSection(nullptr))
+        return false;
 
     in.skip(8);
     m_faces.reserve(totals.faces);
     for (qint32 f = 0; f < totals.faces; ++f) {
         QVector<geometry3D::TriangleIndex> added;
-        readSection(&added);
+        if (!readSection(&added))
+            return false;
         if (!added.isEmpty())
             m_faces.append(Face {added, 0});
     }
@@ -542,19 +558,26 @@ bool Surface::readBinaryMesh(const char* data, qint64 size, StreamBoxes& boxes)
     m_polygons.reserve(totals.polygons);
     for (qint32 p = 0; p < totals.polygons; ++p) {
         Polygon polygon;
-        const qint32 count = in.integer();
+        const auto outline = in.count(indexBytes);
+        if (!outline)
+            return false;
+        const qint32 count = outline->toInt();
         polygon.outline.reserve(count);
         for (qint32 i = 0; i < count; ++i) {
             const qint32 index = in.integer();
             if (index >= 0 && index < vertexCount)
                 polygon.outline.append(quint32(index));
         }
-        readSection(&polygon.triangles);
+        if (!readSection(&polygon.triangles))
+            return false;
         m_polygons.append(polygon);
     }
 
     in.skip(4);
-    const qint32 edgeCount = in.integer();
+    const auto edgeRecords = in.count(edgeBytes);
+    if (!edgeRecords)
+        return false;
+    const qint32 edgeCount = edgeRecords->toInt();
     m_edges = QVector<Edge>();
     m_edges.reserve(edgeCount);
     for (qint32 i = 0; i < edgeCount; ++i) {

@@ -59,6 +59,43 @@ private slots:
         QCOMPARE(domainGeometry3D::sceneGroupTag(text), tag);
     }
 
+    // Both ways a model enters the project's scene, a model of the list and the default model
+    // (read back from the project's own file when it opens), leave out an element beyond any
+    // real site and count it; the elements within the site stay and are drawn.
+    void elementsBeyondTheSiteAreLeftOutOnEveryEntry_data()
+    {
+        QTest::addColumn<bool>("defaultModel");
+        QTest::addColumn<double>("x");
+        QTest::newRow("model of the list") << false << 2e10;
+        QTest::newRow("default model") << true << 2e10;
+        QTest::newRow("default model, no number") << true << qQNaN();
+    }
+    void elementsBeyondTheSiteAreLeftOutOnEveryEntry()
+    {
+        QFETCH(bool, defaultModel);
+        QFETCH(double, x);
+        Site site;
+        auto model = std::unique_ptr<Model>(site.makeModel(QStringLiteral("m"), 1));
+        auto* near = dynamic_cast<Surface*>(model->getRepository()->getObject(QStringLiteral("m0")));
+        QVERIFY(near);
+        Surface* far = sceneFixtures::cube(model->getRoot(), x, 0, 0, 1, QStringLiteral("far"));
+        model->getRepository()->addObject(far);
+        Model* entered = model.get();
+        if (defaultModel) {
+            site.project->setDefaultModel(model.release());
+        } else {
+            site.models.push_back(std::move(model));
+            site.project->addModel(entered);
+        }
+        QVERIFY(!entered->getRepository()->getObject(QStringLiteral("far")));
+        QCOMPARE(entered->getRepository()->getObject(QStringLiteral("m0")), near);
+        QVERIFY(site.item(near));
+        QCOMPARE(site.messages.lines.filter(QStringLiteral("WARNING: 1 object(s) with coordinates "
+                                                          "beyond any real site"))
+                     .size(),
+            1);
+    }
+
     void construction()
     {
         Site site;

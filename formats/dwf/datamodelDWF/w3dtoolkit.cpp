@@ -112,9 +112,11 @@ bool BPayloadReader::bytes(int count, const char*& data)
     return true;
 }
 
-bool BPayloadReader::expect(qint64 count, qint64 size)
+std::optional<basic::FileCount> BPayloadReader::expect(qint64 count, qint64 size)
 {
-    return count >= 0 && count <= (qint64(1) << 31) / size && take(count * size);
+    if (count < 0 || count > (qint64(1) << 31) / size || !take(count * size))
+        return std::nullopt;
+    return basic::fileCount(count, (qint64(m_data.size()) - m_position) / size);
 }
 
 bool BPayloadReader::text(int length, QString& value)
@@ -433,10 +435,11 @@ TK_Status TK_Shell::readOptionals(BStreamFileToolkit& tk, BPayloadReader& payloa
                 tk.SetErrorText(QStringLiteral("shell parameters of width %1").arg(width));
                 return TK_Error;
             }
-            if (!payload.expect(qint64(width) * pointCount, 4))
+            const auto values = payload.expect(qint64(width) * pointCount, 4);
+            if (!values)
                 return TK_Pending;
             m_parameterWidth = width;
-            m_parameters.resize(width * pointCount);
+            m_parameters.resize(values->toInt());
             payload.floats(m_parameters.data(), m_parameters.size());
             break;
         }
@@ -474,9 +477,10 @@ TK_Status TK_Shell::readEdgebreaker(BStreamFileToolkit& tk, BPayloadReader& payl
     }
     const bool floatPoints = (scheme & 4) != 0;
     if (floatPoints) {
-        if (!payload.expect(qint64(pointCount) * 3, 4))
+        const auto coordinates = payload.expect(qint64(pointCount) * 3, 4);
+        if (!coordinates)
             return TK_Pending;
-        m_points.resize(pointCount * 3);
+        m_points.resize(coordinates->toInt());
         payload.floats(m_points.data(), m_points.size());
     }
     if (optionals) {
@@ -560,9 +564,10 @@ TK_Status TK_Shell::Read(BStreamFileToolkit& tk, BPayloadReader& payload)
         tk.SetErrorText(QStringLiteral("shell with %1 points").arg(pointCount));
         return TK_Error;
     }
-    if (!payload.expect(qint64(pointCount) * 3, 4))
+    const auto coordinates = payload.expect(qint64(pointCount) * 3, 4);
+    if (!coordinates)
         return TK_Pending;
-    m_points.resize(pointCount * 3);
+    m_points.resize(coordinates->toInt());
     payload.floats(m_points.data(), m_points.size());
     qint32 faceLength = 0;
     if (!payload.i32(faceLength))
@@ -571,9 +576,10 @@ TK_Status TK_Shell::Read(BStreamFileToolkit& tk, BPayloadReader& payload)
         tk.SetErrorText(QStringLiteral("shell face list of %1 values").arg(faceLength));
         return TK_Error;
     }
-    if (!payload.expect(faceLength, 4))
+    const auto faceValues = payload.expect(faceLength, 4);
+    if (!faceValues)
         return TK_Pending;
-    QVector<qint32> list(faceLength);
+    QVector<qint32> list(faceValues->toInt());
     for (qint32& value : list)
         payload.i32(value);
     if (suboptions & Tristrips) {
@@ -682,9 +688,10 @@ TK_Status TK_Polypoint::Read(BStreamFileToolkit& tk, BPayloadReader& payload)
         tk.SetErrorText(QStringLiteral("polyline of %1 points").arg(count));
         return TK_Error;
     }
-    if (!payload.expect(qint64(count) * 3, 4))
+    const auto coordinates = payload.expect(qint64(count) * 3, 4);
+    if (!coordinates)
         return TK_Pending;
-    m_points.resize(count * 3);
+    m_points.resize(coordinates->toInt());
     payload.floats(m_points.data(), m_points.size());
     return TK_Normal;
 }

@@ -12,6 +12,8 @@
 // their meaning across the versions of the format, so a stream newer than the reader was made
 // for is read with the opcodes it knows.
 
+#include <basic/filenumbers.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -20,6 +22,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 enum TK_Status {
     TK_Normal = 0,
@@ -105,9 +108,10 @@ public:
     // A bit mask of one byte, extended by a further byte while the top bit of the last is set
     // (at most four bytes); count is the number of bytes read.
     bool mask(quint32& value, int& count);
-    // Whether count items of the given size can still come: fails (as a read past the end)
-    // when the stream has not delivered them yet, so that nothing is allocated for them.
-    bool expect(qint64 count, qint64 size);
+    // count items of the given size as a count that the delivered bytes hold; none (as a read
+    // past the end) when the stream has not delivered them yet, so that nothing is allocated
+    // for them.
+    std::optional<basic::FileCount> expect(qint64 count, qint64 size);
     int position() const { return m_position; }
     qint64 needed() const { return m_needed; }
 

@@ -20,6 +20,7 @@
 #include <basic/textutils.h>
 
 #include <geometry/alignment.h>
+#include <geometry/filenumbers.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -29,6 +30,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace datamodelLandXML {
 
@@ -41,6 +43,8 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 // The arc of a drawn curve or spiral is cut into pieces of at most this angle (radians).
 constexpr double pieceAngle = pi / 36.0;
+// No spiral of a road or a railway turns this far: 10,000 pieces of 5 degrees are 139 turns.
+constexpr double mostSpiralPieces = 10000.0;
 
 double planDistance(const Point& a, const Point& b)
 {
@@ -372,20 +376,27 @@ bool DataLandXML::readSegment(QXmlStreamReader& xml, AlignmentSegment& segment)
     // A spiral: its length and radii as written, its start direction towards its intersection
     // point.
     segment.type = geometry3D::Segment::TypeSpiral;
-    segment.length = basic::plainNumber(attributes.value(QLatin1String("length"))) * m_factor;
+    const std::optional<geometry3D::SiteNumber> length
+        = geometry3D::siteNumber(attributes.value(QLatin1String("length")).toString());
+    if (!length)
+        return false;
+    segment.length = length->value() * m_factor;
     segment.radius = radiusOf(attributes.value(QLatin1String("radiusStart")), m_factor);
     segment.endRadius = radiusOf(attributes.value(QLatin1String("radiusEnd")), m_factor);
-    if (!(segment.length > 0.0) || !std::isfinite(segment.length))
+    if (!(segment.length > 0.0))
         return false;
     segment.startDirection = segment.hasIntersectionPoint
         ? direction(start, segment.intersectionPoint)
         : direction(start, end);
     segment.endDirection = segment.hasIntersectionPoint ? direction(segment.intersectionPoint, end)
                                                         : segment.startDirection;
+    // A spiral that turns further than any real one is damaged: its pieces would not fit in
+    // memory.
     const double sharpest = std::min(segment.radius, segment.endRadius);
-    const int pieces = std::isfinite(sharpest)
-        ? std::max(4, int(std::ceil(segment.length / (sharpest * pieceAngle))))
-        : 4;
+    const double needed = std::isfinite(sharpest) ? segment.length / (sharpest * pieceAngle) : 0.0;
+    if (!(needed <= mostSpiralPieces))
+        return false;
+    const int pieces = std::max(4, int(std::ceil(needed)));
     geometry3D::tessellateSpiral(start, end, segment.length, segment.radius, segment.endRadius,
         segment.startDirection, left, pieces, segment.samplePoints);
     return true;

@@ -279,11 +279,14 @@ bool ImageFile::open(const QString& fileName)
     if (m_header.pageSize != pageSize || m_header.filePhysicalLength != quint64(size))
         return fail(trLaserScan("The file header does not match the file's length."));
     // The XML section must lie inside the file; its length bounds the buffer below.
-    if (m_header.xmlLogicalLength == 0 || m_header.xmlLogicalLength > m_pageCount * pagePayload
+    const auto xmlLength = m_header.xmlLogicalLength <= quint64(size)
+        ? basic::fileCount(qint64(m_header.xmlLogicalLength), qint64(m_pageCount * pagePayload))
+        : std::nullopt;
+    if (!xmlLength || xmlLength->value() == 0
         || m_header.xmlPhysicalOffset % pageSize >= pagePayload
         || advance(m_header.xmlPhysicalOffset, m_header.xmlLogicalLength) > quint64(size))
         return fail(trLaserScan("The XML section lies outside the file."));
-    QByteArray xml(int(m_header.xmlLogicalLength), Qt::Uninitialized);
+    QByteArray xml(xmlLength->toInt(), Qt::Uninitialized);
     if (!readLogical(m_header.xmlPhysicalOffset, xml.data(), m_header.xmlLogicalLength))
         return false;
     QString error;
@@ -497,16 +500,21 @@ bool CompressedVectorReader::readPacket()
         if (!m_file.readLogical(m_nextPacket, head, 4))
             return false;
         const quint8 type = quint8(head[0]);
-        const quint64 length = quint64(basic::plainFromLittleEndian<quint16>(head + 2)) + 1;
         const quint64 packet = m_nextPacket;
-        m_nextPacket = ImageFile::advance(m_nextPacket, length);
-        if (m_nextPacket > m_sectionEnd)
+        // The logical length comes to at most the physical bytes to the section's end.
+        const auto packetLength = basic::fileCount(
+            qint64(basic::plainFromLittleEndian<quint16>(head + 2)) + 1,
+            qint64(m_sectionEnd - packet));
+        if (packetLength)
+            m_nextPacket = ImageFile::advance(packet, quint64(packetLength->value()));
+        if (!packetLength || m_nextPacket > m_sectionEnd)
             return m_file.fail(trLaserScan("A data packet reaches past its section."));
+        const quint64 length = quint64(packetLength->value());
         if (type == 0 || type == 2)
             continue; // index and empty packets carry no records
         if (type != 1)
             return m_file.fail(trLaserScan("Unknown packet type %1 at %2.").arg(type).arg(packet));
-        std::vector<char> data(static_cast<size_t>(length));
+        std::vector<char> data(static_cast<size_t>(packetLength->value()));
         if (!m_file.readLogical(packet, data.data(), length))
             return false;
         const quint16 streamCount = basic::plainFromLittleEndian<quint16>(data.data() + 4);

@@ -59,6 +59,12 @@ quint16 ChunkReader::readUInt16()
     return quint16(data[0] | (data[1] << 8));
 }
 
+std::optional<basic::FileCount> ChunkReader::readCount(int itemBytes)
+{
+    const quint16 count = readUInt16();
+    return basic::fileCount(count, remaining() / itemBytes);
+}
+
 qint16 ChunkReader::readInt16()
 {
     return qint16(readUInt16());

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <basic/filenumbers.h>
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace datamodel3DS {
 
@@ -39,6 +43,9 @@ public:
     qint16 readInt16();
     quint32 readUInt32();
     float readFloat();
+    // A 16-bit count of items of itemBytes each that the rest of the range holds; none for a
+    // larger one.
+    std::optional<basic::FileCount> readCount(int itemBytes);
     // Bytes up to a NUL (consumed) or the limit, whichever comes first; NULs are dropped and
     // the text is taken as Latin-1.
     QString readText(int limit);

@@ -229,11 +229,12 @@ void Data3ds::readMeshChunks(ChunkReader& reader, Mesh& mesh)
         ChunkReader body(m_bytes, chunk.body, chunk.end);
         switch (chunk.id) {
         case PointArrayChunk: {
-            const int count = body.readUInt16();
-            if (count * 12 > body.remaining()) {
+            const auto declared = body.readCount(12);
+            if (!declared) {
                 reportDamage(tr("3ds: ERROR point list of [%1] is cut off.").arg(mesh.name));
                 break;
             }
+            const int count = declared->toInt();
             mesh.points.clear();
             mesh.points.reserve(count);
             for (int i = 0; i < count; ++i) {
@@ -246,11 +247,12 @@ void Data3ds::readMeshChunks(ChunkReader& reader, Mesh& mesh)
             break;
         }
         case FaceArrayChunk: {
-            const int count = body.readUInt16();
-            if (count * 8 > body.remaining()) {
+            const auto declared = body.readCount(8);
+            if (!declared) {
                 reportDamage(tr("3ds: ERROR face list of [%1] is cut off.").arg(mesh.name));
                 break;
             }
+            const int count = declared->toInt();
             mesh.indices.clear();
             mesh.indices.reserve(count * 3);
             for (int i = 0; i < count; ++i) {
@@ -267,11 +269,12 @@ void Data3ds::readMeshChunks(ChunkReader& reader, Mesh& mesh)
             mesh.material.replace(QLatin1Char('\\'), QLatin1Char('/'));
             break;
         case TextureVerticesChunk: {
-            const int count = body.readUInt16();
-            if (count * 8 > body.remaining()) {
+            const auto declared = body.readCount(8);
+            if (!declared) {
                 reportDamage(tr("3ds: ERROR texture list of [%1] is cut off.").arg(mesh.name));
                 break;
             }
+            const int count = declared->toInt();
             mesh.uv.clear();
             mesh.uv.reserve(count);
             for (int i = 0; i < count; ++i) {

@@ -612,6 +612,23 @@ private slots:
         QTest::newRow("close outside any segment")
             << 1000u << streamOf(W3DWriter().close().close().end())
             << QStringLiteral("outside any segment") << QStringLiteral("left out: opcode ')'");
+        // Counts of two thousand million in a stream of a few bytes: read as a stream cut
+        // inside the opcode, with nothing allocated for them.
+        const QByteArray huge("\xff\xff\xff\x7f", 4);
+        const QByteArray onePoint(12, '\0');
+        QTest::newRow("polyline of a huge count")
+            << 1000u << streamOf(W3DWriter().open(QStringLiteral("x")).record('L', huge + onePoint))
+            << QStringLiteral("inside an opcode") << rest;
+        QTest::newRow("shell of a huge point count")
+            << 1000u
+            << streamOf(W3DWriter().open(QStringLiteral("x")).record(
+                   'S', QByteArray("\x10\x00", 2) + huge + onePoint))
+            << QStringLiteral("inside an opcode") << rest;
+        QTest::newRow("shell of a huge face list")
+            << 1000u
+            << streamOf(W3DWriter().open(QStringLiteral("x")).record('S',
+                   QByteArray("\x10\x00\x01\x00\x00\x00", 6) + onePoint + huge + onePoint))
+            << QStringLiteral("inside an opcode") << rest;
     }
     void stoppedStreamKeepsWhatWasRead()
     {

@@ -287,6 +287,48 @@ private slots:
         QCOMPARE(last.y, 85.0);
     }
 
+    // A spiral whose length is beyond any site or no number, or that turns further than any
+    // road (a million pieces of its arc), is left out at once, with nothing made for its pieces;
+    // the line before it and a real spiral are kept.
+    void spiralsNoRoadTakesAreLeftOut_data()
+    {
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("radius");
+        QTest::addColumn<int>("segments");
+        QTest::newRow("real spiral") << "40" << "50" << 2;
+        QTest::newRow("length beyond any site") << "1e300" << "50" << 1;
+        QTest::newRow("length no number") << "nan" << "50" << 1;
+        QTest::newRow("a million pieces") << "100000" << "0.001" << 1;
+        QTest::newRow("pieces beyond any count") << "1e9" << "1e-9" << 1;
+    }
+    void spiralsNoRoadTakesAreLeftOut()
+    {
+        QFETCH(QString, length);
+        QFETCH(QString, radius);
+        QFETCH(int, segments);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile("s.xml",
+            landXml("<Metric linearUnit=\"meter\"/>",
+                QStringLiteral("<Alignments><Alignment name=\"Axis\" staStart=\"0\" length=\"140\">"
+                               "<CoordGeom><Line><Start>0 0</Start><End>0 100</End></Line>"
+                               "<Spiral rot=\"cw\" length=\"%1\" radiusStart=\"%2\" "
+                               "radiusEnd=\"INF\" spiType=\"clothoid\"><Start>0 100</Start>"
+                               "<PI>0 120</PI><End>5 139</End></Spiral></CoordGeom>"
+                               "</Alignment></Alignments>")
+                    .arg(length, radius)
+                    .toUtf8()));
+        datamodelLandXML::Factory factory;
+        int status = 0;
+        datamodelLandXML::DataLandXML reader;
+        reader.importFile(&factory, path, status, nullptr);
+        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        QCOMPARE(status, 1);
+        const QList<domainGeometry3D::ObjectAlignment*> alignments = alignmentsOf(model.get());
+        QCOMPARE(alignments.size(), 1);
+        QCOMPARE(alignments.first()->getSegments().size(), segments);
+        QVERIFY(alignments.first()->getVertexCount() < 100);
+    }
+
     // The dialog reads the file when Open is pressed, moved by the typed displacement; with
     // apply to all it reads at once and answers whether the file was read.
     void dialogImports_data()

@@ -185,7 +185,8 @@ QByteArray write(const QVector<Scan>& scans, const Options& options)
     put<quint32>(header, 0);
     put<quint64>(header, quint64(pages) * 1024);
     put<quint64>(header, physical(xmlStart));
-    put<quint64>(header, quint64(xml.size()));
+    put<quint64>(header,
+        quint64(options.statedXmlLength >= 0 ? options.statedXmlLength : xml.size()));
     put<quint64>(header, 1024);
     logical.replace(0, 48, header);
     QByteArray file;

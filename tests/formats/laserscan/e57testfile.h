@@ -41,6 +41,8 @@ struct Options
     QString doctype;
     // Extra XML inside the root element.
     QString rootXml;
+    // The XML section's length the header states; -1 states the length written.
+    qint64 statedXmlLength = -1;
 };
 
 QByteArray write(const QVector<Scan>& scans, const Options& options = Options());

@@ -381,6 +381,12 @@ private slots:
         stated.statedRecordCount = 2000000000;
         QTest::newRow("record count beyond the file")
             << e57test::write({scan}, stated) << QStringLiteral("E57 SDK exception:");
+        // A small file whose header states an XML section of two thousand million bytes.
+        e57test::Options longXml;
+        longXml.statedXmlLength = 2000000000;
+        QTest::newRow("XML length beyond the file")
+            << e57test::write({scan}, longXml)
+            << QStringLiteral("E57 SDK exception: The XML section lies outside the file.");
         // Nested internal entities that would expand to 10^9 characters.
         e57test::Options laughs;
         QString entities = QStringLiteral("<!ENTITY e0 \"xxxxxxxxxx\">");

@@ -209,6 +209,33 @@ private slots:
         QVERIFY(!run.progress.messages.filter(QStringLiteral("object(s) with coordinates beyond any real site")).isEmpty());
     }
 
+    // A list that states more items than its chunk holds (65,535 in a few bytes) is told as a
+    // damaged mesh, and nothing is made for its items; the box beside it is read.
+    void countsBeyondTheirChunkAreDamage_data()
+    {
+        QTest::addColumn<int>("chunkId");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("points") << 0x4110 << QStringLiteral("point list");
+        QTest::newRow("faces") << 0x4120 << QStringLiteral("face list");
+        QTest::newRow("texture vertices") << 0x4140 << QStringLiteral("texture list");
+    }
+    void countsBeyondTheirChunkAreDamage()
+    {
+        QFETCH(int, chunkId);
+        QFETCH(QString, error);
+        const QByteArray forged = chunk(0x4000,
+            text("Forged") + chunk(0x4100, chunk(chunkId, u16(65535) + f32(1) + f32(2))));
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(
+            QStringLiteral("huge.3ds"), file(boxObject("Near", "m", 0, 1, 1, 1) + forged));
+        Import3ds run;
+        run.run(path);
+        QVERIFY(run.object<Surface>(QStringLiteral("huge.3ds::Near")));
+        QVERIFY2(run.progress.errors.contains(
+                     QStringLiteral("3ds: ERROR %1 of [Forged] is cut off.").arg(error)),
+            qPrintable(run.progress.errors.join('\n')));
+    }
+
     // Swapping the orientation turns every triangle round.
     void swapOrientation()
     {
