@@ -51,6 +51,20 @@ function(velmar_shared_link_options target)
     target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
 endfunction()
 
+# Objects enter a repository through model::addFileObject, which numbers an identifier from a
+# file that another object holds, or model::addOwnObject, which holds the same rule for the
+# program's own identifiers; only the model library, their home, reaches Repository::addObject.
+# Every other library and module of the program is checked after it is linked, whatever its
+# folder or its helpers' names, and the tree's end (velmar_require_addition_checks) refuses one
+# built without the check.
+function(velmar_check_additions target)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:${target}>
+            -P ${CMAKE_SOURCE_DIR}/cmake/CheckReaderAdditions.cmake
+        VERBATIM)
+    set_property(TARGET ${target} PROPERTY VELMAR_ADDITIONS_CHECKED ON)
+endfunction()
+
 # velmar_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One shared library per layout folder; its folder's parent is on the include path, so
 # headers are included as <library/header.h>.
@@ -63,14 +77,40 @@ function(velmar_add_library name)
     target_include_directories(${name} PUBLIC ${parent_dir})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     target_precompile_headers(${name} REUSE_FROM velmarLibraryPch)
-    # The file formats' libraries reach a repository only through model::addFileObject.
-    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-    if(folder MATCHES "^formats/")
-        add_custom_command(TARGET ${name} POST_BUILD
-            COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:${name}>
-                -P ${CMAKE_SOURCE_DIR}/cmake/CheckReaderAdditions.cmake
-            VERBATIM)
+    if(NOT name STREQUAL "model")
+        velmar_check_additions(${name})
     endif()
+endfunction()
+
+# velmar_add_module(<name> SOURCES ... LIBS ...)
+# A module of the program, loaded at its first use (basic::moduleEntry).
+function(velmar_add_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES})
+    velmar_target_defaults(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    velmar_check_additions(${name})
+endfunction()
+
+# Fails the configuration when a shared library or module of the program (any folder but
+# tests/ and bench/) was made without the check of its additions.
+function(velmar_require_addition_checks directory)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${directory})
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(checked ${target} VELMAR_ADDITIONS_CHECKED)
+        if((type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+            AND NOT target STREQUAL "model" AND NOT checked
+            AND NOT folder MATCHES "^(tests|bench)(/|$)")
+            message(FATAL_ERROR "${target} (${folder}) is built without the check of its "
+                "additions: make it with velmar_add_library or velmar_add_module")
+        endif()
+    endforeach()
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        velmar_require_addition_checks(${subdirectory})
+    endforeach()
 endfunction()
 
 # What a GL test changes in the environment of its run: the X server that xvfb-run starts,

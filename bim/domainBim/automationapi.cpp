@@ -32,8 +32,9 @@
 #include <geometry/str.h>
 
 #include <model/domainmask.h>
-#include <model/metadata.h>
 #include <model/element.h>
+#include <model/fileobjectids.h>
+#include <model/metadata.h>
 #include <model/model.h>
 #include <model/project.h>
 #include <model/propertydatabase.h>
@@ -74,7 +75,7 @@ bool isModelRoot(const model::IProject* project, const model::IObject* object)
 // The object below the model's root container joins the model's repository.
 void addRootChild(model::IModel* owner, model::Element* child)
 {
-    owner->getRepository()->addObject(child);
+    model::addOwnObject(*owner->getRepository(), child);
 }
 
 } // namespace

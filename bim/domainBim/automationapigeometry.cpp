@@ -21,6 +21,7 @@
 
 #include <model/containerutils.h>
 #include <model/element.h>
+#include <model/fileobjectids.h>
 #include <model/objectlinks.h>
 #include <model/project.h>
 #include <model/repository.h>
@@ -556,7 +557,7 @@ QStringList AutomationAPI::cutObject(const QString& parentId, const QString& obj
     geometry->startReset();
     for (domainGeometry3D::Surface* part : std::as_const(parts)) {
         parent->addChild(part, true);
-        model->getRepository()->addObject(part);
+        model::addOwnObject(*model->getRepository(), part);
         ids.append(part->getID());
     }
     geometry->finishReset();
@@ -601,7 +602,7 @@ QString AutomationAPI::mergeObjects(const QString& parentContainerId, const QStr
     }
     geometry->startReset();
     parent->addChild(surface, true);
-    model->getRepository()->addObject(surface);
+    model::addOwnObject(*model->getRepository(), surface);
     geometry->finishReset();
     return surface->getID();
 }
@@ -648,7 +649,7 @@ int AutomationAPI::setAsOpening(const QString& objId, const QString& openingIDLi
         surface->setMaterial(material);
         if (owner != model) {
             owner->getRepository()->removeObject(surface);
-            model->getRepository()->addObject(surface);
+            model::addOwnObject(*model->getRepository(), surface);
         }
         surface->moveTo(host);
         ++count;
@@ -795,7 +796,7 @@ QString AutomationAPI::createContactObject(const QString& parentId, const QStrin
     geometry->startReset();
     domainGeometry3D::Surface* surface = contact.release();
     surface->moveTo(parent);
-    model->getRepository()->addObject(surface);
+    model::addOwnObject(*model->getRepository(), surface);
     domainGeometry3D::Material* material = model->getOrCreateMaterial(
         QStringLiteral("default-mat-contact"), QColor(255, 140, 0, 255), 0.0);
     surface->setInitialMaterial(material);

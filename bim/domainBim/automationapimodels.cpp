@@ -20,6 +20,7 @@
 
 #include <model/domainmask.h>
 #include <model/element.h>
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/model.h>
 #include <model/objecthierarchy.h>
@@ -74,7 +75,7 @@ QString addContainer(domainGeometry3D::Project* geometry, domainGeometry3D::Mode
 {
     geometry->startReset();
     auto* container = new domainGeometry3D::GeometricContainer(parent, basic::createId(), name);
-    model->getRepository()->addObject(container);
+    model::addOwnObject(*model->getRepository(), container);
     model->getMetaData().setModified();
     geometry->finishReset();
     return container->getID();

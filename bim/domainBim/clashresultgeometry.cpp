@@ -13,6 +13,7 @@
 #include <domainGeometry3D/materialmodel.h>
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
+#include <model/fileobjectids.h>
 #include <model/objecthierarchy.h>
 #include <model/objectlinks.h>
 #include <model/propertytype.h>
@@ -142,7 +143,7 @@ void createResultGeometry(BimProject* owner, model::ObjectToObjectSet* resultLin
     geometry->setVisibleAll(false);
     auto* container = new domainGeometry3D::GeometricContainer(model->getRootContainer(),
         basic::createId(), kind.containerName.arg(now.toString(Qt::ISODate)));
-    model->getRepository()->addObject(container);
+    model::addOwnObject(*model->getRepository(), container);
     model->getMetaData().addModification();
     domainGeometry3D::Material* material = geometry->getMaterialModel().getOrCreateMaterial(
         kind.materialName, kind.colour, kind.transparency);
@@ -188,7 +189,7 @@ void createResultGeometry(BimProject* owner, model::ObjectToObjectSet* resultLin
         }
         created->setName(kind.objectName.arg(leftText, rightText));
         created->setMaterial(material);
-        model->getRepository()->addObject(created);
+        model::addOwnObject(*model->getRepository(), created);
         resultLinks->addLink(result, created, user, now);
         model->getMetaData().addModification();
         geometry->setObjectPropertyValue(id, QStringLiteral("Result:LeftElement"),

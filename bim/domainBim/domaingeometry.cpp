@@ -12,6 +12,7 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/materialmodel.h>
 #include <model/containermodel.h>
+#include <model/fileobjectids.h>
 #include <model/objecthierarchy.h>
 
 namespace domainBim {
@@ -43,7 +44,7 @@ domainGeometry3D::Model* DomainGeometry::createModel(
     if (withTopContainer) {
         auto* top = new domainGeometry3D::GeometricContainer(created->getRootContainer(),
             containerId.isEmpty() ? basic::createId() : containerId, name);
-        created->getRepository()->addObject(top);
+        model::addOwnObject(*created->getRepository(), top);
     }
 
     const ApplicationConfig* config = owner->getApplicationConfig();

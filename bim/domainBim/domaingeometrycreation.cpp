@@ -5,6 +5,7 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricproxy.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <model/fileobjectids.h>
 #include <model/propertyprovider.h>
 
 namespace domainBim {
@@ -58,7 +59,7 @@ domainGeometry3D::GeometricContainer* DomainGeometry::createContainer(
     TreeReset reset(m_project, true);
     auto* container = new domainGeometry3D::GeometricContainer(
         target->getRootContainer(), basic::createId(), containerName);
-    target->getRepository()->addObject(container);
+    model::addOwnObject(*target->getRepository(), container);
     target->getMetaData().setModified();
     return container;
 }
@@ -82,7 +83,7 @@ QString DomainGeometry::createObject(const QString& parentId, ParentKind kind, b
     model::Element* created = make(parent);
     if (!created)
         return QString();
-    holder->getRepository()->addObject(created);
+    model::addOwnObject(*holder->getRepository(), created);
     holder->getMetaData().setModified();
     return created->getID();
 }

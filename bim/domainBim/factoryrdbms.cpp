@@ -84,7 +84,7 @@ domainLaserScan::Model* FactoryRdbms::createLaserScanModel()
     scan->setName(options.modelName.isEmpty() ? QStringLiteral("LaserScan") : options.modelName);
     auto* container = new GeometricContainer(
         scan->getRoot(), id + QStringLiteral("-root"), QStringLiteral("Scan Data"));
-    scan->getRepository()->addObject(container);
+    model::addOwnObject(*scan->getRepository(), container);
     scan->setScanContainer(container);
     model = scan;
     return scan;
@@ -133,7 +133,7 @@ QString FactoryRdbms::uniqueId(const QString& id)
 
 void FactoryRdbms::enter(model::Element* object)
 {
-    model->getRepository()->addObject(object);
+    model::addFileObject(*model->getRepository(), object);
     m_objects.insert(object->getID(), object);
 }
 

@@ -10,6 +10,7 @@
 #include <domainGeometry3D/surface.h>
 
 #include <model/commonproperties.h>
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/repository.h>
 
@@ -243,7 +244,7 @@ Surface* ObjectMerger::mergeGroup(GeometricContainer* container, const SurfaceGr
         return nullptr;
     created.insert(merged);
     refreshSurface(merged);
-    repository.addObject(merged);
+    model::addOwnObject(repository, merged);
 
     QStringList ids;
     for (const Surface* source : qAsConst(sources))
@@ -325,7 +326,7 @@ bool ObjectMerger::replaceCompositeContainer(model::Element* element, Model* mod
     element->setID(*this, holder->getID());
     parent->insertChild(parent->indexOf(holder), element);
     parent->removeChild(holder);
-    repository.addObject(element);
+    model::addOwnObject(repository, element, holder);
     // The taken values move under the new identifier as they are (formulas and colours kept).
     for (model::IProperty* value : qAsConst(values))
         repository.setProperty(element->getID(), value);

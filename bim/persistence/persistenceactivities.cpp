@@ -69,7 +69,7 @@ domainActivities::TaskModel* PersistenceActivities::readModelFromDatabase(
             auto* task = new domainActivities::Task(
                 parent, ids.unique(*repository, row.ObjectID), row.Name);
             task->fromVariantMap(basic::fromJsonString(row.InternalPropSet));
-            repository->addObject(task);
+            model::addFileObject(*repository, task);
             made[i] = true;
             madeByRecId.insert(row.RecID, task);
             for (model::zriPropertyData record : database.parsePropertySet(row.PropertySet)) {

@@ -471,7 +471,7 @@ Container* PersistenceQTO::readContainer(QXmlStreamReader& reader, const model::
         mappedAttribute(reader, QLatin1String("originId"), mapping),
         mappedAttribute(reader, QLatin1String("originCatalogId"), mapping),
         attribute(reader, QLatin1String("originCatalogBk")));
-    model.getRepository()->addObject(container);
+    model::addFileObject(*model.getRepository(), container);
     return container;
 }
 
@@ -487,7 +487,7 @@ void PersistenceQTO::readElementEntry(QXmlStreamReader& reader, const model::IdM
         attribute(reader, QLatin1String("isDynamic")) == QLatin1String("1"));
     element->setReferencedObjectId(mappedAttribute(reader, QLatin1String("refObjectId"), mapping));
     element->setReferencedModelId(mappedAttribute(reader, QLatin1String("refModelId"), mapping));
-    model.getRepository()->addObject(element);
+    model::addFileObject(*model.getRepository(), element);
 
     while (!reader.atEnd()) {
         reader.readNext();

@@ -14,6 +14,7 @@
 
 #include <basic/errorcode.h>
 #include <model/basedbmodel.h>
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertydatabase.h>
 #include <model/repository.h>
@@ -51,7 +52,7 @@ void setComposite(
         model->getRepository()->removeObject(container);
     container->setComposite(on);
     if (model)
-        model->getRepository()->addObject(container);
+        model::addOwnObject(*model->getRepository(), container);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <basic/serializable.h>
 #include <basic/zip.h>
 #include <basicGui/promptservice.h>
+#include <model/fileobjectids.h>
 #include <model/repository.h>
 
 #include <QDateTime>
@@ -70,7 +71,7 @@ domainDocuments::Container* childContainer(
         }
     }
     auto* container = new domainDocuments::Container(parent, basic::createId(), name);
-    model->getRepository()->addObject(container);
+    model::addOwnObject(*model->getRepository(), container);
     return container;
 }
 
@@ -346,7 +347,7 @@ void DataProviderFanek::importV5Btb()
         if (members.contains(QStringLiteral("DATUM")))
             document->getLocationMetaData().setCreated(QDateTime::fromString(
                 members.value(QStringLiteral("DATUM")).toString(), Qt::ISODate));
-        model->getRepository()->addObject(document);
+        model::addFileObject(*model->getRepository(), document);
     }
     progressMessage(QString());
     progressValue(0.0);

@@ -16,6 +16,7 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/fileobjectids.h>
 #include <model/objecthierarchy.h>
 #include <model/objectlinks.h>
 #include <model/propertytype.h>
@@ -189,7 +190,7 @@ void NavigatorProject::registerPin(
     domainGeometry3D::Surface* pin, domainGeometry3D::Model* model, const geometry3D::Point& point)
 {
     model::Repository* repository = model->getRepository();
-    repository->addObject(pin);
+    model::addOwnObject(*repository, pin);
     model->getMetaData().addModification();
     const QString unit = basic::UnitCatalog::findUnit(QStringLiteral("m"));
     const auto write

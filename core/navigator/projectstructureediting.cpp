@@ -20,6 +20,7 @@
 #include <modelGui/basetreeview.h>
 
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/objecthierarchy.h>
 #include <model/propertytype.h>
@@ -163,7 +164,7 @@ void ProjectStructureWidget::onCreateContainer()
         }
         auto* created = new domainGeometry3D::GeometricContainer(
             parent, basic::createId(), QStringLiteral("newContainer"));
-        model->getRepository()->addObject(created);
+        model::addOwnObject(*model->getRepository(), created);
         scrollTo.append(created);
         model->getMetaData().addModification();
         made = true;
@@ -213,7 +214,7 @@ void ProjectStructureWidget::onCreateObject()
         }
         auto* created = new domainGeometry3D::GenericElement(
             parent, basic::createId(), QStringLiteral("newObject"));
-        model->getRepository()->addObject(created);
+        model::addOwnObject(*model->getRepository(), created);
         objectsToShow.append(created);
         model->getMetaData().addModification();
         model->getRepository()->setProperty(created->getID(),

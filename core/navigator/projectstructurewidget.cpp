@@ -21,6 +21,7 @@
 #include <modelGui/basetreeview.h>
 #include <modelGui/tablecolumnsconfigwidget.h>
 
+#include <model/fileobjectids.h>
 #include <model/filtermodel.h>
 #include <model/metadata.h>
 #include <model/objectlinks.h>
@@ -528,7 +529,7 @@ void ProjectStructureWidget::switchComposite(bool toComposite)
             continue;
         model->getRepository()->removeObject(container);
         container->setComposite(toComposite);
-        model->getRepository()->addObject(container);
+        model::addOwnObject(*model->getRepository(), container);
         model->getMetaData().addModification();
     }
     if (itemModel())

@@ -100,7 +100,7 @@ Task* ActivityProject::createTask(Task* parent, const QString& id, const QString
     }
     finishReset();
     if (TaskModel* model = findTaskModel(parent)) {
-        model->getRepository()->addObject(task);
+        model::addFileObject(*model->getRepository(), task);
         model->getMetaData().addModification();
         emit taskModelChanged(model);
     }

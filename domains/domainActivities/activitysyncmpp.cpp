@@ -12,6 +12,7 @@
 #include <basic/textutils.h>
 #include <basicGui/promptservice.h>
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/globalproject.h>
 #include <model/objecthierarchy.h>
 #include <model/property.h>
@@ -268,7 +269,7 @@ void ActivitySyncMpp::synchronizeTask(int position, int count)
     } else {
         const QString id = mapping.idMap.value(key, key);
         task = new Task(nullptr, id, name);
-        taskModel->getRepository()->addObject(task);
+        model::addFileObject(*taskModel->getRepository(), task);
         log(tr("Created new VELMAR task '%1' [%2].").arg(name, id));
     }
     log(tr("Updating properties ..."), false);

@@ -13,6 +13,7 @@
 #include <basicGui/basiclogindialog.h>
 #include <basicGui/promptservice.h>
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/globalproject.h>
 #include <model/objecthierarchy.h>
 #include <model/property.h>
@@ -346,7 +347,7 @@ void ActivitySyncPP::synchronizeTask(int position)
             mapping.idMap.insert(key, identifier);
             mapping.reverseIdMap.insert(identifier, key);
         }
-        taskModel->getRepository()->addObject(task);
+        model::addFileObject(*taskModel->getRepository(), task);
         log(tr("Created new VELMAR task '%1' [%2].").arg(name, identifier));
     }
     log(tr("Updating properties ..."));

@@ -3,6 +3,7 @@
 #include "task.h"
 
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 
@@ -62,7 +63,7 @@ TaskModel::TaskModel(const QString& id, const QString& name)
     m_rootTask = id.isEmpty() ? new Task(nullptr) : new Task(nullptr, id, QString());
     m_rootTask->setName(rootName);
     m_rootTask->setMode(Task::ModeAutomatic);
-    getRepository()->addObject(m_rootTask);
+    model::addOwnObject(*getRepository(), m_rootTask);
     registerDefaultPropertyTypes();
 }
 
@@ -145,7 +146,7 @@ void TaskModel::registerDefaultPropertyTypes()
 void TaskModel::clear()
 {
     model::IModel::clear();
-    getRepository()->addObject(m_rootTask);
+    model::addOwnObject(*getRepository(), m_rootTask);
 }
 
 model::IContainer* TaskModel::getRootContainer() const
@@ -175,7 +176,7 @@ model::IContainer* TaskModel::setRootTask(model::IContainer* container)
     delete m_rootTask;
     m_rootTask = task;
     m_rootTask->setMode(Task::ModeAutomatic);
-    getRepository()->addObject(m_rootTask);
+    model::addOwnObject(*getRepository(), m_rootTask);
     return m_rootTask;
 }
 

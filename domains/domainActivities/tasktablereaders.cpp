@@ -11,6 +11,7 @@
 #include <model/unreadfiles.h>
 
 #include <basic/filenumbers.h>
+#include <basic/serializable.h>
 
 #include <QFile>
 #include <QStringList>
@@ -24,11 +25,14 @@ namespace {
 
 // Calls `handle` for every start tag inside the element the reader stands on, up to its end
 // tag. A handler may read its element to the end (the walk goes on after it) or leave it, and
-// then the walk goes on inside it, so that nested sections are found wherever they stand.
-// Calls the handler it is handed; the calendar's handlers read the fixed levels below it.
-// NOLINTNEXTLINE(misc-no-recursion)
+// then the walk goes on inside it, so that nested sections are found wherever they stand. A
+// handler may walk its element with this function again: each walk holds a level of the
+// reader's nesting, so that no handler can follow a file's nesting past the limit.
 void forEachStart(QXmlStreamReader& reader, const std::function<void(QXmlStreamReader&)>& handle)
 {
+    const basic::XmlNestingLevel level(reader);
+    if (!level.withinLimit())
+        return;
     int depth = 1;
     while (depth > 0 && !reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();

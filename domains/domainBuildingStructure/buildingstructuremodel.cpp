@@ -5,6 +5,7 @@
 
 #include <domainGeometry3D/objectalignment.h>
 
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 
@@ -119,7 +120,7 @@ BuildingStructureModel::BuildingStructureModel(
     , m_root(new BuildingStructureElement(typeBsContainer, nullptr,
           rootId.isEmpty() ? getID() + QLatin1String("-oh") : rootId, rootName))
 {
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     registerDefaultPropertyTypes();
 }
 
@@ -366,7 +367,7 @@ void BuildingStructureModel::clear()
 {
     deleteDescendants();
     model::IModel::clear();
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
 }
 
 model::IContainer* BuildingStructureModel::setRootContainer(model::IContainer* root)

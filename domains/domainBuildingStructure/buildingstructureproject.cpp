@@ -8,6 +8,7 @@
 
 #include <domainGeometry3D/geometryproject.h>
 
+#include <model/fileobjectids.h>
 #include <model/linkrulemodel.h>
 
 #include <basic/errorcode.h>
@@ -52,7 +53,7 @@ BuildingStructureElement* BuildingStructureProject::createElement(
     auto* element
         = new BuildingStructureElement(type, parent, id.isEmpty() ? basic::createGuid() : id, name);
     if (model::IModel* model = getModelOfObject(parent)) {
-        model->getRepository()->addObject(element);
+        model::addOwnObject(*model->getRepository(), element);
         model->getMetaData().addModification();
     }
     m_hierarchy->finishReset();

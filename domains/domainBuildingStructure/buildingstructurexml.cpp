@@ -11,6 +11,7 @@
 #include <basic/openelements.h>
 #include <basic/serializable.h>
 #include <geometry/sitelimits.h>
+#include <model/fileobjectids.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
@@ -202,7 +203,7 @@ OpenSection openSection(QXmlStreamReader& reader, BuildingStructureModel* model,
         const QString id = model::takeObjectId(mapping, writtenId, model->getRepository());
         element = new BuildingStructureElement(
             typeFromKey(attributeText(reader, QStringLiteral("type"))), parent, id, name);
-        model->getRepository()->addObject(element);
+        model::addFileObject(*model->getRepository(), element);
     }
     element->setComment(attributeText(reader, QStringLiteral("cmt")));
     element->setPrefix(attributeText(reader, QStringLiteral("pre")));

@@ -3,6 +3,7 @@
 #include "projectsupport.h"
 #include "typeitem.h"
 
+#include <model/fileobjectids.h>
 #include <model/project.h>
 #include <model/property.h>
 #include <model/propertytype.h>
@@ -36,7 +37,7 @@ TypeModel::TypeModel(const QString& modelId, const QString& name, const QString&
     : model::IModel(modelId)
     , m_root(new TypeItem(nullptr, rootId, name))
 {
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     registerDefaultPropertyTypes();
 }
 
@@ -148,7 +149,7 @@ model::IContainer* TypeModel::getRootContainer() const
 void TypeModel::clear()
 {
     model::IModel::clear();
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
 }
 
 model::IContainer* TypeModel::setRootContainer(model::IContainer* root)

@@ -7,6 +7,7 @@
 
 #include <domainGeometry3D/geometryproject.h>
 
+#include <model/fileobjectids.h>
 #include <model/linkrulemodel.h>
 #include <model/objectlinks.h>
 
@@ -50,7 +51,7 @@ TypeItem* TypeProject::createTypeItem(TypeItem* parent, const QString& id, const
         return nullptr;
     auto* item = new TypeItem(parent, id.isEmpty() ? basic::createId() : id, name);
     if (model::IModel* model = getModelOfObject(parent)) {
-        model->getRepository()->addObject(item);
+        model::addOwnObject(*model->getRepository(), item);
         model->getMetaData().addModification();
     }
     m_hierarchy->sendLayoutChanged();

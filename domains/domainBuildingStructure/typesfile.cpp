@@ -5,6 +5,7 @@
 
 #include <basic/openelements.h>
 #include <basic/serializable.h>
+#include <model/fileobjectids.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
@@ -44,7 +45,7 @@ TypeItem* readTypeItem(
         model::takeObjectId(mapping, attributeText(reader, idAttribute), model->getRepository()),
         attributeText(reader, nameAttribute));
     readItemAttributes(reader, item, mapping);
-    model->getRepository()->addObject(item);
+    model::addFileObject(*model->getRepository(), item);
     return item;
 }
 

@@ -17,6 +17,7 @@
 #include <basic/identifiers.h>
 #include <basic/progress.h>
 #include <geometry/triangletests.h>
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/objectlinks.h>
 #include <model/propertytype.h>
@@ -515,7 +516,7 @@ void ClashPairChecks::createContactObject(ClashDetectionResultItem* result)
     if (m_run->contactMaterial())
         face->setMaterial(m_run->contactMaterial());
     domainGeometry3D::Model* model = m_run->contactModel();
-    model->getRepository()->addObject(face);
+    model::addOwnObject(*model->getRepository(), face);
     model->getMetaData().addModification();
     domainGeometry3D::Project* geometry
         = m_run->getProject() ? m_run->getProject()->getGeometryProject() : nullptr;
@@ -659,7 +660,7 @@ ClashDetectionResultItem* ClashPairChecks::createResult(int kind, const QString&
     if (complete)
         complete(result);
     if (m_model)
-        m_model->getRepository()->addObject(result);
+        model::addOwnObject(*m_model->getRepository(), result);
     if (ClashDetectionProject* project = m_run->getProject()) {
         project->getLinkSet()->addLink(result, left, m_user, m_run->getRunStart());
         project->getLinkSet()->addLink(result, right, m_user, m_run->getRunStart());

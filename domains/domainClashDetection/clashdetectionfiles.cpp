@@ -229,7 +229,7 @@ void writeCheckSet(QXmlStreamWriter& writer, const QString& name,
 // Registers a read element in the model, which owns it from then on.
 void registerElement(ClashDetectionModel* model, model::Element* element)
 {
-    model->getRepository()->addObject(element);
+    model::addFileObject(*model->getRepository(), element);
 }
 
 // The identifier of an element the model does not hold yet, however often the file repeats it.

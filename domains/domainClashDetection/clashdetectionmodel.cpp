@@ -6,6 +6,7 @@
 
 #include <basic/serializable.h>
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -64,7 +65,7 @@ ClashDetectionModel::ClashDetectionModel(ClashDetectionProject* project, const Q
     , m_project(project)
     , m_root(new Container(nullptr, rootId, name))
 {
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     registerDefaultPropertyTypes();
 }
 
@@ -230,7 +231,7 @@ void ClashDetectionModel::clear()
 {
     m_computed.clear();
     model::IModel::clear();
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
 }
 
 model::IContainer* ClashDetectionModel::getRootContainer() const

@@ -8,6 +8,7 @@
 #include <domainGeometry3D/geometryboundedelement.h>
 #include <domainGeometry3D/geometryproject.h>
 
+#include <model/fileobjectids.h>
 #include <model/globalproject.h>
 #include <model/objecthierarchy.h>
 #include <model/propertytype.h>
@@ -104,7 +105,7 @@ Container* ClashDetectionProject::createContainer(
     auto* container = new Container(
         dynamic_cast<model::IContainer*>(parent), id.isEmpty() ? basic::createId() : id, name);
     if (model::IModel* model = getModelOfObject(dynamic_cast<model::Element*>(parent))) {
-        model->getRepository()->addObject(container);
+        model::addOwnObject(*model->getRepository(), container);
         model->getMetaData().addModification();
     }
     if (run)
@@ -196,7 +197,7 @@ ClashDetectionRun* ClashDetectionProject::createRun(
         = new ClashDetectionRun(this, container, id.isEmpty() ? basic::createId() : id, runName);
     if (ClashDetectionModel* model
         = getModelOfElement(dynamic_cast<ClashDetectionBaseElement*>(parent->getObject()))) {
-        model->getRepository()->addObject(run);
+        model::addOwnObject(*model->getRepository(), run);
         model->getMetaData().addModification();
     }
     m_hierarchy->sendLayoutChanged();

@@ -21,6 +21,7 @@
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 #include <basic/progress.h>
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/objecthierarchy.h>
 #include <model/objectlinks.h>
@@ -299,7 +300,7 @@ void ClashDetectionRun::reportElementsWithoutResults(const ElementSet& elements,
             result->created = m_runStart;
             result->createdBy = user;
             if (model)
-                model->getRepository()->addObject(result);
+                model::addOwnObject(*model->getRepository(), result);
             if (m_project)
                 m_project->getLinkSet()->addLink(result, element, user, m_runStart);
             if (m_postProcess && !m_code.isEmpty()) {
@@ -351,7 +352,7 @@ ClashDetectionRun::CalculationGeometry ClashDetectionRun::setupModel(
             QStringLiteral("Contacts [%1] - %2")
                 .arg(getName(),
                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hhmm"))));
-    geometry.model->getRepository()->addObject(geometry.container);
+    model::addOwnObject(*geometry.model->getRepository(), geometry.container);
     return geometry;
 }
 

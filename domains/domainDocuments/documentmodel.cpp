@@ -4,6 +4,7 @@
 #include "documentproject.h"
 #include "webservice.h"
 
+#include <model/fileobjectids.h>
 #include <model/project.h>
 
 #include <model/propertytype.h>
@@ -61,7 +62,7 @@ DocumentModel::DocumentModel(QObject* parent)
     : QObject(parent)
     , m_root(new Container(nullptr, rootIdOf(getID(), QString()), tr("newDocumentModel")))
 {
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     registerDefaultPropertyTypes();
 }
 
@@ -71,7 +72,7 @@ DocumentModel::DocumentModel(
     , model::IModel(id)
     , m_root(new Container(nullptr, rootIdOf(id, rootId), rootName))
 {
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     registerDefaultPropertyTypes();
 }
 
@@ -322,7 +323,7 @@ void DocumentModel::clear()
 {
     m_root->deleteChildren();
     model::IModel::clear();
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
 }
 
 model::IContainer* DocumentModel::getRootContainer() const

@@ -6,6 +6,7 @@
 #include "documentproject.h"
 #include "webserviceauthenticationdialog.h"
 
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 
@@ -501,7 +502,7 @@ Container* WebServiceBrunot::newFolderContainer(
     auto* container
         = new Container(parentFor(parentId), id, item.value(QStringLiteral("Name")).toString());
     if (m_documentModel)
-        m_documentModel->getRepository()->addObject(container);
+        model::addOwnObject(*m_documentModel->getRepository(), container);
     setProperty(id, MetaDataId, metadataOf(item, "id"));
     ref = reference(QStringLiteral("1"), id, metadataOf(item, "uri"));
     container->setRemoteUrl(QUrl(ref, QUrl::TolerantMode));
@@ -514,7 +515,7 @@ Document* WebServiceBrunot::newFileDocument(const QVariantMap& item, const QStri
     auto* document
         = new Document(parentFor(parentId), id, item.value(QStringLiteral("Name")).toString());
     if (m_documentModel)
-        m_documentModel->getRepository()->addObject(document);
+        model::addOwnObject(*m_documentModel->getRepository(), document);
     document->setRemoteUrl(
         QUrl(reference(QStringLiteral("0"), id, metadataOf(item, "uri")), QUrl::TolerantMode));
     const QString version = item.value(QStringLiteral("UIVersionLabel")).toString();

@@ -3,6 +3,7 @@
 #include "documentmodel.h"
 
 #include <model/contentgate.h>
+#include <model/fileobjectids.h>
 #include <model/globalproject.h>
 #include <model/project.h>
 #include <model/propertytype.h>
@@ -246,7 +247,7 @@ void WebService::regroup(const QList<Document*>& documents)
         if (!group) {
             group = new Container(this, basic::createId(), name + QStringLiteral(" : ") + value);
             if (m_documentModel)
-                m_documentModel->getRepository()->addObject(group);
+                model::addOwnObject(*m_documentModel->getRepository(), group);
             groups.insert(value, group);
         }
         group->addChild(document, true);
@@ -340,7 +341,7 @@ Document* WebServiceTorFanekPMI::findOrCreateDocument(const QVariantMap& record)
     auto* document = new Document(nullptr, basic::createId(), name);
     document->setRemoteUrl(linkInput);
     if (m_documentModel)
-        m_documentModel->getRepository()->addObject(document);
+        model::addOwnObject(*m_documentModel->getRepository(), document);
     updateDocumentProperties(document, record);
     return document;
 }

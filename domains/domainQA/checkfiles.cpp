@@ -215,7 +215,7 @@ void readContainer(QXmlStreamReader& reader, ObjectCheckProject* project, Object
     readSourceId(reader, folder, mapping);
     folder->setCheckState(readCheckState(reader));
     folder->setComment(model::attributeText(reader, commentAttribute));
-    model->getRepository()->addObject(folder);
+    model::addFileObject(*model->getRepository(), folder);
     readChildren(reader, containerElement, project, model, folder, mapping);
 }
 
@@ -238,7 +238,7 @@ void readCheckRun(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectC
     run->setCreateIgnored(readBool(reader, QStringLiteral("createIgnored")));
     run->setCreatePassed(readBool(reader, QStringLiteral("createPassed")));
     run->setCreateUndefined(readBool(reader, QStringLiteral("createUndefined")));
-    model->getRepository()->addObject(run);
+    model::addFileObject(*model->getRepository(), run);
     readChildren(reader, runElement, project, model, run, mapping);
 }
 
@@ -288,7 +288,7 @@ void readCheckResult(QXmlStreamReader& reader, ObjectCheckModel* model, model::I
         message.text = text;
         result->getMessages().append(message);
     }
-    model->getRepository()->addObject(result);
+    model::addFileObject(*model->getRepository(), result);
     while (!reader.atEnd()) {
         reader.readNext();
         if (isEndOf(reader, resultElement))

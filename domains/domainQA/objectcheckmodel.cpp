@@ -6,6 +6,7 @@
 #include "resultstatus.h"
 
 #include <model/domainmask.h>
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -18,7 +19,7 @@ ObjectCheckModel::ObjectCheckModel(QObject* parent)
     : QObject(parent)
     , m_root(new Container(nullptr, basic::createId(), tr("newObjectCheckModel")))
 {
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     registerDefaultPropertyTypes();
 }
 
@@ -28,7 +29,7 @@ ObjectCheckModel::ObjectCheckModel(
     , model::IModel(id)
     , m_root(new Container(nullptr, rootId, name))
 {
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     registerDefaultPropertyTypes();
 }
 
@@ -210,7 +211,7 @@ void ObjectCheckModel::clear()
     m_computed.clear();
     m_root->deleteChildren();
     model::IModel::clear();
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     emit modelCleared();
 }
 

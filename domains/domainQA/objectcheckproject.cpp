@@ -8,6 +8,7 @@
 #include <domainGeometry3D/geometrybaseelement.h>
 #include <domainGeometry3D/geometryproject.h>
 
+#include <model/fileobjectids.h>
 #include <model/globalproject.h>
 #include <model/objectlinks.h>
 
@@ -73,7 +74,7 @@ model::IContainerObject* ObjectCheckProject::createContainer(
         return nullptr;
     auto* container = new Container(parentContainer, id, name);
     if (model::IModel* model = getModelOfObject(parentElement)) {
-        model->getRepository()->addObject(container);
+        model::addOwnObject(*model->getRepository(), container);
         model->getMetaData().addModification();
     }
     m_hierarchy->sendLayoutChanged();

@@ -3,6 +3,7 @@
 #include "builtintypes.h"
 #include "processcomponents.h"
 
+#include <model/fileobjectids.h>
 #include <model/propertytype.h>
 
 #include <basic/identifiers.h>
@@ -96,7 +97,7 @@ ProcessComponentModel::ProcessComponentModel(
     , m_root(new ProcessComponent(nullptr, rootId, name))
 {
     m_root->setOrderFlag(true);
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     registerDefaultPropertyTypes();
 }
 
@@ -105,7 +106,7 @@ ProcessComponentModel::ProcessComponentModel(const QString& id)
     , m_root(newRoot(id))
 {
     m_root->setOrderFlag(true);
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     registerDefaultPropertyTypes();
 }
 
@@ -138,7 +139,7 @@ void ProcessComponentModel::registerDefaultPropertyTypes()
 void ProcessComponentModel::clear()
 {
     model::IModel::clear();
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
 }
 
 model::IContainer* ProcessComponentModel::getRootContainer() const

@@ -7,6 +7,7 @@
 
 #include <domainGeometry3D/geometryproject.h>
 
+#include <model/fileobjectids.h>
 #include <model/linkrulemodel.h>
 #include <model/model.h>
 #include <model/objecthierarchy.h>
@@ -170,7 +171,7 @@ Container* ProcessComponentProject::createContainer(
 void ProcessComponentProject::addElement(model::IContainer* parent, model::Element* element)
 {
     if (model::IModel* model = getModelOfObject(dynamic_cast<model::Element*>(parent))) {
-        model->getRepository()->addObject(element);
+        model::addOwnObject(*model->getRepository(), element);
         model->getMetaData().addModification();
     }
     m_hierarchy->sendLayoutChanged();

@@ -5,6 +5,7 @@
 #include "processcomponentrelation.h"
 #include "processcomponents.h"
 
+#include <model/fileobjectids.h>
 #include <model/propertysections.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
@@ -125,7 +126,7 @@ void readChildren(QXmlStreamReader& reader, ProcessComponentModel* model,
             reader.skipCurrentElement();
             continue;
         }
-        model->getRepository()->addObject(element);
+        model::addFileObject(*model->getRepository(), element);
         open.open(element);
     }
 }

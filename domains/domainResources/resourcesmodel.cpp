@@ -4,6 +4,7 @@
 #include "resourceitems.h"
 #include "resourcesproject.h"
 
+#include <model/fileobjectids.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 
@@ -82,7 +83,7 @@ ResourcesModel::ResourcesModel()
     : m_root(new ResourceType(
         nullptr, getID() + QStringLiteral("-oh"), QStringLiteral("newResourcesModel")))
 {
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     registerDefaultPropertyTypes();
 }
 
@@ -90,7 +91,7 @@ ResourcesModel::ResourcesModel(const QString& modelId, const QString& name, cons
     : model::IModel(modelId)
     , m_root(new ResourceType(nullptr, rootId, name))
 {
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     registerDefaultPropertyTypes();
 }
 
@@ -124,7 +125,7 @@ void ResourcesModel::clear()
 {
     m_root->deleteChildren();
     model::IModel::clear();
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
 }
 
 model::IContainer* ResourcesModel::getRootContainer() const

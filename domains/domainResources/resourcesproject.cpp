@@ -7,6 +7,7 @@
 
 #include <domainGeometry3D/geometryproject.h>
 
+#include <model/fileobjectids.h>
 #include <model/linkrulemodel.h>
 #include <model/objecthierarchy.h>
 #include <model/propertytype.h>
@@ -139,7 +140,7 @@ ResourceInstance* ResourcesProject::createResourceInstance(
 void ResourcesProject::addItem(ResourceType* parent, model::Element* item)
 {
     if (model::IModel* model = getModelOfObject(parent)) {
-        model->getRepository()->addObject(item);
+        model::addOwnObject(*model->getRepository(), item);
         model->getMetaData().setModified();
     }
     m_hierarchy->sendLayoutChanged();

@@ -5,6 +5,7 @@
 
 #include <basic/openelements.h>
 #include <basic/serializable.h>
+#include <model/fileobjectids.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
@@ -140,7 +141,7 @@ ResourceType* openSection(QXmlStreamReader& reader, ResourcesModel* model, Resou
     } else {
         target = new ResourceType(
             parent, model::takeObjectId(mapping, writtenId, model->getRepository()), name);
-        model->getRepository()->addObject(target);
+        model::addFileObject(*model->getRepository(), target);
     }
     readTexts(reader, target);
     return target;
@@ -171,7 +172,7 @@ void readResourcesXml(QXmlStreamReader& reader, ResourcesModel* model, ResourceT
         attributeText(reader, nameAttribute));
     readTexts(reader, instance);
     readLocation(reader, instance->location());
-    model->getRepository()->addObject(instance);
+    model::addFileObject(*model->getRepository(), instance);
     reader.skipCurrentElement();
 }
 

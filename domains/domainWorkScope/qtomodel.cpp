@@ -2,6 +2,8 @@
 
 #include "container.h"
 
+#include <model/fileobjectids.h>
+
 namespace domainQto {
 
 QtoModel::QtoModel(const QuilletCatalogIdentifier& identifier, int storageType)
@@ -11,7 +13,7 @@ QtoModel::QtoModel(const QuilletCatalogIdentifier& identifier, int storageType)
     , m_root(new Container(nullptr, getID() + QStringLiteral("-oh"), identifier.name, QString(),
           QString(), QString(), QString(), QString()))
 {
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
 }
 
 QtoModel::~QtoModel()
@@ -41,7 +43,7 @@ void QtoModel::clear()
 {
     m_root->deleteChildren();
     model::IModel::clear();
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
 }
 
 model::IContainer* QtoModel::getRootContainer() const

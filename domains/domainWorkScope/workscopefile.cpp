@@ -156,7 +156,7 @@ void readBoQElements(
                     *model->getRepository(), model::mappedAttribute(reader, idAttribute, mapping)),
                 attributeText(reader, nameAttribute), readKind(reader));
             readItemData(reader, item, mapping);
-            model->getRepository()->addObject(item);
+            model::addFileObject(*model->getRepository(), item);
             open.open(item);
         } else if (isElementEnd(reader)) {
             if (open.count() > 1)

@@ -5,6 +5,7 @@
 
 #include <basic/identifiers.h>
 #include <model/element.h>
+#include <model/fileobjectids.h>
 
 #include <QStringList>
 
@@ -21,7 +22,7 @@ WorkScopeModel::WorkScopeModel(
     , model::IModel(modelId)
     , m_root(new WorkScopeItem(nullptr, rootId, rootName, WorkScopeItem::BoQ))
 {
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
 }
 
 WorkScopeModel::~WorkScopeModel()
@@ -45,7 +46,7 @@ void WorkScopeModel::clear()
 {
     model::IModel::clear();
     m_root->deleteChildren();
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
 }
 
 model::IContainer* WorkScopeModel::getRootContainer() const
@@ -62,7 +63,7 @@ model::IContainer* WorkScopeModel::setRootContainer(model::IContainer* root)
     getRepository()->removeObject(m_root);
     model::detachAndDelete(m_root);
     m_root = newRoot;
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     return m_root;
 }
 

@@ -5,6 +5,7 @@
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
+#include <model/fileobjectids.h>
 
 namespace domainWorkScope {
 
@@ -43,7 +44,7 @@ model::IContainerObject* WorkScopeProject::createContainer(
     if (!model)
         return nullptr;
     auto* item = new WorkScopeItem(parentItem, basic::createGuid(), name, WorkScopeItem::Category);
-    model->getRepository()->addObject(item);
+    model::addOwnObject(*model->getRepository(), item);
     return item;
 }
 

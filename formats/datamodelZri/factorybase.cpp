@@ -265,9 +265,8 @@ domainGeometry3D::GeometricProxy* FactoryBase::createProxy(
 {
     if (!model)
         initModel();
-    // A proxy read under a taken identifier is numbered.
-    auto* proxy
-        = new domainGeometry3D::GeometricProxy(parentOrRoot(parent), freeObjectId(id), name);
+    // A proxy read under a taken identifier is numbered where it enters the repository.
+    auto* proxy = new domainGeometry3D::GeometricProxy(parentOrRoot(parent), id, name);
     proxy->setReferencedId(referencedId);
     m_proxyReferences.append(qMakePair(proxy, referencedId));
     registerObject(proxy);

@@ -51,10 +51,17 @@ QString uniqueObjectId(const QString& fromFile, const FileObjectIds::Taken& take
 
 void addFileObject(Repository& repository, Element* object, const Element* replaced)
 {
+    if (!object)
+        return;
     const Element* holder = repository.getObject(object->getID());
     if (holder && holder != object && holder != replaced)
         TakenIdRenamer().rename(object, uniqueObjectId(repository, object->getID()));
     repository.addObject(object);
+}
+
+void addOwnObject(Repository& repository, Element* object, const Element* replaced)
+{
+    addFileObject(repository, object, replaced);
 }
 
 } // namespace model

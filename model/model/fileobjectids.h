@@ -45,8 +45,16 @@ QString uniqueObjectId(const QString& fromFile, const FileObjectIds::Taken& take
 // it, so that it never takes the other's place, whatever identifier the reader gave it. An
 // object registered under its identifier already stays as it is, and one that the reader read
 // again in place of `replaced` takes its place while `replaced` is the object registered there.
-// Readers have no other way into a repository: the libraries of the file formats do not reach
-// Repository::addObject (their build checks what they link).
 void addFileObject(Repository& repository, Element* object, const Element* replaced = nullptr);
+
+// The entry of an object under an identifier the program gave it: a fresh one, its model's for
+// a model's root, or that of the object it stands in for (`replaced`, as above). Such an
+// identifier is held by no other object; should one hold it all the same, the object is
+// numbered as addFileObject numbers it rather than put in the other's place.
+//
+// These two are the only ways into a repository from outside this library: the build of every
+// other library and module checks that it does not reach Repository::addObject
+// (cmake/CheckReaderAdditions.cmake).
+void addOwnObject(Repository& repository, Element* object, const Element* replaced = nullptr);
 
 } // namespace model

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <model/element.h>
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
 #include <model/propertyprovider.h>
 #include <model/repository.h>
@@ -137,7 +138,7 @@ template <class T> T* replaceModelRoot(IModel& model, T* root, IContainer* candi
     if (IContainer* parent = replacement->getParent())
         parent->removeChild(replacement);
     deleteModelTree(model, root);
-    model.getRepository()->addObject(replacement);
+    addOwnObject(*model.getRepository(), replacement);
     return replacement;
 }
 

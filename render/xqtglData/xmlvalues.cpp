@@ -84,12 +84,14 @@ QString readXmlContent(QXmlStreamReader* reader)
     return basic::readXmlElementText(*reader);
 }
 
-// Calls the handler it is handed; the only handlers nesting through it, the viewpoint file's, hold
-// a level.
-// NOLINTNEXTLINE(misc-no-recursion)
+// A handler may read its element with this function again: each read holds a level of the
+// reader's nesting, so that no handler can follow a file's nesting past the limit.
 bool readXmlUntilEnd(QXmlStreamReader* reader, const QString& name,
     const std::function<void(const QStringRef& child)>& onStart)
 {
+    const basic::XmlNestingLevel level(*reader);
+    if (!level.withinLimit())
+        return false;
     while (!(reader->isEndElement() && reader->qualifiedName() == name)) {
         // atEnd() also holds after an error, so a broken document ends the loop.
         if (reader->atEnd()) {

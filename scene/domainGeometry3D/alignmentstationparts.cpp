@@ -8,6 +8,7 @@
 #include <basic/textutils.h>
 #include <basic/unitcatalog.h>
 
+#include <model/fileobjectids.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
 
@@ -39,7 +40,7 @@ public:
                 .arg(basic::stationToString(station, stationDecimals)));
         part->setPoint(point);
         part->setMaterial(m_alignment.getMaterial());
-        m_repository.addObject(part);
+        model::addOwnObject(m_repository, part);
         setNumber(*part, QStringLiteral("Alignment:Station"), station);
         setText(*part, QStringLiteral("Alignment:Type"), QStringLiteral("Station"));
     }
@@ -52,7 +53,7 @@ public:
         part->setMaterial(m_alignment.getMaterial());
         part->setSegments(m_alignment.getVersion(), m_alignment.getAlignmentType(),
             {recordOf(number, segment)}, station, segment.length);
-        m_repository.addObject(part);
+        model::addOwnObject(m_repository, part);
         setNumber(*part, QStringLiteral("Alignment:StationStart"), station);
         setNumber(*part, QStringLiteral("Alignment:StationEnd"), station + segment.length);
         setNumber(*part, QStringLiteral("Alignment:Length"), segment.length);

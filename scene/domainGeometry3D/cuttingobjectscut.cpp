@@ -8,6 +8,7 @@
 #include "geometryproject.h"
 #include "surface.h"
 
+#include <model/fileobjectids.h>
 #include <model/globalproject.h>
 
 namespace domainGeometry3D {
@@ -162,7 +163,7 @@ bool CuttingObjectsModel::cutElement(GeometryBaseElement* element)
             part->setName(prefix + tr("Part %1").arg(j + 1));
             prepareEdges(*part);
             surface->addChild(part, true);
-            model->getRepository()->addObject(part);
+            model::addOwnObject(*model->getRepository(), part);
         }
         model->getMetaData().addModification();
     }

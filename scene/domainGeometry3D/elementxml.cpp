@@ -16,6 +16,7 @@
 #include <basic/textutils.h>
 #include <geometry/pointlist.h>
 #include <geometry/sitelimits.h>
+#include <model/fileobjectids.h>
 #include <model/globalproject.h>
 #include <model/project.h>
 
@@ -292,26 +293,26 @@ GeometryBaseElement* Model::importObjectsXml(
                 element = createObjectPointFromXml(parent, id, reader);
             if (element) {
                 element->setMaterial(material);
-                getRepository()->addObject(element);
+                model::addFileObject(*getRepository(), element);
                 created = element;
             }
         } else if (kind == genericObjectName) {
             knownElementMet = true;
             created = new GenericElement(parent, id, text(reader, "name"));
-            getRepository()->addObject(created);
+            model::addFileObject(*getRepository(), created);
             // The element is read to its end: broken XML inside it must not leave it behind.
             reader.skipCurrentElement();
         } else if (kind == containerName) {
             knownElementMet = true;
             auto* container = new GeometricContainer(parent, id, text(reader, "name"));
             container->setComposite(basic::toBool(text(reader, "composite")));
-            getRepository()->addObject(container);
+            model::addFileObject(*getRepository(), container);
             created = container;
             reader.skipCurrentElement();
         } else if (kind == objectProxyName) {
             knownElementMet = true;
             auto* proxy = new GeometricProxy(parent, id, text(reader, "name"));
-            getRepository()->addObject(proxy);
+            model::addFileObject(*getRepository(), proxy);
             created = proxy;
             const QString referencedId = text(reader, "objID");
             model::IModel* owner = nullptr;

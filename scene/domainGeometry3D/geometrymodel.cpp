@@ -104,14 +104,14 @@ void removeEmptyBelow(GeometricContainer* container, QSet<GeometricContainer*>& 
 Model::Model()
     : m_root(new ModelRootContainer(nullptr, getID() + QStringLiteral("-oh"), rootName))
 {
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
 }
 
 Model::Model(const QString& id)
     : model::IModel(id)
     , m_root(new ModelRootContainer(nullptr, getID() + QStringLiteral("-oh"), rootName))
 {
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
 }
 
 Model::~Model()
@@ -177,7 +177,7 @@ void Model::clear()
     m_materials.clear();
     m_transformations.clear();
     deleteTree();
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
 }
 
 model::IContainer* Model::getRootContainer() const
@@ -226,7 +226,7 @@ model::IContainer* Model::setRootContainer(model::IContainer* root)
     getRepository()->removeObject(m_root);
     model::detachAndDelete(m_root);
     m_root = newRoot;
-    getRepository()->addObject(m_root);
+    model::addOwnObject(*getRepository(), m_root);
     return m_root;
 }
 
@@ -335,7 +335,7 @@ void Model::mergeModel(Model& other, const geometry3D::STR& transformation)
             renamed.insert(object->getID(), id);
             renamer.rename(object, id);
         }
-        getRepository()->addObject(object);
+        model::addFileObject(*getRepository(), object);
     }
     QHash<QString, QVector<model::IProperty*>> values;
     source->getAllProperties(values);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -445,41 +446,49 @@ void SelectionSetFiles::collectSelectionSetFiles(
     result = listing.result;
 }
 
-// Follows the files a file refers to, each listed once: as deep as the folder has files.
-// NOLINTNEXTLINE(misc-no-recursion)
-void SelectionSetFiles::listFiles(Listing& listing, const QString& fileName)
+// Follows the files a file refers to, depth first in the order they are named, each listed
+// once. A work list rather than a call per file: the chain of files a received project brings
+// may be as long as its folder is full.
+void SelectionSetFiles::listFiles(Listing& listing, const QString& first)
 {
-    const QFileInfo info(listing.folder + QLatin1Char('/') + fileName);
-    // A file that refers to itself, directly or not, is listed once.
-    if (listing.files.contains(info))
-        return;
-    listing.files.append(info);
-    QFile file(info.filePath());
-    if (listing.folder.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        if (!listing.result.failed())
-            listing.result
-                = basic::ErrorCode(-1, trProject("Could not open file [%1]").arg(fileName));
-        listing.incomplete = listing.incomplete || file.exists();
-        return;
-    }
-    QStringList referred;
-    QXmlStreamReader reader(&file);
-    scanContainers(reader, [&referred](const QString& id, const QXmlStreamAttributes& attributes) {
-        const QString fn = attributes.value(QLatin1String("fn")).toString();
-        if (!fn.isEmpty())
-            referred.append(fileNameFor(id, fn));
-        return true;
-    });
-    if (reader.hasError()) {
-        if (!listing.result.failed()) {
-            listing.result = basic::ErrorCode(
-                -2, trProject("Selection Set read from [%1] with errors.").arg(fileName));
+    QSet<QString> listed;
+    QStringList open {first};
+    while (!open.isEmpty()) {
+        const QString fileName = open.takeLast();
+        const QFileInfo info(listing.folder + QLatin1Char('/') + fileName);
+        // A file that refers to itself, directly or not, is listed once.
+        if (listed.contains(info.absoluteFilePath()))
+            continue;
+        listed.insert(info.absoluteFilePath());
+        listing.files.append(info);
+        QFile file(info.filePath());
+        if (listing.folder.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            if (!listing.result.failed())
+                listing.result
+                    = basic::ErrorCode(-1, trProject("Could not open file [%1]").arg(fileName));
+            listing.incomplete = listing.incomplete || file.exists();
+            continue;
         }
-        listing.incomplete = true;
+        QStringList referred;
+        QXmlStreamReader reader(&file);
+        scanContainers(
+            reader, [&referred](const QString& id, const QXmlStreamAttributes& attributes) {
+                const QString fn = attributes.value(QLatin1String("fn")).toString();
+                if (!fn.isEmpty())
+                    referred.append(fileNameFor(id, fn));
+                return true;
+            });
+        if (reader.hasError()) {
+            if (!listing.result.failed()) {
+                listing.result = basic::ErrorCode(
+                    -2, trProject("Selection Set read from [%1] with errors.").arg(fileName));
+            }
+            listing.incomplete = true;
+        }
+        // The first named is taken next.
+        for (auto it = referred.crbegin(); it != referred.crend(); ++it)
+            open.append(*it);
     }
-    file.close();
-    for (const QString& name : qAsConst(referred))
-        listFiles(listing, name);
 }
 
 basic::ErrorCode SelectionSetFiles::removeOrphanSelectionSetFiles()

@@ -11,6 +11,7 @@
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
+#include <model/fileobjectids.h>
 #include <model/globalproject.h>
 #include <model/property.h>
 
@@ -114,7 +115,7 @@ SelectionSetTree::~SelectionSetTree()
 void SelectionSetTree::adopt(SelectionSetsContainer* set)
 {
     set->childrenChanged();
-    m_project.getRepository()->addObject(set);
+    model::addOwnObject(*m_project.getRepository(), set);
 }
 
 SelectionSetsContainer* SelectionSetTree::createSelectionSet(
@@ -280,7 +281,7 @@ void SelectionSetTree::registerSetsBelow(model::IContainer* container)
     model::Repository* repository = m_project.getRepository();
     for (SelectionSetsContainer* set : setsBelow(container)) {
         if (!repository->getObject(set->getID()))
-            repository->addObject(set);
+            model::addOwnObject(*repository, set);
     }
 }
 

@@ -23,11 +23,10 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
-#include <QMap>
+#include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -39,136 +38,6 @@ namespace {
 // Reads a file's text into a fresh model of one form and hands the model to the check.
 using ReadForm
     = std::function<void(const QByteArray& text, const std::function<void(model::IModel&)>& check)>;
-
-// The libraries whose sources add objects to repositories, but for the file formats' ones,
-// which reach a repository only through model::addFileObject: their build fails when one of
-// them calls Repository::addObject (cmake/CheckReaderAdditions.cmake).
-const QStringList& libraryFolders()
-{
-    static const QStringList folders {
-        "model", "scene", "bim", "core", "database", "domains", "server", "app"};
-    return folders;
-}
-
-// The calls of the functions that add objects for their callers: the documents' and the clash
-// results' registerElement, the geometry factories' registerObject, a model merged into another
-// and a model root entered again. Their definitions and declarations are no calls; a function
-// of one of these names that adds nothing is listed with that reason.
-int wrapperCalls(const QString& text)
-{
-    const QString names
-        = QStringLiteral(R"((?:registerElement|registerObject|mergeModel|replaceModelRoot)\()");
-    static const QRegularExpression call(QStringLiteral(R"(\b)") + names);
-    static const QRegularExpression definition(
-        QStringLiteral(R"(\b(?:void|T\*)\s+(?:\w+::)?)") + names);
-    int calls = 0;
-    for (auto it = call.globalMatch(text); it.hasNext(); it.next())
-        ++calls;
-    for (auto it = definition.globalMatch(text); it.hasNext(); it.next())
-        --calls;
-    return calls;
-}
-
-// The helper's names: a source that adds objects under identifiers from a file asks one of them
-// (the geometry factories' freeObjectId asks model::uniqueObjectId).
-const QRegularExpression& helperCall()
-{
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(\b(?:uniqueObjectId|FileObjectIds|takeObjectId|uniqueTaskId|freeObjectId|addFileObject)\b)"));
-    return pattern;
-}
-
-// The readers that take the identifiers of the objects they add from a file through the helper,
-// by the source and the number of its additions.
-const QMap<QString, int>& routedSources()
-{
-    static const QMap<QString, int> sources {
-        {"bim/domainBim/factoryrdbms.cpp", 2},
-        {"bim/persistence/persistenceactivities.cpp", 1},
-        {"bim/persistence/persistenceqto.cpp", 2},
-        {"domains/domainActivities/activityproject.cpp", 1},
-        {"domains/domainBuildingStructure/buildingstructurexml.cpp", 1},
-        {"domains/domainBuildingStructure/typesfile.cpp", 1},
-        {"domains/domainClashDetection/clashdetectionfiles.cpp", 4},
-        // Every object of the documents project enters its repository through model::addFileObject.
-        {"domains/domainDocuments/documentproject.cpp", 4},
-        {"domains/domainDocuments/documentsxml.cpp", 2},
-        {"domains/domainQA/checkfiles.cpp", 3},
-        {"domains/domainResources/processcomponentsxml.cpp", 1},
-        {"domains/domainResources/resourcesxml.cpp", 2},
-        {"domains/domainWorkScope/workscopefile.cpp", 1},
-        {"scene/domainGeometry3D/geometrymodel.cpp", 5},
-    };
-    return sources;
-}
-
-// The sources that add objects without the helper, each for the reason given, by the source and
-// the number of its additions.
-const QMap<QString, int>& otherSources()
-{
-    static const QMap<QString, int> sources {
-        // Model roots, entered again after a clear or a change of root, and the repository's own
-        // addition with the helper that enters a model's root again.
-        {"model/model/model.h", 1},
-        // The entry of the objects a reader made, which numbers a taken identifier first.
-        {"model/model/fileobjectids.cpp", 1},
-        {"model/model/repository.cpp", 1},
-        {"model/model/repository.h", 1},
-        {"domains/domainActivities/taskmodel.cpp", 3},
-        {"domains/domainBuildingStructure/buildingstructuremodel.cpp", 3},
-        {"domains/domainBuildingStructure/typemodel.cpp", 3},
-        {"domains/domainClashDetection/clashdetectionmodel.cpp", 3},
-        {"domains/domainDocuments/documentmodel.cpp", 4},
-        {"domains/domainQA/objectcheckmodel.cpp", 4},
-        {"domains/domainResources/processcomponentmodel.cpp", 4},
-        {"domains/domainResources/resourcesmodel.cpp", 4},
-        {"domains/domainWorkScope/qtomodel.cpp", 3},
-        {"domains/domainWorkScope/workscopemodel.cpp", 3},
-        // Objects the program makes under identifiers of its own (fresh, or derived from the
-        // model's), or enters again after moving them or changing their kind: the editing
-        // operations, scripts, calculations, merges and sets.
-        {"bim/domainBim/automationapi.cpp", 1},
-        {"bim/domainBim/automationapigeometry.cpp", 4},
-        {"bim/domainBim/automationapimodels.cpp", 1},
-        {"bim/domainBim/clashresultgeometry.cpp", 2},
-        {"bim/domainBim/domaingeometry.cpp", 1},
-        {"bim/domainBim/domaingeometrycreation.cpp", 2},
-        {"bim/domainBim/objectmerger.cpp", 2},
-        {"core/customerdata/dataproviderfaneksequence.cpp", 1},
-        {"core/customerdata/dataproviderfanekv5.cpp", 2},
-        {"core/navigator/navigatorpins.cpp", 1},
-        {"core/navigator/projectstructureediting.cpp", 2},
-        {"core/navigator/projectstructurewidget.cpp", 1},
-        {"domains/domainBuildingStructure/buildingstructureproject.cpp", 1},
-        {"domains/domainBuildingStructure/typeproject.cpp", 1},
-        {"domains/domainClashDetection/clashcalculation.cpp", 2},
-        {"domains/domainClashDetection/clashdetectionproject.cpp", 2},
-        {"domains/domainClashDetection/clashdetectionrun.cpp", 2},
-        {"domains/domainDocuments/sharepoint.cpp", 2},
-        {"domains/domainDocuments/webservice.cpp", 2},
-        {"domains/domainQA/objectcheckproject.cpp", 1},
-        {"domains/domainResources/processcomponentproject.cpp", 1},
-        {"domains/domainResources/resourcesproject.cpp", 1},
-        {"domains/domainWorkScope/workscopeproject.cpp", 1},
-        {"scene/domainGeometry3D/alignmentstationparts.cpp", 2},
-        {"scene/domainGeometry3D/cuttingobjectscut.cpp", 1},
-        {"scene/domainGeometry3D/selectionsettree.cpp", 2},
-        // The documents view adds the services the user sets up under fresh identifiers.
-        {"domains/domainDocuments/documentswidget.cpp", 2},
-        // Synchronisation with a running scheduler: the task the peer names is looked up first
-        // and updated; a new one is added only under an identifier the model does not hold.
-        {"domains/domainActivities/activitysyncmpp.cpp", 1},
-        {"domains/domainActivities/activitysyncpp.cpp", 1},
-        // A cutting line's own set of objects, no repository.
-        {"scene/domainGeometry3D/cuttingline.h", 1},
-        {"scene/domainGeometry3D/cuttingobjectsfile.cpp", 1},
-        // Native geometry readers: an element read again under its identifier replaces the
-        // earlier one on purpose (composites and openings number their own parts and are read
-        // again when their parts arrive).
-        {"scene/domainGeometry3D/elementxml.cpp", 4},
-    };
-    return sources;
-}
 
 // Leaves the reader on the first start tag of the name.
 void moveTo(QXmlStreamReader& reader, const QString& name)
@@ -349,17 +218,29 @@ private slots:
         QCOMPARE(kept, QStringLiteral("a a:2"));
     }
 
-    // The build's check of the file formats' libraries refuses a library that calls
-    // Repository::addObject (the documents library does) and lets a reader's pass: a changed
-    // signature of the addition would otherwise let every library pass unseen.
-    void readerLibrariesReachNoRawAddition_data()
+    // The build checks every library and module of the program after linking it: one that
+    // calls Repository::addObject fails, under whatever helper it calls it. The check is tried
+    // on a module that does, and on every library and module this build made, the modules
+    // loaded at their first use among them: a changed signature of the addition, or a library
+    // made without the check, would otherwise pass unseen.
+    void everyLibraryReachesNoRawAddition_data()
     {
         QTest::addColumn<QString>("library");
         QTest::addColumn<int>("status");
-        QTest::newRow("documents") << QStringLiteral(VELMAR_RAW_ADDER) << 1;
-        QTest::newRow("CityGML reader") << QStringLiteral(VELMAR_FILE_READER) << 0;
+        QTest::newRow("module adding by itself") << QStringLiteral(VELMAR_RAW_ADDER) << 1;
+        const QFileInfoList built = QDir(QStringLiteral(VELMAR_LIBRARY_DIR))
+                                        .entryInfoList({QStringLiteral("*.so")}, QDir::Files);
+        QStringList names;
+        for (const QFileInfo& library : built) {
+            names << library.fileName();
+            QTest::newRow(qPrintable(library.fileName())) << library.filePath() << 0;
+        }
+        for (const char* module :
+            {"libfbxImport.so", "liblaserScanE57.so", "libreferenceSystems.so", "libifcExport.so",
+                "libifcImport.so", "libdomainDocuments.so", "libpersistence.so"})
+            QVERIFY2(names.contains(QLatin1String(module)), module);
     }
-    void readerLibrariesReachNoRawAddition()
+    void everyLibraryReachesNoRawAddition()
     {
         QFETCH(QString, library);
         QFETCH(int, status);
@@ -369,42 +250,7 @@ private slots:
                 QStringLiteral("-P"),
                 QStringLiteral(VELMAR_SOURCE_DIR "/cmake/CheckReaderAdditions.cmake")});
         QVERIFY(check.waitForFinished(60000));
-        QCOMPARE(check.exitCode(), status);
-    }
-
-    // Every source outside the file formats' libraries that adds objects to a repository is one
-    // of the lists above, with as many additions; a routed one names the helper. A new reader
-    // there, or a new addition in one, fails here until it is routed or listed with its reason.
-    void everyAdditionIsListed()
-    {
-        QMap<QString, int> found;
-        for (const QString& folder : libraryFolders()) {
-            QDirIterator sources(QStringLiteral(VELMAR_SOURCE_DIR "/") + folder,
-                {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                QDirIterator::Subdirectories);
-            while (sources.hasNext()) {
-                const QString file = sources.next();
-                QFile source(file);
-                QVERIFY(source.open(QIODevice::ReadOnly));
-                const QString text = QString::fromUtf8(source.readAll());
-                const int additions = text.count(QStringLiteral("addObject(")) + wrapperCalls(text);
-                if (additions == 0)
-                    continue;
-                const QString relative = file.mid(int(sizeof(VELMAR_SOURCE_DIR)));
-                found.insert(relative, additions);
-                if (routedSources().contains(relative))
-                    QVERIFY2(text.contains(helperCall()), qPrintable(relative));
-            }
-        }
-        QMap<QString, int> listed = otherSources();
-        for (auto it = routedSources().cbegin(); it != routedSources().cend(); ++it)
-            listed.insert(it.key(), it.value());
-        QCOMPARE(listed.size(), routedSources().size() + otherSources().size());
-        for (auto it = found.cbegin(); it != found.cend(); ++it)
-            QVERIFY2(listed.value(it.key()) == it.value(),
-                qPrintable(QStringLiteral("%1: %2 additions").arg(it.key()).arg(it.value())));
-        for (auto it = listed.cbegin(); it != listed.cend(); ++it)
-            QVERIFY2(found.contains(it.key()), qPrintable(it.key() + QStringLiteral(": gone")));
+        QVERIFY2(check.exitCode() == status, check.readAllStandardError().constData());
     }
 };
 

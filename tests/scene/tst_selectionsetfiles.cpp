@@ -458,6 +458,39 @@ private slots:
         QCOMPARE(result.text, QStringLiteral("Could not open file [%1]").arg(hashName("gone")));
     }
 
+    // A received project may bring a chain of set files each naming the next, as long as its
+    // folder is full: all are listed, in order, without a call per file.
+    void aLongChainOfFilesIsListedWhole()
+    {
+        FileSite site;
+        QVERIFY(QDir().mkpath(site.folder()));
+        const int count = 20000;
+        // The first file under the set's own name, the others numbered, as their hashes repeat.
+        const auto nameOf = [](int i) {
+            const QString id = QStringLiteral("c%1").arg(i);
+            return i == 0 ? hashName(id)
+                          : QStringLiteral("%1-%2.set.xml").arg(basic::shortHash(id)).arg(i);
+        };
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            expected << nameOf(i);
+            const QString next = i + 1 < count
+                ? QStringLiteral("<container ID=\"c%1\" fn=\"%2\"/>").arg(i + 1).arg(nameOf(i + 1))
+                : QString();
+            writeFile(site.path(nameOf(i)),
+                QStringLiteral(
+                    "<selectionSets><container ID=\"c%1\">%2</container></selectionSets>")
+                    .arg(i)
+                    .arg(next)
+                    .toUtf8());
+        }
+        QList<QFileInfo> listed;
+        basic::ErrorCode result;
+        site.files.collectSelectionSetFiles(result, QStringLiteral("c0"), listed);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(fileNames(listed), expected);
+    }
+
     void damagedSetFilesChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("content");

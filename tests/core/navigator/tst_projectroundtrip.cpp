@@ -33,6 +33,8 @@
 #include <model/domainmask.h>
 #include <model/filtermodel.h>
 #include <model/metadata.h>
+#include <model/model.h>
+#include <model/project.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -46,10 +48,15 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <basic/fileutils.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QtTest>
+
+#include <typeinfo>
 
 namespace {
 
@@ -89,6 +96,27 @@ QStringList describeGeometry(velmarCore::NavigatorProject& navigator)
                              texts.join(QStringLiteral(", ")));
         }
     }
+    return lines;
+}
+
+// Every object of every domain project, the project's own and its models', by identifier with
+// its name and kind, sorted: what references between objects by identifier resolve to.
+QStringList describeObjects(velmarCore::NavigatorProject& navigator)
+{
+    QStringList lines;
+    const auto describe = [&lines](const QString& owner, const model::Repository& repository) {
+        for (const model::Element* object : repository.getObjects())
+            lines << QStringLiteral("%1 %2 '%3' %4")
+                         .arg(owner, object->getID(), object->getName(),
+                             QLatin1String(typeid(*object).name()));
+    };
+    for (model::IProject* project : navigator.getProjects(model::DomainAll)) {
+        const QString name = QLatin1String(project->metaObject()->className());
+        describe(name, *project->getRepository());
+        for (model::IModel* model : project->getModels())
+            describe(name + QLatin1Char('/') + model->getID(), *model->getRepository());
+    }
+    lines.sort();
     return lines;
 }
 
@@ -362,6 +390,40 @@ private slots:
         for (const QString& line :
             navigator.getSaveReport().filter(QStringLiteral("Writing Model [")))
             QVERIFY2(line.endsWith(QLatin1String("Up to date")), qPrintable(line));
+    }
+
+    // The sample project, saved in each storage format and opened again, holds every object
+    // of every domain under the identifier it had: none is numbered as a taken one would be.
+    void theSampleKeepsEveryIdentifier_data() { savedProjectReopensAlike_data(); }
+    void theSampleKeepsEveryIdentifier()
+    {
+        QFETCH(int, format);
+        RoundTripFixture project(format);
+        const QFileInfo sample(QStringLiteral(VELMAR_SAMPLE_PROJECT));
+        const QString folder = project.root.filePath(QStringLiteral("sample"));
+        QVERIFY(basic::copyDirectory(sample.absolutePath(), folder));
+        for (const QString& lock : QDir(folder).entryList({QStringLiteral("*.lck.xml")}))
+            QVERIFY(QFile::remove(folder + QLatin1Char('/') + lock));
+        const QString file = folder + QLatin1Char('/') + sample.fileName();
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        QVERIFY(navigator.closeProject(false));
+        const basic::ErrorCode opened = navigator.readProjectFile(file, model::OpenProjectOptions());
+        QVERIFY2(opened.code == 1,
+            qPrintable(opened.message() + project.prompts.askedTitles().join(QLatin1Char('\n'))));
+        const QStringList objects = describeObjects(navigator);
+        QVERIFY(objects.size() > 50);
+        // Every model is written anew, in the format of the row.
+        for (model::IProject* domain : navigator.getProjects(model::DomainAll)) {
+            for (model::IModel* model : domain->getModels())
+                model->getMetaData().setModified();
+        }
+
+        QVERIFY2(navigator.saveProjectWait(0, false, false, file),
+            qPrintable(navigator.getSaveReport().join(QLatin1Char('\n'))));
+        QCOMPARE(describeObjects(navigator), objects);
+        QVERIFY(navigator.closeProject(false));
+        QCOMPARE(navigator.readProjectFile(file, model::OpenProjectOptions()).code, 1);
+        QCOMPARE(describeObjects(navigator), objects);
     }
 
     void savedBillOfQuantitiesReopensOnce()

@@ -224,7 +224,8 @@ private slots:
         // "yes" makes a plain set, whose rules go nowhere.
         QVERIFY(!context.smartSet("11"));
         QVERIFY(context.geometryProject()->getSelectionSets().findSelectionSet("11"));
-        // The rules of a repeated identifier go to the set read last.
+        // A repeated identifier is numbered for the set read last, which takes no other's
+        // place: the rules of the identifier go to the set read first under it.
         QCOMPARE(describe(context.root()),
             QStringLiteral("Smart{} Plain{} Twin A{} newSmartSet{} Twin B{}"));
         const QList<model::IContainerObject*> sets = context.root()->getChildren();
@@ -232,8 +233,12 @@ private slots:
         auto* twinB = dynamic_cast<SmartSetContainer*>(sets.at(4));
         QVERIFY(twinA);
         QVERIFY(twinB);
-        QVERIFY(twinA->getRules().empty());
-        QCOMPARE(int(twinB->getRules().size()), 1);
+        QCOMPARE(twinA->getID(), QStringLiteral("12"));
+        QCOMPARE(twinB->getID(), QStringLiteral("12:2"));
+        QVERIFY(context.geometryProject()->getSelectionSets().findSelectionSet("12") == twinA);
+        QVERIFY(context.geometryProject()->getSelectionSets().findSelectionSet("12:2") == twinB);
+        QCOMPARE(int(twinA->getRules().size()), 1);
+        QVERIFY(twinB->getRules().empty());
         QVERIFY(!smart->getCreated().isNull());
         QVERIFY(twinA->getCreated().isNull());
     }
