@@ -405,11 +405,8 @@ ScheduleNetwork& ActivityProject::scheduleNetwork(Task* root, bool visibleOnly)
         return m_scheduleNetwork;
     }
     ScheduleNodes nodes;
-    // About the size of the last network.
-    const size_t lastSize = m_scheduleNetwork.tasks.size();
     m_scheduleNetwork.clear();
     std::vector<ScheduleEdge> edges;
-    edges.reserve(lastSize + size_t(m_taskRelation.linkCount()));
     collectScheduleEdges(root, visibleOnly, nodes, edges, m_scheduleNetwork.invalidLinks);
     m_scheduleNetwork.index(nodes.tasks, std::move(nodes.numbers), edges);
     m_scheduleNetwork.keep(
@@ -459,6 +456,8 @@ void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, Schedul
     nodes.numberTree(
         task, visibleOnly, [this](const Task* candidate) { return isVisible(candidate) > 0; });
     nodes.readLinks(m_taskRelation);
+    // An edge from every task of the tree to its parent and one for about every link.
+    edges.reserve(edges.size() + size_t(nodes.treeSize) + nodes.links.size());
     collectScheduleEdges(nodes.numbers.value(task), visibleOnly, nodes, edges, invalidLinks);
 }
 

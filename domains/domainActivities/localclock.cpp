@@ -83,8 +83,19 @@ const LocalClock::Day& LocalClock::day(qint64 julianDay)
         if (entry->known)
             return *entry;
     }
-    entry->midnight = midnightOf(julianDay);
-    const qint64 next = midnightOf(julianDay + 1);
+    // The midnights that the dates beside it hold are its own and the next one: dates read one
+    // after another ask the C library once each, not twice.
+    const auto known = [this](qint64 date) -> const Day* {
+        if (date < m_first || date - m_first >= qint64(m_days.size()))
+            return nullptr;
+        const Day& held = m_days[size_t(date - m_first)];
+        return held.known ? &held : nullptr;
+    };
+    const Day* before = known(julianDay - 1);
+    const Day* after = known(julianDay + 1);
+    entry->midnight
+        = before && before->steady ? before->midnight + MsPerDay : midnightOf(julianDay);
+    const qint64 next = after ? after->midnight : midnightOf(julianDay + 1);
     entry->steady = entry->midnight != Unset && next != Unset && next - entry->midnight == MsPerDay;
     entry->known = entry != &m_loose;
     return *entry;

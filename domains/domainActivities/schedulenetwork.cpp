@@ -22,6 +22,41 @@ namespace {
 // moved by; a longer one ("1e300 d") is refused.
 constexpr double maximumLagSeconds = 1e15;
 
+// The positions of the tasks in the order of their addresses. The addresses differ, so a sort
+// by the digits of their distance from the lowest, the lowest digit first, gives the one order
+// in as many passes over the tasks as the span of the addresses has digits.
+void sortByAddress(const std::vector<Task*>& tasks, std::vector<int>& byAddress)
+{
+    const size_t n = tasks.size();
+    std::vector<int> from(n);
+    std::vector<int> to(n);
+    std::vector<quintptr> keys(n);
+    quintptr lowest = std::numeric_limits<quintptr>::max();
+    quintptr highest = 0;
+    for (size_t k = 0; k < n; ++k) {
+        keys[k] = quintptr(tasks[k]);
+        lowest = std::min(lowest, keys[k]);
+        highest = std::max(highest, keys[k]);
+        from[k] = int(k);
+    }
+    constexpr int digitBits = 11;
+    constexpr quintptr digitMask = (quintptr(1) << digitBits) - 1;
+    const quintptr span = n == 0 ? 0 : highest - lowest;
+    std::vector<int> first(size_t(digitMask) + 2);
+    for (int shift = 0; shift < std::numeric_limits<quintptr>::digits && (span >> shift) != 0;
+         shift += digitBits) {
+        std::fill(first.begin(), first.end(), 0);
+        for (int k : from)
+            ++first[size_t(((keys[size_t(k)] - lowest) >> shift) & digitMask) + 1];
+        for (size_t d = 1; d < first.size(); ++d)
+            first[d] += first[d - 1];
+        for (int k : from)
+            to[size_t(first[size_t(((keys[size_t(k)] - lowest) >> shift) & digitMask)]++)] = k;
+        from.swap(to);
+    }
+    byAddress = std::move(from);
+}
+
 } // namespace
 
 size_t TaskNumbers::slotOf(const Task* task) const
@@ -374,16 +409,7 @@ void ScheduleNetwork::index(
                 parents[size_t(children[size_t(c)])] = int(k);
         }
     }
-    // Sorted with the addresses beside the positions: the comparisons read no other array.
-    std::vector<std::pair<const Task*, int>> addresses(tasks.size());
-    for (size_t k = 0; k < tasks.size(); ++k)
-        addresses[k] = {tasks[k], int(k)};
-    std::sort(addresses.begin(), addresses.end(), [](const auto& a, const auto& b) {
-        return std::less<const Task*>()(a.first, b.first);
-    });
-    byAddress.resize(tasks.size());
-    for (size_t k = 0; k < tasks.size(); ++k)
-        byAddress[k] = addresses[k].second;
+    sortByAddress(tasks, byAddress);
 }
 
 void ScheduleNetwork::clear()

@@ -1,5 +1,6 @@
 #include <domainActivities/calendar.h>
 #include <domainActivities/calendarmodels.h>
+#include <domainActivities/localclock.h>
 #include <domainActivities/task.h>
 #include <domainActivities/workingtimetable.h>
 
@@ -711,6 +712,60 @@ private slots:
                 qPrintable(where));
             QCOMPARE(clock.instantOf(time), instant);
         }
+        setZone("Europe/Berlin");
+    }
+
+    // The clock answers the instants of a date alike whether the dates beside it were read
+    // before, after or not at all: dates read one after another, backwards, and each by a clock
+    // of its own, across days of 23 and 25 hours, a skipped midnight, a midnight run twice, a
+    // skipped day and dates past 2037.
+    void theClockAnswersAlikeInAnyOrderOfDates_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<int>("days");
+        QTest::newRow("Berlin") << QByteArray("Europe/Berlin") << QDate(2026, 3, 20) << 220;
+        QTest::newRow("Sao Paulo") << QByteArray("America/Sao_Paulo") << QDate(2018, 10, 25) << 20;
+        QTest::newRow("Havana") << QByteArray("America/Havana") << QDate(2026, 3, 1) << 260;
+        QTest::newRow("Apia") << QByteArray("Pacific/Apia") << QDate(2011, 12, 25) << 10;
+        QTest::newRow("Berlin 2099") << QByteArray("Europe/Berlin") << QDate(2099, 3, 20) << 220;
+    }
+    void theClockAnswersAlikeInAnyOrderOfDates()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, first);
+        QFETCH(int, days);
+        // A clock that has read no date yet: taking another zone and this one again empties it.
+        const auto freshClock = [&zone]() -> domainActivities::LocalClock& {
+            setZone("UTC");
+            domainActivities::LocalClock::current();
+            setZone(zone);
+            return domainActivities::LocalClock::current();
+        };
+        const auto read = [](domainActivities::LocalClock& clock, qint64 day) {
+            QVector<qint64> values;
+            for (int ms : {0, 1, 3600000, 7200000, 43200000, 86399999}) {
+                const qint64 instant = clock.toInstant(day, ms);
+                qint64 localDay = 0;
+                int localMs = 0;
+                if (instant != domainActivities::LocalClock::Unset)
+                    clock.toLocal(instant, localDay, localMs);
+                values << instant << localDay << localMs;
+            }
+            return values;
+        };
+        const qint64 firstDay = first.toJulianDay();
+        QVector<QVector<qint64>> alone;
+        for (int d = 0; d < days; ++d)
+            alone << read(freshClock(), firstDay + d);
+        domainActivities::LocalClock& forward = freshClock();
+        for (int d = 0; d < days; ++d)
+            QVERIFY2(read(forward, firstDay + d) == alone.at(d),
+                qPrintable(first.addDays(d).toString(Qt::ISODate)));
+        domainActivities::LocalClock& backward = freshClock();
+        for (int d = days - 1; d >= 0; --d)
+            QVERIFY2(read(backward, firstDay + d) == alone.at(d),
+                qPrintable(first.addDays(d).toString(Qt::ISODate)));
         setZone("Europe/Berlin");
     }
 

@@ -17,7 +17,9 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -1012,6 +1014,49 @@ private slots:
         numbers.reserve(10);
         QCOMPARE(numbers.insert(&stranger, 3), 3);
         QCOMPARE(numbers.value(&stranger), 3);
+    }
+
+    // The network lists the positions of its tasks in the order of their addresses, each once,
+    // also for tasks spread over far more memory than one digit of the sort covers, for a single
+    // task and for none.
+    void theNetworkListsItsTasksInTheOrderOfMemory_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("gapBytes");
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("one") << 1 << 0;
+        QTest::newRow("close together") << 500 << 0;
+        QTest::newRow("far apart") << 60 << (1 << 22);
+    }
+    void theNetworkListsItsTasksInTheOrderOfMemory()
+    {
+        QFETCH(int, count);
+        QFETCH(int, gapBytes);
+        std::vector<std::unique_ptr<Task>> owned;
+        // Blocks between the tasks, never written.
+        std::vector<std::unique_ptr<char[]>> gaps;
+        for (int k = 0; k < count; ++k) {
+            owned.push_back(std::make_unique<Task>(nullptr));
+            if (gapBytes > 0)
+                gaps.emplace_back(new char[size_t(gapBytes)]);
+        }
+        // Numbered in an order of their own, unlike that of memory.
+        std::vector<Task*> nodes;
+        for (int k = 0; k < count; ++k)
+            nodes.push_back(owned[size_t((k * 7919) % count)].get());
+        domainActivities::TaskNumbers numbers;
+        for (int k = 0; k < count; ++k)
+            numbers.insert(nodes[size_t(k)], k);
+        domainActivities::ScheduleNetwork network;
+        network.index(nodes, std::move(numbers), {});
+        QCOMPARE(network.orderStatus, 1);
+        QCOMPARE(int(network.byAddress.size()), count);
+        std::vector<Task*> byMemory;
+        for (int position : network.byAddress)
+            byMemory.push_back(network.tasks.at(size_t(position)));
+        std::vector<Task*> expected = nodes;
+        std::sort(expected.begin(), expected.end(), std::less<Task*>());
+        QVERIFY(byMemory == expected);
     }
 };
 
