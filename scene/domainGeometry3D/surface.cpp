@@ -125,6 +125,7 @@ void Surface::assignTriangles(const QVector<geometry3D::Point>& points,
     const QVector<int>& facePlanarity, const QVector<QVector<quint32>>& outlines, double tolerance,
     bool inPointOrder)
 {
+    keepDrawnEdges();
     setVertices(nullptr, 0);
 
     // Every use of a point is collected; an index used again refers to its latest use. In point
@@ -247,6 +248,7 @@ void Surface::setTriangles(const QVector<geometry3D::Point>& points,
 void Surface::setMergedTriangles(std::unique_ptr<geometry3D::Point[]> vertices, int vertexCount,
     const QVector<quint32>& triangles, const QVector<basic::TriangleUV>& uvs)
 {
+    keepDrawnEdges();
     setVertices(std::move(vertices), vertexCount);
     clearTriangles();
     const int count = triangles.size() / 3;
@@ -285,6 +287,7 @@ void Surface::setBox(const QVector<geometry3D::Point>& points)
         return;
     std::unique_ptr<geometry3D::Point[]> corners(new geometry3D::Point[8]);
     std::copy(points.cbegin(), points.cend(), corners.get());
+    keepDrawnEdges();
     setVertices(std::move(corners), 8);
 
     clearTriangles();

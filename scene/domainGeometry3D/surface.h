@@ -506,19 +506,26 @@ private:
     };
     // Whether every vertex is a corner of a triangle.
     bool everyVertexUsed() const;
+    // What the edge mesh reads its arrays from when it is first asked for them: the surface's
+    // vertices and its edges as they stood when the mesh was made (a later change of the edges
+    // leaves them to the mesh, and replaced vertices are read into the mesh first).
+    class EdgeSource;
     struct PreparedMeshes
     {
         MeshArrays triangles;
-        MeshArrays edges;
+        // Null when there are no edges to draw.
+        std::shared_ptr<const EdgeSource> edges;
         // Of flat triangle arrays, what the render registry takes of them.
         std::shared_ptr<xqtgl::PreparedFlatMesh> flatTriangles;
-        // Of the edge arrays, what the render registry takes of them.
-        std::shared_ptr<xqtgl::PreparedFlatMesh> edgeMesh;
         bool hasTriangles = false;
         bool hasEdges = false;
     };
     MeshArrays triangleMeshArrays() const;
-    MeshArrays edgeMeshArrays() const;
+    // Null when there are no edges to draw, or an edge names no vertex.
+    std::shared_ptr<const EdgeSource> edgeMeshSource() const;
+    // Makes the edge mesh read its arrays now, before the vertices it reads are replaced
+    // without a new edge mesh.
+    void keepDrawnEdges() const;
 
     // A block read in full before it replaces the mesh.
     struct StreamBlock;
