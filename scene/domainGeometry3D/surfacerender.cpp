@@ -54,6 +54,59 @@ struct WeldedCorner
     }
 };
 
+// The point as x, y, z floats at out; the origin for none (a vertex no longer there).
+void putPosition(const geometry3D::Point* p, float* out)
+{
+    out[0] = p ? float(p->x) : 0.0f;
+    out[1] = p ? float(p->y) : 0.0f;
+    out[2] = p ? float(p->z) : 0.0f;
+}
+
+// The element's vertices as x, y, z floats.
+std::vector<float> vertexPositions(const GeometricElement& element)
+{
+    std::vector<float> positions;
+    positions.reserve(size_t(element.getVertexCount()) * 3);
+    for (int v = 0; v < element.getVertexCount(); ++v)
+        appendPosition(positions, *element.getVertex(v));
+    return positions;
+}
+
+// What a flat triangle mesh reads its positions from when it is first asked for them: the
+// element's vertices. It holds the triangles, normals and texture coordinates the mesh draws.
+class FlatMeshSource final : public xqtgl::VertexSource
+{
+public:
+    FlatMeshSource(const GeometricElement& element, std::shared_ptr<const void> arrays,
+        const quint32* indices, quint32 indexCount)
+        : m_element(element)
+        , m_arrays(std::move(arrays))
+        , m_indices(indices)
+        , m_indexCount(indexCount)
+    {
+    }
+
+    void positions(quint32 first, quint32 count, float* out) const override
+    {
+        for (quint32 v = first; v < first + count; ++v, out += 3)
+            putPosition(m_element.getVertex(int(v)), out);
+    }
+
+    bool indices(quint32* out, quint32 count) const override
+    {
+        if (count != m_indexCount)
+            return false;
+        std::copy(m_indices, m_indices + count, out);
+        return true;
+    }
+
+private:
+    const GeometricElement& m_element;
+    const std::shared_ptr<const void> m_arrays;
+    const quint32* const m_indices;
+    const quint32 m_indexCount;
+};
+
 } // namespace
 
 // The edges' vertices are numbered in the order the edges first name them, each once.
@@ -72,12 +125,8 @@ public:
 
     void positions(quint32 first, quint32 count, float* out) const override
     {
-        for (quint32 v = first; v < first + count; ++v, out += 3) {
-            const geometry3D::Point* p = m_surface.getVertex(int(m_vertices[v]));
-            out[0] = p ? float(p->x) : 0.0f;
-            out[1] = p ? float(p->y) : 0.0f;
-            out[2] = p ? float(p->z) : 0.0f;
-        }
+        for (quint32 v = first; v < first + count; ++v, out += 3)
+            putPosition(m_surface.getVertex(int(m_vertices[v])), out);
     }
 
     bool indices(quint32* out, quint32 count) const override
@@ -123,12 +172,6 @@ void Surface::releaseMesh(quint32& mesh)
 
 void Surface::releaseRenderData()
 {
-    // What the registry takes of the prepared meshes was written by another thread: it is
-    // fetched while the materials are looked up.
-    if (m_preparedMeshes) {
-        if (const auto* taken = m_preparedMeshes->flatTriangles.get())
-            __builtin_prefetch(taken);
-    }
     m_renderHeld = false;
     const quint8 placed = m_placedMeshes;
     m_placedMeshes = 0;
@@ -157,19 +200,6 @@ void Surface::prepareHeldRenderData()
     if (m_heldMeshes & HeldTriangles) {
         prepared->triangles = triangleMeshArrays();
         prepared->hasTriangles = true;
-        MeshArrays& arrays = prepared->triangles;
-        if (arrays.valid && arrays.flat && !m_sharedPlacement) {
-            const FlatMeshArrays& flat = *arrays.flat;
-            prepared->flatTriangles = std::make_shared<xqtgl::PreparedFlatMesh>();
-            *prepared->flatTriangles
-                = xqtgl::RenderObjects::prepareFlatMesh(arrays.positions.data(), arrays.vertexCount,
-                    reinterpret_cast<const quint32*>(flat.triangles.constData()),
-                    quint32(flat.triangles.size()) * 3,
-                    reinterpret_cast<const float*>(flat.normals.constData()),
-                    flat.cornerTexCoords(), arrays.flat);
-            // The registry's copy is all that is drawn.
-            std::vector<float>().swap(arrays.positions);
-        }
     }
     if (m_heldMeshes & HeldEdges) {
         prepared->edges = edgeMeshSource();
@@ -189,16 +219,24 @@ void Surface::prepareHeldRenderData(xqtgl::MeshReservation& reservation, size_t 
     }
     PreparedMeshes& prepared = *m_preparedMeshes;
     const quint8 placed = m_heldMeshes & (HeldTriangles | HeldEdges);
-    if (!placed
-        || ((placed & HeldTriangles) && prepared.triangles.valid && !prepared.flatTriangles)) {
+    const MeshArrays& triangles = prepared.triangles;
+    if (!placed || ((placed & HeldTriangles) && triangles.valid && !triangles.flat)) {
         return;
     }
     const Material* material = getMaterial();
     xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
-    if ((placed & HeldTriangles) && prepared.flatTriangles) {
+    if ((placed & HeldTriangles) && triangles.valid) {
+        // Made here, the mesh has its copy of the positions at once: the thread that hands it
+        // over need not touch the surface.
+        const FlatMeshArrays& flat = *triangles.flat;
+        const std::vector<float> positions = vertexPositions(*this);
         m_triangleMesh = objects.createFlatMesh(reservation, slot, getRenderObjectId(),
-            std::move(*prepared.flatTriangles), material ? material->getRenderMaterial() : 0,
-            TriangleMeshKind, 0);
+            xqtgl::RenderObjects::prepareFlatMesh(positions.data(), triangles.vertexCount,
+                reinterpret_cast<const quint32*>(flat.triangles.constData()),
+                quint32(flat.triangles.size()) * 3,
+                reinterpret_cast<const float*>(flat.normals.constData()), flat.cornerTexCoords(),
+                triangles.flat),
+            material ? material->getRenderMaterial() : 0, TriangleMeshKind, 0);
     }
     if ((placed & HeldEdges) && prepared.edges) {
         const EdgeSource& edges = *prepared.edges;
@@ -260,9 +298,6 @@ Surface::MeshArrays Surface::triangleMeshArrays() const
     if (!m_sharedPlacement && m_triangleNormals.size() == m_triangles.size()
         && (!textured || m_triangleUVs.size() == m_triangles.size()) && everyVertexUsed()) {
         const int vertexCount = getVertexCount();
-        arrays.positions.reserve(size_t(vertexCount) * 3);
-        for (int v = 0; v < vertexCount; ++v)
-            appendPosition(arrays.positions, *getVertex(v));
         arrays.flat = std::make_shared<const FlatMeshArrays>(
             FlatMeshArrays {m_triangles, m_triangleNormals, m_triangleUVs});
         arrays.vertexCount = quint32(vertexCount);
@@ -338,10 +373,13 @@ std::shared_ptr<const Surface::EdgeSource> Surface::edgeMeshSource() const
     return std::make_shared<const EdgeSource>(*this, m_edges, std::move(vertices));
 }
 
-void Surface::keepDrawnEdges() const
+void Surface::keepDrawnMeshes() const
 {
-    if (m_edgeMesh)
-        xqtgl::RenderObjects::instance().realiseMesh(m_edgeMesh);
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    for (const quint32 mesh : {m_triangleMesh, m_edgeMesh}) {
+        if (mesh)
+            objects.realiseMesh(mesh);
+    }
 }
 
 void Surface::buildTriangleRenderData()
@@ -351,14 +389,6 @@ void Surface::buildTriangleRenderData()
     releaseMesh(m_triangleMesh);
     const Material* material = getMaterial();
     const int renderMaterial = material ? material->getRenderMaterial() : 0;
-    if (m_preparedMeshes && m_preparedMeshes->hasTriangles && m_preparedMeshes->flatTriangles) {
-        m_triangleMesh = xqtgl::RenderObjects::instance().createFlatMesh(getRenderObjectId(),
-            std::move(*m_preparedMeshes->flatTriangles), renderMaterial, TriangleMeshKind, 0);
-        m_preparedMeshes->flatTriangles.reset();
-        m_preparedMeshes->hasTriangles = false;
-        notifyGeometryChanged();
-        return;
-    }
     const MeshArrays arrays = m_preparedMeshes && m_preparedMeshes->hasTriangles
         ? std::move(m_preparedMeshes->triangles)
         : triangleMeshArrays();
@@ -369,13 +399,15 @@ void Surface::buildTriangleRenderData()
             renderMaterial, TriangleMeshKind, 0);
     }
     if (arrays.valid && arrays.flat) {
+        // The positions are read from the vertices when the mesh is first drawn or asked for:
+        // until then the registry holds no copy of them.
         const FlatMeshArrays& flat = *arrays.flat;
-        m_triangleMesh = xqtgl::RenderObjects::instance().createFlatMesh(getRenderObjectId(),
-            xqtgl::RenderObjects::prepareFlatMesh(arrays.positions.data(), arrays.vertexCount,
-                reinterpret_cast<const quint32*>(flat.triangles.constData()),
-                quint32(flat.triangles.size()) * 3,
-                reinterpret_cast<const float*>(flat.normals.constData()),
-                flat.cornerTexCoords(), arrays.flat),
+        const auto* indices = reinterpret_cast<const quint32*>(flat.triangles.constData());
+        const quint32 indexCount = quint32(flat.triangles.size()) * 3;
+        m_triangleMesh = xqtgl::RenderObjects::instance().createDeferredFlatMesh(
+            getRenderObjectId(), arrays.vertexCount, indices, indexCount,
+            reinterpret_cast<const float*>(flat.normals.constData()), flat.cornerTexCoords(),
+            std::make_shared<const FlatMeshSource>(*this, arrays.flat, indices, indexCount),
             renderMaterial, TriangleMeshKind, 0);
     } else if (arrays.valid && !m_triangleMesh) {
         m_triangleMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(),
