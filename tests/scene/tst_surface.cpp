@@ -2,6 +2,7 @@
 #include <domainGeometry3D/surface.h>
 
 #include <geometry/obb.h>
+#include <geometry/str.h>
 
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
@@ -569,6 +570,32 @@ private slots:
         const xqtgl::RenderMesh& edges = meshOf(surface.edgeMesh());
         for (quint32 v = 0; v < edges.vertexCount; ++v)
             QCOMPARE(edges.vertices[3 * v + 2], 5.0f);
+    }
+
+    // While the render data is held, moved vertices leave the meshes drawing the surface where
+    // it was until the release makes them again.
+    void heldMeshesKeepTheirVerticesUntilReleased()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        surface.computeEdges();
+        QVERIFY(!xqtgl::RenderObjects::instance().meshRecord(surface.triangleMesh())->vertices);
+        surface.holdRenderData();
+        geometry3D::STR lift;
+        lift.reset();
+        lift.translation = Point(0, 0, 5);
+        surface.transformMesh(lift);
+        for (const quint32 id : {surface.triangleMesh(), surface.edgeMesh()}) {
+            const xqtgl::RenderMesh& kept = meshOf(id);
+            for (quint32 v = 0; v < kept.vertexCount; ++v)
+                QCOMPARE(kept.vertices[3 * v + 2], 0.0f);
+        }
+        surface.releaseRenderData();
+        for (const quint32 id : {surface.triangleMesh(), surface.edgeMesh()}) {
+            const xqtgl::RenderMesh& moved = meshOf(id);
+            for (quint32 v = 0; v < moved.vertexCount; ++v)
+                QCOMPARE(moved.vertices[3 * v + 2], 5.0f);
+        }
     }
 
     // A flat mesh whose arrays were made ready on another thread while the surface held its
