@@ -568,6 +568,18 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
     const quint32 meshId = takeMeshId(reservation, slot);
     if (!meshId)
         return 0;
+    RenderMesh& mesh = startDeferredMesh(meshId, objectId, primitive, vertexCount, indexCount,
+        std::move(source), baseMaterial, category, flags, reservation);
+    mesh.serial = takeSerial(reservation, slot);
+    appendToObject(objectId, meshId);
+    madeInSlot(reservation, slot, MeshReservation::MadeDeferred);
+    return meshId;
+}
+
+RenderMesh& RenderObjects::startDeferredMesh(quint32 meshId, quint32 objectId, int primitive,
+    quint32 vertexCount, quint32 indexCount, std::shared_ptr<const VertexSource> source,
+    int baseMaterial, int category, quint32 flags, const MeshReservation* reservation)
+{
     const VertexSource* positionSource = source.get();
     if (!reservation) {
         const std::lock_guard<std::mutex> lock(m_arraysToMake);
@@ -579,7 +591,6 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
 
     RenderMesh& mesh = startMesh(
         meshId, objectId, primitive, vertexCount, indexCount, baseMaterial, category, flags);
-    mesh.serial = takeSerial(reservation, slot);
     // The box of the positions, read in pieces.
     constexpr quint32 piece = 1024;
     float positions[piece * 3];
@@ -591,8 +602,28 @@ quint32 RenderObjects::createDeferredMesh(quint32 objectId, int primitive, quint
             box.add(positions + size_t(v) * 3);
     }
     box.result(mesh.centre, mesh.halfSize);
+    return mesh;
+}
+
+quint32 RenderObjects::createDeferredFlatMesh(quint32 objectId, quint32 vertexCount,
+    const quint32* indices, quint32 indexCount, const float* faceNormals,
+    const float* cornerTexCoords, std::shared_ptr<const VertexSource> source, int baseMaterial,
+    int category, quint32 flags)
+{
+    if (!objectId || !isObjectInUse(objectId) || !source || !faceNormals || !indices
+        || !vertexCount || !indexCount || indexCount % 3 != 0
+        || !indicesWithin(indices, indexCount, vertexCount))
+        return 0;
+    const quint32 meshId = allocateMeshId();
+    if (!meshId)
+        return 0;
+    RenderMesh& mesh = startDeferredMesh(meshId, objectId, Triangles, vertexCount, indexCount,
+        std::move(source), baseMaterial, category, flags, nullptr);
+    mesh.serial = m_nextSerial++;
+    mesh.indices = indices;
+    mesh.faceNormals = faceNormals;
+    mesh.texCoords = cornerTexCoords;
     appendToObject(objectId, meshId);
-    madeInSlot(reservation, slot, MeshReservation::MadeDeferred);
     return meshId;
 }
 
@@ -622,6 +653,17 @@ bool RenderObjects::makeArrays(quint32 meshId) const
     // The record is the registry's own; only its arrays are filled in here, in one allocation
     // as those of a mesh of copied arrays.
     RenderMesh& mesh = const_cast<RenderMesh&>(m_meshes[meshId]);
+    if (mesh.faceNormals) {
+        // A flat mesh has its indices: its positions alone are its own, as a flat mesh's are.
+        auto* positions
+            = static_cast<float*>(std::malloc(size_t(mesh.vertexCount) * 3 * sizeof(float)));
+        if (!positions)
+            return false;
+        source->positions(0, mesh.vertexCount, positions);
+        m_deferredWithoutVertices[meshId] = false;
+        publishVertices(mesh, positions);
+        return true;
+    }
     const size_t positionBytes = size_t(mesh.vertexCount) * 3 * sizeof(float);
     auto* positions = static_cast<float*>(
         std::malloc(positionBytes + size_t(mesh.indexCount) * sizeof(quint32)));
@@ -1406,10 +1448,10 @@ RenderMemoryUse RenderObjects::memoryUse() const
             // A flat mesh's texture coordinates are its corners', counted below.
             use.arrayBytes += arrayBytes(mesh.vertexCount, mesh.indexCount, mesh.normals,
                 mesh.texCoords && !mesh.faceNormals, mesh.colours);
-            // A deferred mesh holds its arrays once realised.
+            // A deferred mesh holds its arrays once realised; a flat one has its indices.
             if (!mesh.vertices) {
                 use.arrayBytes -= quint64(mesh.vertexCount) * 3 * sizeof(float)
-                    + quint64(mesh.indexCount) * sizeof(quint32);
+                    + (mesh.indices ? 0 : quint64(mesh.indexCount) * sizeof(quint32));
             }
             if (mesh.faceNormals) {
                 use.arrayBytes += quint64(mesh.indexCount) * sizeof(float);

@@ -309,6 +309,17 @@ public:
     quint32 createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
         quint32 indexCount, std::shared_ptr<const VertexSource> source, int baseMaterial,
         int category, quint32 flags);
+    // A flat mesh as createFlatMesh makes it whose positions are read from the source when the
+    // mesh is first asked for (mesh()) or realised, as a deferred mesh's are: until then it
+    // holds no copy of them, and its record (meshRecord) has no vertices. The indices, the
+    // normals and the corner texture coordinates (null for none) stay where they are, held by
+    // the source, which gives the same positions until the mesh is realised or freed; the
+    // source's indices are not asked for. Its box is read from the source now. Returns 0 under
+    // the conditions of createFlatMesh.
+    quint32 createDeferredFlatMesh(quint32 objectId, quint32 vertexCount, const quint32* indices,
+        quint32 indexCount, const float* faceNormals, const float* cornerTexCoords,
+        std::shared_ptr<const VertexSource> source, int baseMaterial, int category,
+        quint32 flags);
     // Reads the arrays of a deferred mesh now, so that its source no longer needs to give
     // them, or makes a text mesh's arrays; false when no memory is left for them (or the
     // source gave an index out of range). True for every other mesh.
@@ -487,6 +498,11 @@ private:
     quint64 takeSerial(const MeshReservation* reservation, size_t slot);
     static void madeInSlot(
         MeshReservation* reservation, size_t slot, char made = MeshReservation::MadeMesh);
+    // The record of a deferred mesh, its box read from the source, which is held as its owner;
+    // noted as still to read its arrays unless it is made in a reservation's slot.
+    RenderMesh& startDeferredMesh(quint32 meshId, quint32 objectId, int primitive,
+        quint32 vertexCount, quint32 indexCount, std::shared_ptr<const VertexSource> source,
+        int baseMaterial, int category, quint32 flags, const MeshReservation* reservation);
     // Both forms of the public functions, in the reservation's slot when one is given.
     quint32 createDeferredMesh(quint32 objectId, int primitive, quint32 vertexCount,
         quint32 indexCount, std::shared_ptr<const VertexSource> source, int baseMaterial,

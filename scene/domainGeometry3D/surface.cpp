@@ -125,6 +125,7 @@ void Surface::assignTriangles(const QVector<geometry3D::Point>& points,
     const QVector<int>& facePlanarity, const QVector<QVector<quint32>>& outlines, double tolerance,
     bool inPointOrder)
 {
+    keepDrawnMeshes();
     setVertices(nullptr, 0);
 
     // Every use of a point is collected; an index used again refers to its latest use. In point
@@ -247,6 +248,7 @@ void Surface::setTriangles(const QVector<geometry3D::Point>& points,
 void Surface::setMergedTriangles(std::unique_ptr<geometry3D::Point[]> vertices, int vertexCount,
     const QVector<quint32>& triangles, const QVector<basic::TriangleUV>& uvs)
 {
+    keepDrawnMeshes();
     setVertices(std::move(vertices), vertexCount);
     clearTriangles();
     const int count = triangles.size() / 3;
@@ -285,6 +287,7 @@ void Surface::setBox(const QVector<geometry3D::Point>& points)
         return;
     std::unique_ptr<geometry3D::Point[]> corners(new geometry3D::Point[8]);
     std::copy(points.cbegin(), points.cend(), corners.get());
+    keepDrawnMeshes();
     setVertices(std::move(corners), 8);
 
     clearTriangles();
@@ -426,6 +429,10 @@ void Surface::transform(const geometry3D::STR& str)
     // A shared shape's placement moves with the vertices.
     if (m_sharedPlacement)
         m_sharedPlacement->placement = transformedPlacement(m_sharedPlacement->placement, str);
+    // Held render data are made again at their release: the meshes drawn until then keep
+    // the vertices where they were.
+    if (m_renderHeld)
+        keepDrawnMeshes();
     GeometricElement::transform(str);
     geometryChanged();
     rebuildRenderData();
@@ -433,6 +440,8 @@ void Surface::transform(const geometry3D::STR& str)
 
 void Surface::transformMesh(const geometry3D::STR& str)
 {
+    if (m_renderHeld)
+        keepDrawnMeshes();
     for (int i = 0; i < getVertexCount(); ++i)
         str.transform(*getVertex(i));
     if (peekBoundingBox())

@@ -23,7 +23,6 @@ class QXmlStreamWriter;
 
 namespace xqtgl {
 class MeshReservation;
-class PreparedFlatMesh;
 } // namespace xqtgl
 
 namespace domainGeometry3D {
@@ -493,7 +492,8 @@ private:
     };
     // The arrays of one mesh for the render registry; not valid when there is nothing to draw.
     // The triangle mesh of a surface without shared shape whose vertices are all used is a flat
-    // mesh: positions of the vertices, and the flat arrays.
+    // mesh: the flat arrays over the surface's vertices, which the mesh reads when it is first
+    // asked for them.
     struct MeshArrays
     {
         std::vector<float> positions;
@@ -506,19 +506,24 @@ private:
     };
     // Whether every vertex is a corner of a triangle.
     bool everyVertexUsed() const;
+    // What the edge mesh reads its arrays from when it is first asked for them: the surface's
+    // vertices and its edges as they stood when the mesh was made (a later change of the edges
+    // leaves them to the mesh, and replaced vertices are read into the mesh first).
+    class EdgeSource;
     struct PreparedMeshes
     {
         MeshArrays triangles;
-        MeshArrays edges;
-        // Of flat triangle arrays, what the render registry takes of them.
-        std::shared_ptr<xqtgl::PreparedFlatMesh> flatTriangles;
-        // Of the edge arrays, what the render registry takes of them.
-        std::shared_ptr<xqtgl::PreparedFlatMesh> edgeMesh;
+        // Null when there are no edges to draw.
+        std::shared_ptr<const EdgeSource> edges;
         bool hasTriangles = false;
         bool hasEdges = false;
     };
     MeshArrays triangleMeshArrays() const;
-    MeshArrays edgeMeshArrays() const;
+    // Null when there are no edges to draw, or an edge names no vertex.
+    std::shared_ptr<const EdgeSource> edgeMeshSource() const;
+    // Makes the triangle and edge meshes read their arrays now, before the vertices they read
+    // are replaced while the meshes stay (the render data held, or the edges kept).
+    void keepDrawnMeshes() const;
 
     // A block read in full before it replaces the mesh.
     struct StreamBlock;

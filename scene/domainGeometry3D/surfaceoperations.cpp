@@ -34,6 +34,7 @@ void Surface::copyGeometry(const Surface* source, bool takeMaterials)
         count > 0 ? new geometry3D::Point[size_t(count)] : nullptr);
     for (int i = 0; i < count; ++i)
         vertices[i] = *source->getVertex(i);
+    keepDrawnMeshes();
     setVertices(std::move(vertices), count);
 
     m_freeTriangles = source->m_freeTriangles;

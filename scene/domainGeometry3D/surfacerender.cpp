@@ -6,7 +6,6 @@
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
 
-#include <array>
 #include <vector>
 
 namespace domainGeometry3D {
@@ -55,7 +54,104 @@ struct WeldedCorner
     }
 };
 
+// The point as x, y, z floats at out; the origin for none (a vertex no longer there).
+void putPosition(const geometry3D::Point* p, float* out)
+{
+    out[0] = p ? float(p->x) : 0.0f;
+    out[1] = p ? float(p->y) : 0.0f;
+    out[2] = p ? float(p->z) : 0.0f;
+}
+
+// The element's vertices as x, y, z floats.
+std::vector<float> vertexPositions(const GeometricElement& element)
+{
+    std::vector<float> positions;
+    positions.reserve(size_t(element.getVertexCount()) * 3);
+    for (int v = 0; v < element.getVertexCount(); ++v)
+        appendPosition(positions, *element.getVertex(v));
+    return positions;
+}
+
+// What a flat triangle mesh reads its positions from when it is first asked for them: the
+// element's vertices. It holds the triangles, normals and texture coordinates the mesh draws.
+class FlatMeshSource final : public xqtgl::VertexSource
+{
+public:
+    FlatMeshSource(const GeometricElement& element, std::shared_ptr<const void> arrays,
+        const quint32* indices, quint32 indexCount)
+        : m_element(element)
+        , m_arrays(std::move(arrays))
+        , m_indices(indices)
+        , m_indexCount(indexCount)
+    {
+    }
+
+    void positions(quint32 first, quint32 count, float* out) const override
+    {
+        for (quint32 v = first; v < first + count; ++v, out += 3)
+            putPosition(m_element.getVertex(int(v)), out);
+    }
+
+    bool indices(quint32* out, quint32 count) const override
+    {
+        if (count != m_indexCount)
+            return false;
+        std::copy(m_indices, m_indices + count, out);
+        return true;
+    }
+
+private:
+    const GeometricElement& m_element;
+    const std::shared_ptr<const void> m_arrays;
+    const quint32* const m_indices;
+    const quint32 m_indexCount;
+};
+
 } // namespace
+
+// The edges' vertices are numbered in the order the edges first name them, each once.
+class Surface::EdgeSource final : public xqtgl::VertexSource
+{
+public:
+    EdgeSource(const Surface& surface, QVector<Edge> edges, std::vector<quint32> vertices)
+        : m_surface(surface)
+        , m_edges(std::move(edges))
+        , m_vertices(std::move(vertices))
+    {
+    }
+
+    quint32 vertexCount() const { return quint32(m_vertices.size()); }
+    quint32 indexCount() const { return quint32(m_edges.size()) * 2; }
+
+    void positions(quint32 first, quint32 count, float* out) const override
+    {
+        for (quint32 v = first; v < first + count; ++v, out += 3)
+            putPosition(m_surface.getVertex(int(m_vertices[v])), out);
+    }
+
+    bool indices(quint32* out, quint32 count) const override
+    {
+        if (count != indexCount())
+            return false;
+        std::vector<quint32> numbers(size_t(m_surface.getVertexCount()), 0);
+        for (quint32 v = 0; v < vertexCount(); ++v) {
+            if (m_vertices[v] >= numbers.size())
+                return false;
+            numbers[m_vertices[v]] = v;
+        }
+        for (const Edge& edge : m_edges) {
+            *out++ = numbers[edge.first];
+            *out++ = numbers[edge.second];
+        }
+        return true;
+    }
+
+private:
+    const Surface& m_surface;
+    const QVector<Edge> m_edges;
+    // The surface's vertex of each vertex of the mesh.
+    const std::vector<quint32> m_vertices;
+};
 
 double Surface::normalDisplayLength()
 {
@@ -76,15 +172,6 @@ void Surface::releaseMesh(quint32& mesh)
 
 void Surface::releaseRenderData()
 {
-    // What the registry takes of the prepared meshes was written by another thread: it is
-    // fetched while the materials are looked up.
-    if (m_preparedMeshes) {
-        for (const auto* taken :
-            {m_preparedMeshes->flatTriangles.get(), m_preparedMeshes->edgeMesh.get()}) {
-            if (taken)
-                __builtin_prefetch(taken);
-        }
-    }
     m_renderHeld = false;
     const quint8 placed = m_placedMeshes;
     m_placedMeshes = 0;
@@ -110,42 +197,13 @@ void Surface::prepareHeldRenderData()
     if (!m_renderHeld)
         return;
     auto prepared = std::make_unique<PreparedMeshes>();
-    // What the registry takes of both meshes shares one allocation, so that the thread that
-    // hands them over reads one place the preparing thread wrote, not two.
-    std::shared_ptr<std::array<xqtgl::PreparedFlatMesh, 2>> taken;
-    const auto takenSlot = [&taken](size_t k) {
-        if (!taken)
-            taken = std::make_shared<std::array<xqtgl::PreparedFlatMesh, 2>>();
-        return std::shared_ptr<xqtgl::PreparedFlatMesh>(taken, &(*taken)[k]);
-    };
     if (m_heldMeshes & HeldTriangles) {
         prepared->triangles = triangleMeshArrays();
         prepared->hasTriangles = true;
-        MeshArrays& arrays = prepared->triangles;
-        if (arrays.valid && arrays.flat && !m_sharedPlacement) {
-            const FlatMeshArrays& flat = *arrays.flat;
-            prepared->flatTriangles = takenSlot(0);
-            *prepared->flatTriangles
-                = xqtgl::RenderObjects::prepareFlatMesh(arrays.positions.data(), arrays.vertexCount,
-                    reinterpret_cast<const quint32*>(flat.triangles.constData()),
-                    quint32(flat.triangles.size()) * 3,
-                    reinterpret_cast<const float*>(flat.normals.constData()),
-                    flat.cornerTexCoords(), arrays.flat);
-            // The registry's copy is all that is drawn.
-            std::vector<float>().swap(arrays.positions);
-        }
     }
     if (m_heldMeshes & HeldEdges) {
-        prepared->edges = edgeMeshArrays();
+        prepared->edges = edgeMeshSource();
         prepared->hasEdges = true;
-        MeshArrays& arrays = prepared->edges;
-        if (arrays.valid) {
-            prepared->edgeMesh = takenSlot(1);
-            *prepared->edgeMesh = xqtgl::RenderObjects::prepareMesh(arrays.positions.data(),
-                arrays.vertexCount, arrays.indices.data(), quint32(arrays.indices.size()));
-            // The registry's copy is all that is drawn.
-            arrays = MeshArrays();
-        }
     }
     m_preparedMeshes = std::move(prepared);
 }
@@ -161,21 +219,30 @@ void Surface::prepareHeldRenderData(xqtgl::MeshReservation& reservation, size_t 
     }
     PreparedMeshes& prepared = *m_preparedMeshes;
     const quint8 placed = m_heldMeshes & (HeldTriangles | HeldEdges);
-    if (!placed || ((placed & HeldTriangles) && prepared.triangles.valid && !prepared.flatTriangles)
-        || ((placed & HeldEdges) && prepared.edges.valid && !prepared.edgeMesh)) {
+    const MeshArrays& triangles = prepared.triangles;
+    if (!placed || ((placed & HeldTriangles) && triangles.valid && !triangles.flat)) {
         return;
     }
     const Material* material = getMaterial();
     xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
-    if ((placed & HeldTriangles) && prepared.flatTriangles) {
+    if ((placed & HeldTriangles) && triangles.valid) {
+        // Made here, the mesh has its copy of the positions at once: the thread that hands it
+        // over need not touch the surface.
+        const FlatMeshArrays& flat = *triangles.flat;
+        const std::vector<float> positions = vertexPositions(*this);
         m_triangleMesh = objects.createFlatMesh(reservation, slot, getRenderObjectId(),
-            std::move(*prepared.flatTriangles), material ? material->getRenderMaterial() : 0,
-            TriangleMeshKind, 0);
+            xqtgl::RenderObjects::prepareFlatMesh(positions.data(), triangles.vertexCount,
+                reinterpret_cast<const quint32*>(flat.triangles.constData()),
+                quint32(flat.triangles.size()) * 3,
+                reinterpret_cast<const float*>(flat.normals.constData()), flat.cornerTexCoords(),
+                triangles.flat),
+            material ? material->getRenderMaterial() : 0, TriangleMeshKind, 0);
     }
-    if ((placed & HeldEdges) && prepared.edgeMesh) {
-        m_edgeMesh = objects.createMesh(reservation, slot + 1, getRenderObjectId(), xqtgl::Lines,
-            std::move(*prepared.edgeMesh), material ? material->getLineRenderMaterial() : 0,
-            EdgeMeshKind, auxiliaryMesh);
+    if ((placed & HeldEdges) && prepared.edges) {
+        const EdgeSource& edges = *prepared.edges;
+        m_edgeMesh = objects.createDeferredMesh(reservation, slot + 1, getRenderObjectId(),
+            xqtgl::Lines, edges.vertexCount(), edges.indexCount(), std::move(prepared.edges),
+            material ? material->getLineRenderMaterial() : 0, EdgeMeshKind, auxiliaryMesh);
     }
     m_placedMeshes = placed;
     m_heldMeshes &= quint8(~placed);
@@ -231,9 +298,6 @@ Surface::MeshArrays Surface::triangleMeshArrays() const
     if (!m_sharedPlacement && m_triangleNormals.size() == m_triangles.size()
         && (!textured || m_triangleUVs.size() == m_triangles.size()) && everyVertexUsed()) {
         const int vertexCount = getVertexCount();
-        arrays.positions.reserve(size_t(vertexCount) * 3);
-        for (int v = 0; v < vertexCount; ++v)
-            appendPosition(arrays.positions, *getVertex(v));
         arrays.flat = std::make_shared<const FlatMeshArrays>(
             FlatMeshArrays {m_triangles, m_triangleNormals, m_triangleUVs});
         arrays.vertexCount = quint32(vertexCount);
@@ -288,32 +352,34 @@ Surface::MeshArrays Surface::triangleMeshArrays() const
     return arrays;
 }
 
-Surface::MeshArrays Surface::edgeMeshArrays() const
+std::shared_ptr<const Surface::EdgeSource> Surface::edgeMeshSource() const
 {
-    MeshArrays arrays;
     if (m_edges.isEmpty())
-        return arrays;
-    arrays.indices.reserve(size_t(m_edges.size()) * 2);
-    std::vector<int> outputOfVertex(size_t(getVertexCount()), -1);
-    auto output = [&](quint32 vertex) {
-        int& made = outputOfVertex[vertex];
-        if (made < 0) {
-            made = int(arrays.positions.size() / 3);
-            appendPosition(arrays.positions, *getVertex(int(vertex)));
-        }
-        arrays.indices.push_back(quint32(made));
-    };
+        return nullptr;
+    std::vector<quint32> vertices;
+    std::vector<char> named(size_t(getVertexCount()), 0);
     for (const Edge& edge : qAsConst(m_edges)) {
         // Edges are kept through setTriangles until computeEdges replaces them; the ones
         // that name no vertex of the new mesh are not drawn.
         if (!getVertex(int(edge.first)) || !getVertex(int(edge.second)))
-            return MeshArrays();
-        output(edge.first);
-        output(edge.second);
+            return nullptr;
+        for (const quint32 vertex : {edge.first, edge.second}) {
+            if (!named[vertex]) {
+                named[vertex] = 1;
+                vertices.push_back(vertex);
+            }
+        }
     }
-    arrays.vertexCount = quint32(arrays.positions.size() / 3);
-    arrays.valid = true;
-    return arrays;
+    return std::make_shared<const EdgeSource>(*this, m_edges, std::move(vertices));
+}
+
+void Surface::keepDrawnMeshes() const
+{
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    for (const quint32 mesh : {m_triangleMesh, m_edgeMesh}) {
+        if (mesh)
+            objects.realiseMesh(mesh);
+    }
 }
 
 void Surface::buildTriangleRenderData()
@@ -323,14 +389,6 @@ void Surface::buildTriangleRenderData()
     releaseMesh(m_triangleMesh);
     const Material* material = getMaterial();
     const int renderMaterial = material ? material->getRenderMaterial() : 0;
-    if (m_preparedMeshes && m_preparedMeshes->hasTriangles && m_preparedMeshes->flatTriangles) {
-        m_triangleMesh = xqtgl::RenderObjects::instance().createFlatMesh(getRenderObjectId(),
-            std::move(*m_preparedMeshes->flatTriangles), renderMaterial, TriangleMeshKind, 0);
-        m_preparedMeshes->flatTriangles.reset();
-        m_preparedMeshes->hasTriangles = false;
-        notifyGeometryChanged();
-        return;
-    }
     const MeshArrays arrays = m_preparedMeshes && m_preparedMeshes->hasTriangles
         ? std::move(m_preparedMeshes->triangles)
         : triangleMeshArrays();
@@ -341,13 +399,15 @@ void Surface::buildTriangleRenderData()
             renderMaterial, TriangleMeshKind, 0);
     }
     if (arrays.valid && arrays.flat) {
+        // The positions are read from the vertices when the mesh is first drawn or asked for:
+        // until then the registry holds no copy of them.
         const FlatMeshArrays& flat = *arrays.flat;
-        m_triangleMesh = xqtgl::RenderObjects::instance().createFlatMesh(getRenderObjectId(),
-            xqtgl::RenderObjects::prepareFlatMesh(arrays.positions.data(), arrays.vertexCount,
-                reinterpret_cast<const quint32*>(flat.triangles.constData()),
-                quint32(flat.triangles.size()) * 3,
-                reinterpret_cast<const float*>(flat.normals.constData()),
-                flat.cornerTexCoords(), arrays.flat),
+        const auto* indices = reinterpret_cast<const quint32*>(flat.triangles.constData());
+        const quint32 indexCount = quint32(flat.triangles.size()) * 3;
+        m_triangleMesh = xqtgl::RenderObjects::instance().createDeferredFlatMesh(
+            getRenderObjectId(), arrays.vertexCount, indices, indexCount,
+            reinterpret_cast<const float*>(flat.normals.constData()), flat.cornerTexCoords(),
+            std::make_shared<const FlatMeshSource>(*this, arrays.flat, indices, indexCount),
             renderMaterial, TriangleMeshKind, 0);
     } else if (arrays.valid && !m_triangleMesh) {
         m_triangleMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(),
@@ -386,25 +446,20 @@ void Surface::buildEdgeRenderData()
     if (holding(HeldEdges))
         return;
     releaseMesh(m_edgeMesh);
-    if (m_preparedMeshes && m_preparedMeshes->hasEdges && m_preparedMeshes->edgeMesh) {
-        const Material* material = getMaterial();
-        m_edgeMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(), xqtgl::Lines,
-            std::move(*m_preparedMeshes->edgeMesh),
-            material ? material->getLineRenderMaterial() : 0, EdgeMeshKind, auxiliaryMesh);
-        m_preparedMeshes->edgeMesh.reset();
-        m_preparedMeshes->hasEdges = false;
-        notifyGeometryChanged();
-        return;
-    }
-    const MeshArrays arrays = m_preparedMeshes && m_preparedMeshes->hasEdges
+    std::shared_ptr<const EdgeSource> edges = m_preparedMeshes && m_preparedMeshes->hasEdges
         ? std::move(m_preparedMeshes->edges)
-        : edgeMeshArrays();
-    if (arrays.valid) {
+        : edgeMeshSource();
+    if (m_preparedMeshes)
+        m_preparedMeshes->hasEdges = false;
+    if (edges) {
+        // The mesh reads the vertices and edges when it is first drawn or asked for: until
+        // then the registry holds no copy of them.
         const Material* material = getMaterial();
-        m_edgeMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(), xqtgl::Lines,
-            arrays.positions.data(), nullptr, nullptr, arrays.vertexCount, arrays.indices.data(),
-            quint32(arrays.indices.size()), material ? material->getLineRenderMaterial() : 0,
-            EdgeMeshKind, auxiliaryMesh);
+        const quint32 vertexCount = edges->vertexCount();
+        const quint32 indexCount = edges->indexCount();
+        m_edgeMesh = xqtgl::RenderObjects::instance().createDeferredMesh(getRenderObjectId(),
+            xqtgl::Lines, vertexCount, indexCount, std::move(edges),
+            material ? material->getLineRenderMaterial() : 0, EdgeMeshKind, auxiliaryMesh);
     }
     notifyGeometryChanged();
 }

@@ -485,6 +485,7 @@ bool Surface::readBinaryMesh(const char* data, qint64 size, StreamBoxes& boxes)
         p.z = in.real();
     }
     const geometry3D::Point* points = vertices.get();
+    keepDrawnMeshes();
     setVertices(std::move(vertices), vertexCount);
     clearTriangles();
     m_triangles.reserve(int(totals.triangleRecords));
@@ -690,6 +691,7 @@ void Surface::applyStreamBlock(StreamBlock& block)
     std::unique_ptr<geometry3D::Point[]> vertices(
         vertexCount > 0 ? new geometry3D::Point[size_t(vertexCount)] : nullptr);
     std::copy(block.vertices.cbegin(), block.vertices.cend(), vertices.get());
+    keepDrawnMeshes();
     setVertices(std::move(vertices), vertexCount);
     clearTriangles();
     m_edges = block.edges;

@@ -314,6 +314,77 @@ private slots:
         QVERIFY(watch.expired());
     }
 
+    // A flat mesh whose positions wait for the first ask is, once asked for, the flat mesh of
+    // the same arrays: its indices, normals and texture coordinates are those given, and until
+    // then it holds none of its own bytes.
+    void deferredFlatMeshIsTheFlatMeshOfItsPositions()
+    {
+        struct Source : xqtgl::VertexSource
+        {
+            std::vector<float> points {0, 0, 0, 2, 0, 0, 2, 1, 0, 0, 1, 3};
+            void positions(quint32 first, quint32 count, float* out) const override
+            {
+                std::copy(points.begin() + first * 3, points.begin() + (first + count) * 3, out);
+            }
+            bool indices(quint32*, quint32) const override { return false; }
+        };
+        const quint32 triangles[] = {0, 1, 2, 0, 2, 3};
+        const float normals[] = {0, 0, 1, 0, -0.6f, 0.8f};
+        const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+        const auto source = std::make_shared<Source>();
+        const quint32 object = objects().createObject();
+        QCOMPARE(objects().createDeferredFlatMesh(
+                     object, 4, triangles, 5, normals, corners, source, 3, 0, 0),
+            0u);
+        const quint32 beyond[] = {0, 1, 4};
+        QCOMPARE(objects().createDeferredFlatMesh(
+                     object, 4, beyond, 3, normals, corners, source, 3, 0, 0),
+            0u);
+        QCOMPARE(objects().createDeferredFlatMesh(
+                     object, 4, triangles, 6, nullptr, corners, source, 3, 0, 0),
+            0u);
+        QVERIFY(chain(object).isEmpty());
+        const quint64 before = objects().memoryUse().arrayBytes;
+        const quint32 deferred = objects().createDeferredFlatMesh(
+            object, 4, triangles, 6, normals, corners, source, 3, 0, 0);
+        QVERIFY(deferred);
+        const RenderMesh* record = objects().meshRecord(deferred);
+        QVERIFY(!record->vertices);
+        QCOMPARE(record->indices, triangles);
+        const quint64 waiting = objects().memoryUse().arrayBytes - before;
+
+        const quint32 other = objects().createObject();
+        const quint32 copied = objects().createFlatMesh(other,
+            xqtgl::RenderObjects::prepareFlatMesh(
+                source->points.data(), 4, triangles, 6, normals, corners, {}),
+            3, 0, 0);
+        QCOMPARE(objects().objectBox(object), objects().objectBox(other));
+        const RenderMesh* expected = objects().mesh(copied);
+        const RenderMesh* made = objects().mesh(deferred);
+        QVERIFY(made && made->vertices);
+        QCOMPARE(std::vector<float>(made->vertices, made->vertices + 12), source->points);
+        QCOMPARE(made->indices, triangles);
+        QCOMPARE(made->faceNormals, normals);
+        QCOMPARE(made->texCoords, corners);
+        QCOMPARE(made->vertexCount, expected->vertexCount);
+        QCOMPARE(made->indexCount, expected->indexCount);
+        for (int axis = 0; axis < 3; ++axis) {
+            QCOMPARE(made->centre[axis], expected->centre[axis]);
+            QCOMPARE(made->halfSize[axis], expected->halfSize[axis]);
+        }
+        std::vector<float> vertices[2], cornerNormals[2], texCoords[2];
+        std::vector<quint32> indices[2];
+        xqtgl::flatMeshCorners(*made, vertices[0], cornerNormals[0], texCoords[0], indices[0]);
+        xqtgl::flatMeshCorners(*expected, vertices[1], cornerNormals[1], texCoords[1], indices[1]);
+        QCOMPARE(vertices[0], vertices[1]);
+        QCOMPARE(cornerNormals[0], cornerNormals[1]);
+        QCOMPARE(texCoords[0], texCoords[1]);
+        QCOMPARE(indices[0], indices[1]);
+        // Waiting, it counted the bytes of the flat mesh without its positions.
+        const quint64 both = objects().memoryUse().arrayBytes - before;
+        QCOMPARE(waiting + 12 * sizeof(float), both / 2);
+    }
+
     // A drawing has a deferred mesh for each of its many line sets: waiting for its vertices
     // costs the registry no more than a mesh on indices does, but a bit, and the record of
     // each takes two cache lines.

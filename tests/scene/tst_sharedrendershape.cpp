@@ -115,9 +115,10 @@ private slots:
         other->getVertex(0)->x += 0.01;
         other->rebuildRenderData();
         const geometry3D::BoundingBox ownBox = renderBox(second);
-        const auto ownUse = xqtgl::RenderObjects::instance().memoryUse();
+        // Asked for, the meshes hold their positions.
         const quint64 ownTriangleBytes = flatMeshBytes(triangles(first))
             + flatMeshBytes(triangles(second)) + flatMeshBytes(triangles(other));
+        const auto ownUse = xqtgl::RenderObjects::instance().memoryUse();
         QVERIFY(ownTriangleBytes > 0);
 
         auto shape = std::make_shared<SharedRenderShape>();

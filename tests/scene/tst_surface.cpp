@@ -2,6 +2,7 @@
 #include <domainGeometry3D/surface.h>
 
 #include <geometry/obb.h>
+#include <geometry/str.h>
 
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
@@ -512,6 +513,89 @@ private slots:
         QVERIFY(welded.normals);
         QCOMPARE(welded.vertexCount, 3u);
         QCOMPARE(xqtgl::RenderObjects::instance().objectBox(spare.getRenderObjectId()).maxX, 1.0);
+    }
+
+    // The edge mesh holds no copy of the surface's vertices and edges until it is first asked
+    // for; then it has the edges' vertices in the order the edges first name them.
+    void edgeMeshReadsTheSurfaceWhenAskedFor()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const quint64 triangleBytes = objects.memoryUse().arrayBytes;
+        surface.computeEdges();
+        const xqtgl::RenderMesh* record = objects.meshRecord(surface.edgeMesh());
+        QVERIFY(record);
+        QVERIFY(!record->vertices && !record->indices);
+        QCOMPARE(record->vertexCount, 4u);
+        QCOMPARE(record->indexCount, 8u);
+        QCOMPARE(objects.memoryUse().arrayBytes, triangleBytes);
+
+        std::vector<float> positions;
+        std::vector<quint32> indices;
+        std::vector<quint32> named;
+        for (const Surface::Edge& edge : surface.getEdges()) {
+            for (const quint32 vertex : {edge.first, edge.second}) {
+                const auto at = std::find(named.begin(), named.end(), vertex);
+                indices.push_back(quint32(at - named.begin()));
+                if (at == named.end()) {
+                    named.push_back(vertex);
+                    const Point& p = *surface.getVertex(int(vertex));
+                    positions.insert(positions.end(), {float(p.x), float(p.y), float(p.z)});
+                }
+            }
+        }
+        const xqtgl::RenderMesh& edges = meshOf(surface.edgeMesh());
+        QCOMPARE(std::vector<float>(edges.vertices, edges.vertices + 12), positions);
+        QCOMPARE(std::vector<quint32>(edges.indices, edges.indices + 8), indices);
+        QCOMPARE(edges.centre[0], 0.5f);
+        QCOMPARE(edges.halfSize[1], 0.5f);
+    }
+
+    // Vertices replaced while the edges stay (setTriangles keeps them until computeEdges) leave
+    // the edge mesh drawing the edges where they were; new edges are drawn where they are now.
+    void edgeMeshKeepsItsVerticesWhenTheyAreReplaced()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        surface.computeEdges();
+        QVector<Point> raised = twoTrianglePoints;
+        for (Point& p : raised)
+            p.z = 5.0;
+        surface.setTriangles(raised, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        const xqtgl::RenderMesh& kept = meshOf(surface.edgeMesh());
+        for (quint32 v = 0; v < kept.vertexCount; ++v)
+            QCOMPARE(kept.vertices[3 * v + 2], 0.0f);
+        surface.computeEdges();
+        const xqtgl::RenderMesh& edges = meshOf(surface.edgeMesh());
+        for (quint32 v = 0; v < edges.vertexCount; ++v)
+            QCOMPARE(edges.vertices[3 * v + 2], 5.0f);
+    }
+
+    // While the render data is held, moved vertices leave the meshes drawing the surface where
+    // it was until the release makes them again.
+    void heldMeshesKeepTheirVerticesUntilReleased()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        surface.computeEdges();
+        QVERIFY(!xqtgl::RenderObjects::instance().meshRecord(surface.triangleMesh())->vertices);
+        surface.holdRenderData();
+        geometry3D::STR lift;
+        lift.reset();
+        lift.translation = Point(0, 0, 5);
+        surface.transformMesh(lift);
+        for (const quint32 id : {surface.triangleMesh(), surface.edgeMesh()}) {
+            const xqtgl::RenderMesh& kept = meshOf(id);
+            for (quint32 v = 0; v < kept.vertexCount; ++v)
+                QCOMPARE(kept.vertices[3 * v + 2], 0.0f);
+        }
+        surface.releaseRenderData();
+        for (const quint32 id : {surface.triangleMesh(), surface.edgeMesh()}) {
+            const xqtgl::RenderMesh& moved = meshOf(id);
+            for (quint32 v = 0; v < moved.vertexCount; ++v)
+                QCOMPARE(moved.vertices[3 * v + 2], 5.0f);
+        }
     }
 
     // A flat mesh whose arrays were made ready on another thread while the surface held its
