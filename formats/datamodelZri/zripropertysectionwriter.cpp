@@ -39,6 +39,9 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace datamodelZri {
 
@@ -180,6 +183,85 @@ struct ObjectValues
     // Per object the end of its values and its "refID".
     QVector<int> valueEnds;
     QStringList refIds;
+};
+
+// The own values of the objects of a geometry model, read from its repository an object at a
+// time for the keys of the writer: what the model's getProperty(object, name, dataType, false,
+// nullptr) answers for each key, without asking for the many keys an object has no value of.
+// A class derived from the model may answer otherwise and lists nothing.
+class ModelValueListing
+{
+public:
+    ModelValueListing(
+        model::IPropertyProvider* provider, const QVector<model::PropertyTypeKey>& keys)
+    {
+        auto* model = dynamic_cast<domainGeometry3D::Model*>(provider);
+        if (!model || typeid(*model) != typeid(domainGeometry3D::Model))
+            return;
+        m_model = model;
+        const model::Repository& repository = *model->getRepository();
+        for (int position = 0; position < keys.size(); ++position) {
+            const model::PropertyTypeKey& key = keys.at(position);
+            const int typeIndex = repository.findPropertyTypeIndex(
+                model::PropertyTypeKey::lookupKeyString(key.getName(), key.getDataType()));
+            if (typeIndex < 0)
+                continue;
+            if (m_positions.size() <= size_t(typeIndex))
+                m_positions.resize(size_t(typeIndex) + 1, -1);
+            m_positions[size_t(typeIndex)] = position;
+        }
+    }
+
+    bool lists() const { return m_model != nullptr; }
+
+    // The object's values with the positions of their keys, ascending by position. False, with
+    // nothing listed, for an object with a value of no type, whose key only its type index
+    // tells: the keys are then to be asked one by one.
+    bool list(model::IContainerObject* node, std::vector<std::pair<int, model::IProperty*>>& found)
+    {
+        found.clear();
+        model::IObject* object = node ? node->getObject() : nullptr;
+        const model::IProject* project = m_model->getProject();
+        if (!object || !project || object->getType() != project->getType())
+            return true;
+        m_values.clear();
+        m_model->getRepository()->getProperties(object->getID(), m_values);
+        for (model::IProperty* value : qAsConst(m_values)) {
+            if (!value)
+                continue;
+            const model::PropertyType* type = value->getPropertyType();
+            if (!type) {
+                found.clear();
+                return false;
+            }
+            const int position = positionOf(*type);
+            if (position >= 0)
+                found.emplace_back(position, value);
+        }
+        std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+        return true;
+    }
+
+private:
+    // The key position of a type's values: that of the type index of its key text.
+    int positionOf(const model::PropertyType& type)
+    {
+        const auto known = m_typeIndices.constFind(&type);
+        const int typeIndex = known != m_typeIndices.constEnd()
+            ? known.value()
+            : *m_typeIndices.insert(
+                &type, m_model->getRepository()->findPropertyTypeIndex(type.getKeyString()));
+        return typeIndex >= 0 && size_t(typeIndex) < m_positions.size()
+            ? m_positions[size_t(typeIndex)]
+            : -1;
+    }
+
+    domainGeometry3D::Model* m_model = nullptr;
+    // Per type index of the repository, the position of its key; -1 for none.
+    std::vector<int> m_positions;
+    QHash<const model::PropertyType*, int> m_typeIndices;
+    QVector<model::IProperty*> m_values;
 };
 
 // The section stands in "objectSection" below the document's root.
@@ -508,6 +590,11 @@ bool ZriPropertySectionWriter::writeProviderProperties(
         const bool testEveryObject = providerName.startsWith(QLatin1String("Database"));
         const bool isProject = provider == static_cast<model::IPropertyProvider*>(project);
         const bool tracksWritten = providers.size() > 1;
+        // Without inheritance a geometry model's own values are listed an object at once:
+        // most objects have a value of few of the types.
+        ModelValueListing listing(
+            isProject || m_options.inheritedValues ? nullptr : provider, keys);
+        std::vector<std::pair<int, model::IProperty*>> listedValues;
 
         for (int first = 0; first < objects.size();) {
             const int end = std::min(int(objects.size()), first + batchObjects);
@@ -528,13 +615,27 @@ bool ZriPropertySectionWriter::writeProviderProperties(
                     continue;
                 QSet<QString>* writtenTypes = tracksWritten ? &written[object->getID()] : nullptr;
                 const int valuesBefore = batch.values.size();
-                for (int k = 0; k < keys.size(); ++k) {
+                const auto writtenBefore = [&](int k) {
                     const QString& keyText = activeKeyTexts.at(k);
-                    if (writtenTypes && writtenTypes->contains(keyText)) {
-                        qDebug("Property type %s already written by provider with higher priority",
-                            qUtf8Printable(keyText));
+                    if (!writtenTypes || !writtenTypes->contains(keyText))
+                        return false;
+                    qDebug("Property type %s already written by provider with higher priority",
+                        qUtf8Printable(keyText));
+                    return true;
+                };
+                const auto take = [&](int k, const model::IProperty& property) {
+                    batch.values.append(batch.elements.take(property));
+                    if (writtenTypes)
+                        writtenTypes->insert(activeKeyTexts.at(k));
+                };
+                const bool listed = listing.lists() && listing.list(object, listedValues);
+                for (const auto& [k, property] : listedValues) {
+                    if (!writtenBefore(k))
+                        take(k, *property);
+                }
+                for (int k = 0; !listed && k < keys.size(); ++k) {
+                    if (writtenBefore(k))
                         continue;
-                    }
                     const model::PropertyTypeKey& key = keys.at(k);
                     std::unique_ptr<model::IProperty> owned;
                     const model::IProperty* property = nullptr;
@@ -547,11 +648,8 @@ bool ZriPropertySectionWriter::writeProviderProperties(
                         property = provider->getProperty(object, key.getName(), key.getDataType(),
                             m_options.inheritedValues, nullptr);
                     }
-                    if (!property)
-                        continue;
-                    batch.values.append(batch.elements.take(*property));
-                    if (writtenTypes)
-                        writtenTypes->insert(keyText);
+                    if (property)
+                        take(k, *property);
                 }
                 if (batch.values.size() == valuesBefore)
                     continue;

@@ -2,14 +2,12 @@
 
 #include <basic/serializable.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace datamodelCityGML {
 
@@ -130,18 +128,6 @@ bool CityXmlContent::open(const QString& fileName)
     return true;
 }
 
-bool CityXmlContent::isNestingWithinLimit() const
-{
-    if (size() > std::numeric_limits<int>::max()) {
-        QFile file(m_file.fileName());
-        return file.open(QIODevice::ReadOnly) && basic::isXmlNestingWithinLimit(file);
-    }
-    QByteArray bytes = QByteArray::fromRawData(m_begin, int(size()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return basic::isXmlNestingWithinLimit(buffer);
-}
-
 void CityXmlContent::writeAnew(QIODevice& device)
 {
     QByteArray written;
@@ -185,8 +171,23 @@ void CityXmlReader::readNext()
 {
     // The readers take no text but an element's own: the blanks between elements are passed
     // over without a token.
-    m_xml.skipBlanks();
-    readToken();
+    do {
+        m_xml.skipBlanks();
+        readToken();
+    } while (takeAppearance());
+}
+
+bool CityXmlReader::takeAppearance()
+{
+    if (!m_readAppearance || m_readingAppearance || !m_xml.isStartElement())
+        return false;
+    const QStringView local = name();
+    if (local != QLatin1String("appearance") && local != QLatin1String("appearanceMember"))
+        return false;
+    m_readingAppearance = true;
+    m_readAppearance(*this);
+    m_readingAppearance = false;
+    return !atEnd();
 }
 
 void CityXmlReader::readToken()
@@ -218,6 +219,13 @@ void CityXmlReader::checkStartTag()
         return;
     }
     const int depth = m_xml.openDepth();
+    // The readers descend one call per level: past the limit the file is refused where it
+    // stands, so that no stack is exhausted.
+    if (depth > basic::maximumXmlDepth) {
+        m_tooDeep = true;
+        m_xml.raiseError(basic::xmlDepthError());
+        return;
+    }
     bool changed = false;
     while (!m_declarations.isEmpty() && m_declarations.last().depth >= depth) {
         m_declarations.removeLast();
@@ -289,12 +297,15 @@ QString CityXmlReader::readElementText()
     QString text;
     while (!m_xml.atEnd()) {
         readToken();
-        if (m_xml.isCharacters())
+        if (m_xml.isCharacters()) {
             text += m_xml.text();
-        else if (m_xml.isStartElement())
-            skipCurrentElement();
-        else if (m_xml.isEndElement())
+        } else if (m_xml.isStartElement()) {
+            // An appearance is read to its end tag; any other child is skipped to its own.
+            if (!takeAppearance() && !m_xml.atEnd())
+                skipCurrentElement();
+        } else if (m_xml.isEndElement()) {
             break;
+        }
     }
     return text;
 }

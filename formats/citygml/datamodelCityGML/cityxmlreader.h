@@ -9,6 +9,8 @@
 #include <QStringView>
 #include <QVector>
 
+#include <functional>
+
 namespace datamodelCityGML {
 
 // The bytes of a city model as its reader takes them: the file mapped as it stands when it is
@@ -31,8 +33,6 @@ public:
     // The general reader's text of the fault the content was read up to; empty for a whole
     // document.
     const QString& fault() const { return m_fault; }
-    // Whether the elements are nested no deeper than the system's readers follow.
-    bool isNestingWithinLimit() const;
 
 private:
     void writeAnew(QIODevice& device);
@@ -48,7 +48,8 @@ private:
 // A pull reader of a city model's content with the calls of QXmlStreamReader that the CityGML
 // readers use: elements by their local names and the prefixes they are written with, attributes
 // by their qualified names, the text of an element without its child elements. Like the general
-// reader it stops at an element whose prefix no enclosing tag declares and at a second root.
+// reader it stops at an element whose prefix no enclosing tag declares, at a second root and at
+// an element nested deeper than the system's readers follow.
 class CityXmlReader
 {
 public:
@@ -70,6 +71,14 @@ public:
     // was, for any other element.
     bool readPlainText(QLatin1String& text);
     void skipCurrentElement();
+    // Called on every start element named "appearance" or "appearanceMember" that the reader
+    // meets outside such a call, also inside an element skipped or read for its text: it reads
+    // the element up to its end tag, and the reader goes on with the token after it. Appearances
+    // apply wherever they stand, so no reader passes one over unread.
+    void setAppearanceReader(std::function<void(CityXmlReader&)> read)
+    {
+        m_readAppearance = std::move(read);
+    }
 
     // Stops the reader with the caller's message.
     void raiseError(const QString& message);
@@ -81,6 +90,8 @@ public:
     }
     // Whether the reader was stopped by raiseError, not by a fault of the content.
     bool stoppedByCaller() const { return !m_customError.isEmpty(); }
+    // Whether the reader stopped at an element nested deeper than the limit.
+    bool stoppedTooDeep() const { return m_tooDeep; }
     QString errorString() const;
     // Counted on from the last line asked for, as the reader only moves on.
     qint64 lineNumber() const;
@@ -104,6 +115,9 @@ private:
     void checkStartTag();
     void readDeclarations(int depth);
     bool isDeclared(QStringView prefix) const;
+    // On the start tag of an appearance: reads it through the appearance reader. False when it
+    // is none, or when the reader is at its end after it.
+    bool takeAppearance();
 
     const CityXmlContent& m_content;
     datamodelZri::FastXmlReader m_xml;
@@ -111,6 +125,9 @@ private:
     // The prefixes found declared since the declarations last changed.
     QVector<QString> m_checked;
     bool m_rootClosed = false;
+    bool m_tooDeep = false;
+    std::function<void(CityXmlReader&)> m_readAppearance;
+    bool m_readingAppearance = false;
     QString m_customError;
     mutable qint64 m_countedOffset = 0;
     mutable qint64 m_countedLines = 1;

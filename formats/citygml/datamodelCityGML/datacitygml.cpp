@@ -8,7 +8,11 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/element.h>
+#include <model/fileobjectids.h>
 #include <model/metadata.h>
+#include <model/model.h>
+#include <model/repository.h>
 
 #include <basicGui/promptservice.h>
 
@@ -19,7 +23,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace datamodelCityGML {
 
@@ -44,24 +49,13 @@ QString schemaVersion(const CityXmlReader& xml)
     return first.mid(first.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// Whether the content may hold an appearance: its bytes name one. Most city models have none,
-// and are then not read twice.
-bool mayHoldAppearances(const CityXmlContent& content)
-{
-    const char name[] = "appearance";
-    const size_t length = sizeof name - 1;
-    const char* const end = content.end();
-    for (const char* at = content.begin(); size_t(end - at) >= length; ++at) {
-        at = static_cast<const char*>(std::memchr(at, 'a', size_t(end - at)));
-        if (!at || size_t(end - at) < length)
-            return false;
-        if (std::memcmp(at, name, length) == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
+
+quint64 DataCityGML::identifierHash(const QString& id)
+{
+    return std::hash<std::u16string_view>()(
+        std::u16string_view(reinterpret_cast<const char16_t*>(id.utf16()), size_t(id.size())));
+}
 
 DataCityGML::DataCityGML(domainGeometry3D::Project*)
 {
@@ -122,23 +116,17 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
         popProgress();
         return;
     }
-    if (!content.isNestingWithinLimit()) {
-        progressError(basic::xmlDepthError());
-        status = basic::ErrorCode(-3, basic::xmlDepthError());
-        popProgress();
-        return;
-    }
-    CityXmlReader xml(content);
-    while (!xml.atEnd() && !xml.isStartElement())
-        xml.readNext();
-    if (!xml.isStartElement() || xml.name() != QLatin1String("CityModel")) {
+    m_polygonMaterials.clear();
+    m_appearancesKnown = false;
+    std::unique_ptr<CityXmlReader> xml = rootReader(content);
+    if (!xml->isStartElement() || xml->name() != QLatin1String("CityModel")) {
         basicGui::warning(nullptr, tr("Import CityGML"),
             tr("This is not a CityGML file") + QStringLiteral(":\n") + fileName);
         status = basic::ErrorCode(-2, tr("This is not a CityGML file"));
         popProgress();
         return;
     }
-    const QString version = schemaVersion(xml);
+    const QString version = schemaVersion(*xml);
     const QString baseName = info.fileName();
     progressMessage(tr("Starting import of file [%1] ...").arg(baseName));
     factory->startModel(tr("CityGML Model") + QStringLiteral(" [") + baseName + QLatin1Char(']'));
@@ -155,51 +143,48 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
     readReferenceSystem(fileName);
     factory->vertexTolerance = m_reference.vertexTolerance();
     reportGeographicCoordinates();
-    // Appearances apply to the surfaces they target wherever they stand in the file; a global
-    // appearance usually follows all city objects, so they are read before the walk.
-    readAppearancesAhead(content);
-    if (m_textures > 0)
-        progressError(tr("Warning: %n parameterized texture(s) of the file are not applied: "
-                         "surfaces take the colours of their X3D materials or of their CityGML "
-                         "class.",
-            nullptr, m_textures));
+    const CoordinateReference reference = m_reference;
+    const double vertexTolerance = factory->vertexTolerance;
 
     progressMessage(tr("Reading geometry data from file [%1] ...").arg(fileName));
-    while (!xml.atEnd()) {
-        if (checkCanceled(xml))
-            break;
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (isGmlElement(xml, "name")) {
-            const QString name = xml.readElementText();
-            if (!name.isEmpty())
-                factory->rootContainer()->setName(name);
-        } else if (xml.name() == QLatin1String("appearanceMember")) {
-            xml.skipCurrentElement();
-        } else if (xml.name() == QLatin1String("cityObjectMember")) {
-            progressValue(xml.progress());
-            readCityObjectMember(xml);
-        } else if (xml.name() == QLatin1String("boundedBy")) {
-            skipBoundedBy(xml);
-        }
+    walkCityModel(*xml);
+    // A material applies to the surfaces it targets wherever it stands in the file; in the
+    // rare file whose appearance follows a polygon it colours, the walk is made again with
+    // every appearance known.
+    if (!xml->hasError() && appearancesFollowTheirTargets()) {
+        restartWalk(reference, vertexTolerance);
+        xml = rootReader(content);
+        walkCityModel(*xml);
     }
     progressValue(1.0);
-    if (xml.hasError()) {
-        if (xml.stoppedByCaller() && xml.errorString() == abortedText) {
+    if (xml->stoppedTooDeep()) {
+        // Nothing of a file nested past the limit is kept, as of a file refused unread.
+        progressError(basic::xmlDepthError());
+        status = basic::ErrorCode(-3, basic::xmlDepthError());
+        factory->deleteModel();
+        popProgress();
+        return;
+    }
+    if (xml->hasError()) {
+        if (xml->stoppedByCaller() && xml->errorString() == abortedText) {
             progressMessage(tr("Import aborted!"));
             status = basic::ErrorCode(0, abortedText);
         } else {
             qDebug("<%s> ERROR: XML parse error in file [%s], %s, line %lld, column %lld, char "
                    "offset %lld!",
-                Q_FUNC_INFO, qPrintable(fileName), qPrintable(xml.errorString()), xml.lineNumber(),
-                xml.columnNumber(), xml.characterOffset());
+                Q_FUNC_INFO, qPrintable(fileName), qPrintable(xml->errorString()),
+                xml->lineNumber(), xml->columnNumber(), xml->characterOffset());
             progressMessage(tr("ERROR: File could not be parsed correctly!"));
-            status = basic::ErrorCode(-3, xml.errorString());
+            status = basic::ErrorCode(-3, xml->errorString());
         }
         popProgress();
         return;
     }
+    if (m_textures > 0)
+        progressError(tr("Warning: %n parameterized texture(s) of the file are not applied: "
+                         "surfaces take the colours of their X3D materials or of their CityGML "
+                         "class.",
+            nullptr, m_textures));
     if (!implicitReferences.isEmpty()) {
         progressMessage(tr("Resolve implicit representations ..."));
         const int resolved = resolveImplicitRepresentations();
@@ -216,6 +201,89 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
     progressMessage(tr("File imported."));
     status = basic::ErrorCode(1, QString());
     popProgress();
+}
+
+std::unique_ptr<CityXmlReader> DataCityGML::rootReader(const CityXmlContent& content)
+{
+    auto xml = std::make_unique<CityXmlReader>(content);
+    xml->setAppearanceReader([this](CityXmlReader& reader) {
+        if (m_appearancesKnown)
+            reader.skipCurrentElement();
+        else
+            readAppearance(reader);
+    });
+    while (!xml->atEnd() && !xml->isStartElement())
+        xml->readNext();
+    return xml;
+}
+
+void DataCityGML::walkCityModel(CityXmlReader& xml)
+{
+    while (!xml.atEnd()) {
+        if (checkCanceled(xml))
+            break;
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (isGmlElement(xml, "name")) {
+            const QString name = xml.readElementText();
+            if (!name.isEmpty())
+                factory->rootContainer()->setName(name);
+        } else if (xml.name() == QLatin1String("cityObjectMember")) {
+            progressValue(xml.progress());
+            readCityObjectMember(xml);
+        } else if (xml.name() == QLatin1String("boundedBy")) {
+            skipBoundedBy(xml);
+        }
+    }
+}
+
+bool DataCityGML::appearancesFollowTheirTargets() const
+{
+    if (materialTargets.isEmpty())
+        return false;
+    std::unordered_map<quint64, domainGeometry3D::Material*> targets;
+    targets.reserve(size_t(materialTargets.size()));
+    for (auto target = materialTargets.cbegin(); target != materialTargets.cend(); ++target)
+        targets.emplace(identifierHash(target.key()), target.value());
+    for (const auto& [hash, material] : m_polygonMaterials) {
+        const auto target = targets.find(hash);
+        if ((target == targets.end() ? nullptr : target->second) != material)
+            return true;
+    }
+    return false;
+}
+
+void DataCityGML::restartWalk(const CoordinateReference& reference, double vertexTolerance)
+{
+    model::Repository& repository = *factory->model->getRepository();
+    QSet<model::Element*> tree;
+    model::collectChildElements(factory->rootContainer(), tree);
+    tree.insert(factory->rootContainer());
+    for (model::Element* element : qAsConst(tree))
+        repository.removeProperties(element->getID());
+    model::deleteModelTree(*factory->model, factory->rootContainer());
+    factory->objectIds() = model::FileObjectIds();
+    currentContainer = factory->createRootContainer(basic::createGuid(), QStringLiteral("Root"));
+    attributeContainer = nullptr;
+    currentId.clear();
+    currentType.clear();
+    currentName.clear();
+    currentLod = -1;
+    qDeleteAll(implicitReferences);
+    implicitReferences.clear();
+    for (ImplicitTemplate* geometry : qAsConst(implicitGeometries)) {
+        qDeleteAll(geometry->surfaces);
+        delete geometry;
+    }
+    implicitGeometries.clear();
+    m_dimension = 3;
+    m_reference = reference;
+    factory->vertexTolerance = vertexTolerance;
+    m_readingPrototype = false;
+    m_uncarried = 0;
+    m_polygonMaterials.clear();
+    m_appearancesKnown = true;
 }
 
 void DataCityGML::skipBoundedBy(CityXmlReader& xml)
@@ -260,22 +328,6 @@ void DataCityGML::reportGeographicCoordinates()
                      "longitude in degrees, heights in metres. They are taken as they stand, "
                      "with vertices merged within the angle of 0.01 mm on the earth.")
                       .arg(basis));
-}
-
-void DataCityGML::readAppearancesAhead(const CityXmlContent& content)
-{
-    if (!mayHoldAppearances(content))
-        return;
-    CityXmlReader xml(content);
-    while (!xml.atEnd()) {
-        if (checkCanceled(xml))
-            return;
-        xml.readNext();
-        if (xml.isStartElement()
-            && (xml.name() == QLatin1String("appearanceMember")
-                || xml.name() == QLatin1String("appearance")))
-            readAppearance(xml);
-    }
 }
 
 } // namespace datamodelCityGML

@@ -15,6 +15,9 @@
 #include <QVector>
 
 #include <array>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace domainGeometry3D {
 class GeometricContainer;
@@ -71,7 +74,19 @@ private:
 
     // Driver.
     void skipBoundedBy(CityXmlReader& xml);
-    void readAppearancesAhead(const CityXmlContent& content);
+    // The reader of the content on its root element, appearances read wherever they stand
+    // while their targets are not all known, and passed over once they are.
+    std::unique_ptr<CityXmlReader> rootReader(const CityXmlContent& content);
+    // The city model's content below its root.
+    void walkCityModel(CityXmlReader& xml);
+    // Whether a polygon read took another X3D material than the appearances of the whole file
+    // give it: an appearance that follows its target (a global one after the city objects).
+    bool appearancesFollowTheirTargets() const;
+    // Back to the state before the walk, the materials and their targets kept, for a walk that
+    // knows every appearance from the start.
+    void restartWalk(const CoordinateReference& reference, double vertexTolerance);
+    // The hash of a "gml:id" that a polygon's material is noted by.
+    static quint64 identifierHash(const QString& id);
     // The reference system of the coordinates: the first "srsName" ahead of the first
     // coordinates, else the range of the envelope; still unknown without either, when the
     // first geometry decides. The carrier opens from that system, or from the options' file
@@ -169,6 +184,11 @@ private:
     int m_uncarried = 0;
     // Parameterized textures of the file, which the import does not apply.
     int m_textures = 0;
+    // Each polygon read with a "gml:id", by the hash of that identifier, and the X3D material
+    // it took (null for none) while the walk meets the appearances as it goes.
+    std::vector<std::pair<quint64, domainGeometry3D::Material*>> m_polygonMaterials;
+    // Whether every appearance of the file is known: the walk read again.
+    bool m_appearancesKnown = false;
 };
 
 } // namespace datamodelCityGML

@@ -388,11 +388,6 @@ void DataCityGML::readFeature(CityXmlReader& xml, const FeatureStyle& style)
             if (own)
                 continue;
         }
-        if (name == QLatin1String("appearance")) {
-            // Read ahead of the walk with the file's other appearances.
-            xml.skipCurrentElement();
-            continue;
-        }
         if (style.address && name == QLatin1String("address")) {
             readAddress(xml);
             continue;

@@ -167,6 +167,8 @@ void DataCityGML::readPolygon(CityXmlReader& xml, GmlMultiGeometry& geometry)
     GmlPolygon polygon;
     polygon.id = xml.attributes().value(QLatin1String("gml:id")).toString();
     polygon.material = materialTargets.value(polygon.id);
+    if (!m_appearancesKnown && !polygon.id.isEmpty())
+        m_polygonMaterials.emplace_back(identifierHash(polygon.id), polygon.material);
     const int outerDimension = m_dimension;
     m_dimension = dimensionOf(xml, m_dimension);
     bool hasOuter = false;

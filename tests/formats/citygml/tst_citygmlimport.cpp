@@ -31,6 +31,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::Surface;
@@ -143,6 +144,37 @@ geometry3D::BoundingBox boxOf(const model::IContainer* container)
             box.extend(*surface->getVertex(i));
     }
     return box;
+}
+
+// What an import made, object by object: class, identifier (generated parts as "*"), name,
+// parent, properties and, for a surface, its triangles and material; sorted.
+QStringList modelLines(const domainGeometry3D::Model& model)
+{
+    static const QRegularExpression guid(QStringLiteral(
+        "[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"));
+    const model::Repository& repository = *model.getRepository();
+    QStringList lines;
+    for (model::Element* object : repository.getObjects()) {
+        QString line = QString::fromLatin1(typeid(*object).name()) + QLatin1Char('|')
+            + QString(object->getID()).replace(guid, QStringLiteral("*")) + QLatin1Char('|')
+            + object->getName();
+        if (const auto* parent = dynamic_cast<const model::Element*>(object->getParent()))
+            line += QLatin1Char('|') + QString(parent->getID()).replace(guid, QStringLiteral("*"));
+        QVector<model::IProperty*> values;
+        repository.getProperties(object->getID(), values);
+        QStringList texts;
+        for (const model::IProperty* value : qAsConst(values))
+            texts << value->getKeyString() + QLatin1Char('=') + value->toString();
+        texts.sort();
+        line += QLatin1Char('|') + texts.join(QLatin1Char(';'));
+        if (const auto* surface = dynamic_cast<const Surface*>(object)) {
+            line += QStringLiteral("|%1 triangles|").arg(surface->getTriangleCount())
+                + (surface->getMaterial() ? surface->getMaterial()->getName() : QString());
+        }
+        lines << line;
+    }
+    lines.sort();
+    return lines;
 }
 
 // The objects whose geometry the sample check compares: boundary surfaces, openings, the
@@ -659,6 +691,78 @@ private slots:
         QVERIFY(wall != roof);
         QCOMPARE(wall->getShininess(), 0.2f);
         QCOMPARE(roof->getShininess(), 0.9f);
+    }
+
+    // The city model is the same wherever its appearances stand: before the city objects,
+    // after them, inside a building before or after its surfaces, inside an element no reader
+    // takes up; a later material targeting a surface again replaces the earlier one. The
+    // building carries what a second walk of the file would make twice: values after its
+    // surfaces, a surface without identifier, an identifier repeated, implicit geometry.
+    void appearancesApplyWhereverTheyStand_data()
+    {
+        const QByteArray red = x3dMaterial("1 0 0", "0.2", "P1");
+        const QByteArray blue = x3dMaterial("0 0 1", "0.2", "P3");
+        const QByteArray green = x3dMaterial("0 1 0", "0.2", "P1");
+        const auto local = [](const QByteArray& members) {
+            return "<app:appearance><app:Appearance>" + members
+                + "</app:Appearance></app:appearance>";
+        };
+        const QByteArray prototype
+            = "<bldg:lod2ImplicitRepresentation><core:ImplicitGeometry><core:transformationMatrix>"
+              "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</core:transformationMatrix><core:relativeGMLGeometry>"
+              "<gml:MultiSurface gml:id=\"T1\">"
+            + polygon("TP", 0, 0)
+            + "</gml:MultiSurface></core:relativeGMLGeometry><core:referencePoint><gml:Point>"
+              "<gml:pos>10 20 0</gml:pos></gml:Point></core:referencePoint></core:ImplicitGeometry>"
+              "</bldg:lod2ImplicitRepresentation>";
+        const auto building = [&](const QByteArray& before, const QByteArray& after) {
+            return "<core:cityObjectMember><bldg:Building gml:id=\"B1\">" + before
+                + boundary("WallSurface", "W1", polygon("P1", 0, 0) + polygon("P2", 2, 0))
+                + boundary("RoofSurface", "W1", polygon("P3", 0, 3))
+                + boundary("GroundSurface", "", polygon("", 0, 6)) + prototype
+                + "<gen:stringAttribute name=\"storeys\"><gen:value>3</gen:value>"
+                  "</gen:stringAttribute>"
+                + after + "</bldg:Building></core:cityObjectMember>";
+        };
+        const QByteArray plain = building({}, {});
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<QByteArray>("reference");
+        const QByteArray first = appearance(red + blue) + plain;
+        QTest::newRow("before the city objects") << first << first;
+        QTest::newRow("after the city objects") << plain + appearance(red + blue) << first;
+        QTest::newRow("in the building, first") << building(local(red + blue), {}) << first;
+        QTest::newRow("in the building, last") << building({}, local(red + blue)) << first;
+        QTest::newRow("in an element passed over")
+            << "<core:cityObjectMember><gen:Unknown>" + local(red + blue)
+                + "</gen:Unknown></core:cityObjectMember>" + plain
+            << first;
+        QTest::newRow("replaced later")
+            << appearance(green + blue) + plain + appearance(red) << first;
+    }
+    void appearancesApplyWhereverTheyStand()
+    {
+        QFETCH(QByteArray, members);
+        QFETCH(QByteArray, reference);
+        // The files of one name, which names the model.
+        testSupport::TempFolder referenceFolder;
+        testSupport::TempFolder folder;
+        const auto import = [&](testSupport::TempFolder& in, const QByteArray& body) {
+            auto run = std::make_unique<Import>();
+            run->factory.options.mergeFacesMode = 0;
+            run->factory.options.levelOfDetail = 4;
+            run->run(in.writeFile(QStringLiteral("city.gml"), header + body + "</core:CityModel>"));
+            return run;
+        };
+        const std::unique_ptr<Import> expected = import(referenceFolder, reference);
+        const std::unique_ptr<Import> run = import(folder, members);
+        QCOMPARE(run->status.code, 1);
+        QCOMPARE(modelLines(*run->model), modelLines(*expected->model));
+        QStringList materials;
+        for (const Surface* surface : surfacesBelow(run->container("B1")))
+            materials << surface->getMaterial()->getName().left(19);
+        QCOMPARE(materials.count(QStringLiteral("mat-citygml-#ff0000")), 1);
+        QCOMPARE(materials.count(QStringLiteral("mat-citygml-#0000ff")), 1);
+        QVERIFY(run->messages.contains(QStringLiteral("1/1 resolved.")));
     }
 
     // One model, whatever the encoding, line ends, references and declarations of the file

@@ -781,6 +781,50 @@ private slots:
             "<property refID=\"1\" name=\"Name\" datatype=\"xs:string\">model</property>"));
     }
 
+    // The model as a provider lists each object's own values at once: the section is the one
+    // that asking every object for every type gives, in key order whatever order the types were
+    // entered in, without inactive types and without the types a provider of higher priority
+    // wrote for the object.
+    void modelListsTheValuesAsAskedOneByOne()
+    {
+        WriteContext context;
+        context.setValue("wall", "Zeta", model::DataTypeInt, 7);
+        context.setValue("slab", "Length", model::DataTypeDouble, 2.5, QStringLiteral("m"));
+        context.setValue("wall", "Alpha", model::DataTypeString, QStringLiteral("a < b"));
+        context.setValue("wall", "Length", model::DataTypeDouble, 0.125, QStringLiteral("m"));
+        context.setValue("wall", "Length", model::DataTypeString, QStringLiteral("long"));
+        context.setValue("box", "Flag", model::DataTypeBoolean, true);
+        context.setValue("slab", "Hidden", model::DataTypeInt, 1);
+        context.setValue("wall", "Name", model::DataTypeString, QStringLiteral("model"));
+        auto* bookmark
+            = new model::PropertyTypeBookmark("b", "Plain", model::ITypedBookmark::KindGlobal);
+        bookmark->setInactiveKeys(
+            model::DomainGeometry, {model::PropertyTypeKey("Hidden", model::DataTypeInt)});
+        context.project.getPropertyTypeModel()->getBookmarkModel()->addBookmark(bookmark);
+        context.options.propertyTypeBookmark = "Plain";
+        model::Repository databaseValues;
+        const model::PropertyTypeKey name("Name", model::DataTypeString);
+        FixedProvider database(
+            "Database", model::IPropertyProvider::RankDatabase, {name}, &databaseValues);
+        databaseValues.setProperty("wall",
+            model::PropertyType::createTypedProperty(
+                "Name", model::DataTypeString, model::DomainGeometry, QString(), true, "db"));
+        FixedProvider oneByOne("M", model::IPropertyProvider::RankModel, context.keys,
+            context.model->getRepository());
+
+        context.options.propertyProviders = {context.model, &database};
+        const QString listed = context.write(false);
+        context.options.propertyProviders = {&oneByOne, &database};
+        QCOMPARE(listed, context.write(false));
+        const int alpha = listed.indexOf("name=\"Alpha\" datatype=\"xs:string\">a &lt; b<");
+        const int zeta = listed.indexOf("name=\"Zeta\" datatype=\"xs:int\">7<");
+        QVERIFY(alpha > 0 && zeta > alpha);
+        QVERIFY(listed.contains("refID=\"3\" name=\"Flag\""));
+        QVERIFY(listed.contains("refID=\"1\" name=\"Length\" datatype=\"xs:string\""));
+        QVERIFY(!listed.contains("Hidden"));
+        QVERIFY(!listed.contains(">model<"));
+    }
+
     // Written into a file the elements go in as bytes, in the stream writer's own layout at
     // the section's depth: values of two providers, comments between them, an empty value.
     void perPropertyFormOnAFileKeepsTheLayout_data()
