@@ -453,7 +453,8 @@ public:
     }
     // The existing mesh's record as it stands, or none: a text mesh whose arrays were not asked
     // for yet has no vertices, no indices and a vertex count of 0, a deferred mesh not yet
-    // realised no vertices and no indices; everything else is as mesh() gives it. For walking the chains and reading boxes, flags and materials.
+    // realised no vertices and, unless it is a flat one, no indices; everything else is as mesh()
+    // gives it. For walking the chains and reading boxes, flags and materials.
     const RenderMesh* meshRecord(quint32 meshId) const;
     // Ask the processor to fetch into its cache, ahead of their use, the record of a mesh, and
     // the placement of a placed mesh (best once its record is there); nothing for an id beyond

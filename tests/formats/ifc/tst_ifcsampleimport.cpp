@@ -356,12 +356,28 @@ private slots:
     {
         const QString path = samplePath(QStringLiteral("IfcOpenHouse_IFC4.ifc"));
         xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        // Every mesh asked for, as a frame drawing the model does: meshes that read their
+        // arrays when first asked for then hold them.
+        const auto askForMeshes = [&objects](const Import& import) {
+            for (const model::IObject* element : import.factory.createdObjects) {
+                const auto* drawn
+                    = dynamic_cast<const domainGeometry3D::GeometryBoundedElement*>(element);
+                const xqtgl::RenderObject* object
+                    = drawn ? objects.object(drawn->getRenderObjectId()) : nullptr;
+                for (quint32 mesh = object ? object->firstMesh : 0; mesh;) {
+                    const xqtgl::RenderMesh* asked = objects.mesh(mesh);
+                    mesh = asked ? asked->next : 0;
+                }
+            }
+        };
         auto first = std::make_unique<Import>(path);
         QCOMPARE(first->result.code, 1);
+        askForMeshes(*first);
         const xqtgl::RenderMemoryUse one = objects.memoryUse();
         QVERIFY(one.geometries > 0 && one.sharedArrayBytes > 0);
         auto second = std::make_unique<Import>(path);
         QCOMPARE(second->result.code, 1);
+        askForMeshes(*second);
         const xqtgl::RenderMemoryUse two = objects.memoryUse();
         QCOMPARE(two.geometries, one.geometries);
         QCOMPARE(two.placedMeshes, 2 * one.placedMeshes);
