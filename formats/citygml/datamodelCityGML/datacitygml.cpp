@@ -148,9 +148,10 @@ void DataCityGML::importFile(Factory* givenFactory, const QString& fileName,
 
     progressMessage(tr("Reading geometry data from file [%1] ...").arg(fileName));
     walkCityModel(*xml);
-    // A material applies to the surfaces it targets wherever it stands in the file; in the
-    // rare file whose appearance follows a polygon it colours, the walk is made again with
-    // every appearance known.
+    // A material applies to the surfaces it targets wherever it stands in the file. Where an
+    // appearance follows a polygon it colours (a global appearance after the city objects),
+    // the walk is made again with every appearance known; most city models colour nothing so
+    // and are read once.
     if (!xml->hasError() && appearancesFollowTheirTargets()) {
         restartWalk(reference, vertexTolerance);
         xml = rootReader(content);
