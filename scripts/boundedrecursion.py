@@ -368,7 +368,7 @@ def parse(job):
         return entry["file"], None, ["does not parse"]
     errors = ["%s:%d: %s" % (os.path.relpath(d.location.file.name, root) if d.location.file
                              else "?", d.location.line, d.spelling)
-              for d in unit.diagnostics if d.severity >= ci.Diagnostic.Fatal]
+              for d in unit.diagnostics if d.severity >= ci.Diagnostic.Error]
     reader = Reader(root, wanted)
     reader.read(unit.cursor)
     return entry["file"], reader.result(), errors[:5]

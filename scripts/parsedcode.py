@@ -4,7 +4,8 @@ libraries' parsed code (scripts/filenumbers.py, scripts/pathsfromfiles.py).
 A check gives the test of which sources are its own and a function that names what is wrong
 with one cursor; run() parses every unit of the build's compile_commands.json that is its own,
 in parallel, asks the function about every cursor of its own files and prints what it named,
-one finding a line, and every unit that did not parse.
+one finding a line, and every unit that clang did not parse without an error: a unit with an
+error is read only in part, so a check that let it pass would pass code it never saw.
 """
 import json
 import multiprocessing
@@ -71,7 +72,7 @@ class _Unit:
             return entry['file'], ['does not parse: %s' % error], set()
         errors = ['%s:%d: %s' % (d.location.file.name if d.location.file else '?',
                                  d.location.line, d.spelling)
-                  for d in unit.diagnostics if d.severity >= ci.Diagnostic.Fatal]
+                  for d in unit.diagnostics if d.severity >= ci.Diagnostic.Error]
         found = set()
         for child in unit.cursor.get_children():
             if child.location.file is not None and self.own(child.location.file.name):
@@ -111,7 +112,8 @@ def run(own, finding, passed, argv=None):
                 failed.append((path, errors))
             found |= unit_found
     for path, errors in sorted(failed):
-        print('%s does not parse:' % os.path.relpath(path, ROOT))
+        print('%s does not parse without errors, so it is not checked:'
+              % os.path.relpath(path, ROOT))
         for error in errors[:5]:
             print('    ' + error)
     for path, line, column, what in sorted(found):
