@@ -1,14 +1,14 @@
 #!/usr/bin/python3
-"""Refuses every raw number conversion in the reader folders.
+"""Refuses every raw number conversion in the libraries.
 
     scripts/filenumbers.py [build folder [source ...]]
 
-The readers (formats/, domains/, model/ and scene/) take numbers from the text and the bytes
-of files only through the parser of foundation/basic/filenumbers.h and
-geometry/geometry/filenumbers.h: a coordinate, length, scale or station as a `SiteNumber` held
-to the site limit, a count as a `FileCount` held to a bound the caller gives, and the numbers
-that are neither (property values, durations, colours, versions, flags) through its plainly
-named functions. This script reads the parsed code of every translation unit of those folders
+Every library folder takes numbers from the text and the bytes of files, peers' requests, the
+team database's rows and scripts' values only through the parser of
+foundation/basic/filenumbers.h and geometry/geometry/filenumbers.h: a coordinate, length, scale
+or station as a `SiteNumber` held to the site limit, a count as a `FileCount` held to a bound the
+caller gives, and the numbers that are neither (property values, durations, colours, versions,
+flags) through its plainly named functions. This script reads the parsed code of every translation unit of the libraries
 (from the build's compile_commands.json, with libclang) and prints each raw conversion it
 finds there:
 
@@ -21,11 +21,16 @@ finds there:
   number, and a cast of a pointer to a number type wider than a byte (the bytes of a buffer read
   as numbers).
 
-The headers of the reader folders are read where the translation units include them, and the
+What is the program's own passes, told by where the value comes from in the parsed code: a
+text typed into one of its widgets or shown in their items, a value of its own settings, a
+literal, the pixels of an image Qt decoded, and the bits of a number copied into another. The
+parser's own files and the few places that lay out the program's own memory are named below
+with their reasons.
+
+The headers of the library folders are read where the translation units include them, and the
 bodies of templates as written (a call whose callee depends on the template's arguments counts
-by its name). It exits with 1 when it printed anything, or when a translation unit does not
-parse (a fatal error: a missing header; the compiler's own build has refused any other error).
-Given sources, only their translation units are read.
+by its name). It exits with 1 when it printed anything, or when clang reports an error in a
+translation unit (its code would be checked only in part). Given sources, only their translation units are read.
 """
 import os
 import sys
@@ -35,7 +40,20 @@ import clang.cindex as ci
 import parsedcode
 
 ROOT = parsedcode.ROOT
-READER_FOLDERS = ('formats', 'domains', 'model', 'scene')
+READER_FOLDERS = ('formats', 'domains', 'model', 'scene', 'bim', 'core', 'database', 'server',
+                  'view3d', 'render', 'app', 'foundation', 'geometry')
+# The parser: the one place where the conversions are made and checked.
+PARSER_FILES = {'foundation/basic/filenumbers.h', 'geometry/geometry/filenumbers.h',
+                'geometry/geometry/sitelimits.h'}
+# Code that reads numbers no file, peer, row or script brings, with the kinds of finding it may
+# have: the GPU's buffers laid out and hashed from meshes already read, and the kernel's figures
+# of memory in /proc.
+OWN_MEMORY = {'render/xqtglData/renderobjects.cpp': ('bytes cast', 'memcpy'),
+              'view3d/xqtgl/meshbuffers.cpp': ('bytes cast',),
+              'foundation/basic/workerprocess.cpp': ('sscanf', 'fscanf')}
+# The classes whose texts and values the user typed or the program set itself.
+OWN_SOURCES = {'QSettings', 'QTreeWidgetItem', 'QTableWidgetItem', 'QListWidgetItem'}
+PIXELS = {'bits', 'constBits', 'scanLine', 'constScanLine'}
 
 NUMBER_CLASSES = {'QString', 'QByteArray', 'QStringRef', 'QStringView', 'QLatin1String',
                   'QLocale', 'QVariant', 'QJsonValue', 'QJsonValueRef', 'QJsonValueConstRef',
@@ -59,11 +77,15 @@ BYTES = {TK.CHAR_S, TK.CHAR_U, TK.SCHAR, TK.UCHAR}
 FLOATS = {TK.FLOAT, TK.DOUBLE, TK.LONGDOUBLE, TK.FLOAT128, TK.HALF}
 
 
+def relative_path(path):
+    return os.path.relpath(os.path.realpath(path), ROOT)
+
+
 def reader_file(path):
     if not path:
         return False
-    relative = os.path.relpath(os.path.realpath(path), ROOT)
-    return relative.split(os.sep, 1)[0] in READER_FOLDERS
+    relative = relative_path(path)
+    return relative.split(os.sep, 1)[0] in READER_FOLDERS and relative not in PARSER_FILES
 
 
 def plain(type_):
@@ -109,6 +131,68 @@ def arguments(cursor):
 
 
 def finding(cursor):
+    """What raw conversion of a value from outside the cursor is, or None."""
+    what = conversion(cursor)
+    if what is None or own_value(cursor):
+        return None
+    allowed = OWN_MEMORY.get(relative_path(cursor.location.file.name), ())
+    return None if what.startswith(allowed) else what
+
+
+def derives_from_widget(declaration):
+    """Whether a class is QWidget or one of its subclasses."""
+    seen = set()
+    while declaration is not None and declaration.spelling not in seen:
+        if declaration.spelling == 'QWidget':
+            return True
+        seen.add(declaration.spelling)
+        bases = [child.referenced for child in declaration.get_children()
+                 if child.kind == ci.CursorKind.CXX_BASE_SPECIFIER and child.referenced]
+        if len(bases) > 1:
+            return any(derives_from_widget(base) for base in bases)
+        declaration = bases[0].get_definition() if bases else None
+    return False
+
+
+def own_source(expression):
+    """Whether a text or value is the program's own: a literal, a value of its settings, or what a
+    widget or a widget's item holds."""
+    inner = stripped(expression)
+    if inner.kind in (ci.CursorKind.STRING_LITERAL, ci.CursorKind.INTEGER_LITERAL,
+                      ci.CursorKind.FLOATING_LITERAL):
+        return True
+    if inner.kind != ci.CursorKind.CALL_EXPR or inner.referenced is None \
+            or inner.referenced.kind != ci.CursorKind.CXX_METHOD:
+        return False
+    owner = inner.referenced.semantic_parent
+    return owner is not None and (owner.spelling in OWN_SOURCES or derives_from_widget(owner))
+
+
+def own_value(cursor):
+    """Whether what the conversion reads is the program's own, by where it comes from."""
+    children = arguments(cursor)
+    if cursor.kind == ci.CursorKind.CALL_EXPR and children:
+        declaration = cursor.referenced
+        name = declaration.spelling if declaration is not None else ''
+        if name in COPIES:
+            # The bits of a number copied into another: no bytes are read as a number.
+            return len(children) > 2 and pointer_to_wide_number(stripped(children[2]).type)
+        if children[0].kind == ci.CursorKind.MEMBER_REF_EXPR:
+            objects = list(children[0].get_children())
+            if declaration is not None and class_of(declaration) == 'QLocale':
+                return len(children) > 1 and own_source(children[1])
+            return bool(objects) and own_source(objects[0])
+        return False
+    source = [child for child in cursor.get_children() if child.kind.is_expression()]
+    if not source:
+        return False
+    pixels = stripped(source[-1])
+    # The pixels of an image, which Qt decoded into the machine's own form.
+    return pixels.kind == ci.CursorKind.CALL_EXPR and pixels.spelling in PIXELS \
+        and pixels.referenced is not None and class_of(pixels.referenced) == 'QImage'
+
+
+def conversion(cursor):
     """What raw conversion the cursor is, or None."""
     kind = cursor.kind
     if kind == ci.CursorKind.CALL_EXPR:
@@ -194,7 +278,8 @@ def stripped(cursor):
 
 def main():
     return parsedcode.run(reader_file, finding,
-                          '%d translation units of the readers read numbers only through the parser')
+                          '%d translation units of the libraries read numbers only through the '
+                          'parser')
 
 
 if __name__ == '__main__':

@@ -13,6 +13,7 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 #include <model/basedbmodel.h>
 #include <model/property.h>
 #include <model/propertydatabase.h>
@@ -160,7 +161,7 @@ bool DataProviderFanek::checkSequenceNumbers(int& generated, int& preExisting, i
             if (const model::IProperty* number
                 = readGeometryProperty(carrier, sequenceKey, model::DataTypeLong, true)) {
                 ++preExisting;
-                n = qMax(n, number->getValue().toLongLong());
+                n = qMax(n, basic::plainLong(number->getValue()));
                 continue;
             }
             QDate date;
