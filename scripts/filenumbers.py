@@ -33,6 +33,7 @@ by its name). It exits with 1 when it printed anything, or when clang reports an
 translation unit (its code would be checked only in part). Given sources, only their translation units are read.
 """
 import os
+import re
 import sys
 
 import clang.cindex as ci
@@ -54,6 +55,8 @@ OWN_MEMORY = {'render/xqtglData/renderobjects.cpp': ('bytes cast', 'memcpy'),
 # The classes whose texts and values the user typed or the program set itself.
 OWN_SOURCES = {'QSettings', 'QTreeWidgetItem', 'QTableWidgetItem', 'QListWidgetItem'}
 PIXELS = {'bits', 'constBits', 'scanLine', 'constScanLine'}
+LITERAL = re.compile(r'^(?:(?:QStringLiteral|QLatin1String|QString|QByteArray)\s*\(\s*)?'
+                     r'(?:u8|u|L)?"[^"]*"\s*\)?$')
 
 NUMBER_CLASSES = {'QString', 'QByteArray', 'QStringRef', 'QStringView', 'QLatin1String',
                   'QLocale', 'QVariant', 'QJsonValue', 'QJsonValueRef', 'QJsonValueConstRef',
@@ -159,7 +162,8 @@ def own_source(expression):
     widget or a widget's item holds."""
     inner = stripped(expression)
     if inner.kind in (ci.CursorKind.STRING_LITERAL, ci.CursorKind.INTEGER_LITERAL,
-                      ci.CursorKind.FLOATING_LITERAL):
+                      ci.CursorKind.FLOATING_LITERAL) \
+            or LITERAL.match(' '.join(token.spelling for token in inner.get_tokens())):
         return True
     if inner.kind != ci.CursorKind.CALL_EXPR or inner.referenced is None \
             or inner.referenced.kind != ci.CursorKind.CXX_METHOD:

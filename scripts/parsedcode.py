@@ -80,12 +80,47 @@ class _Unit:
         return entry['file'], errors, found
 
 
+QT_HEADERS = '/usr/include/x86_64-linux-gnu/qt5'
+
+
+def check_fixtures(folder, finding):
+    """Each fixture's findings and errors are those its "// expect: " lines name, on their line:
+    the text of the finding, or "error" for an error clang reports there."""
+    failures = 0
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith('.cpp'):
+            continue
+        path = os.path.realpath(os.path.join(folder, name))
+        with open(path) as text:
+            lines = text.read().split('\n')
+        expected = sorted('%d: %s' % (number, line.split('// expect: ', 1)[1].strip())
+                          for number, line in enumerate(lines, 1) if '// expect: ' in line)
+        includes = ['-I' + os.path.join(ROOT, library) for library in ('foundation', 'geometry')]
+        for module in ('', 'QtCore', 'QtGui', 'QtWidgets'):
+            includes += ['-isystem', os.path.join(QT_HEADERS, module)]
+        entry = {'directory': folder, 'file': path,
+                 'arguments': ['c++', '-std=c++17', '-fPIC'] + includes + ['-c', path]}
+        _, errors, found = _Unit(lambda source: os.path.realpath(source) == path, finding)(entry)
+        result = sorted(['%d: %s' % (line, what) for _, line, _, what in found]
+                        + ['%s: error' % error.split(':')[1] for error in errors
+                           if error.startswith(path + ':')])
+        if result != expected or len(errors) != sum(1 for e in expected if e.endswith(': error')):
+            failures += 1
+            print('%s:\n  expected: %s\n  found:    %s\n  errors:   %s'
+                  % (name, expected, result, errors))
+    print('%d fixtures failed' % failures)
+    return 1 if failures else 0
+
+
 def run(own, finding, passed, argv=None):
     """Parses the build's units whose source is own(path) and asks finding(cursor) about every
     cursor of an own file: a text naming what is wrong there, or None. argv: the build folder,
-    then sources to read alone. Prints the findings, or passed with the number of units read when
-    there are none; answers the exit status."""
+    then sources to read alone; or --fixtures and a folder of sources, each checked against the
+    findings it expects. Prints the findings, or passed with the number of units read when there
+    are none; answers the exit status."""
     argv = sys.argv[1:] if argv is None else argv
+    if argv[:1] == ['--fixtures']:
+        return check_fixtures(os.path.realpath(argv[1]), finding)
     build = argv[0] if argv else os.path.join(ROOT, 'build-test')
     only = {os.path.realpath(source) for source in argv[1:]}
     with open(os.path.join(build, 'compile_commands.json')) as commands:
