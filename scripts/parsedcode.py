@@ -1,5 +1,6 @@
 """The translation units of this build as libclang parses them, for the checks that read the
-libraries' parsed code (scripts/filenumbers.py, scripts/pathsfromfiles.py).
+libraries' parsed code (scripts/filenumbers.py, scripts/pathsfromfiles.py,
+scripts/boundedrecursion.py).
 
 A check gives the test of which sources are its own and a function that names what is wrong
 with one cursor; run() parses every unit of the build's compile_commands.json that is its own,
@@ -7,6 +8,7 @@ in parallel, asks the function about every cursor of its own files and prints wh
 one finding a line, and every unit that clang did not parse without an error: a unit with an
 error is read only in part, so a check that let it pass would pass code it never saw.
 """
+import glob
 import json
 import multiprocessing
 import os
@@ -17,6 +19,8 @@ import sys
 import clang.cindex as ci
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The builtin headers of the clang that the bindings load.
+RESOURCE_DIR = (sorted(glob.glob('/usr/lib/llvm-14/lib/clang/*'))[-1:] or [''])[0]
 
 
 def compile_arguments(entry):
@@ -43,7 +47,22 @@ def compile_arguments(entry):
                 or word in ('-gz', '-g'):
             continue
         kept.append(word)
-    return kept + ['-Wno-everything', '-ferror-limit=0']
+    return kept + ['-Wno-everything', '-ferror-limit=0', '-resource-dir', RESOURCE_DIR]
+
+
+def parse(entry, full=False):
+    """The unit of a compile command as libclang parses it, and the errors clang reports in it as
+    (file, line, text); None and the reason when it cannot be loaded. full: with what the end of
+    a unit brings (the templates it instantiates), as the compiler parses it."""
+    os.chdir(entry['directory'])
+    options = 0 if full else ci.TranslationUnit.PARSE_INCOMPLETE
+    try:
+        unit = ci.Index.create().parse(entry['file'], args=compile_arguments(entry),
+                                       options=options)
+    except ci.TranslationUnitLoadError as error:
+        return None, [('?', 0, 'does not parse: %s' % error)]
+    return unit, [(d.location.file.name if d.location.file else '?', d.location.line,
+                   d.spelling) for d in unit.diagnostics if d.severity >= ci.Diagnostic.Error]
 
 
 def _walk(cursor, finding, found):
@@ -64,15 +83,10 @@ class _Unit:
         self.finding = finding
 
     def __call__(self, entry):
-        os.chdir(entry['directory'])
-        try:
-            unit = ci.Index.create().parse(entry['file'], args=compile_arguments(entry),
-                                           options=ci.TranslationUnit.PARSE_INCOMPLETE)
-        except ci.TranslationUnitLoadError as error:
-            return entry['file'], ['does not parse: %s' % error], set()
-        errors = ['%s:%d: %s' % (d.location.file.name if d.location.file else '?',
-                                 d.location.line, d.spelling)
-                  for d in unit.diagnostics if d.severity >= ci.Diagnostic.Error]
+        unit, diagnostics = parse(entry)
+        errors = ['%s:%d: %s' % diagnostic for diagnostic in diagnostics]
+        if unit is None:
+            return entry['file'], errors, set()
         found = set()
         for child in unit.cursor.get_children():
             if child.location.file is not None and self.own(child.location.file.name):
