@@ -292,7 +292,8 @@ bool NavigatorProject::writeWebFormsConfigStep(const QString& projectFile)
 bool NavigatorProject::readAlignmentRegionsStep(const QString& directory, QStringList& warnings)
 {
     progressMessage(tr("Reading Regions of Alignments ... "));
-    const QString path = sideFileToRead(basic::fileInFolder(directory, getProjectName() + RegionsSuffix));
+    const QString path
+        = sideFileToRead(basic::fileInFolder(directory, getProjectName() + RegionsSuffix));
     if (QFile(path).open(QIODevice::ReadOnly)) {
         basic::ErrorCode result;
         readAlignmentRegions(path, result, nullptr);
