@@ -22,18 +22,16 @@ not parse.
 
 import argparse
 import ctypes
-import glob
 import json
 import multiprocessing
 import os
 import re
-import shlex
 import sys
 
 import clang.cindex as ci
 
-# The builtin headers of the clang that the bindings load.
-RESOURCE_DIR = sorted(glob.glob("/usr/lib/llvm-14/lib/clang/*"))[-1:] or [""]
+import parsedcode
+
 # The libraries: the readers of files, scripts, the remote channel, web forms and the project
 # server database, the models they fill and the primitives they read into.
 LIBRARY_FOLDERS = ("formats", "bim", "core", "domains", "model", "scene", "database", "server",
@@ -328,47 +326,15 @@ class Reader:
                 "classes": self.classes_of, "guards": self.guards}
 
 
-def compile_arguments(entry, pch_folder):
-    """The arguments of a compile command that libclang understands."""
-    words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-    kept = []
-    skip = False
-    for word in words[1:]:
-        if skip:
-            skip = False
-            continue
-        if word in ("-o", "-c"):
-            skip = True
-            continue
-        if word.endswith("cmake_pch.hxx"):
-            # GCC's precompiled header beside it is no use to clang: the header's text is.
-            copy = os.path.join(pch_folder, "%x.hxx" % (hash(word) & 0xffffffff))
-            if not os.path.exists(copy):
-                # Workers may copy the same header at once: each writes its own file first.
-                own = "%s.%d.tmp" % (copy, os.getpid())
-                with open(word, encoding="utf-8") as source, open(own, "w") as target:
-                    target.write(source.read())
-                os.replace(own, copy)
-            kept.append(copy)
-            continue
-        if word.startswith("-fsanitize") or word in ("-gz", "-Winvalid-pch", "-Werror"):
-            continue
-        kept.append(word)
-    return kept + ["-Wno-everything", "-ferror-limit=0", "-resource-dir", RESOURCE_DIR[0]]
-
-
 def parse(job):
-    root, folders, entry, pch_folder = job
+    root, folders, entry = job
     prefixes = tuple(os.path.normpath(os.path.join(root, f)) + os.sep for f in folders)
     wanted = (lambda path: path.startswith(prefixes))
-    os.chdir(entry["directory"])
-    try:
-        unit = ci.Index.create().parse(entry["file"], args=compile_arguments(entry, pch_folder))
-    except ci.TranslationUnitLoadError:
-        return entry["file"], None, ["does not parse"]
-    errors = ["%s:%d: %s" % (os.path.relpath(d.location.file.name, root) if d.location.file
-                             else "?", d.location.line, d.spelling)
-              for d in unit.diagnostics if d.severity >= ci.Diagnostic.Fatal]
+    unit, diagnostics = parsedcode.parse(entry, full=True)
+    errors = ["%s:%d: %s" % (os.path.relpath(name, root) if name != "?" else name, line, text)
+              for name, line, text in diagnostics]
+    if unit is None:
+        return entry["file"], None, errors
     reader = Reader(root, wanted)
     reader.read(unit.cursor)
     return entry["file"], reader.result(), errors[:5]
@@ -517,9 +483,9 @@ def check_tree(build, jobs, only):
     wanted = [e for e in entries if any(
         os.path.realpath(e["file"]).startswith(os.path.join(root, f) + os.sep)
         for f in LIBRARY_FOLDERS) and re.search(only, os.path.relpath(e["file"], root))]
-    pch_folder = os.path.join(os.path.abspath(build), "boundedrecursion")
-    os.makedirs(pch_folder, exist_ok=True)
-    parsed = run_jobs([(root, LIBRARY_FOLDERS, e, pch_folder) for e in wanted], jobs)
+    kept_folder = os.path.join(os.path.abspath(build), "boundedrecursion")
+    os.makedirs(kept_folder, exist_ok=True)
+    parsed = run_jobs([(root, LIBRARY_FOLDERS, e) for e in wanted], jobs)
     problems = []
     for file_name, _, errors in parsed:
         problems += ["%s: does not parse: %s" % (os.path.relpath(file_name, root), error)
@@ -527,7 +493,7 @@ def check_tree(build, jobs, only):
     graphs = [r for _, r, _ in parsed if r is not None]
     # The graph of the whole run stays beside the build, for a look at what a ring passes.
     if not only:
-        with open(os.path.join(pch_folder, "graph.json"), "w", encoding="utf-8") as kept:
+        with open(os.path.join(kept_folder, "graph.json"), "w", encoding="utf-8") as kept:
             json.dump(graphs, kept)
     found, bounded = judge(graphs)
     problems += found
@@ -552,7 +518,7 @@ def check_fixtures(folder):
                  "arguments": ["c++", "-std=c++17", "-fPIC", "-I" + folder, "-isystem",
                                "/usr/include/x86_64-linux-gnu/qt5", "-isystem",
                                "/usr/include/x86_64-linux-gnu/qt5/QtCore", "-c", path]}
-        _, result, errors = parse((folder, ["."], entry, folder))
+        _, result, errors = parse((folder, ["."], entry))
         found = sorted(errors + (judge([result])[0] if result else []))
         if found != expected:
             failures += 1

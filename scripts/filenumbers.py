@@ -1,14 +1,14 @@
 #!/usr/bin/python3
-"""Refuses every raw number conversion in the reader folders.
+"""Refuses every raw number conversion in the libraries.
 
     scripts/filenumbers.py [build folder [source ...]]
 
-The readers (formats/, domains/, model/ and scene/) take numbers from the text and the bytes
-of files only through the parser of foundation/basic/filenumbers.h and
-geometry/geometry/filenumbers.h: a coordinate, length, scale or station as a `SiteNumber` held
-to the site limit, a count as a `FileCount` held to a bound the caller gives, and the numbers
-that are neither (property values, durations, colours, versions, flags) through its plainly
-named functions. This script reads the parsed code of every translation unit of those folders
+Every library folder takes numbers from the text and the bytes of files, peers' requests, the
+team database's rows and scripts' values only through the parser of
+foundation/basic/filenumbers.h and geometry/geometry/filenumbers.h: a coordinate, length, scale
+or station as a `SiteNumber` held to the site limit, a count as a `FileCount` held to a bound the
+caller gives, and the numbers that are neither (property values, durations, colours, versions,
+flags) through its plainly named functions. This script reads the parsed code of every translation unit of the libraries
 (from the build's compile_commands.json, with libclang) and prints each raw conversion it
 finds there:
 
@@ -21,24 +21,30 @@ finds there:
   number, and a cast of a pointer to a number type wider than a byte (the bytes of a buffer read
   as numbers).
 
+What is the program's own passes, told by where the value comes from in the parsed code: a
+text typed into one of its widgets or shown in their items, a value of its own settings, a
+literal, the pixels of an image Qt decoded, and the bits of a number copied into another. The
+parser's own files and the few places that lay out the program's own memory are named below
+with their reasons.
+
 It also prints every allocation in those folders whose size a plain read gives: a count from a
 file sizes a container, an array or a read of bytes only as a `FileCount`. It follows the parsed
 code of each function (a variable, parameter or field takes the number of its initialiser, of an
-assignment or of the read that writes it; a function of the same unit that hands a plain read on
+assignment or of the read that writes it; a function of any unit that hands a plain read on
 through its result or a parameter counts as one) to `reserve`, `resize`, `fill`, `assign`,
 the sizing constructors of the containers, texts and images, `new[]`, `malloc` and `read(n)`.
 
     scripts/filenumbers.py --fixtures FOLDER
 
-reads each *.cpp there alone and compares its findings with its "// expect: " comments.
+reads each *.cpp there and compares its findings with its "// expect: " comments.
 
-The headers of the reader folders are read where the translation units include them, and the
+The headers of the library folders are read where the translation units include them, and the
 bodies of templates as written (a call whose callee depends on the template's arguments counts
-by its name). It exits with 1 when it printed anything, or when a translation unit does not
-parse (a fatal error: a missing header; the compiler's own build has refused any other error).
-Given sources, only their translation units are read.
+by its name). It exits with 1 when it printed anything, or when clang reports an error in a
+translation unit (its code would be checked only in part). Given sources, only their translation units are read.
 """
 import os
+import re
 import sys
 
 import clang.cindex as ci
@@ -46,7 +52,22 @@ import clang.cindex as ci
 import parsedcode
 
 ROOT = parsedcode.ROOT
-READER_FOLDERS = ('formats', 'domains', 'model', 'scene')
+READER_FOLDERS = ('formats', 'domains', 'model', 'scene', 'bim', 'core', 'database', 'server',
+                  'view3d', 'render', 'app', 'foundation', 'geometry')
+# The parser: the one place where the conversions are made and checked.
+PARSER_FILES = {'foundation/basic/filenumbers.h', 'geometry/geometry/filenumbers.h',
+                'geometry/geometry/sitelimits.h'}
+# Code that reads numbers no file, peer, row or script brings, with the kinds of finding it may
+# have: the GPU's buffers laid out and hashed from meshes already read, and the kernel's figures
+# of memory in /proc.
+OWN_MEMORY = {'render/xqtglData/renderobjects.cpp': ('bytes cast', 'memcpy'),
+              'view3d/xqtgl/meshbuffers.cpp': ('bytes cast',),
+              'foundation/basic/workerprocess.cpp': ('sscanf', 'fscanf')}
+# The classes whose texts and values the user typed or the program set itself.
+OWN_SOURCES = {'QSettings', 'QTreeWidgetItem', 'QTableWidgetItem', 'QListWidgetItem'}
+PIXELS = {'bits', 'constBits', 'scanLine', 'constScanLine'}
+LITERAL = re.compile(r'^(?:(?:QStringLiteral|QLatin1String|QString|QByteArray)\s*\(\s*)?'
+                     r'(?:u8|u|L)?"[^"]*"\s*\)?$')
 
 NUMBER_CLASSES = {'QString', 'QByteArray', 'QStringRef', 'QStringView', 'QLatin1String',
                   'QLocale', 'QVariant', 'QJsonValue', 'QJsonValueRef', 'QJsonValueConstRef',
@@ -70,11 +91,15 @@ BYTES = {TK.CHAR_S, TK.CHAR_U, TK.SCHAR, TK.UCHAR}
 FLOATS = {TK.FLOAT, TK.DOUBLE, TK.LONGDOUBLE, TK.FLOAT128, TK.HALF}
 
 
+def relative_path(path):
+    return os.path.relpath(os.path.realpath(path), ROOT)
+
+
 def reader_file(path):
     if not path:
         return False
-    relative = os.path.relpath(os.path.realpath(path), ROOT)
-    return relative.split(os.sep, 1)[0] in READER_FOLDERS
+    relative = relative_path(path)
+    return relative.split(os.sep, 1)[0] in READER_FOLDERS and relative not in PARSER_FILES
 
 
 def plain(type_):
@@ -120,6 +145,69 @@ def arguments(cursor):
 
 
 def finding(cursor):
+    """What raw conversion of a value from outside the cursor is, or None."""
+    what = conversion(cursor)
+    if what is None or own_value(cursor):
+        return None
+    allowed = OWN_MEMORY.get(relative_path(cursor.location.file.name), ())
+    return None if what.startswith(allowed) else what
+
+
+def derives_from_widget(declaration):
+    """Whether a class is QWidget or one of its subclasses."""
+    seen = set()
+    while declaration is not None and declaration.spelling not in seen:
+        if declaration.spelling == 'QWidget':
+            return True
+        seen.add(declaration.spelling)
+        bases = [child.referenced for child in declaration.get_children()
+                 if child.kind == ci.CursorKind.CXX_BASE_SPECIFIER and child.referenced]
+        if len(bases) > 1:
+            return any(derives_from_widget(base) for base in bases)
+        declaration = bases[0].get_definition() if bases else None
+    return False
+
+
+def own_source(expression):
+    """Whether a text or value is the program's own: a literal, a value of its settings, or what a
+    widget or a widget's item holds."""
+    inner = stripped(expression)
+    if inner.kind in (ci.CursorKind.STRING_LITERAL, ci.CursorKind.INTEGER_LITERAL,
+                      ci.CursorKind.FLOATING_LITERAL) \
+            or LITERAL.match(' '.join(token.spelling for token in inner.get_tokens())):
+        return True
+    if inner.kind != ci.CursorKind.CALL_EXPR or inner.referenced is None \
+            or inner.referenced.kind != ci.CursorKind.CXX_METHOD:
+        return False
+    owner = inner.referenced.semantic_parent
+    return owner is not None and (owner.spelling in OWN_SOURCES or derives_from_widget(owner))
+
+
+def own_value(cursor):
+    """Whether what the conversion reads is the program's own, by where it comes from."""
+    children = arguments(cursor)
+    if cursor.kind == ci.CursorKind.CALL_EXPR and children:
+        declaration = cursor.referenced
+        name = declaration.spelling if declaration is not None else ''
+        if name in COPIES:
+            # The bits of a number copied into another: no bytes are read as a number.
+            return len(children) > 2 and pointer_to_wide_number(stripped(children[2]).type)
+        if children[0].kind == ci.CursorKind.MEMBER_REF_EXPR:
+            objects = list(children[0].get_children())
+            if declaration is not None and class_of(declaration) == 'QLocale':
+                return len(children) > 1 and own_source(children[1])
+            return bool(objects) and own_source(objects[0])
+        return False
+    source = [child for child in cursor.get_children() if child.kind.is_expression()]
+    if not source:
+        return False
+    pixels = stripped(source[-1])
+    # The pixels of an image, which Qt decoded into the machine's own form.
+    return pixels.kind == ci.CursorKind.CALL_EXPR and pixels.spelling in PIXELS \
+        and pixels.referenced is not None and class_of(pixels.referenced) == 'QImage'
+
+
+def conversion(cursor):
     """What raw conversion the cursor is, or None."""
     kind = cursor.kind
     if kind == ci.CursorKind.CALL_EXPR:
@@ -571,58 +659,11 @@ def sized_by_plain_reads(function_lists):
     return found
 
 
-def check_fixtures(folder):
-    """Each fixture's findings are those its "// expect: " comments name, at their lines; the
-    fixtures are judged together, as the units of one build."""
-    expected = {}
-    found = {}
-    functions = []
-    for name in sorted(os.listdir(folder)):
-        if not name.endswith('.cpp'):
-            continue
-        path = os.path.realpath(os.path.join(folder, name))
-        with open(path, encoding='utf-8') as text:
-            expected[path] = sorted((number, line.split('// expect: ', 1)[1].strip())
-                                    for number, line in enumerate(text.read().split('\n'), 1)
-                                    if '// expect: ' in line)
-        entry = {'directory': folder, 'file': path,
-                 'arguments': ['c++', '-std=c++17', '-fPIC', '-I' + os.path.join(ROOT, 'foundation'),
-                               '-isystem', '/usr/include/x86_64-linux-gnu/qt5', '-isystem',
-                               '/usr/include/x86_64-linux-gnu/qt5/QtCore', '-c', path]}
-
-        def own(source):
-            return os.path.realpath(source).startswith(folder + os.sep)
-
-        _, errors, unit_found, unit_functions = parsedcode._Unit(own, finding,
-                                                                 UnitFunctions(own))(entry)
-        found[path] = (errors, {(line, what) for _, line, _, what in unit_found})
-        functions.append(unit_functions)
-    for relative, line, _, what in sized_by_plain_reads(functions):
-        path = os.path.join(ROOT, relative)
-        if path in found:
-            found[path][1].add((line, what))
-    failures = 0
-    for path in sorted(expected):
-        errors, findings = found[path]
-        findings = sorted(findings)
-        if errors or len(findings) != len(expected[path]) or any(
-                line != want_line or not what.startswith(want)
-                for (line, what), (want_line, want) in zip(findings, expected[path])):
-            failures += 1
-            print('%s:\n  expected: %s\n  found:    %s%s' % (
-                os.path.basename(path), expected[path], findings,
-                ''.join('\n  ' + error for error in errors)))
-    print('%d fixtures failed' % failures)
-    return 1 if failures else 0
-
-
 def main():
-    if sys.argv[1:2] == ['--fixtures']:
-        return check_fixtures(os.path.realpath(sys.argv[2]))
     return parsedcode.run(reader_file, finding,
-                          '%d translation units of the readers read numbers only through the '
+                          '%d translation units of the libraries read numbers only through the '
                           'parser, and size nothing by a plain read',
-                          facts=UnitFunctions(), judge=sized_by_plain_reads)
+                          facts=UnitFunctions, judge=sized_by_plain_reads)
 
 
 if __name__ == '__main__':

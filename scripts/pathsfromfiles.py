@@ -6,18 +6,19 @@
 A name that a file brings becomes a path only through basic::fileInFolder or
 basic::pathInFolder, whose basic::FolderPath the readers' own openers of named files take
 (basic::readFileInFolder, datamodelMesh::findFile, ...). Qt's openers take any text, so the type
-cannot stop a reader that joins a folder and a name itself and opens the result with them. This
-script reads the parsed code of every translation unit of the file formats' libraries and of the
-model lists (from the build's compile_commands.json, with libclang) and prints each opener
+cannot stop a reader that joins a folder and a name itself and opens the result with them. Every
+library takes names from files, peers, database rows or scripts: this script reads the parsed
+code of every translation unit of the libraries (from the build's compile_commands.json, with
+libclang) and prints each opener
 (the construction of a QFile, QSaveFile, QImage, QImageReader, QPixmap or basic::WholeFile, or
 a call of setFileName or load) whose path is such a join, in the call itself or in the
 initialiser of the local variable it names:
 
 - `QDir::filePath` or `QDir::absoluteFilePath` of anything but a literal name;
-- a `+` of '/' or "/" onto a text.
+- a `+` of '/' or "/" onto a text, followed by anything but literals and constants.
 
-Names the program makes itself are literals and pass. It exits with 1 when it printed anything,
-or when a translation unit does not parse.
+Names the program makes itself are literals or constants made of them and pass. It exits with 1 when it printed anything,
+or when clang reports an error in a translation unit (its code would be checked only in part).
 """
 import os
 import re
@@ -28,7 +29,9 @@ import clang.cindex as ci
 import parsedcode
 
 ROOT = parsedcode.ROOT
-READER_FOLDERS = ('formats/', 'bim/persistence/')
+READER_FOLDERS = tuple(folder + '/' for folder in (
+    'formats', 'domains', 'model', 'scene', 'bim', 'core', 'database', 'server', 'view3d', 'render',
+    'app', 'foundation', 'geometry'))
 OPENERS = {'QFile', 'QSaveFile', 'QImage', 'QImageReader', 'QPixmap', 'WholeFile'}
 OPENING_CALLS = {'setFileName', 'load'}
 JOINS = {'filePath', 'absoluteFilePath'}
@@ -74,6 +77,27 @@ def is_literal(cursor):
     return any(node.kind == K.LAMBDA_EXPR for node in inner.walk_preorder())
 
 
+def is_constant(cursor):
+    """A name the program holds as a constant: a const variable made from a literal."""
+    inner = stripped(cursor)
+    if inner.kind != K.DECL_REF_EXPR or inner.referenced is None \
+            or inner.referenced.kind != K.VAR_DECL:
+        return False
+    variable = inner.referenced.get_definition() or inner.referenced
+    return variable.type.is_const_qualified() and any(
+        is_literal(child) for child in variable.get_children() if child.kind.is_expression())
+
+
+def chain(cursor):
+    """The operands of a chain of + calls, left to right."""
+    if cursor.kind != K.CALL_EXPR or cursor.spelling != 'operator+':
+        return [cursor]
+    operands = [child for child in cursor.get_children()
+                if not (stripped(child).kind == K.DECL_REF_EXPR
+                        and stripped(child).spelling == 'operator+')]
+    return [part for operand in operands for part in chain(stripped(operand))]
+
+
 def is_slash(cursor):
     spelled = text(cursor)
     if spelled in SLASHES:
@@ -90,13 +114,23 @@ def is_join(cursor):
             and called.semantic_parent.spelling == 'QDir':
         given = arguments(cursor)[-1:]
         return bool(given) and given[0].kind != K.MEMBER_REF_EXPR and not is_literal(given[0])
-    return cursor.spelling == 'operator+' and any(is_slash(operand)
-                                                  for operand in cursor.get_children())
+    if cursor.spelling != 'operator+':
+        return False
+    # A folder, a slash and a name: joined by hand unless all after the slash is the program's
+    # own, a literal or a constant. A folder and a slash alone are the start of a join.
+    parts = chain(cursor)
+    slashes = [position for position, part in enumerate(parts) if is_slash(part)]
+    if not slashes:
+        return False
+    name = parts[slashes[0] + 1:]
+    return not name or not all(is_literal(part) or is_constant(part) for part in name)
 
 
 def holds_join(cursor, depth=0):
     if is_join(cursor):
         return True
+    if cursor.kind == K.CALL_EXPR and cursor.spelling == 'operator+':
+        return any(holds_join(part, depth) for part in chain(cursor) if part != cursor)
     inner = stripped(cursor)
     if depth == 0 and inner.kind == K.DECL_REF_EXPR and inner.referenced is not None \
             and inner.referenced.kind == K.VAR_DECL:
@@ -126,7 +160,7 @@ def finding(cursor):
 
 def main():
     return parsedcode.run(reader_file, finding,
-                          '%d translation units of the readers open no path joined by hand')
+                          '%d translation units of the libraries open no path joined by hand')
 
 
 if __name__ == '__main__':

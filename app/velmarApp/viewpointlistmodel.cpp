@@ -10,6 +10,7 @@
 #include <xqtglData/viewpointstatus.h>
 
 #include <basic/displaydates.h>
+#include <basic/filenumbers.h>
 
 #include <QRegularExpression>
 
@@ -208,7 +209,8 @@ ImageProvider::ImageProvider(const ViewpointListModel* list)
 QPixmap ImageProvider::requestPixmap(const QString& id, QSize* size, const QSize& requestedSize)
 {
     Q_UNUSED(requestedSize)
-    const xqtgl::xQGLView* view = m_list->viewpoint(id.section(QLatin1Char('/'), 0, 0).toInt());
+    const xqtgl::xQGLView* view
+        = m_list->viewpoint(basic::plainInteger(id.section(QLatin1Char('/'), 0, 0)));
     QPixmap preview;
     if (view && !view->getPreview().isNull())
         preview = view->getPreview().scaledToHeight(PreviewHeight, Qt::FastTransformation);

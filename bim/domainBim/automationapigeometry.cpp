@@ -27,6 +27,7 @@
 #include <model/repository.h>
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 
@@ -533,7 +534,7 @@ QStringList AutomationAPI::cutObject(const QString& parentId, const QString& obj
     if (!parent)
         return QStringList();
     const auto number = [&plane](const char* key, double fallback) {
-        return plane.value(QLatin1String(key), fallback).toDouble();
+        return basic::plainNumber(plane.value(QLatin1String(key), fallback));
     };
     const geometry3D::Point point(number("px", 0), number("py", 0), number("pz", 0));
     const geometry3D::Point normal(number("nx", 0), number("ny", 0), number("nz", 1));
@@ -683,8 +684,8 @@ QString AutomationAPI::getProjectionAsSvg(const QString& idList, const QVariantM
     const QStringList parts
         = options.value(QStringLiteral("viewBox")).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.size() >= 4)
-        viewBox = QRectF(
-            parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt());
+        viewBox = QRectF(basic::plainInteger(parts.at(0)), basic::plainInteger(parts.at(1)),
+            basic::plainInteger(parts.at(2)), basic::plainInteger(parts.at(3)));
     // The drawing's size in pixels, one a model unit, held to what an int holds.
     const auto pixels = [](double length) {
         return int(std::min(length, double(std::numeric_limits<int>::max())));
@@ -695,9 +696,10 @@ QString AutomationAPI::getProjectionAsSvg(const QString& idList, const QVariantM
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
     if (options.contains(QStringLiteral("resolution")))
-        generator.setResolution(options.value(QStringLiteral("resolution")).toInt());
-    generator.setSize(QSize(options.value(QStringLiteral("width"), pixels(width)).toInt(),
-        options.value(QStringLiteral("height"), pixels(height)).toInt()));
+        generator.setResolution(basic::plainInteger(options.value(QStringLiteral("resolution"))));
+    generator.setSize(
+        QSize(basic::plainInteger(options.value(QStringLiteral("width"), pixels(width))),
+            basic::plainInteger(options.value(QStringLiteral("height"), pixels(height)))));
     generator.setViewBox(viewBox);
     generator.setTitle(tr("SVG VELMAR"));
     generator.setDescription(tr("An SVG drawing created by VELMAR"));
@@ -734,9 +736,9 @@ struct ContactOptions
 ContactOptions contactOptions(const QVariantMap& options, double defaultAngle)
 {
     ContactOptions read;
-    read.classes = options.value(QStringLiteral("locflag"), 7).toInt() & 0xff;
-    read.tolerance = options.value(QStringLiteral("tol"), 0.001).toDouble();
-    read.angle = options.value(QStringLiteral("angle"), defaultAngle).toDouble();
+    read.classes = basic::plainInteger(options.value(QStringLiteral("locflag"), 7)) & 0xff;
+    read.tolerance = basic::plainNumber(options.value(QStringLiteral("tol"), 0.001));
+    read.angle = basic::plainNumber(options.value(QStringLiteral("angle"), defaultAngle));
     read.opposite = options.value(QStringLiteral("oppdir"), true).toBool();
     return read;
 }

@@ -3,6 +3,7 @@
 #include "bimproject.h"
 #include "propertylistoptions.h"
 
+#include <basic/filenumbers.h>
 #include <model/bookmarkmodels.h>
 #include <model/domainmask.h>
 #include <model/propertytypetree.h>
@@ -65,8 +66,9 @@ void AutomationAPI::setPropertyListAsJSON(const QVariantMap& propmap, const QVar
     ImportOptionsProperties options;
     options.prefix = opt.value(QStringLiteral("Prefix")).toString();
     options.suffix = opt.value(QStringLiteral("Suffix")).toString();
-    options.target = opt.value(QStringLiteral("Target"), int(ImportOptionsProperties::TargetProject)).toInt();
-    options.handleExisting = opt.value(QStringLiteral("HandleExisting"), 0).toInt();
+    options.target = basic::plainInteger(
+        opt.value(QStringLiteral("Target"), int(ImportOptionsProperties::TargetProject)));
+    options.handleExisting = basic::plainInteger(opt.value(QStringLiteral("HandleExisting"), 0));
     int result = 0;
     getBimProject()->setPropertyListAsJSON(propmap, options, progress(), nullptr, result);
 }

@@ -16,6 +16,7 @@
 
 #include <geometry/sitelimits.h>
 
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 
 #include <model/domainmask.h>
@@ -432,15 +433,15 @@ QString AutomationAPI::addRegionToAlignment(const QString& alignmentId, const QV
     const QVariantList range = setting.value(QStringLiteral("range")).toList();
     if (range.size() != 2)
         return QStringLiteral("-3");
-    const double from = range.at(0).toDouble();
-    const double to = range.at(1).toDouble();
+    const double from = basic::plainNumber(range.at(0));
+    const double to = basic::plainNumber(range.at(1));
     domainGeometry3D::ObjectAlignment* alignment = alignmentOf(geometryOf(getBimProject()), alignmentId);
     if (!alignment)
         return QStringLiteral("-1");
     // The band's offsets and width place it in the model, as the stations do along the axis.
-    const double offset = setting.value(QStringLiteral("offset"), 0.0).toDouble();
-    const double offsetZ = setting.value(QStringLiteral("offsetZ"), 0.0).toDouble();
-    const double width = setting.value(QStringLiteral("width"), 1.0).toDouble();
+    const double offset = basic::plainNumber(setting.value(QStringLiteral("offset"), 0.0));
+    const double offsetZ = basic::plainNumber(setting.value(QStringLiteral("offsetZ"), 0.0));
+    const double width = basic::plainNumber(setting.value(QStringLiteral("width"), 1.0));
     if (!geometry3D::withinSite(from) || !geometry3D::withinSite(to) || from >= to
         || !geometry3D::withinSite(offset) || !geometry3D::withinSite(offsetZ)
         || !geometry3D::withinSite(width))
@@ -450,7 +451,7 @@ QString AutomationAPI::addRegionToAlignment(const QString& alignmentId, const QV
     if (to <= start || from >= end)
         return QStringLiteral("-4");
     QString name = setting.value(QStringLiteral("name")).toString();
-    const double value = setting.value(QStringLiteral("value"), 0.0).toDouble();
+    const double value = basic::plainNumber(setting.value(QStringLiteral("value"), 0.0));
     if (setting.contains(QStringLiteral("value"))) {
         if (!name.isEmpty())
             name += QLatin1Char(' ');

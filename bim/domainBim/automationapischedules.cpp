@@ -10,6 +10,7 @@
 #include <domainDocuments/documentsearch.h>
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 #include <basic/geovalues.h>
 
 #include <geometry/sitelimits.h>
@@ -98,7 +99,7 @@ QVariantMap AutomationAPI::calcPropertyValuesOverTime(
     QVector<double> values;
     activitiesOf(getBimProject())
         ->calculateValuesOverTime(
-            request, values, options.value(QStringLiteral("BaseIndex"), 0).toInt());
+            request, values, basic::plainInteger(options.value(QStringLiteral("BaseIndex"), 0)));
     QVariantMap days;
     for (int i = 0; i < values.size(); ++i)
         days.insert(request.startDay.addDays(i).toString(Qt::ISODate), values.at(i));

@@ -10,6 +10,7 @@
 #include <domainGeometry3D/selectionsettree.h>
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 #include <basic/textutils.h>
@@ -194,7 +195,7 @@ QString AutomationAPI::createSelectionSets(
     if (uniqueName != rootName) {
         const int open = uniqueName.lastIndexOf(QLatin1Char('('));
         const int close = uniqueName.lastIndexOf(QLatin1Char(')'));
-        clash = uniqueName.mid(open + 1, close - open - 1).toInt();
+        clash = basic::plainInteger(uniqueName.mid(open + 1, close - open - 1));
     }
     const QString setId = QStringLiteral("%1##%2##%3")
                               .arg(propertyTypes, QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")))

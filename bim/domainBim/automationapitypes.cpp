@@ -4,8 +4,9 @@
 #include "dataproviderrest.h"
 
 #include <basic/errorcode.h>
-#include <basic/unitcatalog.h>
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
+#include <basic/unitcatalog.h>
 #include <model/bookmark.h>
 #include <model/bookmarkmodels.h>
 #include <model/domainmask.h>
@@ -211,7 +212,7 @@ QString AutomationAPI::addPropertyTypeBookmark(const QVariantMap& bookmarkConfig
     QString name = bookmarkConfig.value(QStringLiteral("Name")).toString();
     if (name.isEmpty())
         name = QStringLiteral("newBookmark");
-    const int kind = bookmarkConfig.value(QStringLiteral("Type")).toInt();
+    const int kind = basic::plainInteger(bookmarkConfig.value(QStringLiteral("Type")));
     model::PropertyTypeBookmark* bookmark = bookmarks->createBookmark(
         bookmarks->makeUniqueBookmarkName(name), kind == 0 ? 2 : kind, id);
     if (!bookmark)

@@ -11,6 +11,8 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QSet>
@@ -28,7 +30,7 @@ QString valueText(const QVariant& value, int dataType)
     switch (dataType) {
     case model::DataTypeDouble:
     case model::DataTypeFloat:
-        return QString::number(value.toDouble(), 'f', 6);
+        return QString::number(basic::plainNumber(value), 'f', 6);
     case model::DataTypeDate:
         return value.toDate().toString(Qt::ISODate);
     case model::DataTypeDateTime:
@@ -43,11 +45,11 @@ QVariant valueOfText(const QString& text, int dataType)
     switch (dataType) {
     case model::DataTypeDouble:
     case model::DataTypeFloat:
-        return text.toDouble();
+        return basic::plainNumber(text);
     case model::DataTypeLong:
-        return text.toLongLong(nullptr, 10);
+        return basic::plainLong(text, nullptr, 10);
     case model::DataTypeInt:
-        return text.toInt(nullptr, 10);
+        return basic::plainInteger(text, nullptr, 10);
     case model::DataTypeDate:
         return QDate::fromString(text, Qt::ISODate);
     case model::DataTypeDateTime:

@@ -27,6 +27,8 @@
 #include <model/property.h>
 #include <model/propertytypetree.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -480,7 +482,7 @@ void BimProject::filterObjects(const model::Filter& filter, const QList<model::I
         }
         case model::Filter::FilterKindNumber: {
             bool ok = false;
-            const double number = valueOf(node).toDouble(&ok);
+            const double number = basic::plainNumber(valueOf(node), &ok);
             accepted
                 = model::anyNumberConditionMatches(ok ? &number : nullptr, items, FilterTolerance);
             break;
@@ -703,7 +705,7 @@ void BimProject::getAvailablePropertyValues(const QString& name, int dataType, Q
     forEachValue(*this, *m_iteratorObjects, name, dataType, inherited,
         [&](const model::IProperty& property) {
             bool ok = false;
-            const double scaled = std::trunc(property.getValue().toDouble(&ok) * factor);
+            const double scaled = std::trunc(basic::plainNumber(property.getValue(), &ok) * factor);
             // Keys that would not fit the integer are left out rather than wrapped.
             if (ok && std::isfinite(scaled) && scaled > -Int64Limit && scaled < Int64Limit)
                 values.insert(static_cast<qint64>(scaled));

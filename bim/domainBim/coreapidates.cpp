@@ -1,5 +1,6 @@
 #include "coreapi.h"
 
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 
 #include <QDate>
@@ -18,7 +19,7 @@ constexpr QChar NoBreakSpace(0x00a0);
 // At least two digits, zero-padded: 0 for a part that is no number.
 QString twoDigits(const QString& part)
 {
-    return QStringLiteral("%1").arg(part.toInt(), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(basic::plainInteger(part), 2, 10, QLatin1Char('0'));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "bimproject.h"
 #include "coreapi.h"
 
+#include <basic/filenumbers.h>
 #include <model/domainmask.h>
 #include <model/element.h>
 #include <model/formula.h>
@@ -93,9 +94,9 @@ QString CoreAPI::prepareJsCode(const QString& code, const QString& id, int dec,
             }
             const model::PropertyTypeKey key(parts.at(0), dataType);
             const double number = property->toString().startsWith(QLatin1Char('='))
-                ? project->getPropertyValue(node, key, true, true, nullptr, false, QSet<QString>())
-                      .toDouble()
-                : property->getValue().toDouble();
+                ? basic::plainNumber(project->getPropertyValue(
+                    node, key, true, true, nullptr, false, QSet<QString>()))
+                : basic::plainNumber(property->getValue());
             // A null fill character would put NUL characters into the code: blanks instead.
             const QChar fill = fillChar.isNull() ? QLatin1Char(' ') : fillChar;
             text = dec < 0 ? QStringLiteral("%1").arg(number, 0, 'g', 6)

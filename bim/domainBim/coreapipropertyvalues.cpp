@@ -8,6 +8,8 @@
 #include <model/property.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -25,7 +27,7 @@ QString valueAsText(const QVariant& value)
     switch (value.userType()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
+        return QString::number(basic::plainNumber(value), 'g', 15);
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QDateTime:
@@ -178,7 +180,8 @@ QStringList CoreAPI::getPropertyValueList(
                  objects, key, true, true, false, maxValues, &stopped, progress(), false)) {
             const bool number = key.getDataType() == model::DataTypeDouble
                 || key.getDataType() == model::DataTypeFloat;
-            texts.append(number ? german.toString(value.toDouble(), 'f', 4) : value.toString());
+            texts.append(
+                number ? german.toString(basic::plainNumber(value), 'f', 4) : value.toString());
         }
     }
     return texts;

@@ -9,6 +9,7 @@
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
 
+#include <basic/filenumbers.h>
 #include <basic/singletons.h>
 #include <basic/unitcatalog.h>
 #include <model/property.h>
@@ -454,9 +455,9 @@ model::IProperty* makeValue(model::PropertyType* type, const QVariant& value)
 {
     switch (type->getDataType()) {
     case model::DataTypeDouble:
-        return new model::PropertyDouble(value.toDouble(), type);
+        return new model::PropertyDouble(basic::plainNumber(value), type);
     case model::DataTypeLong:
-        return new model::PropertyLong(value.toLongLong(), type);
+        return new model::PropertyLong(basic::plainLong(value), type);
     case model::DataTypeBoolean:
         return new model::PropertyBool(value.toBool(), type);
     default:
@@ -608,10 +609,10 @@ void DataProviderGeometry::readPreparedValues(
             // The value as the value object of the type gives it.
             switch (type.dataType) {
             case model::DataTypeDouble:
-                values[i] = answer.value.toDouble();
+                values[i] = basic::plainNumber(answer.value);
                 break;
             case model::DataTypeLong:
-                values[i] = answer.value.toLongLong();
+                values[i] = basic::plainLong(answer.value);
                 break;
             case model::DataTypeBoolean:
                 values[i] = answer.value.toBool();

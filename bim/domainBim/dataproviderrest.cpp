@@ -5,6 +5,7 @@
 #include <model/property.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
 #include <basic/unitcatalog.h>
 
 #include <QJsonDocument>
@@ -25,7 +26,7 @@ QString serviceMessage(const QByteArray& body)
 
 int statusOf(const QNetworkReply* reply)
 {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return basic::plainInteger(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute));
 }
 
 } // namespace

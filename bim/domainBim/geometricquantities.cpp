@@ -8,6 +8,7 @@
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
 
+#include <basic/filenumbers.h>
 #include <basic/unitcatalog.h>
 #include <model/property.h>
 #include <model/propertytype.h>
@@ -252,9 +253,8 @@ QVariant GeometricQuantities::ofComposite(
 
 double GeometricQuantities::linesLength(domainGeometry3D::ObjectLines& lines)
 {
-    return cached(tableOf(LinesLength), lines.getSerial(), [&] {
-        return QVariant(lines.computeLength());
-    }).toDouble();
+    return basic::plainNumber(cached(
+        tableOf(LinesLength), lines.getSerial(), [&] { return QVariant(lines.computeLength()); }));
 }
 
 double GeometricQuantities::volume(domainGeometry3D::Surface& surface, bool& found)
@@ -263,7 +263,7 @@ double GeometricQuantities::volume(domainGeometry3D::Surface& surface, bool& fou
     const auto hit = table.constFind(surface.getSerial());
     if (hit != table.constEnd()) {
         found = true;
-        return hit.value().toDouble();
+        return basic::plainNumber(hit.value());
     }
     int code = 0;
     double value = 0.0;
@@ -292,7 +292,7 @@ double GeometricQuantities::importedVolume(domainGeometry3D::Surface& surface, b
         if (!property)
             continue;
         found = true;
-        return property->getValue().toDouble()
+        return basic::plainNumber(property->getValue())
             * basic::UnitCatalog::scaleFactor(property->getUnit());
     }
     return 0.0;
@@ -307,7 +307,7 @@ double GeometricQuantities::surfaceArea(int quantity, domainGeometry3D::Surface&
     }
     if (quantity == LateralArea2)
         return surfaceArea(LateralArea, surface) / 2.0;
-    return cached(tableOf(quantity), surface.getSerial(), [&] {
+    return basic::plainNumber(cached(tableOf(quantity), surface.getSerial(), [&] {
         switch (quantity) {
         case SurfaceArea:
             return QVariant(surface.computeArea());
@@ -330,7 +330,7 @@ double GeometricQuantities::surfaceArea(int quantity, domainGeometry3D::Surface&
         default:
             return QVariant(0.0);
         }
-    }).toDouble();
+    }));
 }
 
 // NOLINTNEXTLINE(misc-no-recursion): derives the quantity from base quantities: two levels at most
@@ -343,7 +343,7 @@ double GeometricQuantities::compositeArea(
     }
     if (quantity == LateralArea2)
         return compositeArea(LateralArea, container) / 2.0;
-    return cached(tableOf(quantity), container.getSerial(), [&] {
+    return basic::plainNumber(cached(tableOf(quantity), container.getSerial(), [&] {
         const QList<domainGeometry3D::Surface*> surfaces = surfacesBelow(container);
         const bool minimum = quantity == TopAreaPartMin || quantity == BaseAreaPartMin;
         const bool maximum = quantity == TopAreaPartMax || quantity == BaseAreaPartMax;
@@ -360,7 +360,7 @@ double GeometricQuantities::compositeArea(
             first = false;
         }
         return QVariant(value);
-    }).toDouble();
+    }));
 }
 
 double GeometricQuantities::boxGroupValue(int quantity, domainGeometry3D::Surface& surface)
@@ -368,7 +368,7 @@ double GeometricQuantities::boxGroupValue(int quantity, domainGeometry3D::Surfac
     GeometricValueCaches::Table& table = tableOf(quantity);
     const auto hit = table.constFind(surface.getSerial());
     if (hit != table.constEnd())
-        return hit.value().toDouble();
+        return basic::plainNumber(hit.value());
     QVector<double> values;
     int first = ContactAreaFirst;
     if (isInGroup(quantity, FaceAreaFirst)) {
@@ -384,7 +384,7 @@ double GeometricQuantities::boxGroupValue(int quantity, domainGeometry3D::Surfac
         return -1.0;
     for (int i = 0; i < values.size(); ++i)
         tableOf(first + i).insert(surface.getSerial(), values.at(i));
-    return table.value(surface.getSerial()).toDouble();
+    return basic::plainNumber(table.value(surface.getSerial()));
 }
 
 double GeometricQuantities::compositeContactArea(
@@ -393,7 +393,7 @@ double GeometricQuantities::compositeContactArea(
     GeometricValueCaches::Table& table = tableOf(quantity);
     const auto hit = table.constFind(container.getSerial());
     if (hit != table.constEnd())
-        return hit.value().toDouble();
+        return basic::plainNumber(hit.value());
     const geometry3D::OBB* box = container.peekOBB();
     if (!box)
         return -1.0;
@@ -404,7 +404,7 @@ double GeometricQuantities::compositeContactArea(
     domainGeometry3D::Surface::sidePlaneAreaPairs(sums, values);
     for (int i = 0; i < values.size() && i < 6; ++i)
         tableOf(ContactAreaFirst + i).insert(container.getSerial(), values.at(i));
-    return table.value(container.getSerial()).toDouble();
+    return basic::plainNumber(table.value(container.getSerial()));
 }
 
 } // namespace domainBim

@@ -2,6 +2,7 @@
 
 #include "maptext.h"
 
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 #include <basic/wholefile.h>
 
@@ -128,7 +129,7 @@ bool readDouble(const QString& text, double& value)
 bool readInt(const QString& text, int& value)
 {
     bool ok = false;
-    const int read = text.trimmed().toInt(&ok);
+    const int read = basic::plainInteger(text.trimmed(), &ok);
     if (!ok)
         return false;
     value = read;

@@ -4,6 +4,8 @@
 
 #include <domainDB/databasemodel.h>
 
+#include <basic/filenumbers.h>
+#include <basic/fileutils.h>
 #include <basic/textutils.h>
 #include <db/sqlhelpers.h>
 #include <model/propertytype.h>
@@ -45,13 +47,13 @@ QVariant convertField(const QString& text, int dataType)
     case model::DataTypeAnyURI:
         return text;
     case model::DataTypeLong:
-        return text.toLongLong();
+        return basic::plainLong(text);
     case model::DataTypeInt:
-        return text.toInt();
+        return basic::plainInteger(text);
     case model::DataTypeDouble:
-        return text.toDouble();
+        return basic::plainNumber(text);
     case model::DataTypeFloat:
-        return text.toFloat();
+        return basic::plainFloat(text);
     case model::DataTypeBoolean:
         return basic::toBool(text);
     case model::DataTypeDate:
@@ -99,7 +101,7 @@ MappingAPI::~MappingAPI() = default;
 bool MappingAPI::loadCsvTable(const QString& folder, const QString& fileName,
     const QString& tableName, const QString& mode, domainDB::DataBaseModel* database)
 {
-    QFile file(folder + QLatin1Char('/') + fileName);
+    QFile file(basic::pathInFolder(folder, fileName));
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return false;
     QString text = readText(file);

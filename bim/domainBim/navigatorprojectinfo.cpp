@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <array>
+
 namespace domainBim {
 
 namespace {
@@ -34,10 +36,9 @@ const QString KeyCloudPassword = QStringLiteral("CloudPassword");
 const QByteArray& passwordKey()
 {
     static const QByteArray key = [] {
-        QByteArray bytes(64, Qt::Uninitialized);
-        QRandomGenerator::system()->fillRange(
-            reinterpret_cast<quint32*>(bytes.data()), bytes.size() / int(sizeof(quint32)));
-        return bytes;
+        std::array<quint32, 16> words;
+        QRandomGenerator::system()->fillRange(words.data(), int(words.size()));
+        return QByteArray(reinterpret_cast<const char*>(words.data()), int(sizeof(words)));
     }();
     return key;
 }

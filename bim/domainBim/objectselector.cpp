@@ -10,6 +10,8 @@
 #include <model/formula.h>
 #include <model/property.h>
 
+#include <basic/filenumbers.h>
+
 #include <QXmlStreamReader>
 
 namespace domainBim {
@@ -44,7 +46,7 @@ bool conditionsAccept(int kind, const QVariant& value, const QList<model::Filter
         return model::anyIdConditionMatches(value.toString(), items);
     case model::Filter::FilterKindNumber: {
         bool ok = false;
-        const double number = value.toDouble(&ok);
+        const double number = basic::plainNumber(value, &ok);
         return model::anyNumberConditionMatches(ok ? &number : nullptr, items, numberTolerance);
     }
     case model::Filter::FilterKindDate: {

@@ -17,6 +17,7 @@
 #include <model/property.h>
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 
 #include <QCoreApplication>
 
@@ -354,7 +355,7 @@ int Tools4D::updateProcessComponentsFromTasks(
             continue;
         if (!rates.contains(component))
             order.append(component);
-        rates[component].append(rate.toDouble());
+        rates[component].append(basic::plainNumber(rate));
     }
     for (Component* component : qAsConst(order)) {
         const QList<double>& values = rates[component];

@@ -14,6 +14,8 @@
 #include <model/property.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -73,7 +75,7 @@ bool isQuantityType(const QString& name)
 double numberOf(const QVariant& value)
 {
     bool ok = false;
-    const double number = value.toString().toDouble(&ok);
+    const double number = basic::plainNumber(value.toString(), &ok);
     return ok ? number : 0.0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <model/bookmark.h>
 
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
@@ -190,7 +191,7 @@ QDateTime readDateTime(const QStringRef& text)
 bool parseNumber(const QString& text, double& value)
 {
     bool ok = false;
-    const double read = text.toDouble(&ok);
+    const double read = basic::plainNumber(text, &ok);
     if (!ok || !std::isfinite(read))
         return false;
     value = read;
@@ -206,7 +207,7 @@ double number(const QString& text)
 
 int integer(const QString& text)
 {
-    return text.trimmed().toInt();
+    return basic::plainInteger(text.trimmed());
 }
 
 void writeFlag(QXmlStreamWriter& writer, const FlagAttribute& flag, const ImportOptions& options)

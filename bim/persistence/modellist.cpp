@@ -6,6 +6,7 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/filenumbers.h>
 #include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
@@ -445,8 +446,9 @@ QHash<QString, QString> ModelList::modelFileNames(const QString& folder) const
             const QString numbered = head + hash + QLatin1Char('_');
             bool isNumber = false;
             const int storedNumber = stored.startsWith(numbered) && stored.endsWith(tail)
-                ? stored.mid(numbered.size(), stored.size() - numbered.size() - tail.size())
-                      .toInt(&isNumber)
+                ? basic::plainInteger(
+                    stored.mid(numbered.size(), stored.size() - numbered.size() - tail.size()),
+                    &isNumber)
                 : 0;
             if (isNumber && storedNumber >= 2 && !taken.contains(stored)) {
                 name = stored;

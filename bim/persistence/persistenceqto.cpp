@@ -17,6 +17,7 @@
 #include <domainBim/bimproject.h>
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 #include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
@@ -93,8 +94,8 @@ QuilletCatalogIdentifier readCatalogIdentifier(const QXmlStreamReader& reader)
     identifier.licenseeBusinessKey = attribute(reader, QLatin1String("licenseeBusinessKey"));
     identifier.organizationBusinessKey
         = attribute(reader, QLatin1String("organizationBusinessKey"));
-    identifier.type
-        = domainQto::getCatalogType(attribute(reader, QLatin1String("modelSourceType")).toInt());
+    identifier.type = domainQto::getCatalogType(
+        basic::plainInteger(attribute(reader, QLatin1String("modelSourceType"))));
     return identifier;
 }
 
@@ -328,7 +329,7 @@ void PersistenceQTO::readRelations(QXmlStreamReader& reader)
 void PersistenceQTO::readModelEntry(
     QXmlStreamReader& reader, const QString& folder, domainRdbms::DataRDBMS* database)
 {
-    const int storageType = attribute(reader, QLatin1String("storageType")).toInt();
+    const int storageType = basic::plainInteger(attribute(reader, QLatin1String("storageType")));
     const bool makeCurrent = attribute(reader, QLatin1String("modelType")) == QLatin1String("1");
     if (storageType != QtoModel::StoredInFile && storageType != QtoModel::StoredAsCurrent) {
         if (!loadCatalogModel(readCatalogIdentifier(reader), makeCurrent, database))
@@ -405,7 +406,7 @@ QtoModel* PersistenceQTO::readModelFile(const QString& path, bool makeCurrent)
         if (isStartOf(reader, QLatin1String("qto"))) {
             identifier = readCatalogIdentifier(reader);
             // A model read from its file stays kept in a file, so that the next save writes it.
-            if (attribute(reader, QLatin1String("storageType")).toInt()
+            if (basic::plainInteger(attribute(reader, QLatin1String("storageType")))
                 == QtoModel::StoredAsCurrent)
                 storageType = QtoModel::StoredAsCurrent;
         } else if (isStartOf(reader, QLatin1String("IDMapping"))) {
@@ -505,7 +506,7 @@ void PersistenceQTO::readElementEntry(QXmlStreamReader& reader, const model::IdM
             detail.generationCondition = attribute(reader, QLatin1String("genCond"));
             detail.calculationApproach = attribute(reader, QLatin1String("calcApproach"));
             detail.unit = attribute(reader, QLatin1String("unit"));
-            detail.cost = attribute(reader, QLatin1String("cost")).toDouble();
+            detail.cost = basic::plainNumber(attribute(reader, QLatin1String("cost")));
             element->addDetail(detail);
         } else if (isStartOf(reader, QLatin1String("variable"))) {
             domainQto::VariableHeader variable;

@@ -5,6 +5,7 @@
 
 #include <xqtglData/overlaypainteroptions.h>
 
+#include <basic/filenumbers.h>
 #include <basic/serializable.h>
 
 #include <QXmlStreamReader>
@@ -43,7 +44,7 @@ void PersistenceTooltipOptions::read(xqtgl::OverlayPainterOptions& options, cons
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
-        const int value = reader.attributes().value(ValueAttribute).toInt();
+        const int value = basic::plainInteger(reader.attributes().value(ValueAttribute));
         if (reader.name() == MaxItemsElement)
             maxItems = value;
         else if (reader.name() == BorderWidthElement)

@@ -17,6 +17,7 @@
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometryproject.h>
 
+#include <basic/filenumbers.h>
 #include <basic/platform.h>
 #include <basic/tempdirectory.h>
 #include <basic/textutils.h>
@@ -66,7 +67,7 @@ QString replaceRelativeDates(QString part)
         return part;
     const QString number = part.mid(open + 2, close - open - 2);
     const QString date = QDate::currentDate()
-                             .addDays(number.trimmed().toInt())
+                             .addDays(basic::plainInteger(number.trimmed()))
                              .toString(QStringLiteral("yyyy-MM-dd"));
     part.replace(open, close + 2 - open, date);
     return part;
@@ -488,7 +489,7 @@ bool DataProviderFanek::ruleMatches(const QString& rule, model::IObject* object)
         } else if (kind == Number) {
             const model::IProperty* value
                 = readGeometryProperty(object, key.getName(), key.getDataType(), true);
-            const double number = value ? value->getValue().toDouble() : 0.0;
+            const double number = value ? basic::plainNumber(value->getValue()) : 0.0;
             matched = model::anyNumberConditionMatches(value ? &number : nullptr, items, 1e-4);
         } else {
             const model::IProperty* value

@@ -14,6 +14,7 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/materialmodel.h>
 
+#include <basic/filenumbers.h>
 #include <basic/platform.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
@@ -44,9 +45,9 @@ const QString settingKey = QStringLiteral("tfpp/cfgpathlist");
 QColor parseColour(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const int red = parts.value(0).toInt();
-    const int green = parts.value(1).toInt();
-    const int blue = parts.size() > 2 ? parts.at(2).toInt() : 0;
+    const int red = basic::plainInteger(parts.value(0));
+    const int green = basic::plainInteger(parts.value(1));
+    const int blue = parts.size() > 2 ? basic::plainInteger(parts.at(2)) : 0;
     return QColor(red, green, blue);
 }
 
@@ -453,8 +454,8 @@ void DataProviderFanek::readStatus(QXmlStreamReader& reader)
             interval->text = text("text");
             interval->color = parseColour(text("color"));
             if (!text("trans").isEmpty())
-                interval->trans = text("trans").toFloat();
-            interval->abw = text("abw").toInt();
+                interval->trans = basic::plainFloat(text("trans"));
+            interval->abw = basic::plainInteger(text("abw"));
             interval->rule = text("rule");
             interval->active = text("active").isEmpty() || basic::toBool(text("active"));
             interval->remark = text("remark");

@@ -13,6 +13,7 @@
 
 #include <basic/displaydates.h>
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 #include <model/basedbmodel.h>
 #include <model/filter.h>
 #include <model/property.h>
@@ -133,7 +134,7 @@ bool DataProviderFanek::readMorwenCsv(const QString& path)
         QTextStream input(&stored);
         while (!input.atEnd()) {
             const QStringList parts = input.readLine().split(QLatin1Char(','));
-            highest.insert(parts.value(0), parts.value(1).toInt());
+            highest.insert(parts.value(0), basic::plainInteger(parts.value(1)));
         }
         stored.close();
     }
@@ -169,7 +170,7 @@ bool DataProviderFanek::readMorwenCsv(const QString& path)
                 = readGeometryProperty(object, sequenceKey, model::DataTypeLong, true);
             if (!number)
                 continue;
-            const qint64 value = number->getValue().toLongLong();
+            const qint64 value = basic::plainLong(number->getValue());
             top = qMax(top, value);
             if (value >= 1)
                 numbered.insert(value, object);

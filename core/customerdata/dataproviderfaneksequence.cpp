@@ -13,6 +13,7 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 #include <model/basedbmodel.h>
 #include <model/fileobjectids.h>
 #include <model/property.h>
@@ -161,7 +162,7 @@ bool DataProviderFanek::checkSequenceNumbers(int& generated, int& preExisting, i
             if (const model::IProperty* number
                 = readGeometryProperty(carrier, sequenceKey, model::DataTypeLong, true)) {
                 ++preExisting;
-                n = qMax(n, number->getValue().toLongLong());
+                n = qMax(n, basic::plainLong(number->getValue()));
                 continue;
             }
             QDate date;

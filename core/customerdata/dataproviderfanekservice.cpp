@@ -19,6 +19,7 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 #include <basic/fileutils.h>
 #include <basicGui/promptservice.h>
 #include <model/basedbmodel.h>
@@ -91,7 +92,7 @@ QString scalarText(const QJsonValue& value)
     if (value.isString())
         return value.toString();
     if (value.isDouble()) {
-        const double number = value.toDouble();
+        const double number = basic::plainNumber(value);
         if (number == static_cast<double>(static_cast<qint64>(number)))
             return QString::number(static_cast<qint64>(number));
         return QString::number(number, 'g', 17);
@@ -233,7 +234,7 @@ QNetworkReply* DataProviderFanek::finishedReply()
 
 bool DataProviderFanek::failed(QNetworkReply* finished, int expected, int& status)
 {
-    status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    status = basic::plainInteger(finished->attribute(QNetworkRequest::HttpStatusCodeAttribute));
     return finished->error() != QNetworkReply::NoError || status != expected;
 }
 
@@ -700,7 +701,7 @@ bool DataProviderFanek::updatePrecastParts(const QJsonDocument& document)
             : nullptr;
         if (position && sequence) {
             const QString key = positionText + QStringLiteral("::")
-                + QString::number(sequence->getValue().toLongLong());
+                + QString::number(basic::plainLong(sequence->getValue()));
             const auto found = entries.find(key);
             if (found != entries.end()) {
                 const QString id = object->getID();
@@ -736,9 +737,9 @@ bool DataProviderFanek::updatePrecastParts(const QJsonDocument& document)
         appendLog(tr("Writing missing precast parts log file ..."));
         const QString folder = dataDirectory + QStringLiteral("/Logs/Precast");
         QDir().mkpath(folder);
-        const QString path = folder + QLatin1Char('/')
-            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
-            + QStringLiteral("_log.txt");
+        const QString path = basic::fileInFolder(folder,
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
+                + QStringLiteral("_log.txt"));
         basic::WholeFile file(path);
         bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
         if (written) {
@@ -823,7 +824,7 @@ void DataProviderFanek::onHttpcheckProjectExistFinished()
         return;
     }
     const QJsonValue exists = document.object().value(QStringLiteral("exist_status"));
-    if (exists.isString() && exists.toString().trimmed().toInt() == 1) {
+    if (exists.isString() && basic::plainInteger(exists.toString().trimmed()) == 1) {
         writeComponents();
         return;
     }
@@ -910,7 +911,7 @@ void DataProviderFanek::onHttpWriteProjectsFinished()
 QString DataProviderFanek::valueText(model::IProperty* value, int dataType) const
 {
     if (dataType == model::DataTypeDouble)
-        return QString::number(value->getValue().toDouble(), 'f', 3);
+        return QString::number(basic::plainNumber(value->getValue()), 'f', 3);
     return value->getValue().toString();
 }
 
@@ -923,7 +924,7 @@ QJsonObject DataProviderFanek::componentObject(model::Element* element,
         if (row.propertyName.toUpper() == QLatin1String("TF_BAUGRUPPEN-POSITIONSNUMMER-SEQNR")) {
             const model::IProperty* value
                 = readGeometryProperty(element, row.propertyName, model::DataTypeLong, true);
-            component.insert(row.sourceKey, value ? value->getValue().toLongLong() : 0);
+            component.insert(row.sourceKey, value ? basic::plainLong(value->getValue()) : 0);
             continue;
         }
         model::IProperty* value
@@ -1049,9 +1050,9 @@ void DataProviderFanek::writeComponents()
         appendLog(tr("Writing Components JSON file ..."));
         const QString folder = dataDirectory + QStringLiteral("/ComponentsJSON");
         QDir().mkpath(folder);
-        const QString path = folder + QLatin1Char('/')
-            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
-            + QStringLiteral(".JSON");
+        const QString path = basic::fileInFolder(folder,
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
+                + QStringLiteral(".JSON"));
         basic::WholeFile file(path);
         if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
             && file.commitWhole())

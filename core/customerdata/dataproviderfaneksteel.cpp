@@ -10,6 +10,8 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
+#include <basic/fileutils.h>
 #include <model/basedbmodel.h>
 #include <model/filter.h>
 #include <model/property.h>
@@ -108,7 +110,7 @@ bool DataProviderFanek::readSteelComponentsFile(const QString& path)
                     continue;
                 const model::IProperty* current = readGeometryProperty(
                     object, QStringLiteral("TF_SO:main_part_bar_code"), model::DataTypeLong, true);
-                const int currentCode = current ? current->getValue().toInt() : 0;
+                const int currentCode = current ? basic::plainInteger(current->getValue()) : 0;
                 const SteelPart part = position->take(position->firstKey());
                 ++n;
                 if (currentCode == part.main_part_bar_code) {
@@ -140,7 +142,7 @@ bool DataProviderFanek::readSteelComponentsFile(const QString& path)
     const QString logFolder = dataDirectory + QStringLiteral("/Stahlbauteile/Logs");
     QDir().mkpath(logFolder);
     basic::WholeFile logFile(
-        logFolder + QLatin1Char('/') + QFileInfo(path).baseName() + QStringLiteral(".log"));
+        basic::fileInFolder(logFolder, QFileInfo(path).baseName() + QStringLiteral(".log")));
     bool logWritten = logFile.open(QIODevice::WriteOnly | QIODevice::Text);
     if (logWritten) {
         QTextStream out(&logFile);

@@ -12,6 +12,8 @@
 #include <domainDocuments/documentmodel.h>
 #include <domainDocuments/documentproject.h>
 
+#include <basic/filenumbers.h>
+#include <basic/fileutils.h>
 #include <basic/geovalues.h>
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
@@ -283,7 +285,7 @@ void DataProviderFanek::importV5Btb()
         progressMessage(QStringLiteral("Extrahiere Datei %1 / %2").arg(i + 1).arg(total));
         progressValue(double(i) / total);
         ++i;
-        const QString file = projectFolder + relative + QLatin1Char('/') + entry;
+        const QString file = basic::pathInFolder(targetFolder, entry);
         // An entry name from the archive never leads out of the target folder.
         const QStringList parts = entry.split(QLatin1Char('/'), Qt::SkipEmptyParts);
         bool safe = !parts.isEmpty() && !entry.startsWith(QLatin1Char('/'))
@@ -334,8 +336,8 @@ void DataProviderFanek::importV5Btb()
         if (members.contains(QStringLiteral("ORT"))) {
             const QVariantList location = members.value(QStringLiteral("ORT")).toList();
             if (location.size() >= 2) {
-                const double latitude = location.at(0).toDouble();
-                const double longitude = location.at(1).toDouble();
+                const double latitude = basic::plainNumber(location.at(0));
+                const double longitude = basic::plainNumber(location.at(1));
                 // Degrees beyond the poles or the date line, and NaN, are no place on earth.
                 if (std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0)
                     document->getLocationMetaData().setGeoLocation(

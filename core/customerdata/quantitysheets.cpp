@@ -1,5 +1,6 @@
 #include "quantitysheets.h"
 
+#include <basic/filenumbers.h>
 #include <basic/fileutils.h>
 
 #include <geometry/sitelimits.h>
@@ -41,14 +42,14 @@ double numberOf(const QString& text)
     QLocale plain = QLocale::c();
     plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = plain.toDouble(text, &ok);
+    const double value = basic::plainLocaleNumber(plain, text, &ok);
     return ok ? value : 0.0;
 }
 
 int suffixNumber(const QString& name, int prefixLength)
 {
     bool ok = false;
-    const int value = name.mid(prefixLength).toInt(&ok, 10);
+    const int value = basic::plainInteger(name.mid(prefixLength), &ok, 10);
     return ok ? value : 0;
 }
 
@@ -115,7 +116,7 @@ AufmassAnsatz readAnsatz(const QVariantMap& element)
         item.Ort = text("Ort");
         item.Kostentraeger = text("Kostentraeger");
         if (assignment.contains(QStringLiteral("AzNr")))
-            item.AzNr = text("AzNr").toInt();
+            item.AzNr = basic::plainInteger(text("AzNr"));
         if (assignment.contains(QStringLiteral("MengenTyp"))) {
             const QVariantMap type = lastElement(assignment, QStringLiteral("MengenTyp"));
             const QString re = type.value(QStringLiteral(".RE"))

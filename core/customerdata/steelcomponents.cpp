@@ -2,6 +2,8 @@
 
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QJsonArray>
 
@@ -22,7 +24,7 @@ int integer(const QJsonObject& object, const char* key)
     const QJsonValue value = object.value(QLatin1String(key));
     if (!value.isDouble())
         return 0;
-    const double number = value.toDouble();
+    const double number = basic::plainNumber(value);
     if (std::floor(number) != number || number < std::numeric_limits<int>::min()
         || number > std::numeric_limits<int>::max())
         return 0;

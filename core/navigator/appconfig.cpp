@@ -6,6 +6,8 @@
 
 #include <model/resourceicons.h>
 
+#include <basic/filenumbers.h>
+#include <basic/fileutils.h>
 #include <basic/language.h>
 #include <basic/platform.h>
 #include <basic/textutils.h>
@@ -42,7 +44,7 @@ QString backupPath(const QString& path)
 
 int intValue(const QXmlAttributes& attributes, const QString& name)
 {
-    return attributes.value(name).toInt();
+    return basic::plainInteger(attributes.value(name));
 }
 
 bool isOne(const QXmlAttributes& attributes, const QString& name)
@@ -302,7 +304,7 @@ QString AppConfig::save() const
     const QString folder = configurationFolder();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return QString();
-    const QString path = folder + QLatin1Char('/') + FileName;
+    const QString path = basic::fileInFolder(folder, FileName);
     // The previous file stays in place until the new one is complete; its copy is the backup.
     if (QFile::exists(path)) {
         QFile::remove(backupPath(path));

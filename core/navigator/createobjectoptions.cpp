@@ -1,5 +1,6 @@
 #include "createobjectoptions.h"
 
+#include <basic/filenumbers.h>
 #include <basic/singletons.h>
 
 #include <geometry/sitelimits.h>
@@ -40,11 +41,11 @@ bool CreateObjectOptions::fromVariantMap(const QVariantMap& map)
 {
     bool found = false;
     if (map.contains(KeyType)) {
-        type = map.value(KeyType).toInt();
+        type = basic::plainInteger(map.value(KeyType));
         found = true;
     }
     if (map.contains(KeyScale)) {
-        const double read = map.value(KeyScale).toDouble();
+        const double read = basic::plainNumber(map.value(KeyScale));
         if (isUsableScale(read))
             scale = read;
         found = true;

@@ -36,6 +36,8 @@
 
 #include <geometry/sitelimits.h>
 
+#include <basic/filenumbers.h>
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -395,7 +397,7 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
         CreateObjectOptions::instance() = stored;
     const auto storedScale = content.createObjectOptions.constFind(QStringLiteral("scale"));
     if (storedScale != content.createObjectOptions.constEnd()
-        && !CreateObjectOptions::isUsableScale(storedScale->toDouble()))
+        && !CreateObjectOptions::isUsableScale(basic::plainNumber(*storedScale)))
         progressError(tr("The pin scale [%1] of the project file is no number or lies outside "
                          "%L2 to %L3; the scale %L4 is kept.")
                           .arg(storedScale->toString())

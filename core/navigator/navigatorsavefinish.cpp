@@ -25,6 +25,7 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/fileutils.h>
 #include <basic/platform.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
@@ -291,7 +292,8 @@ bool NavigatorProject::writeWebFormsConfigStep(const QString& projectFile)
 bool NavigatorProject::readAlignmentRegionsStep(const QString& directory, QStringList& warnings)
 {
     progressMessage(tr("Reading Regions of Alignments ... "));
-    const QString path = sideFileToRead(QDir(directory).filePath(getProjectName() + RegionsSuffix));
+    const QString path
+        = sideFileToRead(basic::fileInFolder(directory, getProjectName() + RegionsSuffix));
     if (QFile(path).open(QIODevice::ReadOnly)) {
         basic::ErrorCode result;
         readAlignmentRegions(path, result, nullptr);

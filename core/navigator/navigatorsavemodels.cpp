@@ -38,6 +38,7 @@
 #include <geometry/str.h>
 
 #include <basic/errorcode.h>
+#include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/wholefile.h>
 
@@ -210,7 +211,7 @@ int NavigatorProject::writeGeometryModelStep(
     if (!model || folder.isEmpty())
         return model::PersistenceNothing;
     model::MetaData& metaData = model->getMetaData();
-    const QString path = folder + QLatin1Char('/') + metaData.getProjectFileName();
+    const QString path = basic::pathInFolder(folder, metaData.getProjectFileName());
     progressSetPrefix(QStringLiteral("(%1/%2) ").arg(index + 1).arg(geometryModelsToSave().size()));
     // The file holds the model untransformed; the project data file keeps the transformations.
     const bool changed = metaData.isModified();
@@ -343,7 +344,7 @@ int NavigatorProject::writeScheduleFile(
         basic::ErrorCode result;
         status = getDomainRdbms()->getDataRDBMS()->writeModel(result, schedule, QString());
     } else {
-        const QString path = folder + QLatin1Char('/') + metaData.getProjectFileName();
+        const QString path = basic::pathInFolder(folder, metaData.getProjectFileName());
         appendSavingText(
             tr("Writing Schedule [%1]").arg(QFileInfo(path).fileName()) + QLatin1Char(' '));
         if (metaData.isModified()) {

@@ -9,6 +9,7 @@
 #include <model/model.h>
 #include <model/project.h>
 
+#include <basic/filenumbers.h>
 #include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/progress.h>
@@ -340,7 +341,7 @@ void PackProjectBookmarkModel::readFile(
             if (id.isEmpty())
                 id = basic::createId();
             current = new PackProjectBookmark(id, attributes.value(nameAttribute).toString(),
-                attributes.value(typeAttribute).toInt());
+                basic::plainInteger(attributes.value(typeAttribute)));
             read.append(current);
         } else if (reader.name() == fileElement && current) {
             const QString file = readPath(attributes.value(urlAttribute).toString(), projectFolder);

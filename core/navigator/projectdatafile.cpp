@@ -13,6 +13,7 @@
 
 #include <db/connectiondata.h>
 
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 #include <basic/serializable.h>
@@ -80,9 +81,9 @@ void writeColour(QXmlStreamWriter& writer, const QString& name, const QColor& co
 
 QColor readColour(const QXmlStreamAttributes& attributes)
 {
-    return QColor(qBound(0, attributes.value(QStringLiteral("r")).toInt(), 255),
-        qBound(0, attributes.value(QStringLiteral("g")).toInt(), 255),
-        qBound(0, attributes.value(QStringLiteral("b")).toInt(), 255));
+    return QColor(qBound(0, basic::plainInteger(attributes.value(QStringLiteral("r"))), 255),
+        qBound(0, basic::plainInteger(attributes.value(QStringLiteral("g"))), 255),
+        qBound(0, basic::plainInteger(attributes.value(QStringLiteral("b"))), 255));
 }
 
 basic::Color3 readColour3(const QXmlStreamAttributes& attributes)
@@ -104,10 +105,10 @@ public:
     bool has(const QString& name) const { return m_attributes.hasAttribute(name); }
     QString text(const QString& name) const { return m_attributes.value(name).toString(); }
     bool flag(const QString& name) const { return readXmlBool(text(name)); }
-    int integer(const QString& name) const { return text(name).toInt(); }
+    int integer(const QString& name) const { return basic::plainInteger(text(name)); }
     double number(const QString& name) const
     {
-        const double value = text(name).toDouble();
+        const double value = basic::plainNumber(text(name));
         return qIsFinite(value) ? value : 0.0;
     }
 
@@ -464,7 +465,7 @@ std::unique_ptr<xqtgl::xQGLAnimation> readAnimation(QXmlStreamReader& reader)
     if (!reader.isStartElement() || reader.name() != QLatin1String("animation"))
         return animation;
     animation->setName(reader.attributes().value(QStringLiteral("name")).toString());
-    const int frames = reader.attributes().value(QStringLiteral("nrframes")).toInt();
+    const int frames = basic::plainInteger(reader.attributes().value(QStringLiteral("nrframes")));
     if (frames > 0)
         animation->setNrFrames(frames);
     while (nextChild(reader, QStringLiteral("animation"))) {

@@ -6,6 +6,7 @@
 #include <domainDB/databasemodel.h>
 
 #include <basic/displaydates.h>
+#include <basic/filenumbers.h>
 #include <basicGui/promptservice.h>
 #include <basicGui/widgethelpers.h>
 
@@ -368,7 +369,7 @@ void SaveProjectDialog::textFamily(const QString& family)
 
 void SaveProjectDialog::textSize(const QString& size)
 {
-    setTextPointSize(m_textEditComment, size.toDouble());
+    setTextPointSize(m_textEditComment, basic::plainNumber(size));
 }
 
 void SaveProjectDialog::textStyle(int style)

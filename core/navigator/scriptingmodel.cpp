@@ -1,5 +1,6 @@
 #include "scriptingmodel.h"
 
+#include <basic/fileutils.h>
 #include <basic/progress.h>
 
 #include <domainBim/bimproject.h>
@@ -366,7 +367,7 @@ bool ScriptingModel::writeScripts(const QString& folder)
         for (int counter = 1; used.contains(name); ++counter)
             name = QStringLiteral("%1~(%2)").arg(base).arg(counter);
         used.insert(name);
-        basic::WholeFile file(directory.filePath(name + ScriptSuffix));
+        basic::WholeFile file(basic::fileInFolder(directory.path(), name + ScriptSuffix));
         if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
             QTextStream stream(&file);
             stream << script.code;

@@ -15,6 +15,8 @@
 #include <basicGui/promptservice.h>
 
 #include <basic/displaydates.h>
+#include <basic/filenumbers.h>
+#include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 
@@ -116,8 +118,8 @@ QString documentListTarget(const QString& path, const QString& projectDirectory)
 QImage documentPreview(const QFileInfo& file)
 {
     for (const char* suffix : {".png", ".jpg", ".JPG"}) {
-        const QString candidate = file.absolutePath() + QLatin1Char('/') + file.completeBaseName()
-            + QLatin1String(suffix);
+        const QString candidate = basic::fileInFolder(
+            file.absolutePath(), file.completeBaseName() + QLatin1String(suffix));
         if (QFileInfo::exists(candidate))
             return QImage(candidate);
     }
@@ -243,7 +245,7 @@ void CommentWidget::textFamily(const QString& family)
 
 void CommentWidget::textSize(const QString& size)
 {
-    setTextPointSize(textEdit, size.toDouble());
+    setTextPointSize(textEdit, basic::plainNumber(size));
 }
 
 void CommentWidget::textStyle(int style)

@@ -6,6 +6,8 @@
 #include <viewpoints/commentdocumentsmodel.h>
 #include <viewpoints/viewpointmodel.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDataStream>
 #include <QImage>
 #include <QMimeData>
@@ -27,7 +29,7 @@ QStringList userRoleTexts(const QByteArray& data)
         qint32 row = 0;
         qint32 column = 0;
         QMap<int, QVariant> roles;
-        stream >> row >> column >> roles;
+        basic::readPlainValues(stream, row, column, roles);
         if (stream.status() != QDataStream::Ok)
             break;
         texts.append(roles.value(Qt::UserRole).toString());

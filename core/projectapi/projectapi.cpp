@@ -23,6 +23,8 @@
 
 #include <geometry/sitelimits.h>
 
+#include <basic/filenumbers.h>
+
 #include <QBrush>
 #include <QColor>
 #include <QHash>
@@ -171,7 +173,7 @@ xqtgl::RedliningSettings redliningSettings(const QVariantMap& handlerInfo)
     settings.mode = tools.value(
         handlerInfo.value(QStringLiteral("mode")).toString().toLower(), Settings::Freehand);
     QPen pen(redliningColour(handlerInfo.value(QStringLiteral("penColor")).toString()));
-    pen.setWidth(handlerInfo.value(QStringLiteral("penWidth")).toInt());
+    pen.setWidth(basic::plainInteger(handlerInfo.value(QStringLiteral("penWidth"))));
     settings.pen = pen;
     const QString brush = handlerInfo.value(QStringLiteral("brushColor")).toString();
     settings.brush = brush.isEmpty() ? QBrush() : QBrush(redliningColour(brush));
@@ -336,7 +338,7 @@ bool ProjectAPI::setHandlerMode(const QVariantMap& handlerInfo)
         return false;
     bool read = false;
     const double scale
-        = handlerInfo.value(QStringLiteral("scaleX"), DefaultPinScale).toDouble(&read);
+        = basic::plainNumber(handlerInfo.value(QStringLiteral("scaleX"), DefaultPinScale), &read);
     if (!read || !geometry3D::withinSiteScale(scale, CreateObjectOptions::smallestScale)) {
         progressError(tr("Refused: the pin scale %1 is no number from %2 up to the site limit.")
                           .arg(handlerInfo.value(QStringLiteral("scaleX")).toString(),

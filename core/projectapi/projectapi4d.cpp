@@ -8,6 +8,7 @@
 #include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domains.h>
 
+#include <basic/filenumbers.h>
 #include <domainActivities/activityproject.h>
 #include <domainActivities/activityprojectoptions.h>
 #include <domainActivities/isimulationpanel.h>
@@ -120,15 +121,15 @@ void ProjectAPI::set4dOptions(const QVariantMap& opt)
     if (has("drawTasks"))
         options.setDrawTasks(value("drawTasks").toBool());
     if (has("legendMaxRows"))
-        options.setLegendMaxRows(value("legendMaxRows").toInt());
+        options.setLegendMaxRows(basic::plainInteger(value("legendMaxRows")));
     if (has("showOnlyTasksWithLinkedObjects"))
         options.setShowOnlyTasksWithLinkedObjects(value("showOnlyTasksWithLinkedObjects").toBool());
     if (has("simulateVisibleTasks"))
         options.setSimulateVisibleTasks(value("simulateVisibleTasks").toBool());
     if (has("taskNumberingMode"))
-        options.setTaskNumberingMode(value("taskNumberingMode").toInt());
+        options.setTaskNumberingMode(basic::plainInteger(value("taskNumberingMode")));
     if (has("simulationStep"))
-        options.setSimulationStep(value("simulationStep").toDouble());
+        options.setSimulationStep(basic::plainNumber(value("simulationStep")));
     project->setOptions(options);
 }
 

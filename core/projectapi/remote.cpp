@@ -28,6 +28,7 @@
 #include <model/element.h>
 #include <model/project.h>
 
+#include <basic/filenumbers.h>
 #include <basic/scriptedcall.h>
 #include <basic/serializable.h>
 #include <basic/singletons.h>
@@ -217,7 +218,7 @@ struct Remote::Command
 
     QString attribute(const QString& name) const { return attributes.value(name).toString(); }
     // A point as decimal separator whatever the locale; what does not read is 0.
-    int integer(const QString& name) const { return attribute(name).toInt(); }
+    int integer(const QString& name) const { return basic::plainInteger(attribute(name)); }
     // The text of the token after the start tag when it is character data, else empty.
     QString characterData()
     {
@@ -1103,7 +1104,7 @@ void Remote::cmdAddDocument(Command& command)
         const QStringList parts = swap.split(QLatin1Char(' '));
         for (int axis = 0; axis < 3 && axis < parts.size(); ++axis) {
             bool read = false;
-            const int index = parts.at(axis).toInt(&read);
+            const int index = basic::plainInteger(parts.at(axis), &read);
             // An axis the importers cannot pick is refused before anything is read.
             if (!read || index < 0 || index > 2) {
                 command.status = -1;
@@ -1116,7 +1117,7 @@ void Remote::cmdAddDocument(Command& command)
     const QString scale = command.attribute(QStringLiteral("scale"));
     if (!scale.isEmpty()) {
         bool read = false;
-        options.scale = scale.toDouble(&read);
+        options.scale = basic::plainNumber(scale, &read);
         if (!read || !geometry3D::withinSiteScale(options.scale, SmallestImportScale)) {
             command.status = -1;
             command.message = tr("Invalid scale: %1").arg(scale);
@@ -1205,9 +1206,9 @@ void Remote::cmdCreateObject(Command& command)
     } else if (result.isEmpty()) {
         command.status = -3;
         command.message = QStringLiteral("ERROR");
-    } else if (result.toInt() < 0) {
+    } else if (basic::plainInteger(result) < 0) {
         // The domain's own refusal is no new object: its code is the status.
-        command.status = result.toInt();
+        command.status = basic::plainInteger(result);
         command.message = QStringLiteral("ERROR");
     } else {
         command.status = 0;
@@ -1262,11 +1263,11 @@ void Remote::cmdSetPropertyValue(Command& command)
     switch (model::stringToDataType(type)) {
     case model::DataTypeLong:
     case model::DataTypeInt:
-        value = text.toLongLong(nullptr, 10);
+        value = basic::plainLong(text, nullptr, 10);
         break;
     case model::DataTypeDouble:
     case model::DataTypeFloat:
-        value = text.toDouble();
+        value = basic::plainNumber(text);
         break;
     case model::DataTypeBoolean:
         value = basic::toBool(text);

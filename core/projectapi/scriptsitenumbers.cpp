@@ -2,6 +2,7 @@
 
 #include <geometry/sitelimits.h>
 
+#include <basic/filenumbers.h>
 #include <basic/nesting.h>
 
 #include <QVariantList>
@@ -76,7 +77,7 @@ bool ScriptSiteNumbers::nestedWithinSite(const QVariant& value, int& depth, bool
     case QMetaType::Float:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        return geometry3D::withinSite(value.toDouble());
+        return geometry3D::withinSite(basic::plainNumber(value));
     default:
         return true;
     }

@@ -22,6 +22,7 @@
 #include <model/element.h>
 #include <model/idmapping.h>
 
+#include <basic/filenumbers.h>
 #include <basic/nesting.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
@@ -363,7 +364,7 @@ private:
             xqtgl::ViewpointStatus status;
             status.id = attributes.value(QStringLiteral("guid")).toString();
             status.verbalStatus = attributes.value(QStringLiteral("s")).toString();
-            status.bcfStatus = attributes.value(QStringLiteral("bcfS")).toInt();
+            status.bcfStatus = basic::plainInteger(attributes.value(QStringLiteral("bcfS")));
             status.assignedTo = attributes.value(QStringLiteral("aTo")).toString();
             status.assignedBy = attributes.value(QStringLiteral("aBy")).toString();
             status.assigned = QDateTime::fromString(
@@ -504,7 +505,7 @@ private:
                 int corners[3] = {-1, -1, -1};
                 for (int i = 0; i < 3; ++i) {
                     bool ok = false;
-                    corners[i] = attributes.value(cornerNames[i]).toInt(&ok);
+                    corners[i] = basic::plainInteger(attributes.value(cornerNames[i]), &ok);
                     if (!ok)
                         corners[i] = -1;
                 }

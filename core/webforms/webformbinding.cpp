@@ -14,6 +14,7 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/filenumbers.h>
 #include <basic/textutils.h>
 
 #include <QDate>
@@ -88,10 +89,10 @@ QVariant valueForWriting(const QString& text, int datatype)
     switch (datatype) {
     case model::DataTypeLong:
     case model::DataTypeInt:
-        return text.toInt();
+        return basic::plainInteger(text);
     case model::DataTypeDouble:
     case model::DataTypeFloat:
-        return text.toDouble();
+        return basic::plainNumber(text);
     case model::DataTypeBoolean:
         return basic::toBool(text);
     case model::DataTypeDate:
@@ -192,7 +193,7 @@ void DataBaseWebInterfaceWidget::fillForm()
             if (isCheckbox(element)) {
                 const QString state = text.isEmpty() ? QStringLiteral("false") : text;
                 bool number = false;
-                const double numeric = state.toDouble(&number);
+                const double numeric = basic::plainNumber(state, &number);
                 if (state == QLatin1String("true") || (number && numeric != 0))
                     element.evaluateJavaScript(QStringLiteral("this.checked = true;"));
                 else if (state == QLatin1String("false") || number)

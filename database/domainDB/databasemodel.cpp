@@ -9,6 +9,7 @@
 #include <model/project.h>
 #include <model/propertyprovider.h>
 
+#include <basic/filenumbers.h>
 #include <basic/messageservice.h>
 #include <basic/textutils.h>
 
@@ -441,7 +442,7 @@ int DataBaseModel::getObjectIndex(const QString& objectId)
     query.bindValue(QStringLiteral(":id"), objectId);
     if (!query.exec())
         return -1;
-    const int index = query.next() ? query.value(0).toInt() : -1;
+    const int index = query.next() ? basic::plainInteger(query.value(0)) : -1;
     m_objectIndexById.insert(objectId, index);
     return index;
 }
@@ -463,7 +464,7 @@ void DataBaseModel::loadObjectIndexMap()
             progressMessage(tr("Get object index %1").arg(rows));
         const QString id = query.value(0).toString();
         if (!m_objectIndexById.contains(id))
-            m_objectIndexById.insert(id, query.value(1).toInt());
+            m_objectIndexById.insert(id, basic::plainInteger(query.value(1)));
         ++rows;
     }
     if (rows > 100)
@@ -494,7 +495,7 @@ int DataBaseModel::getPropertyTypeId(const model::PropertyTypeKey& key)
     query.bindValue(QStringLiteral(":dt"), datatype);
     if (!query.exec() || !query.next())
         return -1;
-    const int id = query.value(0).toInt();
+    const int id = basic::plainInteger(query.value(0));
     m_propertyTypeIdByKey.insert(keyText, id);
     return id;
 }
@@ -507,8 +508,8 @@ void DataBaseModel::loadPropertyTypeIds()
             "SELECT Name, Datatype, Id FROM PropertyTypes WHERE Datatype != 'deleted'")))
         return;
     while (query.next())
-        m_propertyTypeIdByKey.insert(
-            query.value(0).toString() + query.value(1).toString(), query.value(2).toInt());
+        m_propertyTypeIdByKey.insert(query.value(0).toString() + query.value(1).toString(),
+            basic::plainInteger(query.value(2)));
 }
 
 void DataBaseModel::createPropertyType(basic::ErrorCode& result, const QString& name, int datatype,

@@ -1,5 +1,6 @@
 #include "databasemodel.h"
 
+#include <basic/filenumbers.h>
 #include <basic/wholefile.h>
 
 #include "dumpformat.h"
@@ -80,9 +81,9 @@ QVariant fieldValue(const QString& text, FieldKind kind)
     case FieldKind::Text:
         return text;
     case FieldKind::Integer:
-        return text.toInt();
+        return basic::plainInteger(text);
     case FieldKind::Double:
-        return text.toDouble();
+        return basic::plainNumber(text);
     case FieldKind::Bool:
         return text == QLatin1String("1") ? 1 : 0;
     case FieldKind::Date:
@@ -102,7 +103,7 @@ QDateTime backupTime(const QString& fileName)
 int backupSequence(const QString& fileName)
 {
     bool ok = false;
-    const int sequence = fileName.section(QLatin1Char('.'), 1, 1).toInt(&ok);
+    const int sequence = basic::plainInteger(fileName.section(QLatin1Char('.'), 1, 1), &ok);
     return ok ? sequence : 1;
 }
 
@@ -177,7 +178,7 @@ bool forEachRecord(QTextStream& in, int required,
 bool intField(const QStringList& fields, int position, int& value)
 {
     bool ok = false;
-    value = fields.value(position).toInt(&ok);
+    value = basic::plainInteger(fields.value(position), &ok);
     return ok;
 }
 
@@ -194,7 +195,7 @@ QSet<int> existingIds(QSqlDatabase connection, const QString& statement, bool& o
     query.prepare(statement);
     ok = executeTraced(query);
     while (ok && query.next())
-        ids.insert(query.value(0).toInt());
+        ids.insert(basic::plainInteger(query.value(0)));
     return ids;
 }
 
@@ -442,7 +443,7 @@ bool DataBaseModel::importObjectIndexes(QTextStream& in, basic::IProgress* progr
             restoredIndex.bindValue(0, objectId);
             if (!executeTraced(restoredIndex) || !restoredIndex.next())
                 return false;
-            indexes.append(restoredIndex.value(0).toInt());
+            indexes.append(basic::plainInteger(restoredIndex.value(0)));
             restoredIndex.finish();
         }
         if (!m_restoredObjectIds.contains(objectId)) {
@@ -628,7 +629,8 @@ bool DataBaseModel::importDeletedTable(QTextStream& in, const QString& deletedTa
         write.bindValue(QStringLiteral(":typeid"), typeId);
         write.bindValue(QStringLiteral(":deleted"), deleted);
         write.bindValue(QStringLiteral(":deletedby"), fields.at(3));
-        write.bindValue(QStringLiteral(":objindex"), mapDumpObjectIndex(fields.value(4).toInt()));
+        write.bindValue(
+            QStringLiteral(":objindex"), mapDumpObjectIndex(basic::plainInteger(fields.value(4))));
         removeValue.bindValue(QStringLiteral(":recindex"), recordIndex);
         removeValue.bindValue(QStringLiteral(":deleted"), deleted);
         progressEvery(progress, lineNumber, 10, tr("Insert deleted %1").arg(lineNumber));

@@ -5,6 +5,7 @@
 
 #include <model/globalproject.h>
 
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 #include <basic/messageservice.h>
 #include <basic/platform.h>
@@ -82,9 +83,10 @@ bool readValueRows(QSqlDatabase database, const QString& valueTable, const QSet<
             + QStringLiteral(" ORDER BY Id")))
         return false;
     while (query.next()) {
-        const int typeId = query.value(2).toInt();
+        const int typeId = basic::plainInteger(query.value(2));
         if (types.contains(typeId))
-            rows[qMakePair(query.value(1).toInt(), typeId)].append(query.value(0).toInt());
+            rows[qMakePair(basic::plainInteger(query.value(1)), typeId)].append(
+                basic::plainInteger(query.value(0)));
     }
     return true;
 }
@@ -357,7 +359,7 @@ void DataBaseModel::gatherObjectIndexes(
         return;
     while (query.next()) {
         ObjectIndexPair& pair = mapping[query.value(0).toString()];
-        (side == 0 ? pair.projectIndex : pair.localIndex) = query.value(1).toInt();
+        (side == 0 ? pair.projectIndex : pair.localIndex) = basic::plainInteger(query.value(1));
     }
 }
 
@@ -432,10 +434,11 @@ bool DataBaseModel::checkInDeletions(const QString& valueTable, const QString& d
             projectRows))
         return false;
     while (local.next()) {
-        const int typeId = local.value(1).toInt();
+        const int typeId = basic::plainInteger(local.value(1));
         if (!types.contains(typeId))
             continue;
-        const int projectIndex = projectIndexOf(local.value(2).toInt(), mapping, byLocalIndex);
+        const int projectIndex
+            = projectIndexOf(basic::plainInteger(local.value(2)), mapping, byLocalIndex);
         if (projectIndex < 0)
             continue;
         const QVector<int> rowIds = projectRows.take(qMakePair(projectIndex, typeId));
@@ -478,12 +481,13 @@ bool DataBaseModel::checkInValues(const QString& valueTable, const QString& valu
                          ":typeID, :value, :created, :createdBy, :updated, :updatedBy)"));
     while (local.next()) {
         const QVariant typeId = local.value(2);
-        if (!types.contains(typeId.toInt()))
+        if (!types.contains(basic::plainInteger(typeId)))
             continue;
-        const int projectIndex = projectIndexOf(local.value(1).toInt(), mapping, byLocalIndex);
+        const int projectIndex
+            = projectIndexOf(basic::plainInteger(local.value(1)), mapping, byLocalIndex);
         if (projectIndex < 0)
             continue;
-        QVector<int>& rowIds = projectRows[qMakePair(projectIndex, typeId.toInt())];
+        QVector<int>& rowIds = projectRows[qMakePair(projectIndex, basic::plainInteger(typeId))];
         const auto bindValue = [&local](QSqlQuery& write) {
             write.bindValue(QStringLiteral(":value"), local.value(3));
             write.bindValue(QStringLiteral(":created"), local.value(4));

@@ -5,6 +5,8 @@
 #include <model/globalproject.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QSqlQuery>
 
 namespace domainDB {
@@ -63,7 +65,8 @@ QString DataBaseModel::getValueRowsHtml(const QString& valueColumn, const QStrin
         return html;
     while (query.next()) {
         html += QStringLiteral("<tr>")
-            + propertyCellsHtml(elements, query.value(1).toInt(), query.value(2).toInt())
+            + propertyCellsHtml(
+                elements, basic::plainInteger(query.value(1)), basic::plainInteger(query.value(2)))
             + QStringLiteral("<td><b>") + query.value(3).toString().toHtmlEscaped()
             + QStringLiteral("</b></td><td>") + isoTime(query.value(4))
             + QStringLiteral("</td><td>") + query.value(5).toString().toHtmlEscaped()
@@ -73,7 +76,7 @@ QString DataBaseModel::getValueRowsHtml(const QString& valueColumn, const QStrin
                                                "FROM PropertyHistory WHERE RecId = %2 AND %1 IS "
                                                "NOT NULL ORDER BY Updated DESC")
                                     .arg(valueColumn)
-                                    .arg(query.value(0).toInt()),
+                                    .arg(basic::plainInteger(query.value(0))),
             connection);
     }
     return html;
@@ -92,7 +95,8 @@ QString DataBaseModel::getDeletedRowsHtml(const QString& valueColumn, const QStr
         return html;
     while (query.next()) {
         html += QStringLiteral("<tr>")
-            + propertyCellsHtml(elements, query.value(1).toInt(), query.value(2).toInt())
+            + propertyCellsHtml(
+                elements, basic::plainInteger(query.value(1)), basic::plainInteger(query.value(2)))
             + QStringLiteral("<td>- <font color=\"#f00\">") + tr("deleted")
             + QStringLiteral("</font> -</td><td></td><td></td><td>") + isoTime(query.value(3))
             + QStringLiteral("</td><td>") + query.value(4).toString().toHtmlEscaped()
@@ -101,7 +105,7 @@ QString DataBaseModel::getDeletedRowsHtml(const QString& valueColumn, const QStr
                                                "FROM PropertyHistory WHERE RecId = %2 ORDER BY "
                                                "Updated DESC")
                                     .arg(valueColumn)
-                                    .arg(query.value(0).toInt()),
+                                    .arg(basic::plainInteger(query.value(0))),
             connection);
     }
     return html;

@@ -5,6 +5,8 @@
 #include <model/globalproject.h>
 #include <model/project.h>
 
+#include <basic/filenumbers.h>
+
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -44,7 +46,7 @@ void DataBaseModel::selectObjects(const QString& table, const QString& condition
     QList<int> ids;
     for (const QString& text : typeIds.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
-        const int id = text.trimmed().toInt(&ok);
+        const int id = basic::plainInteger(text.trimmed(), &ok);
         if (!ok)
             return;
         ids.append(id);
@@ -166,7 +168,7 @@ void DataBaseModel::collectObjectsByValue(QMap<QString, QVector<model::Element*>
         const QVariant value = query.value(1);
         const QString text = value.isNull() || table != QLatin1String("PropertyLong")
             ? value.toString()
-            : QString::number(value.toLongLong());
+            : QString::number(basic::plainLong(value));
         if (!text.isEmpty())
             objects[text].append(element);
     }

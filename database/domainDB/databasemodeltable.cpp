@@ -8,6 +8,7 @@
 #include <model/propertytype.h>
 
 #include <basic/displaydates.h>
+#include <basic/filenumbers.h>
 #include <basic/platform.h>
 
 #include <basicGui/promptservice.h>
@@ -223,9 +224,9 @@ void DataBaseModel::queryAndMerge(const QString& table, const QString& column, i
         value.createdBy = query.value(3).toString();
         value.updated = query.value(4).toDateTime();
         value.updatedBy = query.value(5).toString();
-        const int typeId = query.value(6).toInt();
-        const int objectIndex = query.value(7).toInt();
-        value.valueRows.insert(query.value(0).toInt(), objectIndex);
+        const int typeId = basic::plainInteger(query.value(6));
+        const int objectIndex = basic::plainInteger(query.value(7));
+        value.valueRows.insert(basic::plainInteger(query.value(0)), objectIndex);
         values.insert(ValueKey(typeId, objectIndex), value);
         foundTypes.insert(typeId);
     }
@@ -445,14 +446,14 @@ bool DataBaseModel::setData(const QModelIndex& index, const QVariant& value, int
     case model::DataTypeLong: {
         // Long cells are edited as text: what is no whole number is refused, not stored.
         bool isNumber = false;
-        const int number = value.toString().trimmed().toInt(&isNumber);
+        const int number = basic::plainInteger(value.toString().trimmed(), &isNumber);
         if (!isNumber)
             return false;
         bound = stored = number;
         break;
     }
     case model::DataTypeDouble:
-        bound = stored = value.toDouble();
+        bound = stored = basic::plainNumber(value);
         break;
     case model::DataTypeBoolean:
         bound = value.toBool() ? 1 : 0;

@@ -2,6 +2,8 @@
 
 #include "valuetables.h"
 
+#include <basic/filenumbers.h>
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -120,13 +122,13 @@ QStringList DataBaseModel::getDistinctValues(const DataBasePropertyRecord& row) 
 QStringList DataBaseModel::getDistinctDoubleValues(const DataBasePropertyRecord& row) const
 {
     return orderedDistinctValues(row.typeId, model::DataTypeDouble,
-        [](const QVariant& value) { return QString::asprintf("%.3f", value.toDouble()); });
+        [](const QVariant& value) { return QString::asprintf("%.3f", basic::plainNumber(value)); });
 }
 
 QStringList DataBaseModel::getDistinctLongValues(const DataBasePropertyRecord& row) const
 {
     return orderedDistinctValues(row.typeId, model::DataTypeLong,
-        [](const QVariant& value) { return QString::number(value.toInt()); });
+        [](const QVariant& value) { return QString::number(basic::plainInteger(value)); });
 }
 
 QStringList DataBaseModel::getDistinctDateTimeValues(const DataBasePropertyRecord& row) const

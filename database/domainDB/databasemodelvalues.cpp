@@ -8,6 +8,7 @@
 #include <model/project.h>
 #include <model/property.h>
 
+#include <basic/filenumbers.h>
 #include <basic/unitcatalog.h>
 
 #include <QColor>
@@ -58,7 +59,7 @@ QVariant parseValue(int datatype, const QVariant& column)
     switch (datatype) {
     case model::DataTypeLong: {
         bool ok = false;
-        const int value = column.toString().toInt(&ok, 10);
+        const int value = basic::plainInteger(column.toString(), &ok, 10);
         return ok ? value : 0;
     }
     case model::DataTypeDate:
@@ -165,7 +166,7 @@ model::IProperty* DataBaseModel::lookupValue(model::IContainerObject* node, cons
                            .arg(table.second, table.first, indexes)
                            .arg(typeId))) {
             while (query.next())
-                rows.insert(query.value(1).toInt(), query.value(0));
+                rows.insert(basic::plainInteger(query.value(1)), query.value(0));
         }
     }
     for (int position = 0; position < chain.size(); ++position) {
@@ -375,7 +376,7 @@ void DataBaseModel::prepareCache(
         while (query.next()) {
             if (++rows % 100 == 0)
                 progressStatus(tr("Prepare cache %1").arg(rows));
-            const auto id = idByIndex.constFind(query.value(0).toInt());
+            const auto id = idByIndex.constFind(basic::plainInteger(query.value(0)));
             if (id == idByIndex.cend())
                 continue;
             const QVariant value = parseValue(storeType, query.value(1));
@@ -468,7 +469,7 @@ void DataBaseModel::loadPropertyForAllObjects(const model::PropertyTypeKey& key)
                         .arg(getPropertyTypeId(key))))
         return;
     while (query.next()) {
-        const QString id = ids.value(query.value(0).toInt());
+        const QString id = ids.value(basic::plainInteger(query.value(0)));
         addToCache(id, key.getName(), datatype, parseValue(datatype, query.value(2)), false);
     }
     resolveInherited(geometryElements(), key);
@@ -487,7 +488,7 @@ void DataBaseModel::readAllPropertyValues()
                 QStringLiteral("SELECT Id, Name FROM PropertyTypes WHERE Datatype != 'deleted'")))
             return;
         while (query.next())
-            typeNames.insert(query.value(0).toInt(), query.value(1).toString());
+            typeNames.insert(basic::plainInteger(query.value(0)), query.value(1).toString());
     }
     loadObjectIndexMap();
     const QHash<int, QString> ids = objectIdsByIndex();
@@ -505,9 +506,10 @@ void DataBaseModel::readAllPropertyValues()
     if (!query.exec(selects.join(QStringLiteral(" UNION "))))
         return;
     while (query.next()) {
-        const int datatype = query.value(3).toInt();
-        addToCache(ids.value(query.value(0).toInt()), typeNames.value(query.value(1).toInt()),
-            datatype, parseValue(datatype, query.value(2)), false);
+        const int datatype = basic::plainInteger(query.value(3));
+        addToCache(ids.value(basic::plainInteger(query.value(0))),
+            typeNames.value(basic::plainInteger(query.value(1))), datatype,
+            parseValue(datatype, query.value(2)), false);
     }
     query.finish();
     const QList<model::Element*> elements = geometryElements();

@@ -8,6 +8,7 @@
 #include <model/globalproject.h>
 #include <model/project.h>
 
+#include <basic/filenumbers.h>
 #include <basic/platform.h>
 
 #include <basicGui/promptservice.h>
@@ -73,15 +74,15 @@ bool storedValue(int datatype, const QVariant& value, QVariant& bound)
         return true;
     }
     case model::DataTypeDouble:
-        bound = value.toDouble();
+        bound = basic::plainNumber(value);
         return true;
     case model::DataTypeLong: {
         // The value column and the server hold 64 bits. A fraction is rounded; a text that is
         // no number, or one beyond 64 bits, is refused rather than stored as another number.
         bool ok = false;
-        qlonglong whole = value.toLongLong(&ok);
+        qlonglong whole = basic::plainLong(value, &ok);
         if (!ok && !text.trimmed().isEmpty()) {
-            const double number = value.toDouble(&ok);
+            const double number = basic::plainNumber(value, &ok);
             if (!ok || !(std::fabs(number) < 9.2e18))
                 return false;
             whole = qRound64(number);
@@ -267,7 +268,7 @@ qint64 DataBaseModel::knownWriteChanges(QSqlDatabase connection)
     QSqlQuery query(connection);
     if (m_transactionDepth > 0 && getConnectionData().DbType == db::ConnectionData::DbTypeSqlite
         && query.exec(QStringLiteral("SELECT total_changes()")) && query.next()
-        && query.value(0).toLongLong() == m_writeKnowledge.changes) {
+        && basic::plainLong(query.value(0)) == m_writeKnowledge.changes) {
         return m_writeKnowledge.changes;
     }
     forgetWrites();
@@ -355,7 +356,7 @@ basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name,
     const QPair<QString, QString> table = valueTableForDatatype(record.datatype);
     QVariant stored = defaultText;
     if (record.datatype == model::DataTypeDouble)
-        stored = defaultText.toDouble();
+        stored = basic::plainNumber(defaultText);
     else if (record.datatype == model::DataTypeLong)
         stored = 0;
     else if (record.datatype == model::DataTypeBoolean)
@@ -412,7 +413,7 @@ basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name,
                             .arg(*range.second)))
             return basic::ErrorCode(-1, QString());
         while (query.next())
-            toCreate.remove(query.value(0).toInt());
+            toCreate.remove(basic::plainInteger(query.value(0)));
         query.finish();
     }
     const model::IGlobalProject* global = getGlobalProject();
@@ -481,7 +482,7 @@ basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name,
     if (learning && (!newObjects.isEmpty() || !toCreate.isEmpty())) {
         QSqlQuery changes(db);
         if (changes.exec(QStringLiteral("SELECT total_changes()")) && changes.next())
-            m_writeKnowledge.changes = changes.value(0).toLongLong();
+            m_writeKnowledge.changes = basic::plainLong(changes.value(0));
     }
     progressMessage(tr("%1 properties created.").arg(toCreate.size()));
     if (typeCreated)
@@ -712,7 +713,8 @@ int DataBaseModel::deletePropertyValues(
                            .arg(table, joined(indexes, QStringLiteral(",")))
                            .arg(typeId)))
             while (query.next())
-                rows.append({query.value(0).toInt(), query.value(1).toInt()});
+                rows.append(
+                    {basic::plainInteger(query.value(0)), basic::plainInteger(query.value(1))});
     }
     QString error;
     const bool deleted = deleteValueRows(dataType, typeId, rows, basic::currentUserName(), error);
@@ -756,7 +758,7 @@ int DataBaseModel::getObjectsUpdatedSince(const QList<model::PropertyTypeKey>& k
         if (!query.exec())
             return -1;
         while (query.next()) {
-            const int index = query.value(0).toInt();
+            const int index = basic::plainInteger(query.value(0));
             if (!seenIndexes.contains(index)) {
                 seenIndexes.insert(index);
                 indexes.append(index);

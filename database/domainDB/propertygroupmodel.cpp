@@ -1,5 +1,6 @@
 #include "propertygroupmodel.h"
 
+#include <basic/filenumbers.h>
 #include <basic/messageservice.h>
 
 #include <QApplication>
@@ -152,7 +153,7 @@ void DataBasePropertyGroupModel::updateFromDataBase()
         if (groups.exec(QStringLiteral("SELECT Id, Name, Annotation FROM PropertyGroups"))) {
             while (groups.next()) {
                 DataBasePropertyGroupRecord group;
-                group.id = groups.value(0).toInt();
+                group.id = basic::plainInteger(groups.value(0));
                 group.name = groups.value(1).toString();
                 group.annotation = groups.value(2).toString();
                 m_items.append(group);
@@ -166,7 +167,7 @@ void DataBasePropertyGroupModel::updateFromDataBase()
             links.addBindValue(group.id);
             if (links.exec()) {
                 while (links.next())
-                    group.typeIds.insert(links.value(0).toInt());
+                    group.typeIds.insert(basic::plainInteger(links.value(0)));
             }
         }
         setCachedRowCount(m_items.size());
@@ -219,7 +220,7 @@ DataBasePropertyGroupRecord DataBasePropertyGroupModel::readNewestGroup() const
     if (query.exec(QStringLiteral("SELECT Id, Name, Annotation FROM PropertyGroups WHERE Id = "
                                   "(SELECT Max(Id) FROM PropertyGroups)"))
         && query.next()) {
-        group.id = query.value(0).toInt();
+        group.id = basic::plainInteger(query.value(0));
         group.name = query.value(1).toString();
         group.annotation = query.value(2).toString();
     }
@@ -245,7 +246,7 @@ void DataBasePropertyGroupModel::createPropertyGroup(
     int id = -1;
     QSqlQuery max(database);
     if (max.exec(QStringLiteral("SELECT Max(Id) FROM PropertyGroups")) && max.next())
-        id = max.value(0).toInt() + 1;
+        id = basic::plainInteger(max.value(0)) + 1;
     QSqlQuery insert(database);
     insert.prepare(
         QStringLiteral("INSERT INTO PropertyGroups (Id, Name, Annotation) VALUES (?, ?, ?)"));

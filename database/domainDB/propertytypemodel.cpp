@@ -6,6 +6,7 @@
 #include <model/domainmask.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
 #include <basic/platform.h>
 #include <basic/unitcatalog.h>
 #include <basicGui/promptservice.h>
@@ -29,7 +30,7 @@ const QString Deleted = QStringLiteral("deleted");
 DataBasePropertyTypeRecord readRow(const QSqlQuery& query)
 {
     DataBasePropertyTypeRecord record;
-    record.id = query.value(0).toInt();
+    record.id = basic::plainInteger(query.value(0));
     record.name = query.value(1).toString();
     record.unitCode = query.value(2).toString();
     record.datatype = model::stringToDataType(query.value(3).toString());
@@ -429,7 +430,7 @@ int DataBasePropertyTypeModel::deleteValuesOfTypes(const QString& table, const Q
         warnStatementFailed(tr("Delete Property Types"), count);
         return -1;
     }
-    const int rows = count.value(0).toInt();
+    const int rows = basic::plainInteger(count.value(0));
     if (rows == 0)
         return 0;
     QSqlQuery remove(connection);

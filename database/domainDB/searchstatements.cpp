@@ -6,6 +6,8 @@
 
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -112,7 +114,7 @@ bool parseNumberComparison(const QString& pattern, QString& comparison, double& 
     if (!match.hasMatch())
         return false;
     bool ok = false;
-    const double value = match.captured(2).toDouble(&ok);
+    const double value = basic::plainNumber(match.captured(2), &ok);
     if (!ok || !std::isfinite(value))
         return false;
     comparison = match.captured(1);

@@ -1,5 +1,6 @@
 #include "valuecache.h"
 
+#include <basic/filenumbers.h>
 #include <model/propertytype.h>
 
 namespace domainDB {
@@ -28,9 +29,9 @@ std::unique_ptr<DataBaseCacheItem> DataBaseValueCache::makeItem(int datatype, co
         return std::make_unique<DataBaseCacheString>(value.toString());
     case model::DataTypeLong:
         return std::make_unique<DataBaseCacheLong>(
-            qint32(quint32(quint64(value.toLongLong()) & 0xffffffffu)));
+            qint32(quint32(quint64(basic::plainLong(value)) & 0xffffffffu)));
     case model::DataTypeDouble:
-        return std::make_unique<DataBaseCacheDouble>(value.toDouble());
+        return std::make_unique<DataBaseCacheDouble>(basic::plainNumber(value));
     case model::DataTypeBoolean:
         return std::make_unique<DataBaseCacheBool>(value.toBool());
     case model::DataTypeDate:

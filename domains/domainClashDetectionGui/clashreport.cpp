@@ -12,6 +12,7 @@
 
 #include <domainQA/resultstatus.h>
 
+#include <basic/fileutils.h>
 #include <basic/wholefile.h>
 
 #include <QBuffer>
@@ -64,8 +65,8 @@ void addCount(QList<QPair<QString, int>>& counts, const QString& text)
 QString readTemplate(
     const QString& projectDirectory, const QString& projectName, const QString& fileName)
 {
-    QFile beside(projectDirectory + QLatin1Char('/') + projectName + QStringLiteral(".templates/")
-        + fileName);
+    QFile beside(basic::pathInFolder(
+        projectDirectory, projectName + QStringLiteral(".templates/") + fileName));
     if (beside.open(QIODevice::ReadOnly))
         return QString::fromUtf8(beside.readAll());
     QFile builtIn(QStringLiteral(":/templates/Resources/templates/") + fileName);

@@ -29,7 +29,7 @@ class TextItem;
 namespace datamodelZri {
 
 // The suffix of zrb files, in lower case.
-constexpr QLatin1String zrbSuffix("zrb");
+const QLatin1String zrbSuffix("zrb");
 
 // The section tags of a zrb stream, in the order in which they follow each other.
 enum ZrbSection : qint32 {

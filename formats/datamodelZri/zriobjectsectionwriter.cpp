@@ -35,17 +35,17 @@ using domainGeometry3D::Surface;
 
 namespace {
 
-constexpr QLatin1String containerElement("container");
-constexpr QLatin1String composite("composite");
-constexpr QLatin1String object3D("object3D");
-constexpr QLatin1String negative("negative");
-constexpr QLatin1String objectLines("objectLines");
-constexpr QLatin1String objectText("objectText");
-constexpr QLatin1String objectPoint("objectPoint");
-constexpr QLatin1String objectAlignment("objectAlignment");
-constexpr QLatin1String genericObject("genericObject");
-constexpr QLatin1String objectProxy("objectProxy");
-constexpr QLatin1String mRot("mRot");
+const QLatin1String containerElement("container");
+const QLatin1String composite("composite");
+const QLatin1String object3D("object3D");
+const QLatin1String negative("negative");
+const QLatin1String objectLines("objectLines");
+const QLatin1String objectText("objectText");
+const QLatin1String objectPoint("objectPoint");
+const QLatin1String objectAlignment("objectAlignment");
+const QLatin1String genericObject("genericObject");
+const QLatin1String objectProxy("objectProxy");
+const QLatin1String mRot("mRot");
 
 // The surfaces among the element's children, openings included, in child order.
 QList<Surface*> childSurfaces(const Surface& surface)

@@ -1,5 +1,6 @@
 #include "geovalues.h"
 
+#include "filenumbers.h"
 #include "textutils.h"
 
 #include <QJsonDocument>
@@ -113,10 +114,10 @@ GeoLocation GeoLocation::fromJson(const QString& text)
     if (document.isNull())
         return GeoLocation();
     const QJsonObject object = document.object();
-    GeoLocation location(
-        object.value(latitudeKey).toDouble(), object.value(longitudeKey).toDouble());
+    GeoLocation location(basic::plainNumber(object.value(latitudeKey)),
+        basic::plainNumber(object.value(longitudeKey)));
     if (object.contains(altitudeKey)) {
-        location.altitude = object.value(altitudeKey).toDouble();
+        location.altitude = basic::plainNumber(object.value(altitudeKey));
         location.hasAltitude = true;
     }
     return location;
@@ -147,7 +148,7 @@ bool GpsDirection::fromVariantMap(const QVariantMap& map)
     const bool hasDirection = map.contains(directionKey);
     const bool hasReference = map.contains(referenceKey);
     if (hasDirection) {
-        const double value = map.value(directionKey).toDouble();
+        const double value = basic::plainNumber(map.value(directionKey));
         // Written this way round so that a NaN falls back to 0 as well.
         direction = (value >= 0.0 && value <= largestDirection) ? value : 0.0;
     }

@@ -5,6 +5,8 @@
 #include "singletons.h"
 #include "wholefile.h"
 
+#include "filenumbers.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -160,7 +162,7 @@ bool uncompress(const QByteArray& data, QByteArray& result)
         return false;
     bool given = false;
     return inflateBlock(
-        qFromBigEndian<quint32>(data.constData()),
+        plainFromBigEndian<quint32>(data.constData()),
         [&](const char*& bytes, qint64& size) {
             if (given)
                 return false;
@@ -180,7 +182,7 @@ bool uncompress(QIODevice& input, QByteArray& result)
         return false;
     QByteArray piece;
     return inflateBlock(
-        qFromBigEndian<quint32>(head),
+        plainFromBigEndian<quint32>(head),
         [&](const char*& bytes, qint64& size) {
             piece = input.read(64 * 1024);
             bytes = piece.constData();
@@ -227,7 +229,7 @@ int PackedArchiveReader::open(const QString& folder, QString* refused)
     char head[8];
     if (m_file.read(head, 8) != 8)
         return -2;
-    const quint32 outerLength = qFromBigEndian<quint32>(head);
+    const quint32 outerLength = plainFromBigEndian<quint32>(head);
     if (outerLength != quint64(fileSize - 4)) {
         if (outerLength != nullLength && outerLength > quint64(fileSize - 4))
             m_damage = translate("The archive states %1 bytes of data, but the file holds only %2: "
@@ -237,7 +239,7 @@ int PackedArchiveReader::open(const QString& folder, QString* refused)
         return -2;
     }
     // The size the compressed block states is checked before a byte is inflated.
-    m_stated = qFromBigEndian<quint32>(head + 4);
+    m_stated = plainFromBigEndian<quint32>(head + 4);
     if (m_stated > maxArraySize || !isUnpackingAllowed(m_stated, 0, fileSize, folder, refused))
         return -2;
     m_remainingInFile = fileSize - 8;
@@ -253,7 +255,7 @@ int PackedArchiveReader::open(const QString& folder, QString* refused)
     char count[4];
     if (!readString(m_baseFolder) || !take(count, 4))
         return -2;
-    m_count = qFromBigEndian<qint32>(count);
+    m_count = plainFromBigEndian<qint32>(count);
     if (m_count < 0 || !isUnpackingAllowed(0, m_count, fileSize, QString(), refused)) {
         m_damaged = true;
         return -2;
@@ -329,7 +331,7 @@ bool PackedArchiveReader::readLength(quint32& length)
     char head[4];
     if (!take(head, 4))
         return false;
-    length = qFromBigEndian<quint32>(head);
+    length = plainFromBigEndian<quint32>(head);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "textutils.h"
 
+#include "filenumbers.h"
 #include "mathutils.h"
 
 #include <QCoreApplication>
@@ -173,9 +174,9 @@ double toDoubleGermanFirst(const QString& text, bool* ok)
 {
     const QString trimmed = text.trimmed();
     bool done = false;
-    double value = QLocale(QLocale::German).toDouble(trimmed, &done);
+    double value = basic::plainLocaleNumber(QLocale(QLocale::German), trimmed, &done);
     if (!done)
-        value = QLocale::c().toDouble(trimmed, &done);
+        value = basic::plainLocaleNumber(QLocale::c(), trimmed, &done);
     return parsedOrZero(value, done, ok);
 }
 
@@ -183,9 +184,9 @@ double toDoublePlainFirst(const QString& text, bool* ok)
 {
     const QString trimmed = text.trimmed();
     bool done = false;
-    double value = trimmed.toDouble(&done);
+    double value = basic::plainNumber(trimmed, &done);
     if (!done)
-        value = QLocale(QLocale::German).toDouble(trimmed, &done);
+        value = basic::plainLocaleNumber(QLocale(QLocale::German), trimmed, &done);
     return parsedOrZero(value, done, ok);
 }
 
@@ -213,7 +214,7 @@ QString fifteenDigitText(double value)
     }
     ++in;
     int exponent = 0;
-    std::from_chars(in + (*in == '+' ? 1 : 0), shortestEnd, exponent);
+    plainFromChars(in + (*in == '+' ? 1 : 0), shortestEnd, exponent);
     if (count > precision) {
         // Sixteen digits ending in 5 may be the value exactly, halfway between two texts of
         // 15: the stream rounds it away from zero, std::to_chars to even.

@@ -1,5 +1,6 @@
 #include "serializable.h"
 
+#include "filenumbers.h"
 #include "wholefile.h"
 
 #include <QCoreApplication>
@@ -156,7 +157,7 @@ QString writtenName(const QString& key, const QString& separator)
 QString valueText(const QVariant& value, int precision)
 {
     if (value.userType() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', precision);
+        return QString::number(basic::plainNumber(value), 'g', precision);
     return value.toString();
 }
 

@@ -1,4 +1,5 @@
 #include "versionnumber.h"
+#include "filenumbers.h"
 
 #include <QStringList>
 
@@ -44,7 +45,7 @@ VersionNumber VersionNumber::fromString(const QString& text)
     quint32* const targets[4] = {&version.major, &version.minor, &version.patch, &version.build};
     for (int i = 0; i < parts.size(); ++i) {
         bool ok = false;
-        *targets[i] = parts.at(i).toUInt(&ok);
+        *targets[i] = basic::plainUnsigned(parts.at(i), &ok);
         if (!ok)
             return VersionNumber();
     }

@@ -1,5 +1,6 @@
 #include "coordinatefields.h"
 
+#include <basic/filenumbers.h>
 #include <cmath>
 
 namespace basicGui {
@@ -13,7 +14,7 @@ QString coordinateText(const QLocale& locale, double value)
 {
     const QString text = locale.toString(value, 'f', 6);
     bool ok = false;
-    if (locale.toDouble(text, &ok) == value && ok)
+    if (basic::plainLocaleNumber(locale, text, &ok) == value && ok)
         return text;
     return locale.toString(value, 'f', QLocale::FloatingPointShortest);
 }
@@ -21,9 +22,9 @@ QString coordinateText(const QLocale& locale, double value)
 double coordinateValue(const QLocale& locale, const QString& text)
 {
     bool ok = false;
-    double value = locale.toDouble(text, &ok);
+    double value = basic::plainLocaleNumber(locale, text, &ok);
     if (!ok)
-        value = QLocale::c().toDouble(text, &ok);
+        value = basic::plainLocaleNumber(QLocale::c(), text, &ok);
     return ok && std::isfinite(value) ? value : 0.0;
 }
 

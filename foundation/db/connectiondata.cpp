@@ -1,5 +1,7 @@
 #include "connectiondata.h"
 
+#include <basic/filenumbers.h>
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -33,7 +35,7 @@ void wipe(QString& text)
 
 int attributeNumber(const QXmlStreamAttributes& attributes, const QString& name)
 {
-    return attributes.value(name).toInt();
+    return basic::plainInteger(attributes.value(name));
 }
 
 } // namespace
@@ -83,7 +85,7 @@ void ConnectionData::setServerAndPort(const QString& text)
 {
     const QStringList pieces = text.split(QLatin1Char(':'));
     bool isNumber = false;
-    const uint port = pieces.last().toUInt(&isNumber);
+    const uint port = basic::plainUnsigned(pieces.last(), &isNumber);
     if (isNumber) {
         Port = port;
         ServerName = pieces.first();
@@ -131,7 +133,7 @@ bool ConnectionData::fromVariantMap(const QVariantMap& map)
     auto number = [&](const QString& key, int& field) {
         if (!map.contains(key))
             return;
-        field = map.value(key).toInt();
+        field = basic::plainInteger(map.value(key));
         found = true;
     };
     text(KeyConnectionName, ConnectionName);
@@ -144,7 +146,7 @@ bool ConnectionData::fromVariantMap(const QVariantMap& map)
     }
     number(KeyAuthenticationMode, AuthenticationMode);
     if (map.contains(KeyDbType)) {
-        setDbType(map.value(KeyDbType).toInt());
+        setDbType(basic::plainInteger(map.value(KeyDbType)));
         found = true;
     }
     number(KeyDbSchemaType, DbSchemaType);
@@ -152,7 +154,7 @@ bool ConnectionData::fromVariantMap(const QVariantMap& map)
     text(KeyScope, Scope);
     text(KeyDsn, DSN);
     if (map.contains(KeyPort)) {
-        Port = map.value(KeyPort).toUInt();
+        Port = basic::plainUnsigned(map.value(KeyPort));
         found = true;
     }
     if (map.contains(KeyDbPassword)) {
@@ -239,7 +241,7 @@ void readConnectionXml(QXmlStreamReader& reader, ConnectionData& connection)
     connection.AuthenticationMode = attributeNumber(attributes, QStringLiteral("auth"));
     connection.ProjectUserName = attributes.value(QStringLiteral("projectuser")).toString();
     if (attributes.hasAttribute(QStringLiteral("port")))
-        connection.Port = attributes.value(QStringLiteral("port")).toUInt();
+        connection.Port = basic::plainUnsigned(attributes.value(QStringLiteral("port")));
 }
 
 } // namespace db

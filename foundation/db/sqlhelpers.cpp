@@ -1,5 +1,6 @@
 #include "sqlhelpers.h"
 
+#include <basic/filenumbers.h>
 #include <basic/progress.h>
 
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ bool raiseMySqlPacketSize(QSqlDatabase& connection)
 {
     QSqlQuery query(connection);
     if (query.exec(QStringLiteral("SHOW VARIABLES LIKE 'max_allowed_packet'")) && query.next()
-        && query.value(1).toLongLong() >= MySqlPacketSize)
+        && basic::plainLong(query.value(1)) >= MySqlPacketSize)
         return true;
     query.exec(QStringLiteral("SET GLOBAL max_allowed_packet=%1").arg(MySqlPacketSize));
     query.finish();
@@ -278,7 +279,7 @@ int getMaxValue(QSqlDatabase connection, const QString& table, const QString& co
     QSqlQuery query(connection);
     if (!query.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table)))
         return -1;
-    return query.next() ? query.value(0).toInt() : 0;
+    return query.next() ? basic::plainInteger(query.value(0)) : 0;
 }
 
 void createTable(basic::ErrorCode& result, QSqlDatabase connection, const QString& table,

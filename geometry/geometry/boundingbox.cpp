@@ -4,6 +4,8 @@
 
 #include <geometry/sitelimits.h>
 
+#include <basic/filenumbers.h>
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -90,7 +92,7 @@ bool BoundingBox::fromVariantMap(const QVariantMap& map)
         if (it == map.constEnd())
             continue;
         bool ok = false;
-        const double value = it->toDouble(&ok);
+        const double value = basic::plainNumber(*it, &ok);
         if (!ok || !takeBound(value, b, read))
             return false;
         found = true;
@@ -323,7 +325,7 @@ bool BoundingBox::readXml(QXmlStreamReader& reader)
             BoundingBox read = *this;
             for (const BoundRef& b : bounds) {
                 // What is no number reads as 0.
-                const double value = attributes.value(QLatin1String(b.name)).toDouble();
+                const double value = basic::plainNumber(attributes.value(QLatin1String(b.name)));
                 if (!takeBound(value, b, read))
                     withinLimit = false;
             }

@@ -3,6 +3,8 @@
 #include <geometry/point3d.h>
 #include <geometry/str.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDataStream>
 
 #include <algorithm>
@@ -205,7 +207,7 @@ bool OBB::readFromStream(QDataStream& stream)
 {
     double values[7];
     for (double& v : values)
-        stream >> v;
+        basic::readPlain(stream, v);
     if (stream.status() != QDataStream::Ok)
         return false;
     origin = Point(values[0], values[1]);

@@ -5,6 +5,8 @@
 #include "sitelimits.h"
 #include "str.h"
 
+#include <basic/filenumbers.h>
+
 #include <QDataStream>
 #include <QPair>
 #include <QXmlStreamReader>
@@ -822,7 +824,7 @@ bool OBB::readFromStream(QDataStream& stream)
 {
     double values[15];
     for (double& v : values)
-        stream >> v;
+        basic::readPlain(stream, v);
     if (stream.status() != QDataStream::Ok)
         return false;
     origin = Point(values[0], values[1], values[2]);

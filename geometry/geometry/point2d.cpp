@@ -3,6 +3,8 @@
 #include <geometry/box2d.h>
 #include <geometry/sitelimits.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDataStream>
 
 #include <algorithm>
@@ -70,7 +72,8 @@ QDataStream& operator<<(QDataStream& stream, const Point& point)
 
 QDataStream& operator>>(QDataStream& stream, Point& point)
 {
-    return stream >> point.x >> point.y;
+    basic::readPlainValues(stream, point.x, point.y);
+    return stream;
 }
 
 } // namespace geometry2D

@@ -4,6 +4,8 @@
 #include <geometry/sitelimits.h>
 #include <geometry/vector.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDataStream>
 #include <QLocale>
 #include <QXmlStreamReader>
@@ -18,9 +20,9 @@ namespace {
 bool readCoordinate(const QString& text, double& value)
 {
     bool ok = false;
-    value = text.toDouble(&ok);
+    value = basic::plainNumber(text, &ok);
     if (!ok)
-        value = QLocale(QLocale::German).toDouble(text, &ok);
+        value = basic::plainLocaleNumber(QLocale(QLocale::German), text, &ok);
     return ok && withinSite(value);
 }
 
@@ -186,7 +188,7 @@ int Point::readXml(Point& point, int& ok, QXmlStreamReader& reader)
             const QXmlStreamAttributes attributes = reader.attributes();
             const QStringRef idx = attributes.value(QStringLiteral("idx"));
             if (!idx.isEmpty())
-                index = idx.toInt(nullptr, 10);
+                index = basic::plainInteger(idx, nullptr, 10);
             // A coordinate beyond the site or no number leaves the point out: read to its end,
             // not taken.
             Point read;
@@ -282,7 +284,8 @@ QDataStream& operator<<(QDataStream& stream, const Point& point)
 
 QDataStream& operator>>(QDataStream& stream, Point& point)
 {
-    return stream >> point.x >> point.y >> point.z;
+    basic::readPlainValues(stream, point.x, point.y, point.z);
+    return stream;
 }
 
 } // namespace geometry3D

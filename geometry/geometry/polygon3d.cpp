@@ -2,6 +2,8 @@
 
 #include <geometry/triangletests.h>
 
+#include <basic/filenumbers.h>
+
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -203,7 +205,7 @@ void appendCut(QVector<Point>& piece, const Point& x, const Point& next)
 int readIndex(const QXmlStreamAttributes& attributes, const QString& name)
 {
     bool ok = false;
-    const uint value = attributes.value(name).toUInt(&ok, 10);
+    const uint value = basic::plainUnsigned(attributes.value(name), &ok, 10);
     if (!ok)
         return 0;
     return value > uint(INT_MAX) ? -1 : int(value);

@@ -2,6 +2,7 @@
 
 #include "colortext.h"
 
+#include <basic/filenumbers.h>
 #include <basic/textutils.h>
 
 namespace xqtgl {
@@ -136,12 +137,13 @@ bool ClippingOptions::fromVariantMap(const QVariantMap& map)
     };
     read(drawEdgesKey, [this](const QVariant& v) { setDrawEdges(v.toBool()); });
     read(edgeColorKey, [this](const QVariant& v) { setEdgeColor(colorFromText(v.toString())); });
-    read(edgeWidthKey, [this](const QVariant& v) { setEdgeWidth(v.toInt()); });
+    read(edgeWidthKey, [this](const QVariant& v) { setEdgeWidth(basic::plainInteger(v)); });
     read(drawFacesKey, [this](const QVariant& v) { setDrawFaces(v.toBool()); });
-    read(fillColorModeKey, [this](const QVariant& v) { setFillColorMode(v.toInt()); });
+    read(fillColorModeKey, [this](const QVariant& v) { setFillColorMode(basic::plainInteger(v)); });
     read(fillOpaqueOnlyKey, [this](const QVariant& v) { setFillOpaqueOnly(v.toBool()); });
     read(fillColorKey, [this](const QVariant& v) { setFillColor(colorFromText(v.toString())); });
-    read(fillModeKey, [this](const QVariant& v) { setFillOpaqueOnly(v.toInt() == 0); });
+    read(
+        fillModeKey, [this](const QVariant& v) { setFillOpaqueOnly(basic::plainInteger(v) == 0); });
     if (found)
         emit changed(this);
     return found;

@@ -1,4 +1,5 @@
 #include "colortext.h"
+#include <basic/filenumbers.h>
 
 namespace xqtgl {
 
@@ -11,7 +12,7 @@ QColor colorFromText(const QString& text)
 {
     QColor colour(text.left(7));
     bool ok = false;
-    const int alpha = text.right(2).toInt(&ok, 16);
+    const int alpha = basic::plainInteger(text.right(2), &ok, 16);
     if (colour.isValid() && ok && alpha >= 0 && alpha <= 255)
         colour.setAlpha(alpha);
     return colour;

@@ -5,6 +5,8 @@
 #include <geometry/planetests.h>
 #include <geometry/sitelimits.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDataStream>
 #include <QFontMetrics>
 #include <QImage>
@@ -186,7 +188,7 @@ public:
         quint16 style = 0;
         bool cosmetic = false;
         double width = 0.0;
-        m_stream >> style >> cosmetic >> width;
+        basic::readPlainValues(m_stream, style, cosmetic, width);
         // The brush, the mitre limit and the dash pattern; the dash offset follows.
         return brushFits() && (!skip(sizeof(double)) || listFits(sizeof(double)));
     }
@@ -195,14 +197,14 @@ public:
     {
         quint8 style = 0;
         QColor colour;
-        m_stream >> style >> colour;
+        basic::readPlainValues(m_stream, style, colour);
         if (style == Qt::TexturePattern) {
             QImage texture;
             m_stream >> texture;
         } else if (style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern
             || style == Qt::ConicalGradientPattern) {
             qint32 gradientType = 0;
-            m_stream >> gradientType;
+            basic::readPlain(m_stream, gradientType);
             // Spread, coordinate mode and interpolation mode; then stops of a double and a colour.
             if (!skip(3 * sizeof(qint32)))
                 return true;
@@ -230,7 +232,7 @@ private:
     bool listFits(int elementSize)
     {
         quint32 count = 0;
-        m_stream >> count;
+        basic::readPlain(m_stream, count);
         if (m_stream.status() != QDataStream::Ok)
             return true;
         const qint64 left = m_stream.device()->bytesAvailable();
@@ -532,8 +534,8 @@ bool RedliningArrow::fromVariantMap(const QVariantMap& map)
 {
     const bool found = RedliningLine::fromVariantMap(map);
     const auto it = map.constFind(arrowHeadTypeKey);
-    if (it != map.constEnd() && it->toInt() != arrowHeadType) {
-        arrowHeadType = it->toInt();
+    if (it != map.constEnd() && basic::plainInteger(*it) != arrowHeadType) {
+        arrowHeadType = basic::plainInteger(*it);
         return true;
     }
     return found;

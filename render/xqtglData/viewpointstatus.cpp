@@ -1,5 +1,6 @@
 #include "viewpointstatus.h"
 
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 
@@ -68,7 +69,7 @@ bool ViewpointStatus::fromVariantMap(const QVariantMap& map)
     readText(idKey, id);
     readText(assignedToKey, assignedTo);
     if (map.contains(bcfStatusKey)) {
-        bcfStatus = map.value(bcfStatusKey).toInt();
+        bcfStatus = basic::plainInteger(map.value(bcfStatusKey));
         found = true;
     }
     if (map.contains(assignedKey)) {

@@ -1,5 +1,6 @@
 #include "xmlvalues.h"
 
+#include <basic/filenumbers.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
 
@@ -56,7 +57,7 @@ bool XmlAttributeReader::integer(const QString& name, int& value)
     if (!has(name) || m_reader->hasError())
         return false;
     bool ok = false;
-    const int read = m_attributes.value(name).toInt(&ok);
+    const int read = basic::plainInteger(m_attributes.value(name), &ok);
     if (!ok) {
         fail(translate("The attribute \"%1\" of \"%2\" is no whole number: \"%3\".")
                  .arg(name, m_element, text(name)));

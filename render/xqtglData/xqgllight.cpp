@@ -2,6 +2,8 @@
 
 #include <geometry/sitelimits.h>
 
+#include <basic/filenumbers.h>
+
 #include <QVariantList>
 
 #include <cmath>
@@ -49,7 +51,7 @@ bool colourFromValue(const QVariant& value, basic::Color3& colour)
     const QString keys[3] = {QStringLiteral("r"), QStringLiteral("g"), QStringLiteral("b")};
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
-        components[i] = map.value(keys[i]).toFloat(&ok);
+        components[i] = basic::plainFloat(map.value(keys[i]), &ok);
         if (!ok || !std::isfinite(components[i])) {
             colour = basic::Color3();
             return false;
@@ -66,7 +68,7 @@ bool tripleFromValue(const QVariant& value, double (&triple)[3])
     const QVariantList list = value.toList();
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
-        triple[i] = list.value(i).toDouble(&ok);
+        triple[i] = basic::plainNumber(list.value(i), &ok);
         if (!ok || !geometry3D::withinSite(triple[i])) {
             triple[0] = triple[1] = triple[2] = 0.0;
             return false;
@@ -234,7 +236,7 @@ bool xQGLLight::fromVariantMap(const QVariantMap& map)
     }
     if (map.contains(glIdKey)) {
         bool ok = false;
-        const int id = map.value(glIdKey).toInt(&ok);
+        const int id = basic::plainInteger(map.value(glIdKey), &ok);
         if (ok) {
             m_glID = id;
             taken = true;

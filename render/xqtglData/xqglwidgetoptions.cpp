@@ -4,6 +4,8 @@
 
 #include <geometry/sitelimits.h>
 
+#include <basic/filenumbers.h>
+
 #include <QVariantList>
 
 #include <algorithm>
@@ -43,7 +45,7 @@ bool readFloats(const QVariant& value, float (&out)[3])
     if (list.size() < 3)
         return false;
     for (int i = 0; i < 3; ++i) {
-        out[i] = list.at(i).toFloat();
+        out[i] = basic::plainFloat(list.at(i));
         if (!geometry3D::withinSite(out[i]))
             return false;
     }
@@ -61,7 +63,7 @@ void readInt(const QVariantMap& map, const QString& key, int& field)
 {
     const auto found = map.constFind(key);
     if (found != map.constEnd())
-        field = found->toInt();
+        field = basic::plainInteger(*found);
 }
 
 // A value beyond the site limit or no number is not taken.

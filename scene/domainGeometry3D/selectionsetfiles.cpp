@@ -7,6 +7,7 @@
 #include "smartsetrules.h"
 
 #include <basic/errorcode.h>
+#include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
@@ -390,7 +391,7 @@ void SelectionSetFiles::loadSelectionSetFile(
     }
     const QString folder = getSelectionSetFolder();
     const QString fileName = storedFileName(set);
-    QFile file(folder + QLatin1Char('/') + fileName);
+    QFile file(basic::pathInFolder(folder, fileName));
     if (folder.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::ReadOnly)) {
         result = basic::ErrorCode(-1, trProject("Could not open file [%1]").arg(fileName));
         if (progress)
@@ -455,7 +456,7 @@ void SelectionSetFiles::listFiles(Listing& listing, const QString& first)
     QStringList open {first};
     while (!open.isEmpty()) {
         const QString fileName = open.takeLast();
-        const QFileInfo info(listing.folder + QLatin1Char('/') + fileName);
+        const QFileInfo info(basic::pathInFolder(listing.folder, fileName));
         // A file that refers to itself, directly or not, is listed once.
         if (listed.contains(info.absoluteFilePath()))
             continue;

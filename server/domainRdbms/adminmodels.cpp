@@ -5,6 +5,7 @@
 #include "userrights.h"
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -444,7 +445,7 @@ void ProjectModel::updateProject(
             result = basic::ErrorCode(ERR_DATABASE, m_owner->logQueryError(exists));
             return;
         }
-        if (exists.value(0).toInt() < 1) {
+        if (basic::plainInteger(exists.value(0)) < 1) {
             result = basic::ErrorCode(ERR_NO_MATCH, tr("The project does not exist."));
             return;
         }

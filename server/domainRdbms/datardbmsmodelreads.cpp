@@ -1,6 +1,7 @@
 #include "datardbms.h"
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 #include <basic/serializable.h>
 #include <basic/unitcatalog.h>
 #include <db/sqlhelpers.h>
@@ -212,7 +213,7 @@ QList<model::zriPropertyData> DataRDBMS::parsePropertySet(const QString& propert
         if (query.exec(QStringLiteral("SELECT RecID, Name, Datatype, Unit FROM zrtPropertyType"))) {
             m_propertyTypesRead = true;
             while (query.next()) {
-                m_propertyTypes.insert(query.value(0).toLongLong(),
+                m_propertyTypes.insert(basic::plainLong(query.value(0)),
                     {query.value(1).toString(), query.value(2).toString(),
                         query.value(3).toString()});
             }
@@ -222,7 +223,7 @@ QList<model::zriPropertyData> DataRDBMS::parsePropertySet(const QString& propert
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         bool isNumber = false;
-        const qint64 recId = it.key().toLongLong(&isNumber, 10);
+        const qint64 recId = basic::plainLong(it.key(), &isNumber, 10);
         if (!isNumber || !m_propertyTypes.contains(recId))
             continue;
         const ParsedPropertyType& type = m_propertyTypes[recId];

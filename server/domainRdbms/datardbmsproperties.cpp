@@ -9,6 +9,7 @@
 #include "transactionhandler.h"
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 #include <db/connectiondata.h>
 
 #include <QDateTime>
@@ -326,7 +327,7 @@ bool DataRDBMS::readPropertiesIntoHash(
         return value;
     };
     while (query.next()) {
-        const int recId = query.value(0).toInt();
+        const int recId = basic::plainInteger(query.value(0));
         auto readType = readTypes.find(recId);
         if (readType == readTypes.end()) {
             const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyTypeByRecId(recId);

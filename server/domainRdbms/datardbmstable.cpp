@@ -13,6 +13,7 @@
 #include <model/propertytype.h>
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 
 #include <QColor>
 #include <QCoreApplication>
@@ -319,22 +320,22 @@ QVariant convertEdit(const QVariant& value, int datatype)
     case model::DataTypeLong: {
         // The server keeps 64-bit whole numbers; no digits are cut.
         bool ok = false;
-        const qlonglong number = value.toString().trimmed().toLongLong(&ok);
+        const qlonglong number = basic::plainLong(value.toString().trimmed(), &ok);
         return ok ? QVariant(number) : QVariant();
     }
     case model::DataTypeInt: {
         bool ok = false;
-        const int number = value.toString().trimmed().toInt(&ok);
+        const int number = basic::plainInteger(value.toString().trimmed(), &ok);
         return ok ? QVariant(number) : QVariant();
     }
     case model::DataTypeDouble: {
         bool ok = false;
-        const double number = value.toDouble(&ok);
+        const double number = basic::plainNumber(value, &ok);
         return ok ? QVariant(number) : QVariant();
     }
     case model::DataTypeFloat: {
         bool ok = false;
-        const float number = value.toFloat(&ok);
+        const float number = basic::plainFloat(value, &ok);
         return ok ? QVariant(number) : QVariant();
     }
     case model::DataTypeBoolean: {

@@ -1,5 +1,6 @@
 #include "propertytypeentry.h"
 
+#include <basic/filenumbers.h>
 #include <basic/unitcatalog.h>
 #include <model/domainmask.h>
 #include <model/propertytype.h>
@@ -115,9 +116,9 @@ bool PropertyTypeOverwritableData::fromVariantMap(const QVariantMap& map)
     }
     if (map.contains(QStringLiteral("inheritable"))) {
         const QVariant value = map.value(QStringLiteral("inheritable"));
-        inheritable = value.isNull() ? InheritableUnset
-            : value.toInt()          ? InheritableTrue
-                                     : InheritableFalse;
+        inheritable = value.isNull()     ? InheritableUnset
+            : basic::plainInteger(value) ? InheritableTrue
+                                         : InheritableFalse;
         applied = true;
     }
     return applied;
@@ -196,7 +197,7 @@ bool PropertyTypeRecord2::fromVariantMap(const QVariantMap& map)
 {
     bool applied = false;
     if (map.contains(QStringLiteral("recid"))) {
-        RecID = map.value(QStringLiteral("recid")).toInt();
+        RecID = basic::plainInteger(map.value(QStringLiteral("recid")));
         applied = true;
     }
     if (map.contains(QStringLiteral("scope_recid"))) {

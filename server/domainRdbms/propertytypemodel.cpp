@@ -8,6 +8,7 @@
 #include "transactionhandler.h"
 
 #include <basic/errorcode.h>
+#include <basic/filenumbers.h>
 #include <basic/unitcatalog.h>
 #include <model/domainmask.h>
 #include <model/propertyprovider.h>
@@ -524,7 +525,7 @@ PropertyTypeEntry* PropertyTypeModel::getOrLoadPropertyType(
         return nullptr;
     }
     PropertyTypeEntry entry(user->ScopeRecID, !query.value(5).isNull());
-    entry.recId = query.value(0).toInt();
+    entry.recId = basic::plainInteger(query.value(0));
     entry.name = name;
     entry.datatype = datatype;
     entry.origin = origin;
@@ -625,7 +626,7 @@ void PropertyTypeModel::insertPropertyType(basic::ErrorCode& result, PropertyTyp
             ERR_NO_MATCH, tr("No RecID retrieved for newly generated PropertyType!"));
         return;
     }
-    entry.recId = readBack.value(0).toInt();
+    entry.recId = basic::plainInteger(readBack.value(0));
     entry.createdOn = readBack.value(1).toDateTime();
     entry.updatedOn = readBack.value(2).toDateTime();
     if (entry.linked)

@@ -1,5 +1,7 @@
 #include "propertyvalue.h"
 
+#include <basic/filenumbers.h>
+
 #include <QDateTime>
 
 #include <cmath>
@@ -66,8 +68,8 @@ bool isSameRowState(const StoredRowState& a, const StoredRowState& b)
             return value.userType() == QMetaType::Double || value.userType() == QMetaType::Float;
         };
         if (isFraction(a.value) || isFraction(b.value))
-            return a.value.toDouble() == b.value.toDouble();
-        return a.value.toLongLong() == b.value.toLongLong();
+            return basic::plainNumber(a.value) == basic::plainNumber(b.value);
+        return basic::plainLong(a.value) == basic::plainLong(b.value);
     }
     return a.value.toString() == b.value.toString();
 }
@@ -99,7 +101,7 @@ QVariant defaultColumnValue(int datatype)
 QVariant floatingColumnValue(const QVariant& value, int datatype, QVariant& formula)
 {
     bool ok = false;
-    double number = value.toDouble(&ok);
+    double number = basic::plainNumber(value, &ok);
     if (!ok)
         return QVariant();
     if (datatype == 6)
@@ -137,12 +139,12 @@ std::pair<QVariant, QVariant> toColumnValues(
     switch (datatype) {
     case 3: {
         bool ok = false;
-        const qlonglong number = value.toLongLong(&ok);
+        const qlonglong number = basic::plainLong(value, &ok);
         return {ok ? QVariant(number) : QVariant(), formulaValue};
     }
     case 4: {
         bool ok = false;
-        const int number = value.toInt(&ok);
+        const int number = basic::plainInteger(value, &ok);
         return {ok ? QVariant(number) : QVariant(), formulaValue};
     }
     case 5:
@@ -178,7 +180,7 @@ QVariant fromFirstColumnValue(const QVariant& first, int datatype, QString& form
         return std::numeric_limits<double>::infinity();
     }
     if (datatype == 3 && value.isValid())
-        return value.toLongLong();
+        return basic::plainLong(value);
     return value;
 }
 

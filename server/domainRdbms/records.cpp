@@ -3,6 +3,7 @@
 #include "rdbmserror.h"
 
 #include <basic/email.h>
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 
 #include <QBuffer>
@@ -250,7 +251,7 @@ bool UserData::fromVariantMap(const QVariantMap& map)
         auto take = [&permissions](const char* key, int& value) {
             const auto it = permissions.constFind(QLatin1String(key));
             if (it != permissions.constEnd())
-                value = it.value().toInt();
+                value = basic::plainInteger(it.value());
         };
         take("project", globalPermissions.project);
         take("user", globalPermissions.user);

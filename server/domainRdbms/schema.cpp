@@ -8,6 +8,8 @@
 #include <db/connectiondata.h>
 #include <db/sqlhelpers.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -89,7 +91,7 @@ void SchemaVersion::fromString(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char('.'));
     for (int i = 0; i < 4; ++i)
-        numbers[i] = parts.size() == 4 ? parts.at(i).toInt() : 0;
+        numbers[i] = parts.size() == 4 ? basic::plainInteger(parts.at(i)) : 0;
 }
 
 QString SchemaVersion::toString() const
@@ -477,7 +479,7 @@ std::unique_ptr<SystemInformation> readSystemInformation(QSqlDatabase connection
     if (!query.next())
         return nullptr;
     auto information = std::make_unique<SystemInformation>();
-    information->recNr = query.value(0).toInt();
+    information->recNr = basic::plainInteger(query.value(0));
     information->version.fromString(query.value(1).toString());
     information->remarks = query.value(2).toString();
     information->createdOn = query.value(3).toDateTime();

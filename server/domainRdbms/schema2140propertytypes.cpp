@@ -7,6 +7,8 @@
 #include <model/domainmask.h>
 #include <model/propertytype.h>
 
+#include <basic/filenumbers.h>
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -55,7 +57,7 @@ void readRecord(const QSqlQuery& query, int first, PropertyTypeRecord2& record)
     record.CreatedBy = query.value(first + 7).toString();
     record.UpdatedOn = query.value(first + 8).toDateTime();
     record.UpdatedBy = query.value(first + 9).toString();
-    record.IsDeleted = query.value(first + 10).toInt() == 1;
+    record.IsDeleted = basic::plainInteger(query.value(first + 10)) == 1;
 }
 
 const QString EntryColumns = QStringLiteral(
@@ -101,13 +103,13 @@ QList<PropertyTypeEntry> Schema_2_1_4_0::selectPropertyTypes(
     QList<PropertyTypeEntry> entries;
     while (query.next()) {
         PropertyTypeEntry entry(scopeRecId, false);
-        entry.recId = query.value(0).toInt();
+        entry.recId = basic::plainInteger(query.value(0));
         readEntry(query, 1, entry);
         if (withVariant && !query.value(12).isNull()) {
             entry.setLinked(true);
             entry.setDisplayName(query.value(13).toString());
             if (!query.value(14).isNull())
-                entry.setInherit(query.value(14).toInt() ? 1 : 0);
+                entry.setInherit(basic::plainInteger(query.value(14)) ? 1 : 0);
             entry.createdOn = query.value(15).toDateTime();
             entry.createdBy = query.value(16).toString();
             entry.updatedOn = query.value(17).toDateTime();
@@ -170,7 +172,7 @@ QList<PropertyTypeRecord2> Schema_2_1_4_0::selectPropertyTypesWithDeleted(
     execute(query);
     QList<PropertyTypeRecord2> records;
     while (query.next()) {
-        PropertyTypeRecord2 record(scopeRecId, query.value(0).toInt());
+        PropertyTypeRecord2 record(scopeRecId, basic::plainInteger(query.value(0)));
         readRecord(query, 1, record);
         records << record;
     }
@@ -262,7 +264,7 @@ PropertyTypeRecord2 Schema_2_1_4_0::insertPropertyType(
     if (!readBack.next())
         throw DbError(
             ERR_NO_MATCH, QStringLiteral("No RecID retrieved for newly generated PropertyType!"));
-    PropertyTypeRecord2 record(scope, readBack.value(0).toInt(), data);
+    PropertyTypeRecord2 record(scope, basic::plainInteger(readBack.value(0)), data);
     record.CreatedOn = readBack.value(1).toDateTime();
     record.UpdatedOn = readBack.value(2).toDateTime();
     return record;
@@ -282,7 +284,7 @@ int Schema_2_1_4_0::selectPropertyTypeRecID(
     query.bindValue(QStringLiteral(":type"), model::dataTypeToString(datatype));
     query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scopeRecId));
     execute(query);
-    return query.next() ? query.value(0).toInt() : -1;
+    return query.next() ? basic::plainInteger(query.value(0)) : -1;
 }
 
 void Schema_2_1_4_0::updatePropertyType(
@@ -512,7 +514,7 @@ QList<PropertyTypeGroupLinkRecord> Schema_2_1_4_0::selectPropertyTypeGroupLinks(
     QList<PropertyTypeGroupLinkRecord> links;
     while (query.next()) {
         PropertyTypeGroupLinkRecord link;
-        link.PropertyTypeRecID = query.value(0).toInt();
+        link.PropertyTypeRecID = basic::plainInteger(query.value(0));
         link.GroupRecID = readRecId(query, 1);
         link.CreatedOn = query.value(2).toDateTime();
         link.CreatedBy = query.value(3).toString();
@@ -633,8 +635,8 @@ QList<ProjectVariantPropertyTypeLinkRecord> Schema_2_1_4_0::selectProjectVariant
     execute(query);
     QList<ProjectVariantPropertyTypeLinkRecord> links;
     while (query.next()) {
-        ProjectVariantPropertyTypeLinkRecord link(
-            readRecId(query, 0), query.value(1).toInt(), query.value(2).toInt() == 1);
+        ProjectVariantPropertyTypeLinkRecord link(readRecId(query, 0),
+            basic::plainInteger(query.value(1)), basic::plainInteger(query.value(2)) == 1);
         link.CreatedOn = query.value(3).toDateTime();
         link.CreatedBy = query.value(4).toString();
         link.UpdatedOn = query.value(5).toDateTime();

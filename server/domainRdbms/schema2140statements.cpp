@@ -6,6 +6,7 @@
 #include "userrights.h"
 
 #include <basic/email.h>
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 
 #include <QCoreApplication>
@@ -331,7 +332,7 @@ QList<ProjectVariantRecord> Schema_2_1_4_0::selectProjectVariants(
         variant.ScopeRecID = readRecId(query, 9);
         variant.data.projectRecId = projectRecId;
         variant.data.clientProjectId = query.value(1).toString();
-        variant.VariantNumber = query.value(2).toInt();
+        variant.VariantNumber = basic::plainInteger(query.value(2));
         variant.data.name = query.value(3).toString();
         variant.data.fromJson(query.value(4).toString());
         readStamps(query, variant, 5);
@@ -347,7 +348,7 @@ int Schema_2_1_4_0::selectMaxVariantNumber(const QUuid& projectRecId)
         "SELECT max(VariantNumber) FROM zrtProjectVariant WHERE ProjectRecID=:projectRecId"));
     query.bindValue(QStringLiteral(":projectRecId"), recIdText(projectRecId));
     execute(query);
-    return query.next() ? query.value(0).toInt() : 0;
+    return query.next() ? basic::plainInteger(query.value(0)) : 0;
 }
 
 ProjectVariantRecord Schema_2_1_4_0::insertProjectVariant(
@@ -427,7 +428,7 @@ std::unique_ptr<ProjectVariantRecord> Schema_2_1_4_0::selectProjectVariant(
     variant->ScopeRecID = readRecId(query, 9);
     variant->data.projectRecId = readRecId(query, 0);
     variant->data.clientProjectId = query.value(1).toString();
-    variant->VariantNumber = query.value(2).toInt();
+    variant->VariantNumber = basic::plainInteger(query.value(2));
     variant->data.name = query.value(3).toString();
     variant->data.fromJson(query.value(4).toString());
     readStamps(query, *variant, 5);
@@ -472,7 +473,7 @@ QList<ProjectVariantRecord> Schema_2_1_4_0::selectProjectVariantsByClientProject
         variant.ScopeRecID = scopeRecId;
         variant.data.clientProjectId = clientProjectId;
         variant.data.projectRecId = readRecId(query, 1);
-        variant.VariantNumber = query.value(2).toInt();
+        variant.VariantNumber = basic::plainInteger(query.value(2));
         variant.data.name = query.value(3).toString();
         variant.data.fromJson(query.value(4).toString());
         readStamps(query, variant, 5);

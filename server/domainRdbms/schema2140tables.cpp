@@ -6,6 +6,8 @@
 #include <db/connectiondata.h>
 #include <db/sqlhelpers.h>
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMap>
@@ -360,7 +362,7 @@ bool Schema_2_1_4_0::needsReferenceRows(const QString& table, const QStringList&
         return false;
     QSqlQuery count(connection());
     return count.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && count.next()
-        && count.value(0).toInt() == 0;
+        && basic::plainInteger(count.value(0)) == 0;
 }
 
 void Schema_2_1_4_0::writeRows(const QString& statement, const QStringList& placeholders,
@@ -474,7 +476,7 @@ void Schema_2_1_4_0::createPropertyHistoryTrigger()
     {
         QSqlQuery count(connection());
         if (count.exec(propertyHistoryTriggerCountText(dialect())) && count.next()
-            && count.value(0).toInt() > 0)
+            && basic::plainInteger(count.value(0)) > 0)
             return;
     }
     progressMessage(tr("Create Trigger on 'zrtProperty' ..."));
@@ -855,7 +857,7 @@ void Schema_2_1_4_0::addMissingColumn(
     query.bindValue(QStringLiteral(":table"), table);
     query.bindValue(QStringLiteral(":column"), column);
     execute(query);
-    if (!query.next() || query.value(0).toInt() > 0 || isReadOnly())
+    if (!query.next() || basic::plainInteger(query.value(0)) > 0 || isReadOnly())
         return;
     progressMessage(tr("Adding column [%1].%2 ...").arg(table, column));
     QSqlQuery alter(connection());

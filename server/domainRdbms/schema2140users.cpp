@@ -6,6 +6,7 @@
 #include "userrights.h"
 
 #include <basic/email.h>
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 
 #include <db/connectiondata.h>
@@ -594,9 +595,10 @@ void Schema_2_1_4_0::checkRolesOfGroup(
         role.variant = readRecId(held, 0);
         role.ownScope = !held.value(1).isNull() && !held.value(2).isNull()
             && readRecId(held, 1) == user->ScopeRecID && readRecId(held, 2) == user->ScopeRecID;
-        role.levels.setPermissions(held.value(3).toInt(), held.value(4).toInt(),
-            held.value(5).toInt(), held.value(6).toInt(), held.value(7).toInt(),
-            held.value(8).toInt());
+        role.levels.setPermissions(basic::plainInteger(held.value(3)),
+            basic::plainInteger(held.value(4)), basic::plainInteger(held.value(5)),
+            basic::plainInteger(held.value(6)), basic::plainInteger(held.value(7)),
+            basic::plainInteger(held.value(8)));
         given << role;
     }
     const QString refusal = tr("No permissions to give the roles of this group.");
@@ -621,8 +623,9 @@ void Schema_2_1_4_0::checkRoleMayBeGiven(const UserRecord* user, const QUuid& va
     if (!role.next())
         throw DbError(ERR_PRECONDITIONS);
     PermissionSetRole levels;
-    levels.setPermissions(role.value(0).toInt(), role.value(1).toInt(), role.value(2).toInt(),
-        role.value(3).toInt(), role.value(4).toInt(), role.value(5).toInt());
+    levels.setPermissions(basic::plainInteger(role.value(0)), basic::plainInteger(role.value(1)),
+        basic::plainInteger(role.value(2)), basic::plainInteger(role.value(3)),
+        basic::plainInteger(role.value(4)), basic::plainInteger(role.value(5)));
     checkLevelsMayBeGiven(user, variantRecId, targetRecId, levels,
         tr("No permissions to give this role: it holds rights above your own."));
 }
@@ -643,7 +646,7 @@ void Schema_2_1_4_0::checkLevelsMayBeGiven(const UserRecord* user, const QUuid& 
         first.bindValue(QStringLiteral(":creator"), user->data.ID);
         first.bindValue(QStringLiteral(":userRecId"), recIdText(user->RecID));
         execute(first);
-        if (first.next() && first.value(0).toInt() > 0)
+        if (first.next() && basic::plainInteger(first.value(0)) > 0)
             return;
     }
     if (global.user < 2)
@@ -678,10 +681,10 @@ void readRole(const QSqlQuery& query, int first, RoleRecord& role)
 {
     role.data.name = query.value(first).toString();
     role.data.description = query.value(first + 1).toString();
-    role.data.permissions.setPermissions(query.value(first + 2).toInt(),
-        query.value(first + 3).toInt(), query.value(first + 4).toInt(),
-        query.value(first + 5).toInt(), query.value(first + 6).toInt(),
-        query.value(first + 7).toInt());
+    role.data.permissions.setPermissions(basic::plainInteger(query.value(first + 2)),
+        basic::plainInteger(query.value(first + 3)), basic::plainInteger(query.value(first + 4)),
+        basic::plainInteger(query.value(first + 5)), basic::plainInteger(query.value(first + 6)),
+        basic::plainInteger(query.value(first + 7)));
     readStamps(query, role, first + 8);
 }
 
@@ -816,7 +819,7 @@ std::unique_ptr<EffectivePermissionSet> Schema_2_1_4_0::selectEffectivePermissio
         execute(query);
         while (query.next()) {
             if (!query.value(0).isNull())
-                table.map->insert(query.value(0).toString(), query.value(1).toInt());
+                table.map->insert(query.value(0).toString(), basic::plainInteger(query.value(1)));
         }
     }
     QSqlQuery maxima;
@@ -829,9 +832,10 @@ std::unique_ptr<EffectivePermissionSet> Schema_2_1_4_0::selectEffectivePermissio
     bindList(maxima, QStringLiteral("role"), roles);
     execute(maxima);
     if (maxima.next())
-        permissions->setPermissions(maxima.value(0).toInt(), maxima.value(1).toInt(),
-            maxima.value(2).toInt(), maxima.value(3).toInt(), maxima.value(4).toInt(),
-            maxima.value(5).toInt());
+        permissions->setPermissions(basic::plainInteger(maxima.value(0)),
+            basic::plainInteger(maxima.value(1)), basic::plainInteger(maxima.value(2)),
+            basic::plainInteger(maxima.value(3)), basic::plainInteger(maxima.value(4)),
+            basic::plainInteger(maxima.value(5)));
     return permissions;
 }
 

@@ -4,6 +4,8 @@
 
 #include "records.h"
 
+#include <basic/filenumbers.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlQuery>
@@ -74,10 +76,13 @@ inline void readUserColumns(const QSqlQuery& query, UserData& data, int admin, i
     data.setDetailsFromJson(query.value(details).toString(), false);
     data.detailsRead = query.isNull(details) ? QVariant(QVariant::String) : query.value(details);
     data.setAvatarData(query.value(avatar).toByteArray());
-    data.globalPermissions.project = permissionValue(query.value(permissions).toInt());
-    data.globalPermissions.user = permissionValue(query.value(permissions + 1).toInt());
-    data.globalPermissions.role = permissionValue(query.value(permissions + 2).toInt());
-    data.globalPermissions.propertyType = permissionValue(query.value(permissions + 3).toInt());
+    data.globalPermissions.project = permissionValue(basic::plainInteger(query.value(permissions)));
+    data.globalPermissions.user
+        = permissionValue(basic::plainInteger(query.value(permissions + 1)));
+    data.globalPermissions.role
+        = permissionValue(basic::plainInteger(query.value(permissions + 2)));
+    data.globalPermissions.propertyType
+        = permissionValue(basic::plainInteger(query.value(permissions + 3)));
 }
 
 inline void readStamps(const QSqlQuery& query, IRecord& record, int first)

@@ -6,6 +6,7 @@
 #include "schema2140.h"
 #include "userrights.h"
 
+#include <basic/filenumbers.h>
 #include <basic/nesting.h>
 #include <basic/platform.h>
 #include <db/connectiondata.h>
@@ -373,7 +374,7 @@ bool ServerAccounts::isInstalled()
 {
     QSqlQuery query(m_connection);
     return query.exec(QStringLiteral("SELECT zrtAccountsVersion()")) && query.next()
-        && query.value(0).toInt() == AccountsVersion;
+        && basic::plainInteger(query.value(0)) == AccountsVersion;
 }
 
 QString ServerAccounts::grantStatements() const
@@ -730,7 +731,7 @@ bool ServerAccounts::install()
     // default, no limit, comes back, and the accounts it blocked are free again.
     QSqlQuery limit(m_connection);
     if (limit.exec(QStringLiteral("SELECT @@GLOBAL.max_password_errors")) && limit.next()
-        && limit.value(0).toULongLong() == quint64(OlderAccountFailureLimit)) {
+        && basic::plainUnsignedLong(limit.value(0)) == quint64(OlderAccountFailureLimit)) {
         limit.finish();
         if (!limit.exec(QStringLiteral("SET GLOBAL max_password_errors = DEFAULT"))
             || !limit.exec(QStringLiteral("FLUSH PRIVILEGES")))

@@ -11,6 +11,7 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/filenumbers.h>
 #include <basic/mathutils.h>
 
 #include <QApplication>
@@ -61,9 +62,9 @@ double fromMillionths(qint64 value)
 std::optional<qint64> readNumber(const QString& text)
 {
     bool ok = false;
-    double value = QLocale(QLocale::German).toDouble(text, &ok);
+    double value = basic::plainLocaleNumber(QLocale(QLocale::German), text, &ok);
     if (!ok)
-        value = QLocale::c().toDouble(text, &ok);
+        value = basic::plainLocaleNumber(QLocale::c(), text, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return toMillionths(value);

@@ -5,6 +5,7 @@
 
 #include <geometry/meshgenerator.h>
 
+#include <basic/filenumbers.h>
 #include <limits>
 
 namespace xqtgl {
@@ -64,7 +65,7 @@ QVariantMap faceMap(const geometry3D::Mesh& face)
 // An index beyond any point list stays out of range instead of wrapping round.
 int cornerIndex(const QVariantMap& triangle, const QString& key)
 {
-    const uint index = triangle.value(key).toUInt();
+    const uint index = basic::plainUnsigned(triangle.value(key));
     return index > uint(std::numeric_limits<int>::max()) ? -1 : int(index);
 }
 

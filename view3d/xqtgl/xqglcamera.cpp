@@ -1,5 +1,6 @@
 #include "xqglcamera.h"
 
+#include <basic/filenumbers.h>
 #include <basic/identifiers.h>
 #include <geometry/boundingbox.h>
 #include <geometry/sitelimits.h>
@@ -70,7 +71,8 @@ bool pointFromList(const QVariant& value, Point& p)
     const QVariantList list = value.toList();
     if (list.size() < 3)
         return false;
-    const Point read(list.at(0).toDouble(), list.at(1).toDouble(), list.at(2).toDouble());
+    const Point read(basic::plainNumber(list.at(0)), basic::plainNumber(list.at(1)),
+        basic::plainNumber(list.at(2)));
     if (!geometry3D::withinSite(read))
         return false;
     p = read;

@@ -4,6 +4,8 @@
 
 #include <xqtglData/redliningitems.h>
 
+#include <basic/filenumbers.h>
+
 #include <QDebug>
 
 #include <algorithm>
@@ -239,12 +241,12 @@ bool xQGLView::readRedlining(const QVariantMap& map)
     bool found = false;
     auto it = map.constFind(shKey);
     if (it != map.constEnd()) {
-        setSh(it->toInt());
+        setSh(basic::plainInteger(*it));
         found = true;
     }
     it = map.constFind(swKey);
     if (it != map.constEnd()) {
-        setSw(it->toInt());
+        setSw(basic::plainInteger(*it));
         found = true;
     }
     // A map of one item kind's name and the item's map.

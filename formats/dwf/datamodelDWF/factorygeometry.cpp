@@ -421,8 +421,8 @@ Surface* Factory::createShell(GeometricContainer* container, const float* points
     QVector<geometry3D::Point> vertices;
     vertices.reserve(pointCount);
     for (int i = 0; i < pointCount; ++i) {
-        geometry3D::Point point(
-            double(points[3 * i]), double(points[3 * i + 1]), double(points[3 * i + 2]));
+        geometry3D::Point point(static_cast<double>(points[3 * i]),
+            static_cast<double>(points[3 * i + 1]), static_cast<double>(points[3 * i + 2]));
         transformPoint(point, matrix, container == nullptr);
         vertices.append(point);
     }
