@@ -1476,6 +1476,25 @@ private slots:
         QVERIFY(QDateTime::fromString(entry.section("##", 1), Qt::ISODate).isValid());
     }
 
+    // A project that the user's own script opens is the one the user works in from then on:
+    // the start page lists it as it lists one opened there or saved under another name.
+    void aProjectAScriptOpensIsListedOnTheStartPage()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        const QString other = writeProjectFile(fixture.projects, QStringLiteral("B.pfs"));
+        fixture.openFromStartPage(path);
+        model::ContentGate::unlock();
+        velmarCore::scriptApiOf(window.getNavigator());
+        int status = 0;
+        window.getNavigator().getScriptingModel().runScript(
+            QStringLiteral("velmarAPI.openProject('%1', false)").arg(other), status);
+        QCOMPARE(status, 1);
+        QCOMPARE(fixture.fileName(), other);
+        QCOMPARE(fixture.recentPaths(), QStringList({path, other}));
+    }
+
     // With the target folder asked for, an archive that does not open ends on the start page
     // with its reason, not on an empty side page.
     void archiveThatDoesNotOpenReturnsToTheStartPage()
