@@ -46,6 +46,7 @@
 
 #include <basic/identifiers.h>
 #include <basic/scriptedcall.h>
+#include <basicGui/promptservice.h>
 
 #include <model/contentgate.h>
 
@@ -88,6 +89,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTouchDevice>
@@ -835,6 +837,47 @@ private slots:
             QCOMPARE(fixture.fileName(), left ? other : path);
             QCOMPARE(window.getNavigator().hasUnsavedChanges(), !left);
         }
+    }
+
+    // The user's save question stays the user's: a remote call that would leave the project
+    // while the question stands on the screen is refused without it, and the question waits
+    // for the user's own answer.
+    void aRemoteCallLeavesTheUsersSaveQuestionStanding()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        const QString other = writeProjectFile(fixture.projects, QStringLiteral("B.pfs"));
+        fixture.openFromStartPage(path);
+        auto* model = new domainGeometry3D::Model(basic::createId());
+        model->getMetaData().setModified();
+        window.getNavigator().addModelToGeometryProject(model);
+        model::ContentGate::unlock();
+        velmarCore::scriptApiOf(window.getNavigator());
+        basicGui::IPromptService* previous = basicGui::setPromptService(nullptr);
+        int remoteStatus = 0;
+        bool standing = false;
+        QTimer::singleShot(0, [&] {
+            SaveProjectWidget* question = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<SaveProjectWidget*>(widget))
+                    question = shown->isVisible() ? shown : question;
+            {
+                const basic::ScriptedCall remote(basic::ScriptedCall::Attendance::Unattended);
+                window.getNavigator().getScriptingModel().runScript(
+                    QStringLiteral("velmarAPI.openProject('%1', false)").arg(other), remoteStatus);
+            }
+            standing = question && question->isVisible();
+            // The user answers the question after all.
+            if (question && question->isVisible())
+                question->ui.toolButtonDoNotSave->click();
+        });
+        window.transform_Back();
+        basicGui::setPromptService(previous);
+        QCOMPARE(remoteStatus, -1);
+        QVERIFY2(standing, "the remote call closed the user's save question");
+        QCOMPARE(fixture.fileName(), QString());
+        QCOMPARE(window.panelState(), 1);
     }
 
     // The browser engine of the web forms and of the schedule's details and the viewpoint
