@@ -379,6 +379,8 @@ private:
     // documents configuration when answered with close). False when the user chose to stay or
     // the save failed.
     bool confirmLeaveProject();
+    // Lists the project file on the start page unless it is listed already.
+    void listProject(const QString& file);
     // Whether a project is shown that the user must be asked about before another opens.
     bool isProjectShown() const;
     // Closes the open project without a question of the navigator's own.

@@ -273,6 +273,10 @@ velmarCore::ILeaveProjectQuestion::Answer velmarZenta::askLeaveProject()
         saveProjectDialog = new SaveProjectWidget(nullptr, Qt::FramelessWindowHint);
         saveProjectDialog->move(questionPosition());
     }
+    // The question stands already: a call that arrived while the user is asked leaves it to
+    // the user and stays.
+    if (saveProjectDialog->isVisible())
+        return Answer::Stay;
     saveProjectDialog->cancelled = false;
     if (basicGui::prompts().runDialog(saveProjectDialog) == QDialog::Accepted)
         return Answer::Save;

@@ -261,6 +261,8 @@ void velmarZenta::onProjectOpened(domainBim::ProjectOpenedInfo info)
         notesPanel->ui.framePageNavigation->setVisible(notes->itemCount() >= 2);
     }
     quickInfoPanel->openQuickInfoTemplate(quickInfoTemplatePath(info.fileName));
+    // A project opened by a script is the one the user works in as well.
+    listProject(info.fileName);
     viewpointsModified = false;
     if (domainGeometry3D::Project* project = geometryProject())
         updateCameraReference(&project->getLocationData());
@@ -270,14 +272,19 @@ void velmarZenta::onProjectSaved(const domainBim::ProjectSavedInfo& info)
 {
     // A project saved under another name is open under that name from now on: the start page
     // lists it beside the name it was opened as. A save in place leaves the list as it is.
-    if (info.fileName.isEmpty())
+    listProject(info.fileName);
+}
+
+void velmarZenta::listProject(const QString& file)
+{
+    if (file.isEmpty())
         return;
-    const QString saved = QFileInfo(info.fileName).absoluteFilePath();
+    const QString path = QFileInfo(file).absoluteFilePath();
     for (const QString& entry : projectListModel.getProjectEntries()) {
-        if (QFileInfo(entry.section(QStringLiteral("##"), 0, 0)).absoluteFilePath() == saved)
+        if (QFileInfo(entry.section(QStringLiteral("##"), 0, 0)).absoluteFilePath() == path)
             return;
     }
-    addRecentProject(info.fileName);
+    addRecentProject(file);
 }
 
 void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)

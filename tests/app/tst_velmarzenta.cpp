@@ -46,6 +46,7 @@
 
 #include <basic/identifiers.h>
 #include <basic/scriptedcall.h>
+#include <basicGui/promptservice.h>
 
 #include <model/contentgate.h>
 
@@ -88,6 +89,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTouchDevice>
@@ -837,6 +839,47 @@ private slots:
         }
     }
 
+    // The user's save question stays the user's: a remote call that would leave the project
+    // while the question stands on the screen is refused without it, and the question waits
+    // for the user's own answer.
+    void aRemoteCallLeavesTheUsersSaveQuestionStanding()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        const QString other = writeProjectFile(fixture.projects, QStringLiteral("B.pfs"));
+        fixture.openFromStartPage(path);
+        auto* model = new domainGeometry3D::Model(basic::createId());
+        model->getMetaData().setModified();
+        window.getNavigator().addModelToGeometryProject(model);
+        model::ContentGate::unlock();
+        velmarCore::scriptApiOf(window.getNavigator());
+        basicGui::IPromptService* previous = basicGui::setPromptService(nullptr);
+        int remoteStatus = 0;
+        bool standing = false;
+        QTimer::singleShot(0, [&] {
+            SaveProjectWidget* question = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<SaveProjectWidget*>(widget))
+                    question = shown->isVisible() ? shown : question;
+            {
+                const basic::ScriptedCall remote(basic::ScriptedCall::Attendance::Unattended);
+                window.getNavigator().getScriptingModel().runScript(
+                    QStringLiteral("velmarAPI.openProject('%1', false)").arg(other), remoteStatus);
+            }
+            standing = question && question->isVisible();
+            // The user answers the question after all.
+            if (question && question->isVisible())
+                question->ui.toolButtonDoNotSave->click();
+        });
+        window.transform_Back();
+        basicGui::setPromptService(previous);
+        QCOMPARE(remoteStatus, -1);
+        QVERIFY2(standing, "the remote call closed the user's save question");
+        QCOMPARE(fixture.fileName(), QString());
+        QCOMPARE(window.panelState(), 1);
+    }
+
     // The browser engine of the web forms and of the schedule's details and the viewpoint
     // page's QML view are made when first shown: the start page costs none of them, nor does a
     // project without a form of its own, which shows the program's page about the project
@@ -1474,6 +1517,25 @@ private slots:
         QCOMPARE(fixture.recentPaths(), QStringList {path});
         const QString entry = fixture.window.getProjectListModel().getProjectEntries().first();
         QVERIFY(QDateTime::fromString(entry.section("##", 1), Qt::ISODate).isValid());
+    }
+
+    // A project that the user's own script opens is the one the user works in from then on:
+    // the start page lists it as it lists one opened there or saved under another name.
+    void aProjectAScriptOpensIsListedOnTheStartPage()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        const QString other = writeProjectFile(fixture.projects, QStringLiteral("B.pfs"));
+        fixture.openFromStartPage(path);
+        model::ContentGate::unlock();
+        velmarCore::scriptApiOf(window.getNavigator());
+        int status = 0;
+        window.getNavigator().getScriptingModel().runScript(
+            QStringLiteral("velmarAPI.openProject('%1', false)").arg(other), status);
+        QCOMPARE(status, 1);
+        QCOMPARE(fixture.fileName(), other);
+        QCOMPARE(fixture.recentPaths(), QStringList({path, other}));
     }
 
     // With the target folder asked for, an archive that does not open ends on the start page
