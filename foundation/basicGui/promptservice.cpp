@@ -453,6 +453,10 @@ public:
     int runDialog(QDialog* dialog) override
     {
         if (cancelledUnattended(dialog->windowTitle())) {
+            // A dialog already on screen is the user's, who answers it: the call is answered
+            // as cancelled and leaves it standing.
+            if (dialog->isVisible())
+                return QDialog::Rejected;
             dialog->reject();
             return dialog->result();
         }

@@ -233,6 +233,15 @@ private slots:
             return QStringLiteral("%1 %2").arg(result).arg(finished);
         }) << "0 0"
                                 << "\"DXF Import\", answered as cancelled";
+        QTest::newRow("dialog the user is answering") << PromptCall([](Service& service) {
+            QDialog dialog;
+            dialog.setWindowTitle(QStringLiteral("Save Project"));
+            dialog.show();
+            const int result = service.runDialog(&dialog);
+            return QStringLiteral("%1 %2").arg(result).arg(
+                dialog.isVisible() ? QStringLiteral("standing") : QStringLiteral("closed"));
+        }) << "0 standing"
+                                                       << "\"Save Project\", answered as cancelled";
     }
     void unattendedCallsAskNothing()
     {
