@@ -311,6 +311,8 @@ CHECKED_COUNTS = {'fileCount', 'readCount'}
 SIZING_METHODS = {'reserve': None, 'resize': None, 'fill': (1,), 'assign': (0,)}
 SIZED_CLASSES = {'QVector', 'vector', 'QByteArray', 'QString', 'QVarLengthArray', 'QBitArray',
                  'basic_string', 'deque', 'QImage', 'valarray', 'QPolygonF', 'QPolygon'}
+# A window's resize lays out the screen and allocates nothing a count could make huge.
+WINDOW_CLASSES = {'QWidget', 'QWindow'}
 READING_CLASSES = {'QIODevice', 'QFile', 'QBuffer', 'QFileDevice'}
 ALLOCATORS = {'malloc', 'calloc', 'realloc', 'alloca', 'make_unique', 'make_shared'}
 DEFINITIONS = {ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.CONSTRUCTOR,
@@ -518,8 +520,9 @@ def _sink(cursor):
                      if plain(parameter.type).kind in INTEGERS][:2 if owner == 'QImage' else 1]
         sizes = [arguments_[position] for position in positions if position < len(arguments_)]
         return sizes, '%s(n)' % owner
-    if name in SIZING_METHODS and (declaration is None or declaration.kind in
-                                   (ci.CursorKind.CXX_METHOD, ci.CursorKind.FUNCTION_TEMPLATE)):
+    if name in SIZING_METHODS and owner not in WINDOW_CLASSES and (
+            declaration is None or declaration.kind in (ci.CursorKind.CXX_METHOD,
+                                                        ci.CursorKind.FUNCTION_TEMPLATE)):
         positions = SIZING_METHODS[name]
         sizes = arguments_ if positions is None else \
             [arguments_[position] for position in positions if position < len(arguments_)]

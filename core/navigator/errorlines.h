@@ -8,7 +8,8 @@ namespace velmarCore {
 
 // Keeps the error lines a piece of work writes while it stands on top of its owner's sinks,
 // and passes every report on: to the sink below it while it is on top, else to the owner's
-// current sink (a reader that kept it after the work reports on as before).
+// current sink (a reader that kept it after the work reports on as before). Each report goes
+// one sink down the stack the pieces of work pushed, and the stack ends.
 class ErrorLines : public basic::IProgress
 {
 public:
@@ -25,21 +26,25 @@ public:
     }
     const QStringList& lines() const { return m_lines; }
 
+    // NOLINTNEXTLINE(misc-no-recursion): reports go to the sink below this one, never to itself
     void clear() override
     {
         if (basic::IProgress* target = sink())
             target->clear();
     }
+    // NOLINTNEXTLINE(misc-no-recursion): reports go to the sink below this one, never to itself
     void setProgress(double fraction) override
     {
         if (basic::IProgress* target = sink())
             target->setProgress(fraction);
     }
+    // NOLINTNEXTLINE(misc-no-recursion): reports go to the sink below this one, never to itself
     void message(const QString& text) override
     {
         if (basic::IProgress* target = sink())
             target->message(text);
     }
+    // NOLINTNEXTLINE(misc-no-recursion): reports go to the sink below this one, never to itself
     void error(const QString& text) override
     {
         if (m_owner.progress() == this && !text.trimmed().isEmpty())
@@ -47,26 +52,31 @@ public:
         if (basic::IProgress* target = sink())
             target->error(text);
     }
+    // NOLINTNEXTLINE(misc-no-recursion): reports go to the sink below this one, never to itself
     void status(const QString& text) override
     {
         if (basic::IProgress* target = sink())
             target->status(text);
     }
+    // NOLINTNEXTLINE(misc-no-recursion): reports go to the sink below this one, never to itself
     void setPrefix(const QString& prefix) override
     {
         if (basic::IProgress* target = sink())
             target->setPrefix(prefix);
     }
+    // NOLINTNEXTLINE(misc-no-recursion): reports go to the sink below this one, never to itself
     QString prefix() const override
     {
         const basic::IProgress* target = sink();
         return target ? target->prefix() : QString();
     }
+    // NOLINTNEXTLINE(misc-no-recursion): reports go to the sink below this one, never to itself
     bool isCanceled() const override
     {
         const basic::IProgress* target = sink();
         return target && target->isCanceled();
     }
+    // NOLINTNEXTLINE(misc-no-recursion): reports go to the sink below this one, never to itself
     void setBusy(bool busy) override
     {
         if (basic::IProgress* target = sink())

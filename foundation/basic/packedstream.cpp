@@ -344,11 +344,12 @@ bool PackedArchiveReader::readString(QString& text)
         text = QString();
         return true;
     }
-    if (length % 2 != 0 || length > maximumStringBytes) {
+    const std::optional<FileCount> count = fileCount(length, maximumStringBytes);
+    if (!count || length % 2 != 0) {
         m_damaged = true;
         return false;
     }
-    QByteArray bytes(int(4 + length), Qt::Uninitialized);
+    QByteArray bytes(4 + count->toInt(), Qt::Uninitialized);
     qToBigEndian(length, bytes.data());
     if (!take(bytes.data() + 4, length))
         return false;

@@ -3,6 +3,7 @@
 
 #include <QIODevice>
 #include <QVector>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -30,6 +31,12 @@ void readAtOnce(const QString& text)
 {
     QVector<double> values;
     values.reserve(basic::plainInteger(text)); // expect: QVector::reserve sized by a plain read
+}
+
+// A window laid out from a peer's numbers allocates nothing they could make huge.
+void placeWindow(QWidget& window, const QString& width, const QString& height)
+{
+    window.resize(basic::plainInteger(width), basic::plainInteger(height));
 }
 
 void readTwoLinesAbove(QDataStream& stream)
