@@ -5,6 +5,8 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 
+#include <geometry/filenumbers.h>
+
 #include <model/bookmark.h>
 
 #include <basic/filenumbers.h>
@@ -478,21 +480,25 @@ void readSettingsAttributes(const QXmlStreamAttributes& attributes, ImportOption
     options.pointFile = text(AttrPointFile);
 }
 
-// A scale part that is missing or no number keeps the size along its axis.
+// The transformation moves a model after the project took it in, so each of its moves, scales
+// and centres is held to the site: a part that is missing, no number or beyond any site reads as
+// none (no move, the size kept along its axis, the centre at the origin).
 geometry3D::STR readTransformation(const QXmlStreamAttributes& attributes)
 {
-    const auto value = [&attributes](const char* key) {
-        return attributes.value(QLatin1String(key)).toString();
+    const auto siteValue = [&attributes](const char* key, double none) {
+        const std::optional<geometry3D::SiteNumber> read
+            = geometry3D::siteNumber(attributes.value(QLatin1String(key)));
+        return read ? read->value() : none;
     };
     geometry3D::STR str;
     str.reset();
     double translation[3];
-    double scale[3] = {1.0, 1.0, 1.0};
+    double scale[3];
     double centre[3];
     for (int i = 0; i < 3; ++i) {
-        translation[i] = number(value(TranslationKeys[i]));
-        parseNumber(value(ScaleKeys[i]), scale[i]);
-        centre[i] = number(value(CentreKeys[i]));
+        translation[i] = siteValue(TranslationKeys[i], 0.0);
+        scale[i] = siteValue(ScaleKeys[i], 1.0);
+        centre[i] = siteValue(CentreKeys[i], 0.0);
     }
     str.translation = geometry3D::Point(translation[0], translation[1], translation[2]);
     str.scale = geometry3D::Point(scale[0], scale[1], scale[2]);

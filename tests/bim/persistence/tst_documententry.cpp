@@ -10,6 +10,8 @@
 
 #include <model/repository.h>
 
+#include <geometry/sitelimits.h>
+
 #include <basic/identifiers.h>
 #include <basic/unitcatalog.h>
 
@@ -556,6 +558,29 @@ private slots:
         QCOMPARE(str.translation.y, 0.0);
         QCOMPARE(str.rotation[0][1], rotated ? 1.0 : 0.0);
         QCOMPARE(str.rotation[0][0], rotated ? 0.0 : 1.0);
+    }
+
+    // A transformation is applied to a model after the project took it in, so a part of it
+    // that would move the model beyond any site is not taken from the file.
+    void transformationsBeyondAnySiteAreNotTaken_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::newRow("translation") << "tx=\"1e300\"";
+        QTest::newRow("translation past the site") << "tz=\"-2e10\"";
+        QTest::newRow("scale") << "sy=\"1e300\"";
+        QTest::newRow("centre") << "rpx=\"1e300\"";
+    }
+
+    void transformationsBeyondAnySiteAreNotTaken()
+    {
+        QFETCH(QString, element);
+        const QByteArray bytes = "<document><importMetaData><str cID=\"c\" ty=\"x\" "
+            + element.toUtf8() + "/></importMetaData></document>";
+        const std::unique_ptr<Document> read = readOne(bytes);
+        const geometry3D::STR str = read->containerTransformations.value(QStringLiteral("c"));
+        QVERIFY(geometry3D::withinSite(str.translation));
+        QVERIFY(geometry3D::withinSite(str.scale));
+        QVERIFY(geometry3D::withinSite(str.center));
     }
 
     void entryWithoutSettings()
