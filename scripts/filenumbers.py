@@ -82,6 +82,13 @@ BYTE_ORDER = {'qFromLittleEndian', 'qFromBigEndian', 'qFromUnaligned'}
 COPIES = {'memcpy', 'memmove', '__builtin_memcpy', '__builtin_memmove'}
 STREAMS = {'QTextStream', 'QDataStream', 'basic_istream', 'basic_istringstream',
            'basic_ifstream', 'basic_iostream', 'basic_stringstream', 'basic_fstream'}
+# The raw reads of bytes into memory a caller gives, with the classes that have them.
+RAW_READS = {'readRawData': ('QDataStream',), 'read': ('QIODevice', 'QFileDevice', 'QFile',
+                                                     'QBuffer', 'basic_istream')}
+BYTE_JOINS = {'<<', '|', '+', '^', '*'}
+CASTS = {ci.CursorKind.CSTYLE_CAST_EXPR, ci.CursorKind.CXX_STATIC_CAST_EXPR,
+         ci.CursorKind.CXX_REINTERPRET_CAST_EXPR, ci.CursorKind.CXX_FUNCTIONAL_CAST_EXPR,
+         ci.CursorKind.CXX_CONST_CAST_EXPR}
 CONTAINERS = {'QVector', 'QList', 'vector', 'array', 'QPair', 'pair'}
 
 TK = ci.TypeKind
@@ -168,7 +175,7 @@ def derives_from_widget(declaration):
     return False
 
 
-def own_source(expression):
+def own_source(expression, depth=0):
     """Whether a text or value is the program's own: a literal, a value of its settings, or what a
     widget or a widget's item holds."""
     inner = stripped(expression)
@@ -180,7 +187,36 @@ def own_source(expression):
             or inner.referenced.kind != ci.CursorKind.CXX_METHOD:
         return False
     owner = inner.referenced.semantic_parent
-    return owner is not None and (owner.spelling in OWN_SOURCES or derives_from_widget(owner))
+    if owner is None:
+        return False
+    if owner.spelling in OWN_SOURCES:
+        return True
+    return derives_from_widget(owner) and widget_holds(inner.referenced, depth)
+
+
+def widget_holds(method, depth):
+    """Whether a widget's method answers what the widget holds: a method of Qt's own widgets (a
+    text typed, an item's text), or one of the program's widgets whose every return is such."""
+    location = method.location.file
+    if location is not None and os.path.realpath(location.name).startswith(
+            parsedcode.QT_HEADERS + os.sep):
+        return True
+    definition = method.get_definition()
+    if definition is None or depth > 4:
+        return False
+    values = [[child for child in statement.get_children() if child.kind.is_expression()]
+              for statement in _returns(definition)]
+    return bool(values) and all(value and own_source(value[0], depth + 1) for value in values)
+
+
+def _returns(cursor):
+    """The return statements of a function's or a lambda's body, without those of the lambdas
+    inside it."""
+    for child in cursor.get_children():
+        if child.kind == ci.CursorKind.RETURN_STMT:
+            yield child
+        elif child.kind != ci.CursorKind.LAMBDA_EXPR:
+            yield from _returns(child)
 
 
 def own_value(cursor):
@@ -190,8 +226,8 @@ def own_value(cursor):
         declaration = cursor.referenced
         name = declaration.spelling if declaration is not None else ''
         if name in COPIES:
-            # The bits of a number copied into another: no bytes are read as a number.
-            return len(children) > 2 and pointer_to_wide_number(stripped(children[2]).type)
+            # The bits of a number or a record copied into another: no bytes are read as one.
+            return len(children) > 2 and pointer_to_values(uncast(children[2]).type)
         if children[0].kind == ci.CursorKind.MEMBER_REF_EXPR:
             objects = list(children[0].get_children())
             if declaration is not None and class_of(declaration) == 'QLocale':
@@ -233,8 +269,13 @@ def conversion(cursor):
             return name
         if name in COPIES:
             children = arguments(cursor)
-            if len(children) > 1 and pointer_to_wide_number(stripped(children[1]).type):
-                return '%s into %s' % (name, stripped(children[1]).type.spelling)
+            if len(children) > 1 and pointer_to_values(uncast(children[1]).type):
+                return '%s into %s' % (name, uncast(children[1]).type.spelling)
+        if name in RAW_READS and class_of(declaration) in RAW_READS[name]:
+            children = list(cursor.get_arguments())
+            if len(children) == 2 and pointer_to_values(uncast(children[0]).type):
+                return '%s::%s into %s' % (class_of(declaration), name,
+                                           uncast(children[0]).type.spelling)
         if name == 'operator>>':
             children = arguments(cursor)
             if declaration.kind == ci.CursorKind.CXX_METHOD:
@@ -245,6 +286,11 @@ def conversion(cursor):
             if stream in STREAMS and children and holds_numbers(children[-1].type):
                 return '%s >> %s' % (stream, plain(children[-1].type).spelling)
         return None
+    if kind in (ci.CursorKind.CXX_REINTERPRET_CAST_EXPR, ci.CursorKind.CSTYLE_CAST_EXPR) \
+            and pointer_to_record(cursor.type):
+        source = [child for child in cursor.get_children() if child.kind.is_expression()]
+        if source and pointer_to_bytes(stripped(source[-1]).type):
+            return 'bytes cast to %s' % cursor.type.spelling
     if kind in (ci.CursorKind.CXX_REINTERPRET_CAST_EXPR, ci.CursorKind.CSTYLE_CAST_EXPR,
                 ci.CursorKind.CXX_STATIC_CAST_EXPR):
         if not pointer_to_wide_number(cursor.type):
@@ -258,7 +304,93 @@ def conversion(cursor):
             return 'bytes cast to %s' % cursor.type.spelling
         if source_type.kind in (TK.CONSTANTARRAY, TK.INCOMPLETEARRAY):
             return 'bytes cast to %s' % cursor.type.spelling
+        return None
+    if kind == ci.CursorKind.BINARY_OPERATOR:
+        return shifted_bytes(cursor)
     return None
+
+
+def pointer_to_record(type_):
+    """A pointer to a class or struct with a number among its fields."""
+    type_ = type_.get_canonical()
+    if type_.kind != TK.POINTER:
+        return False
+    pointee = type_.get_pointee().get_canonical()
+    return pointee.kind == TK.RECORD and any(
+        number_type(field.type) for field in pointee.get_fields())
+
+
+def pointer_to_values(type_):
+    """A pointer to a number wider than a byte or to a record of numbers."""
+    return pointer_to_wide_number(type_) or pointer_to_record(type_)
+
+
+def pointer_to_bytes(type_):
+    type_ = type_.get_canonical()
+    if type_.kind in (TK.CONSTANTARRAY, TK.INCOMPLETEARRAY):
+        return type_.element_type.get_canonical().kind in BYTES
+    return type_.kind == TK.POINTER and type_.get_pointee().get_canonical().kind in BYTES
+
+
+def uncast(cursor):
+    """The expression under every cast, implicit or written, and parentheses."""
+    while True:
+        cursor = stripped(cursor)
+        if cursor.kind not in CASTS:
+            return cursor
+        source = [child for child in cursor.get_children() if child.kind.is_expression()]
+        if not source:
+            return cursor
+        cursor = source[-1]
+
+
+def operator_of(cursor):
+    """The operator of a binary expression: the token after its left operand."""
+    children = list(cursor.get_children())
+    if len(children) != 2:
+        return ''
+    end = children[0].extent.end.offset
+    return next((token.spelling for token in cursor.get_tokens()
+                 if token.extent.start.offset >= end), '')
+
+
+def byte_of_buffer(expression):
+    """Whether an expression is one byte of a buffer: an element, a dereference or at()."""
+    inner = uncast(expression)
+    if inner.type.get_canonical().kind not in BYTES:
+        return False
+    if inner.kind == ci.CursorKind.ARRAY_SUBSCRIPT_EXPR:
+        return True
+    if inner.kind == ci.CursorKind.UNARY_OPERATOR:
+        return any(token.spelling == '*' for token in list(inner.get_tokens())[:1])
+    return inner.kind == ci.CursorKind.CALL_EXPR and inner.spelling in ('at', 'operator[]')
+
+
+def shifted_bytes(cursor):
+    """Bytes of a buffer put together into a number by shifts, ors or sums: a number read from
+    bytes by hand."""
+    operator = operator_of(cursor)
+    if operator not in BYTE_JOINS:
+        return None
+    left, right = [stripped(child) for child in cursor.get_children()]
+    if operator in ('<<', '*'):
+        if operator == '<<' and byte_of_buffer(left) or operator == '*' and (
+                byte_of_buffer(left) and byte_factor(right)
+                or byte_of_buffer(right) and byte_factor(left)):
+            return 'bytes shifted into %s' % cursor.type.spelling
+        return None
+    for byte, other in ((left, right), (right, left)):
+        other = uncast(other)
+        if byte_of_buffer(byte) and other.kind == ci.CursorKind.BINARY_OPERATOR \
+                and operator_of(other) in ('<<', '*'):
+            return 'bytes shifted into %s' % cursor.type.spelling
+    return None
+
+
+def byte_factor(expression):
+    tokens = [token.spelling for token in uncast(expression).get_tokens()]
+    return len(tokens) == 1 and tokens[0].lower().rstrip('ul') in ('256', '65536', '16777216',
+                                                                     '0x100', '0x10000')
 
 
 def dependent_finding(cursor):
@@ -308,6 +440,11 @@ PLAIN_RESULTS = {'plainNumber', 'plainFloat', 'plainInteger', 'plainUnsigned', '
 PLAIN_WRITES = {'readPlain': None, 'readPlainValue': None, 'readPlainValues': None,
                 'plainFromChars': (2,)}
 CHECKED_COUNTS = {'fileCount', 'readCount'}
+# The methods that put a value into a container, and those that read one back.
+ELEMENT_WRITES = {'append', 'push_back', 'emplace_back', 'prepend', 'push_front', 'insert',
+                  'replace', 'fill'}
+ELEMENT_READS = {'at', 'value', 'first', 'last', 'front', 'back', 'constFirst', 'constLast',
+                 'takeFirst', 'takeLast', 'takeAt'}
 SIZING_METHODS = {'reserve': None, 'resize': None, 'fill': (1,), 'assign': (0,)}
 SIZED_CLASSES = {'QVector', 'vector', 'QByteArray', 'QString', 'QVarLengthArray', 'QBitArray',
                  'basic_string', 'deque', 'QImage', 'valarray', 'QPolygonF', 'QPolygon'}
@@ -385,14 +522,18 @@ def _is_method_call(call):
     return bool(children) and children[0].kind == ci.CursorKind.MEMBER_REF_EXPR
 
 
-def _lvalue_key(expression):
-    """The variable or field an argument or an assigned expression stands for."""
+def _lvalue_key(expression, fields=None):
+    """The variable or field an argument or an assigned expression stands for; fields, when
+    given, gathers it when it is a field or a variable outside any function."""
     while True:
         expression = stripped(expression)
         kind = expression.kind
         children = list(expression.get_children())
         if kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR):
-            return _declaration_key(expression.referenced)
+            key = _declaration_key(expression.referenced)
+            if key and fields is not None and _outlives_calls(expression.referenced):
+                fields.add(key)
+            return key
         if kind in (ci.CursorKind.UNARY_OPERATOR, ci.CursorKind.ARRAY_SUBSCRIPT_EXPR,
                     ci.CursorKind.CSTYLE_CAST_EXPR, ci.CursorKind.CXX_STATIC_CAST_EXPR,
                     ci.CursorKind.CXX_REINTERPRET_CAST_EXPR, ci.CursorKind.UNEXPOSED_EXPR) \
@@ -408,6 +549,16 @@ def _lvalue_key(expression):
         return None
 
 
+def _outlives_calls(declaration):
+    """A field, or a variable of a class or a namespace: what one function writes there, another
+    reads."""
+    if declaration.kind == ci.CursorKind.FIELD_DECL:
+        return True
+    parent = declaration.semantic_parent
+    return declaration.kind == ci.CursorKind.VAR_DECL and parent is not None \
+        and parent.kind not in DEFINITIONS and parent.kind != ci.CursorKind.LAMBDA_EXPR
+
+
 def _expression(cursor, into=None):
     """The summary of an expression (see _Expression)."""
     into = into if into is not None else _Expression()
@@ -418,7 +569,14 @@ def _expression(cursor, into=None):
             into.names.add(key)
         if kind == ci.CursorKind.DECL_REF_EXPR:
             return into
-    if kind == ci.CursorKind.CXX_UNARY_EXPR or kind == ci.CursorKind.LAMBDA_EXPR:
+    if kind == ci.CursorKind.CXX_UNARY_EXPR:
+        return into
+    if kind == ci.CursorKind.LAMBDA_EXPR:
+        # A callable's value is what its body returns: calling it reads the variable it is in.
+        for statement in _returns(cursor):
+            for value in statement.get_children():
+                if value.kind.is_expression():
+                    _expression(value, into)
         return into
     children = list(cursor.get_children())
     if kind == ci.CursorKind.CALL_EXPR:
@@ -433,7 +591,7 @@ def _expression(cursor, into=None):
         if key:
             into.calls.add(key)
         if declaration is not None and declaration.kind == ci.CursorKind.CXX_METHOD \
-                and _is_method_call(cursor):
+                and _is_method_call(cursor) and name not in ELEMENT_READS:
             children = list(cursor.get_arguments())
     if kind == ci.CursorKind.CONDITIONAL_OPERATOR and len(children) == 3:
         children = children[1:]
@@ -444,7 +602,7 @@ def _expression(cursor, into=None):
     return into
 
 
-def _assignment_target(cursor):
+def _assignment_target(cursor, fields=None):
     """The variable or field an assignment writes, and the assigned expression."""
     children = list(cursor.get_children())
     if len(children) != 2:
@@ -455,7 +613,7 @@ def _assignment_target(cursor):
                          if token.extent.start.offset >= end), '')
         if operator != '=':
             return None, None
-    return _lvalue_key(children[0]), children[1]
+    return _lvalue_key(children[0], fields), children[1]
 
 
 class _Function:
@@ -468,9 +626,15 @@ class _Function:
         self.returns = []
         self.parameters = {}
         self.sinks = []     # (place, what, expression)
+        self.fields = set()  # the fields and globals it writes
+        self.taken = []     # its parameters, in order
+        self.passes = []    # (function called, {argument position: expression})
 
-    def taint(self, results, writers):
-        names = set()
+    def taint(self, results, writers, fields=frozenset(), taken=None):
+        names = set(fields)
+        for position in (taken or {}).get(self.key, ()):
+            if position < len(self.taken) and self.taken[position]:
+                names.add(self.taken[position])
         changed = True
         while changed:
             changed = False
@@ -529,6 +693,10 @@ def _sink(cursor):
         sizes = [size for size in sizes if size.type.kind == TK.DEPENDENT
                  or number_type(size.type, False)]
         return sizes, '%s%s' % (owner + '::' if owner else '', name)
+    if name in CHECKED_COUNTS and declaration is not None \
+            and declaration.semantic_parent is not None \
+            and declaration.semantic_parent.spelling == 'basic' and len(arguments_) >= 2:
+        return arguments_[-1:], 'FileCount bound'
     if name in ('read', 'peek') and owner in READING_CLASSES and len(arguments_) == 1:
         return arguments_, '%s::%s' % (owner, name)
     if name in ALLOCATORS and owner in ('', 'std') \
@@ -542,9 +710,11 @@ def _facts(definition):
     parameters = [child for child in definition.get_children()
                   if child.kind == ci.CursorKind.PARM_DECL]
     for position, parameter in enumerate(parameters):
+        function.taken.append(_declaration_key(parameter))
         if parameter.type.get_canonical().kind in (TK.LVALUEREFERENCE, TK.POINTER,
                                                     TK.RVALUEREFERENCE):
             function.parameters[_declaration_key(parameter)] = position
+    _member_initialisers(definition, function)
     body = [child for child in definition.get_children()
             if child.kind == ci.CursorKind.COMPOUND_STMT]
     stack = list(body)
@@ -556,7 +726,7 @@ def _facts(definition):
             if initialisers:
                 function.flows.append((_declaration_key(cursor), _expression(initialisers[-1])))
         elif kind in (ci.CursorKind.BINARY_OPERATOR, ci.CursorKind.COMPOUND_ASSIGNMENT_OPERATOR):
-            target, value = _assignment_target(cursor)
+            target, value = _assignment_target(cursor, function.fields)
             if target:
                 function.flows.append((target, _expression(value)))
         elif kind == ci.CursorKind.RETURN_STMT:
@@ -568,22 +738,34 @@ def _facts(definition):
             if cursor.spelling == 'operator=':
                 operands = [child for child in cursor.get_children() if child.kind.is_expression()
                             and child.spelling != 'operator=']
-                if len(operands) == 2 and _lvalue_key(operands[0]):
-                    function.flows.append((_lvalue_key(operands[0]), _expression(operands[1])))
+                target = _lvalue_key(operands[0], function.fields) if len(operands) == 2 \
+                    else None
+                if target:
+                    function.flows.append((target, _expression(operands[1])))
             written = {}
             for position, argument in enumerate(cursor.get_arguments()):
-                key = _lvalue_key(argument)
+                key = _lvalue_key(argument, function.fields)
                 if key:
                     written[position] = key
             if not written and declaration is None:
                 # A call the template leaves unresolved lists its arguments only as children.
                 for position, argument in enumerate(list(cursor.get_children())[1:]):
-                    key = _lvalue_key(argument)
+                    key = _lvalue_key(argument, function.fields)
                     if key:
                         written[position] = key
             if written:
                 function.writes.append((_function_key(declaration) if declaration is not None
                                         else None, name, written))
+            _passed(cursor, declaration, function)
+            if name in ELEMENT_WRITES and _is_method_call(cursor):
+                # A number put into a container makes the container's elements plain.
+                objects = list(list(cursor.get_children())[0].get_children())
+                target = _lvalue_key(objects[0], function.fields) if objects else None
+                if target:
+                    summary = _Expression()
+                    for argument in cursor.get_arguments():
+                        _expression(argument, summary)
+                    function.flows.append((target, summary))
         sink = _sink(cursor)
         if sink and sink[0]:
             summary = _Expression()
@@ -595,6 +777,38 @@ def _facts(definition):
                                    sink[1], summary))
         stack.extend(cursor.get_children())
     return function
+
+
+def _member_initialisers(definition, function):
+    """A constructor's fields written from what their initialisers give."""
+    children = list(definition.get_children())
+    for member, value in zip(children, children[1:]):
+        if member.kind == ci.CursorKind.MEMBER_REF and value.kind.is_expression():
+            key = _declaration_key(member.referenced)
+            if key:
+                function.fields.add(key)
+                function.flows.append((key, _expression(value)))
+
+
+def _passed(call, declaration, function):
+    """The numbers a call hands to the parameters of a function of the build."""
+    if declaration is None or declaration.kind not in (ci.CursorKind.FUNCTION_DECL,
+                                                       ci.CursorKind.CXX_METHOD,
+                                                       ci.CursorKind.CONSTRUCTOR,
+                                                       ci.CursorKind.FUNCTION_TEMPLATE) \
+            or call.spelling.startswith('operator'):
+        return
+    key = _function_key(declaration)
+    if not key:
+        return
+    passed = {}
+    for position, argument in enumerate(call.get_arguments()):
+        if argument.type.kind == TK.DEPENDENT or number_type(argument.type, False):
+            summary = _expression(argument)
+            if summary.plain or summary.names or summary.calls:
+                passed[position] = summary
+    if passed:
+        function.passes.append((key, passed))
 
 
 def _definitions(cursor, own, found):
@@ -631,20 +845,37 @@ def sized_by_plain_reads(function_lists):
             unnamed.append(function)
     results = set()
     writers = {}
-    # Only a function that returns or writes through a parameter can hand a plain read on.
-    handing = [function for function in functions.values()
-               if function.returns or function.parameters]
+    # The fields and globals a plain read writes anywhere: plain in every function that reads
+    # them.
+    fields = set()
+    # Only a function that returns, writes through a parameter or writes a field can hand a plain
+    # read on.
+    # The parameters that some call hands a plain read, by function.
+    taken = {}
+    handing = [function for function in list(functions.values()) + unnamed
+               if function.returns or function.parameters or function.fields
+               or function.passes]
     for _ in range(12):
         changed = False
         for function in handing:
-            names = function.taint(results, writers)
-            if function.key not in results \
+            names = function.taint(results, writers, fields, taken)
+            written = function.fields & names
+            if not written <= fields:
+                fields |= written
+                changed = True
+            for callee, passed in function.passes:
+                positions = {position for position, value in passed.items()
+                             if value.tainted(names, results)}
+                if not positions <= taken.get(callee, set()):
+                    taken[callee] = taken.get(callee, set()) | positions
+                    changed = True
+            if function.key and function.key not in results \
                     and any(value.tainted(names, results) for value in function.returns):
                 results.add(function.key)
                 changed = True
             positions = {position for name, position in function.parameters.items()
                          if name in names}
-            if not positions <= writers.get(function.key, set()):
+            if function.key and not positions <= writers.get(function.key, set()):
                 writers[function.key] = writers.get(function.key, set()) | positions
                 changed = True
         if not changed:
@@ -653,12 +884,17 @@ def sized_by_plain_reads(function_lists):
     for function in list(functions.values()) + unnamed:
         if not function.sinks:
             continue
-        names = function.taint(results, writers)
+        names = function.taint(results, writers, fields, taken)
         for (path, line, column), what, size in function.sinks:
-            if size.tainted(names, results):
-                found.add((os.path.relpath(path, ROOT), line, column,
-                           '%s sized by a plain read: a count from a file sizes it only as a '
-                           'FileCount' % what))
+            if not size.tainted(names, results):
+                continue
+            if what == 'FileCount bound':
+                message = 'FileCount bounded by a plain read: a count is held to the bytes ' \
+                    'left or a bound the reader knows, never to one the file gives'
+            else:
+                message = '%s sized by a plain read: a count from a file sizes it only as a ' \
+                    'FileCount' % what
+            found.add((os.path.relpath(path, ROOT), line, column, message))
     return found
 
 

@@ -1,5 +1,7 @@
 #include "exifreader.h"
 
+#include "filenumbers.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -170,7 +172,7 @@ int ExifParser::parseJpeg(const uchar* buffer, quint32 length)
     if (app1 + 1 >= end || quint64(app1) + 4 > end)
         return NoExifHeader;
 
-    const quint32 segmentLength = (quint32(buffer[app1 + 2]) << 8) | buffer[app1 + 3];
+    const quint32 segmentLength = basic::plainFromBigEndian<quint16>(buffer + app1 + 2);
     if (quint64(app1) + 2 + segmentLength > end || segmentLength < 16)
         return CorruptData;
 
@@ -233,8 +235,8 @@ bool ExifParser::read16(quint64 position, quint16& value) const
     if (position + 2 > m_length)
         return false;
     const uchar* bytes = m_segment + position;
-    value = byteOrder == Intel ? quint16(bytes[0] | (bytes[1] << 8))
-                               : quint16((bytes[0] << 8) | bytes[1]);
+    value = byteOrder == Intel ? basic::plainFromLittleEndian<quint16>(bytes)
+                               : basic::plainFromBigEndian<quint16>(bytes);
     return true;
 }
 
@@ -243,12 +245,8 @@ bool ExifParser::read32(quint64 position, quint32& value) const
     if (position + 4 > m_length)
         return false;
     const uchar* bytes = m_segment + position;
-    if (byteOrder == Intel)
-        value = quint32(bytes[0]) | (quint32(bytes[1]) << 8) | (quint32(bytes[2]) << 16)
-            | (quint32(bytes[3]) << 24);
-    else
-        value = (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8)
-            | quint32(bytes[3]);
+    value = byteOrder == Intel ? basic::plainFromLittleEndian<quint32>(bytes)
+                               : basic::plainFromBigEndian<quint32>(bytes);
     return true;
 }
 

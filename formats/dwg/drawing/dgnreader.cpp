@@ -359,7 +359,7 @@ private:
 QString cutOffReason(const QByteArray& bytes)
 {
     const auto word = [&bytes](qint64 at) {
-        return quint16(uchar(bytes.at(int(at))) | (uchar(bytes.at(int(at + 1))) << 8));
+        return basic::plainFromLittleEndian<quint16>(bytes.constData() + at);
     };
     const qint64 size = bytes.size();
     qint64 position = 0;

@@ -54,9 +54,9 @@ quint16 ChunkReader::readUInt16()
 {
     if (!take(2))
         return 0;
-    const auto* data = reinterpret_cast<const uchar*>(m_bytes.constData() + m_position);
+    const quint16 value = basic::plainFromLittleEndian<quint16>(m_bytes.constData() + m_position);
     m_position += 2;
-    return quint16(data[0] | (data[1] << 8));
+    return value;
 }
 
 std::optional<basic::FileCount> ChunkReader::readCount(int itemBytes)
@@ -74,10 +74,9 @@ quint32 ChunkReader::readUInt32()
 {
     if (!take(4))
         return 0;
-    const auto* data = reinterpret_cast<const uchar*>(m_bytes.constData() + m_position);
+    const quint32 value = basic::plainFromLittleEndian<quint32>(m_bytes.constData() + m_position);
     m_position += 4;
-    return quint32(data[0]) | (quint32(data[1]) << 8) | (quint32(data[2]) << 16)
-        | (quint32(data[3]) << 24);
+    return value;
 }
 
 float ChunkReader::readFloat()
