@@ -18,12 +18,19 @@ finds there:
 - `std::sto*`, `strto*`, `ato*`, `sscanf` and its kin, `std::from_chars`;
 - `>>` from a QTextStream, QDataStream or std::istream into a number or a container of numbers;
 - `qFromLittleEndian`, `qFromBigEndian`, `qFromUnaligned`, a `memcpy` or `memmove` into a
-  number, and a cast of a pointer to a number type wider than a byte (the bytes of a buffer read
-  as numbers).
+  number or a record of numbers (also through a cast to `void*`), a cast of a pointer to bytes
+  to a pointer to a number type wider than a byte or to such a record (the bytes of a buffer
+  read as numbers);
+- `QDataStream::readRawData`, `QIODevice::read(char*, n)` and `std::istream::read` into a
+  number or a record;
+- bytes of a buffer (an element, a dereference, `at()`) put together into a number by shifts,
+  ors, sums or products by 256: a number read from bytes by hand.
 
 What is the program's own passes, told by where the value comes from in the parsed code: a
-text typed into one of its widgets or shown in their items, a value of its own settings, a
-literal, the pixels of an image Qt decoded, and the bits of a number copied into another. The
+text typed into one of Qt's widgets or shown in their items (a method of the program's own
+widget class passes only where every value it returns is such), a value of its own settings, a
+literal, the pixels of an image Qt decoded, and the bits of a number or a record copied into
+another. The
 parser's own files and the few places that lay out the program's own memory are named below
 with their reasons.
 
@@ -32,7 +39,11 @@ file sizes a container, an array or a read of bytes only as a `FileCount`. It fo
 code of each function (a variable, parameter or field takes the number of its initialiser, of an
 assignment or of the read that writes it; a function of any unit that hands a plain read on
 through its result or a parameter counts as one) to `reserve`, `resize`, `fill`, `assign`,
-the sizing constructors of the containers, texts and images, `new[]`, `malloc` and `read(n)`.
+the sizing constructors of the containers, texts and images, `new[]`, `malloc` and `read(n)`;
+and across functions: a whole number a method keeps in its own object's field (or a class's or
+a namespace's variable) is plain in every function of the build that reads it, a whole number a
+call hands to a parameter is plain in the function called, a callable is what its body returns,
+and a container a plain read is put into gives plain elements.
 
     scripts/filenumbers.py --fixtures FOLDER
 
@@ -58,11 +69,14 @@ READER_FOLDERS = ('formats', 'domains', 'model', 'scene', 'bim', 'core', 'databa
 PARSER_FILES = {'foundation/basic/filenumbers.h', 'geometry/geometry/filenumbers.h',
                 'geometry/geometry/sitelimits.h'}
 # Code that reads numbers no file, peer, row or script brings, with the kinds of finding it may
-# have: the GPU's buffers laid out and hashed from meshes already read, and the kernel's figures
-# of memory in /proc.
+# have: the GPU's buffers laid out and hashed from meshes already read, the kernel's figures
+# of memory in /proc, the bytes of a UUID written as the characters of an IFC GUID, and the
+# four-character codes of an AVI file the program writes, made from literals.
 OWN_MEMORY = {'render/xqtglData/renderobjects.cpp': ('bytes cast', 'memcpy'),
               'view3d/xqtgl/meshbuffers.cpp': ('bytes cast',),
-              'foundation/basic/workerprocess.cpp': ('sscanf', 'fscanf')}
+              'foundation/basic/workerprocess.cpp': ('sscanf', 'fscanf'),
+              'foundation/basic/identifiers.cpp': ('bytes shifted',),
+              'foundation/basicGui/aviwriter.h': ('bytes shifted',)}
 # The classes whose texts and values the user typed or the program set itself.
 OWN_SOURCES = {'QSettings', 'QTreeWidgetItem', 'QTableWidgetItem', 'QListWidgetItem'}
 PIXELS = {'bits', 'constBits', 'scanLine', 'constScanLine'}
@@ -369,10 +383,13 @@ def byte_of_buffer(expression):
 def shifted_bytes(cursor):
     """Bytes of a buffer put together into a number by shifts, ors or sums: a number read from
     bytes by hand."""
+    operands = [stripped(child) for child in cursor.get_children()]
+    if len(operands) != 2 or not any(byte_of_buffer(operand) for operand in operands):
+        return None
     operator = operator_of(cursor)
     if operator not in BYTE_JOINS:
         return None
-    left, right = [stripped(child) for child in cursor.get_children()]
+    left, right = operands
     if operator in ('<<', '*'):
         if operator == '<<' and byte_of_buffer(left) or operator == '*' and (
                 byte_of_buffer(left) and byte_factor(right)
@@ -531,7 +548,7 @@ def _lvalue_key(expression, fields=None):
         children = list(expression.get_children())
         if kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR):
             key = _declaration_key(expression.referenced)
-            if key and fields is not None and _outlives_calls(expression.referenced):
+            if key and fields is not None and _outlives_calls(expression, children):
                 fields.add(key)
             return key
         if kind in (ci.CursorKind.UNARY_OPERATOR, ci.CursorKind.ARRAY_SUBSCRIPT_EXPR,
@@ -549,11 +566,15 @@ def _lvalue_key(expression, fields=None):
         return None
 
 
-def _outlives_calls(declaration):
-    """A field, or a variable of a class or a namespace: what one function writes there, another
-    reads."""
+def _outlives_calls(expression, children):
+    """A whole number that a function keeps for others to read: a field of its own object, or a
+    variable of a class or a namespace. (A field of another object, a point's coordinate, is
+    followed only through the function that writes it.)"""
+    declaration = expression.referenced
+    if declaration is None or plain(declaration.type).kind not in INTEGERS:
+        return False
     if declaration.kind == ci.CursorKind.FIELD_DECL:
-        return True
+        return all(child.kind == ci.CursorKind.CXX_THIS_EXPR for child in children)
     parent = declaration.semantic_parent
     return declaration.kind == ci.CursorKind.VAR_DECL and parent is not None \
         and parent.kind not in DEFINITIONS and parent.kind != ci.CursorKind.LAMBDA_EXPR
@@ -693,10 +714,6 @@ def _sink(cursor):
         sizes = [size for size in sizes if size.type.kind == TK.DEPENDENT
                  or number_type(size.type, False)]
         return sizes, '%s%s' % (owner + '::' if owner else '', name)
-    if name in CHECKED_COUNTS and declaration is not None \
-            and declaration.semantic_parent is not None \
-            and declaration.semantic_parent.spelling == 'basic' and len(arguments_) >= 2:
-        return arguments_[-1:], 'FileCount bound'
     if name in ('read', 'peek') and owner in READING_CLASSES and len(arguments_) == 1:
         return arguments_, '%s::%s' % (owner, name)
     if name in ALLOCATORS and owner in ('', 'std') \
@@ -786,7 +803,8 @@ def _member_initialisers(definition, function):
         if member.kind == ci.CursorKind.MEMBER_REF and value.kind.is_expression():
             key = _declaration_key(member.referenced)
             if key:
-                function.fields.add(key)
+                if plain(member.referenced.type).kind in INTEGERS:
+                    function.fields.add(key)
                 function.flows.append((key, _expression(value)))
 
 
@@ -803,7 +821,7 @@ def _passed(call, declaration, function):
         return
     passed = {}
     for position, argument in enumerate(call.get_arguments()):
-        if argument.type.kind == TK.DEPENDENT or number_type(argument.type, False):
+        if argument.type.kind == TK.DEPENDENT or plain(argument.type).kind in INTEGERS:
             summary = _expression(argument)
             if summary.plain or summary.names or summary.calls:
                 passed[position] = summary
@@ -886,15 +904,10 @@ def sized_by_plain_reads(function_lists):
             continue
         names = function.taint(results, writers, fields, taken)
         for (path, line, column), what, size in function.sinks:
-            if not size.tainted(names, results):
-                continue
-            if what == 'FileCount bound':
-                message = 'FileCount bounded by a plain read: a count is held to the bytes ' \
-                    'left or a bound the reader knows, never to one the file gives'
-            else:
-                message = '%s sized by a plain read: a count from a file sizes it only as a ' \
-                    'FileCount' % what
-            found.add((os.path.relpath(path, ROOT), line, column, message))
+            if size.tainted(names, results):
+                found.add((os.path.relpath(path, ROOT), line, column,
+                           '%s sized by a plain read: a count from a file sizes it only as a '
+                           'FileCount' % what))
     return found
 
 

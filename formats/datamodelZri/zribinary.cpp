@@ -565,15 +565,18 @@ qint64 PropertyValueRecords::decode(
             value.text = QString();
             break;
         }
-        if (length % 2 != 0 || quint64(left - bytes) < length)
+        const auto textUnits = length % 2 == 0
+            ? basic::fileCount(qint64(length / 2), qint64(left - bytes) / 2)
+            : std::nullopt;
+        if (!textUnits)
             return -1;
         if (length == 0) {
             value.text = QString(QLatin1String(""));
             break;
         }
-        value.text = QString(int(length / 2), Qt::Uninitialized);
+        value.text = QString(textUnits->toInt(), Qt::Uninitialized);
         auto* units = reinterpret_cast<char16_t*>(value.text.data());
-        basic::plainFromBigEndian<char16_t>(at + bytes, length / 2, units);
+        basic::plainFromBigEndian<char16_t>(at + bytes, textUnits->value(), units);
         bytes += length;
         break;
     }

@@ -282,11 +282,14 @@ bool ExifParser::readEntryValues(quint64 position, ExifIfdEntry& entry) const
 
     const quint64 total = size * entry.count;
     const quint64 start = total <= 4 ? position + 8 : entry.valueField + tiffStart;
-    if (start + total > m_length || entry.count > quint32(std::numeric_limits<int>::max()))
+    if (start > m_length)
         return false;
-
     // The values lie inside the segment, so they never take more memory than the file.
-    const int count = int(entry.count);
+    const auto values = fileCount(qint64(entry.count),
+        qint64(qMin<quint64>((m_length - start) / size, std::numeric_limits<int>::max())));
+    if (!values)
+        return false;
+    const int count = values->toInt();
     switch (entry.format) {
     case ExifIfdEntry::Byte:
     case ExifIfdEntry::Ascii:

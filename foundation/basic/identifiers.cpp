@@ -1,5 +1,7 @@
 #include "identifiers.h"
 
+#include "filenumbers.h"
+
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -156,10 +158,9 @@ QString fromIfcGuid(const QString& ifcGuid)
             bytes[byteIndex++] = quint8(value >> (8 * i));
     }
 
-    const uint data1
-        = (uint(bytes[0]) << 24) | (uint(bytes[1]) << 16) | (uint(bytes[2]) << 8) | uint(bytes[3]);
-    const uint data2 = (uint(bytes[4]) << 8) | uint(bytes[5]);
-    const uint data3 = (uint(bytes[6]) << 8) | uint(bytes[7]);
+    const uint data1 = plainFromBigEndian<quint32>(bytes);
+    const uint data2 = plainFromBigEndian<quint16>(bytes + 4);
+    const uint data3 = plainFromBigEndian<quint16>(bytes + 6);
     return QString::asprintf("%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", data1, data2,
         data3, bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
         bytes[15]);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "filenumbers.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -57,7 +60,14 @@ public:
     {
     }
 
-    bool number(uint64_t& value) { return bytes(&value, sizeof value); }
+    bool number(uint64_t& value)
+    {
+        if (sizeof value > left())
+            return false;
+        value = plainFromBytes<uint64_t>(buffer_.data() + at_);
+        at_ += sizeof value;
+        return true;
+    }
     bool text(std::string& value)
     {
         uint64_t size = 0;
@@ -79,7 +89,15 @@ public:
     // in the bytes left.
     bool count(uint64_t& value, size_t bytesEach)
     {
-        return number(value) && value <= left() / bytesEach;
+        uint64_t declared = 0;
+        if (!number(declared))
+            return false;
+        const auto checked = fileCount(qint64(std::min<uint64_t>(declared, INT64_MAX)),
+            qint64(std::min<uint64_t>(left() / bytesEach, INT64_MAX)));
+        if (!checked)
+            return false;
+        value = uint64_t(checked->value());
+        return true;
     }
     bool bytes(void* data, size_t size)
     {

@@ -1,5 +1,7 @@
 #include "drawingproxy.h"
 
+#include <basic/filenumbers.h>
+
 #include <QString>
 
 #include <algorithm>
@@ -90,7 +92,7 @@ public:
         }
         if (unicode) {
             for (size_t i = m_pos; i < end; i += 2)
-                result += QChar(ushort(quint8(m_data[i]) | (quint8(m_data[i + 1]) << 8)));
+                result += QChar(basic::plainFromLittleEndian<quint16>(m_data + i));
         } else {
             result = QString::fromLocal8Bit(m_data + m_pos, int(end - m_pos));
         }

@@ -384,7 +384,8 @@ struct CompressedVectorReader::Stream
         const int shift = int(bitPosition % 8);
         quint64 value = basic::plainFromLittleEndian<quint64>(bytes.data() + byte) >> shift;
         if (shift + bits > 64)
-            value |= quint64(bytes[size_t(byte + 8)]) << (64 - shift);
+            value |= quint64(basic::plainFromBytes<quint8>(bytes.data() + byte + 8))
+                << (64 - shift);
         if (bits < 64)
             value &= (quint64(1) << bits) - 1;
         bitPosition += quint64(bits);

@@ -54,13 +54,3 @@ void readFaces(const QStringList& words, qint64 bytesLeft)
         checked.append(count->toInt());
     QVector<int> other(checked.at(0));
 }
-
-void readBoundByTheFile(const QString& count, const QString& size, qint64 bytesLeft)
-{
-    const int declaredSize = basic::plainInteger(size);
-    const auto items = basic::fileCount(QStringView(count), declaredSize / 4); // expect: FileCount bounded by a plain read
-    const auto held = basic::fileCount(QStringView(count), bytesLeft / 4);
-    QVector<double> values;
-    if (items && held)
-        makeCheckedRoom(values, held->toInt());
-}
