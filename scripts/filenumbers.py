@@ -457,6 +457,7 @@ PLAIN_RESULTS = {'plainNumber', 'plainFloat', 'plainInteger', 'plainUnsigned', '
 PLAIN_WRITES = {'readPlain': None, 'readPlainValue': None, 'readPlainValues': None,
                 'plainFromChars': (2,)}
 CHECKED_COUNTS = {'fileCount', 'readCount'}
+SMALLEST = {'min', 'qMin'}
 # The methods that put a value into a container, and those that read one back.
 ELEMENT_WRITES = {'append', 'push_back', 'emplace_back', 'prepend', 'push_front', 'insert',
                   'replace', 'fill'}
@@ -480,15 +481,19 @@ DECLARATION_SCOPES = {ci.CursorKind.NAMESPACE, ci.CursorKind.CLASS_DECL,
 class _Expression:
     """What an expression's value may come from: a plain read in it, the variables and fields it
     reads, the functions whose results it takes."""
-    __slots__ = ('plain', 'names', 'calls')
+    __slots__ = ('plain', 'names', 'calls', 'smallest')
 
     def __init__(self):
         self.plain = False
         self.names = set()
         self.calls = set()
+        self.smallest = []  # the arguments of each min(): plain only when all of them are
 
     def tainted(self, names, results):
-        return self.plain or not self.names.isdisjoint(names) or not self.calls.isdisjoint(results)
+        return self.plain or not self.names.isdisjoint(names) \
+            or not self.calls.isdisjoint(results) \
+            or any(all(value.tainted(names, results) for value in values)
+                   for values in self.smallest)
 
 
 _REAL_PATHS = {}
@@ -574,10 +579,24 @@ def _outlives_calls(expression, children):
     if declaration is None or plain(declaration.type).kind not in INTEGERS:
         return False
     if declaration.kind == ci.CursorKind.FIELD_DECL:
-        return all(child.kind == ci.CursorKind.CXX_THIS_EXPR for child in children)
+        return _of_own_object(children)
     parent = declaration.semantic_parent
     return declaration.kind == ci.CursorKind.VAR_DECL and parent is not None \
         and parent.kind not in DEFINITIONS and parent.kind != ci.CursorKind.LAMBDA_EXPR
+
+
+def _of_own_object(children):
+    """Whether a member is read from the function's own object: through this, or a field of it
+    (a header the object keeps)."""
+    while children:
+        base = stripped(children[0])
+        if base.kind == ci.CursorKind.CXX_THIS_EXPR:
+            return True
+        if base.kind != ci.CursorKind.MEMBER_REF_EXPR or base.referenced is None \
+                or base.referenced.kind != ci.CursorKind.FIELD_DECL:
+            return False
+        children = list(base.get_children())
+    return True
 
 
 def _expression(cursor, into=None):
@@ -603,6 +622,11 @@ def _expression(cursor, into=None):
     if kind == ci.CursorKind.CALL_EXPR:
         declaration, name = _callee(cursor)
         if name in CHECKED_COUNTS or 'FileCount' in cursor.type.spelling:
+            return into
+        if name in SMALLEST:
+            # The smaller of a plain read and a bound the reader knows is held to that bound.
+            values = [child for child in cursor.get_arguments()] or children[1:]
+            into.smallest.append([_expression(value) for value in values])
             return into
         if name in PLAIN_RESULTS and (cursor.type.kind == TK.DEPENDENT
                                       or number_type(cursor.type)):

@@ -28,6 +28,22 @@ void readThroughCallable(const QString& text)
     values.reserve(count()); // expect: QVector::reserve sized by a plain read
 }
 
+class HeaderFirst
+{
+public:
+    void readHeader(const char* bytes) { m_header.pages = basic::plainFromBigEndian<qint32>(bytes); }
+    void readPages()
+    {
+        QVector<char> pages(m_header.pages); // expect: QVector(n) sized by a plain read
+    }
+
+private:
+    struct
+    {
+        qint32 pages = 0;
+    } m_header;
+};
+
 class CheckedTable
 {
 public:

@@ -54,3 +54,12 @@ void readFaces(const QStringList& words, qint64 bytesLeft)
         checked.append(count->toInt());
     QVector<int> other(checked.at(0));
 }
+
+void readInChunks(const QString& text, qint64 bytesLeft)
+{
+    constexpr int chunk = 4096;
+    const int count = basic::plainInteger(text);
+    QVector<char> buffer(std::min(chunk, count));
+    QVector<char> left(qMin(qint64(count), bytesLeft));
+    QVector<char> larger(std::max(chunk, count)); // expect: QVector(n) sized by a plain read
+}
