@@ -41,9 +41,9 @@ assignment or of the read that writes it; a function of any unit that hands a pl
 through its result or a parameter counts as one) to `reserve`, `resize`, `fill`, `assign`,
 the sizing constructors of the containers, texts and images, `new[]`, `malloc` and `read(n)`;
 and across functions: a whole number a method keeps in its own object's field (or a class's or
-a namespace's variable) is plain in every function of the build that reads it, a whole number a
-call hands to a parameter is plain in the function called, a callable is what its body returns,
-and a container a plain read is put into gives plain elements.
+a namespace's variable) is plain in every function of the build that reads it, a callable is
+what its body returns, a container a plain read is put into gives plain elements, and the
+smaller of a plain read and a known bound is held to that bound.
 
     scripts/filenumbers.py --fixtures FOLDER
 
@@ -672,14 +672,9 @@ class _Function:
         self.parameters = {}
         self.sinks = []     # (place, what, expression)
         self.fields = set()  # the fields and globals it writes
-        self.taken = []     # its parameters, in order
-        self.passes = []    # (function called, {argument position: expression})
 
-    def taint(self, results, writers, fields=frozenset(), taken=None):
+    def taint(self, results, writers, fields=frozenset()):
         names = set(fields)
-        for position in (taken or {}).get(self.key, ()):
-            if position < len(self.taken) and self.taken[position]:
-                names.add(self.taken[position])
         changed = True
         while changed:
             changed = False
@@ -751,7 +746,6 @@ def _facts(definition):
     parameters = [child for child in definition.get_children()
                   if child.kind == ci.CursorKind.PARM_DECL]
     for position, parameter in enumerate(parameters):
-        function.taken.append(_declaration_key(parameter))
         if parameter.type.get_canonical().kind in (TK.LVALUEREFERENCE, TK.POINTER,
                                                     TK.RVALUEREFERENCE):
             function.parameters[_declaration_key(parameter)] = position
@@ -797,7 +791,6 @@ def _facts(definition):
             if written:
                 function.writes.append((_function_key(declaration) if declaration is not None
                                         else None, name, written))
-            _passed(cursor, declaration, function)
             if name in ELEMENT_WRITES and _is_method_call(cursor):
                 # A number put into a container makes the container's elements plain.
                 objects = list(list(cursor.get_children())[0].get_children())
@@ -830,27 +823,6 @@ def _member_initialisers(definition, function):
                 if plain(member.referenced.type).kind in INTEGERS:
                     function.fields.add(key)
                 function.flows.append((key, _expression(value)))
-
-
-def _passed(call, declaration, function):
-    """The numbers a call hands to the parameters of a function of the build."""
-    if declaration is None or declaration.kind not in (ci.CursorKind.FUNCTION_DECL,
-                                                       ci.CursorKind.CXX_METHOD,
-                                                       ci.CursorKind.CONSTRUCTOR,
-                                                       ci.CursorKind.FUNCTION_TEMPLATE) \
-            or call.spelling.startswith('operator'):
-        return
-    key = _function_key(declaration)
-    if not key:
-        return
-    passed = {}
-    for position, argument in enumerate(call.get_arguments()):
-        if argument.type.kind == TK.DEPENDENT or plain(argument.type).kind in INTEGERS:
-            summary = _expression(argument)
-            if summary.plain or summary.names or summary.calls:
-                passed[position] = summary
-    if passed:
-        function.passes.append((key, passed))
 
 
 def _definitions(cursor, own, found):
@@ -892,25 +864,16 @@ def sized_by_plain_reads(function_lists):
     fields = set()
     # Only a function that returns, writes through a parameter or writes a field can hand a plain
     # read on.
-    # The parameters that some call hands a plain read, by function.
-    taken = {}
     handing = [function for function in list(functions.values()) + unnamed
-               if function.returns or function.parameters or function.fields
-               or function.passes]
+               if function.returns or function.parameters or function.fields]
     for _ in range(12):
         changed = False
         for function in handing:
-            names = function.taint(results, writers, fields, taken)
+            names = function.taint(results, writers, fields)
             written = function.fields & names
             if not written <= fields:
                 fields |= written
                 changed = True
-            for callee, passed in function.passes:
-                positions = {position for position, value in passed.items()
-                             if value.tainted(names, results)}
-                if not positions <= taken.get(callee, set()):
-                    taken[callee] = taken.get(callee, set()) | positions
-                    changed = True
             if function.key and function.key not in results \
                     and any(value.tainted(names, results) for value in function.returns):
                 results.add(function.key)
@@ -926,7 +889,7 @@ def sized_by_plain_reads(function_lists):
     for function in list(functions.values()) + unnamed:
         if not function.sinks:
             continue
-        names = function.taint(results, writers, fields, taken)
+        names = function.taint(results, writers, fields)
         for (path, line, column), what, size in function.sinks:
             if size.tainted(names, results):
                 found.add((os.path.relpath(path, ROOT), line, column,

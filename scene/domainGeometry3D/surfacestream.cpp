@@ -86,7 +86,14 @@ public:
     // A count that the rest can hold, as streamCanHold checks it.
     bool count(qint32& count, qint64 itemBytes)
     {
-        return integer(count) && count >= 0 && count <= (m_size - m_position) / itemBytes;
+        qint32 declared = 0;
+        if (!integer(declared))
+            return false;
+        const auto checked = basic::fileCount(declared, (m_size - m_position) / itemBytes);
+        if (!checked)
+            return false;
+        count = checked->toInt();
+        return true;
     }
 
     // A count and its items.

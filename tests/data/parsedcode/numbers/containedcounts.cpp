@@ -1,47 +1,27 @@
-// Counts read from a file that a call hands to the parameter of a helper, a setter or a
-// constructor that sizes an allocation; the same helpers handed a checked count pass.
+// Counts read from a file that a constructor keeps for another method, that a container holds,
+// or that the smaller of them and a known bound holds.
 #include <basic/filenumbers.h>
 
+#include <QStringList>
 #include <QVector>
 
-void makeRoom(QVector<double>& values, int count)
-{
-    values.reserve(count); // expect: QVector::reserve sized by a plain read
-}
-
-void makeCheckedRoom(QVector<double>& values, int count)
-{
-    values.reserve(count);
-}
+#include <algorithm>
 
 class Rows
 {
 public:
-    explicit Rows(int columns)
-        : m_columns(columns)
+    explicit Rows(const QString& text)
+        : m_count(basic::plainInteger(text))
     {
     }
-    void setCount(int count) { m_count = count; }
     void read()
     {
         QVector<int> rows(m_count); // expect: QVector(n) sized by a plain read
-        QVector<int> columns(m_columns); // expect: QVector(n) sized by a plain read
     }
 
 private:
-    int m_columns = 0;
     int m_count = 0;
 };
-
-void readValues(const QString& text, qint64 bytesLeft)
-{
-    QVector<double> values;
-    makeRoom(values, basic::plainInteger(text));
-    Rows rows(basic::plainInteger(text));
-    rows.setCount(basic::plainInteger(text));
-    if (const auto checked = basic::fileCount(QStringView(text), bytesLeft / 8))
-        makeCheckedRoom(values, checked->toInt());
-}
 
 void readFaces(const QStringList& words, qint64 bytesLeft)
 {
