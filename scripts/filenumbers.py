@@ -623,9 +623,10 @@ def _expression(cursor, into=None):
         declaration, name = _callee(cursor)
         if name in CHECKED_COUNTS or 'FileCount' in cursor.type.spelling:
             return into
-        if name in SMALLEST:
+        values = [child for child in cursor.get_arguments()] or \
+            [child for child in children[1:] if child.kind.is_expression()]
+        if name in SMALLEST and len(values) > 1:
             # The smaller of a plain read and a bound the reader knows is held to that bound.
-            values = [child for child in cursor.get_arguments()] or children[1:]
             into.smallest.append([_expression(value) for value in values])
             return into
         if name in PLAIN_RESULTS and (cursor.type.kind == TK.DEPENDENT
