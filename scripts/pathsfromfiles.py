@@ -1,24 +1,33 @@
 #!/usr/bin/python3
-"""Refuses a path joined by hand where a reader opens a file.
+"""Refuses a path joined by hand where a reader opens, writes, removes or lists a file.
 
     scripts/pathsfromfiles.py [build folder [source ...]]
 
 A name that a file brings becomes a path only through basic::fileInFolder or
 basic::pathInFolder, whose basic::FolderPath the readers' own openers of named files take
-(basic::readFileInFolder, datamodelMesh::findFile, ...). Qt's openers take any text, so the type
-cannot stop a reader that joins a folder and a name itself and opens the result with them. Every
-library takes names from files, peers, database rows or scripts: this script reads the parsed
-code of every translation unit of the libraries (from the build's compile_commands.json, with
-libclang) and prints each opener
-(the construction of a QFile, QSaveFile, QImage, QImageReader, QPixmap or basic::WholeFile, or
-a call of setFileName or load) whose path is such a join, in the call itself or in the
-initialiser of the local variable it names:
+(basic::readFileInFolder, datamodelMesh::findFile, domainGeometry3D::readImageFile, ...): those
+cannot be handed anything else. Qt's and the standard library's openers take any text, so the
+type cannot stop a reader that joins a folder and a name itself and opens the result with them.
+Every library takes names from files, peers, database rows or scripts: this script reads the
+parsed code of every translation unit of the libraries (from the build's compile_commands.json,
+with libclang) and prints each opener whose path is such a join:
 
-- `QDir::filePath` or `QDir::absoluteFilePath` of anything but a literal name;
-- a `+` of '/' or "/" onto a text, followed by anything but literals and constants.
+- the construction of a QFile, QSaveFile, QImage, QImageReader, QImageWriter, QPixmap, QSettings,
+  QDirIterator, basic::WholeFile or a standard file stream; a call of setFileName, load, save,
+  open, rename, copy, link or remove on one of them or on QFile; QDir's mkdir, mkpath, rmdir,
+  rmpath, remove and rename; fopen; and the program's own functions that take a path the user
+  chose (a parameter named chosen...), which no name from a file may reach;
+- where the path is `QDir::filePath` or `QDir::absoluteFilePath` of anything but a literal name,
+  a QFileInfo of a folder and a name that is not a literal, or a `+` of '/', "/" or
+  `QDir::separator()` onto a text followed by anything but literals and constants;
+- in the call itself, in the initialiser of a local variable it names (and of the variable that
+  one copies, and so on), or in what a function it calls returns (a function whose return is a
+  join is a join, over every unit read).
 
-Names the program makes itself are literals or constants made of them and pass. It exits with 1 when it printed anything,
-or when clang reports an error in a translation unit (its code would be checked only in part).
+Names the program makes itself are literals or constants made of them and pass; so does every
+basic::FolderPath, and what a function returning one answers. It exits with 1 when it printed
+anything, or when clang reports an error in a translation unit (its code would be checked only in
+part).
 """
 import os
 import re
@@ -32,11 +41,18 @@ ROOT = parsedcode.ROOT
 READER_FOLDERS = tuple(folder + '/' for folder in (
     'formats', 'domains', 'model', 'scene', 'bim', 'core', 'database', 'server', 'view3d', 'render',
     'app', 'foundation', 'geometry'))
-OPENERS = {'QFile', 'QSaveFile', 'QImage', 'QImageReader', 'QPixmap', 'WholeFile'}
-OPENING_CALLS = {'setFileName', 'load'}
+# Classes whose construction takes the path first, and the calls on them that take a path.
+OPENERS = {'QFile', 'QSaveFile', 'QImage', 'QImageReader', 'QImageWriter', 'QPixmap', 'QSettings',
+           'QDirIterator', 'WholeFile', 'basic_ifstream', 'basic_ofstream', 'basic_fstream'}
+OPENING_CALLS = {'setFileName', 'load', 'save', 'open', 'rename', 'copy', 'link', 'remove'}
+FOLDER_CALLS = {'mkdir', 'mkpath', 'rmdir', 'rmpath', 'remove', 'rename'}
+OPENING_FUNCTIONS = {'fopen', 'freopen'}
 JOINS = {'filePath', 'absoluteFilePath'}
-SLASHES = {"'/'", '"/"', "QLatin1Char ( '/' )", "QChar ( '/' )", 'QLatin1String ( "/" )'}
+SLASHES = {"'/'", '"/"', "QLatin1Char ( '/' )", "QChar ( '/' )", 'QLatin1String ( "/" )',
+           'QDir :: separator ( )'}
 LITERAL = re.compile(r'^(?:(?:QStringLiteral|QLatin1String|QString)\s*\(\s*)?(?:u8|u|L)?"[^"]*"\s*\)?$')
+CALLS = (ci.CursorKind.CALL_EXPR,)
+FUNCTIONS = (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.FUNCTION_TEMPLATE)
 
 K = ci.CursorKind
 
@@ -88,6 +104,10 @@ def is_constant(cursor):
         is_literal(child) for child in variable.get_children() if child.kind.is_expression())
 
 
+def is_own_name(cursor):
+    return is_literal(cursor) or is_constant(cursor)
+
+
 def chain(cursor):
     """The operands of a chain of + calls, left to right."""
     if cursor.kind != K.CALL_EXPR or cursor.spelling != 'operator+':
@@ -106,14 +126,27 @@ def is_slash(cursor):
                                  if node.kind == K.STRING_LITERAL} & {'"/"', 'u"/"'})
 
 
+def member_of(cursor, classes):
+    called = cursor.referenced
+    return called is not None and called.semantic_parent is not None \
+        and called.semantic_parent.spelling in classes
+
+
+def is_folder_path(cursor):
+    return 'FolderPath' in cursor.type.spelling
+
+
 def is_join(cursor):
     if cursor.kind != K.CALL_EXPR:
         return False
     called = cursor.referenced
-    if cursor.spelling in JOINS and called is not None and called.semantic_parent is not None \
-            and called.semantic_parent.spelling == 'QDir':
+    if cursor.spelling in JOINS and member_of(cursor, {'QDir'}):
         given = arguments(cursor)[-1:]
         return bool(given) and given[0].kind != K.MEMBER_REF_EXPR and not is_literal(given[0])
+    if called is not None and called.kind == K.CONSTRUCTOR and called.spelling == 'QFileInfo':
+        given = list(cursor.get_arguments())
+        return len(given) == 2 and 'QDir' in given[0].type.spelling \
+            and not is_own_name(given[1])
     if cursor.spelling != 'operator+':
         return False
     # A folder, a slash and a name: joined by hand unless all after the slash is the program's
@@ -123,44 +156,178 @@ def is_join(cursor):
     if not slashes:
         return False
     name = parts[slashes[0] + 1:]
-    return not name or not all(is_literal(part) or is_constant(part) for part in name)
+    return not name or not all(is_own_name(part) for part in name)
 
 
-def holds_join(cursor, depth=0):
+def variable_of(cursor):
+    """The local or global variable a reference names, with its initialiser."""
+    inner = stripped(cursor)
+    if inner.kind == K.DECL_REF_EXPR and inner.referenced is not None \
+            and inner.referenced.kind == K.VAR_DECL:
+        return inner.referenced
+    return None
+
+
+def holds_join(cursor, followed=None):
+    """Whether the expression holds a join, itself or through the variables it copies."""
+    followed = set() if followed is None else followed
+    if is_folder_path(cursor):
+        return False
     if is_join(cursor):
         return True
     if cursor.kind == K.CALL_EXPR and cursor.spelling == 'operator+':
-        return any(holds_join(part, depth) for part in chain(cursor) if part != cursor)
-    inner = stripped(cursor)
-    if depth == 0 and inner.kind == K.DECL_REF_EXPR and inner.referenced is not None \
-            and inner.referenced.kind == K.VAR_DECL:
-        return any(holds_join(child, 1) for child in inner.referenced.get_children())
-    return any(holds_join(child, depth) for child in cursor.get_children())
+        return any(holds_join(part, followed) for part in chain(cursor) if part != cursor)
+    variable = variable_of(cursor)
+    if variable is not None:
+        key = variable.get_usr() or variable.hash
+        if key in followed:
+            return False
+        followed.add(key)
+        return any(holds_join(child, followed) for child in variable.get_children())
+    return any(holds_join(child, followed) for child in cursor.get_children())
 
 
-def finding(cursor):
+def called_functions(cursor, followed=None):
+    """The program's functions whose answer the expression takes, itself or through the variables
+    it copies; what answers a FolderPath is the helpers' own and is left out."""
+    followed = set() if followed is None else followed
+    found = set()
+    if is_folder_path(cursor):
+        return found
+    if cursor.kind == K.CALL_EXPR and cursor.referenced is not None \
+            and cursor.referenced.kind in FUNCTIONS and cursor.referenced.get_usr():
+        found.add(cursor.referenced.get_usr())
+    variable = variable_of(cursor)
+    if variable is not None:
+        key = variable.get_usr() or variable.hash
+        if key in followed:
+            return found
+        followed.add(key)
+        children = variable.get_children()
+    else:
+        children = cursor.get_children()
+    for child in children:
+        found |= called_functions(child, followed)
+    return found
+
+
+def opened_paths(cursor):
+    """The name of an opener and the expressions it takes as paths, or None."""
     if cursor.kind != K.CALL_EXPR:
         return None
     called = cursor.referenced
-    opener = called is not None and (
-        (called.kind == K.CONSTRUCTOR and called.spelling in OPENERS)
-        or (called.kind == K.CXX_METHOD and called.spelling in OPENING_CALLS
-            and called.semantic_parent is not None and called.semantic_parent.spelling in OPENERS))
-    if not opener:
+    if called is None:
         return None
-    given = [child for child in cursor.get_children() if child.kind != K.MEMBER_REF_EXPR]
-    if cursor.spelling in OPENING_CALLS:
-        given = given[-1:]
-    else:
-        given = arguments(cursor)[:1]
-    if given and holds_join(given[0]):
-        return '%s opens a path joined by hand: %s' % (called.spelling, text(given[0])[:120])
+    given = list(cursor.get_arguments())
+    if called.kind == K.CONSTRUCTOR and called.spelling in OPENERS:
+        return called.spelling, given[:1]
+    if called.kind == K.CXX_METHOD and (
+            (called.spelling in OPENING_CALLS and member_of(cursor, OPENERS))
+            or (called.spelling in FOLDER_CALLS and member_of(cursor, {'QDir'}))):
+        return called.spelling, given
+    if called.kind == K.FUNCTION_DECL and called.spelling in OPENING_FUNCTIONS:
+        return called.spelling, given[:1]
+    if called.kind in FUNCTIONS:
+        chosen = [argument for argument, parameter in zip(given, called.get_arguments())
+                  if parameter.spelling.startswith('chosen')]
+        if chosen:
+            return called.spelling, chosen
     return None
+
+
+def message(name, path):
+    return '%s opens a path joined by hand: %s' % (name, text(path)[:120])
+
+
+def finding(cursor):
+    opened = opened_paths(cursor)
+    if opened is None:
+        return None
+    name, paths = opened
+    for path in paths:
+        if holds_join(path):
+            return message(name, path)
+    return None
+
+
+def _own_cursors(cursor, own):
+    for child in cursor.get_children():
+        if child.location.file is not None and own(child.location.file.name):
+            yield from child.walk_preorder()
+
+
+def _returns(function):
+    """The expressions a function's return statements answer, lambdas' own left out."""
+    pending = list(function.get_children())
+    while pending:
+        node = pending.pop()
+        if node.kind == K.LAMBDA_EXPR:
+            continue
+        if node.kind == K.RETURN_STMT:
+            yield from node.get_children()
+        else:
+            pending.extend(node.get_children())
+
+
+class UnitJoins:
+    """What a unit holds for the judgement over all units: the functions whose return is a join or
+    takes the answer of other functions, and the openers whose path takes a function's answer."""
+
+    def __init__(self, own=reader_file):
+        self.own = own
+
+    def __call__(self, unit):
+        helpers = {}
+        openers = []
+        for cursor in _own_cursors(unit.cursor, self.own):
+            if cursor.kind in FUNCTIONS and cursor.is_definition() \
+                    and 'FolderPath' not in cursor.result_type.spelling:
+                returned = list(_returns(cursor))
+                helpers[cursor.get_usr()] = (
+                    any(holds_join(value) for value in returned),
+                    frozenset(usr for value in returned for usr in called_functions(value)))
+                continue
+            opened = opened_paths(cursor)
+            if opened is None:
+                continue
+            name, paths = opened
+            for path in paths:
+                if holds_join(path):
+                    break
+                called = called_functions(path)
+                if called:
+                    location = cursor.location
+                    openers.append((os.path.relpath(os.path.realpath(location.file.name), ROOT),
+                                    location.line, location.column, message(name, path),
+                                    frozenset(called)))
+                    break
+        return helpers, openers
+
+
+def joined_by_helpers(units):
+    """The openers whose path a function answers that returns a join, itself or through the
+    functions it answers with, over the functions of every unit read."""
+    helpers = {}
+    for unit_helpers, _ in units:
+        for usr, (direct, called) in unit_helpers.items():
+            known = helpers.get(usr, (False, frozenset()))
+            helpers[usr] = (known[0] or direct, known[1] | called)
+    joining = {usr for usr, (direct, _) in helpers.items() if direct}
+    changed = True
+    while changed:
+        changed = False
+        for usr, (_, called) in helpers.items():
+            if usr not in joining and called & joining:
+                joining.add(usr)
+                changed = True
+    return {(path, line, column, what) for _, openers in units
+            for path, line, column, what, called in openers if called & joining}
 
 
 def main():
     return parsedcode.run(reader_file, finding,
-                          '%d translation units of the libraries open no path joined by hand')
+                          '%d translation units of the libraries open no path joined by hand',
+                          facts=UnitJoins, judge=joined_by_helpers)
 
 
 if __name__ == '__main__':
