@@ -108,14 +108,75 @@ def is_own_name(cursor):
     return is_literal(cursor) or is_constant(cursor)
 
 
+def member_object(cursor):
+    """The object a member call is made on."""
+    for child in cursor.get_children():
+        if child.kind == K.MEMBER_REF_EXPR:
+            return next(iter(child.get_children()), None)
+    return None
+
+
 def chain(cursor):
-    """The operands of a chain of + calls, left to right."""
+    """The operands of a chain of + calls and of QString::append, left to right."""
+    if cursor.kind == K.CALL_EXPR and cursor.spelling == 'append' \
+            and member_of(cursor, {'QString'}):
+        appended = member_object(cursor)
+        head = chain(stripped(appended)) if appended is not None else []
+        return head + list(cursor.get_arguments())
     if cursor.kind != K.CALL_EXPR or cursor.spelling != 'operator+':
         return [cursor]
     operands = [child for child in cursor.get_children()
                 if not (stripped(child).kind == K.DECL_REF_EXPR
                         and stripped(child).spelling == 'operator+')]
     return [part for operand in operands for part in chain(stripped(operand))]
+
+
+def appended_to(variable):
+    """What the function that holds a local text variable appends to it with += or append, in
+    the order of the source: the rest of a join made step by step."""
+    function = variable.semantic_parent
+    if function is None or function.kind not in FUNCTIONS + (K.CONSTRUCTOR,):
+        return []
+    calls = [node for node in function.walk_preorder()
+             if node.kind == K.CALL_EXPR and node.spelling in ('operator+=', 'append')]
+    # An append made on another append's answer is taken with the outer one, whole.
+    inner = {stripped(member_object(node)).hash for node in calls
+             if node.spelling == 'append' and member_object(node) is not None}
+    parts = []
+    for node in calls:
+        if node.hash in inner:
+            continue
+        given = list(node.get_arguments())
+        if node.spelling == 'append':
+            appended = chain(node)
+            target, given = appended[0], appended[1:]
+        else:
+            operands = [child for child in node.get_children()
+                        if not (stripped(child).kind == K.DECL_REF_EXPR
+                                and stripped(child).spelling == 'operator+=')]
+            target, given = (operands[0], operands[1:]) if operands else (None, [])
+        named = variable_of(target) if target is not None else None
+        if named is not None and named == variable:
+            parts += [part for value in given for part in chain(stripped(value))]
+    return parts
+
+
+def is_format_join(cursor):
+    """QString::arg on a format whose slash is followed by a place that anything but the
+    program's own names fills ("%1/%2")."""
+    filled = []
+    while cursor is not None and cursor.kind == K.CALL_EXPR and cursor.spelling == 'arg' \
+            and member_of(cursor, {'QString'}):
+        filled += list(cursor.get_arguments())
+        cursor = member_object(cursor)
+        cursor = stripped(cursor) if cursor is not None else None
+    if cursor is None or not filled or not is_literal(cursor):
+        return False
+    spelled = next((node.spelling for node in cursor.walk_preorder()
+                    if node.kind == K.STRING_LITERAL), None) or text(cursor)
+    slash = spelled.find('/')
+    return slash >= 0 and re.search(r'%\d', spelled[slash:]) is not None \
+        and not all(is_own_name(argument) for argument in filled)
 
 
 def is_slash(cursor):
@@ -142,16 +203,22 @@ def is_join(cursor):
     called = cursor.referenced
     if cursor.spelling in JOINS and member_of(cursor, {'QDir'}):
         given = arguments(cursor)[-1:]
-        return bool(given) and given[0].kind != K.MEMBER_REF_EXPR and not is_literal(given[0])
+        return bool(given) and given[0].kind != K.MEMBER_REF_EXPR and not is_own_name(given[0])
     if called is not None and called.kind == K.CONSTRUCTOR and called.spelling == 'QFileInfo':
         given = list(cursor.get_arguments())
         return len(given) == 2 and 'QDir' in given[0].type.spelling \
             and not is_own_name(given[1])
-    if cursor.spelling != 'operator+':
+    if cursor.spelling == 'arg':
+        return is_format_join(cursor)
+    if cursor.spelling not in ('operator+', 'append'):
         return False
     # A folder, a slash and a name: joined by hand unless all after the slash is the program's
     # own, a literal or a constant. A folder and a slash alone are the start of a join.
-    parts = chain(cursor)
+    return joins(chain(cursor))
+
+
+def joins(parts):
+    """Whether the parts of a text, in their order, join a name onto a folder by hand."""
     slashes = [position for position, part in enumerate(parts) if is_slash(part)]
     if not slashes:
         return False
@@ -183,7 +250,10 @@ def holds_join(cursor, followed=None):
         if key in followed:
             return False
         followed.add(key)
-        return any(holds_join(child, followed) for child in variable.get_children())
+        initial = [child for child in variable.get_children() if child.kind.is_expression()]
+        parts = [part for value in initial for part in chain(stripped(value))] \
+            + appended_to(variable)
+        return joins(parts) or any(holds_join(part, followed) for part in parts)
     return any(holds_join(child, followed) for child in cursor.get_children())
 
 
@@ -269,46 +339,116 @@ def _returns(function):
             pending.extend(node.get_children())
 
 
+def parameters_in(cursor, followed=None):
+    """The names of the parameters whose text the expression takes, itself or through the
+    variables it copies."""
+    followed = set() if followed is None else followed
+    names = set()
+    for node in cursor.walk_preorder():
+        if node.kind != K.DECL_REF_EXPR or node.referenced is None:
+            continue
+        if node.referenced.kind == K.PARM_DECL:
+            names.add(node.referenced.spelling)
+        elif node.referenced.kind == K.VAR_DECL:
+            key = node.referenced.get_usr() or node.referenced.hash
+            if key not in followed:
+                followed.add(key)
+                for child in node.referenced.get_children():
+                    names |= parameters_in(child, followed)
+    return names
+
+
+def program_function(called):
+    """Whether the function called is the program's own: declared in its sources."""
+    return called is not None and called.kind in FUNCTIONS and called.location.file is not None \
+        and os.path.realpath(called.location.file.name).startswith(ROOT + os.sep) \
+        and bool(called.get_usr())
+
+
+def _place(cursor):
+    location = cursor.location
+    return os.path.relpath(os.path.realpath(location.file.name), ROOT), location.line, \
+        location.column
+
+
 class UnitJoins:
     """What a unit holds for the judgement over all units: the functions whose return is a join or
-    takes the answer of other functions, and the openers whose path takes a function's answer."""
+    takes the answer of other functions; the parameters of the program's functions that reach
+    an opener, or another function's parameter; and the paths handed to openers and to the
+    program's functions that are joins or take a function's answer."""
 
     def __init__(self, own=reader_file):
         self.own = own
 
     def __call__(self, unit):
         helpers = {}
-        openers = []
+        passed = set()
+        handed = []
         for cursor in _own_cursors(unit.cursor, self.own):
-            if cursor.kind in FUNCTIONS and cursor.is_definition() \
-                    and 'FolderPath' not in cursor.result_type.spelling:
-                returned = list(_returns(cursor))
-                helpers[cursor.get_usr()] = (
-                    any(holds_join(value) for value in returned),
-                    frozenset(usr for value in returned for usr in called_functions(value)))
+            if cursor.kind in FUNCTIONS + (K.CONSTRUCTOR,) and cursor.is_definition():
+                if cursor.kind != K.CONSTRUCTOR \
+                        and 'FolderPath' not in cursor.result_type.spelling:
+                    returned = list(_returns(cursor))
+                    helpers[cursor.get_usr()] = (
+                        any(holds_join(value) for value in returned),
+                        frozenset(usr for value in returned for usr in called_functions(value)))
+                passed |= self.parameters_passed(cursor)
+                continue
+            if cursor.kind != K.CALL_EXPR:
                 continue
             opened = opened_paths(cursor)
-            if opened is None:
+            if opened is not None:
+                name, paths = opened
+                target = None
+            elif program_function(cursor.referenced):
+                name = cursor.referenced.spelling
+                paths = list(cursor.get_arguments())
+                target = cursor.referenced.get_usr()
+            else:
                 continue
-            name, paths = opened
-            for path in paths:
-                if holds_join(path):
-                    break
-                called = called_functions(path)
-                if called:
-                    location = cursor.location
-                    openers.append((os.path.relpath(os.path.realpath(location.file.name), ROOT),
-                                    location.line, location.column, message(name, path),
-                                    frozenset(called)))
-                    break
-        return helpers, openers
+            for position, path in enumerate(paths):
+                if is_folder_path(path):
+                    continue
+                joined = opened is None and holds_join(path)
+                called = frozenset() if joined or opened is not None and holds_join(path) \
+                    else frozenset(called_functions(path))
+                if joined or called:
+                    handed.append(_place(cursor) + (message(name, path), target, position,
+                                                    joined, called))
+        return helpers, frozenset(passed), handed
+
+    @staticmethod
+    def parameters_passed(function):
+        """(function, parameter, where it goes): None for an opener, or (function, position)."""
+        parameters = [parameter.spelling for parameter in function.get_arguments()]
+        usr = function.get_usr()
+        found = set()
+        if not parameters or not usr:
+            return found
+        for node in function.walk_preorder():
+            if node.kind != K.CALL_EXPR:
+                continue
+            opened = opened_paths(node)
+            if opened is not None:
+                for path in opened[1]:
+                    for name in parameters_in(path) & set(parameters):
+                        found.add((usr, parameters.index(name), None))
+            elif program_function(node.referenced) and node.referenced.get_usr() != usr:
+                for position, argument in enumerate(node.get_arguments()):
+                    if is_folder_path(argument):
+                        continue
+                    for name in parameters_in(argument) & set(parameters):
+                        found.add((usr, parameters.index(name),
+                                   (node.referenced.get_usr(), position)))
+        return found
 
 
 def joined_by_helpers(units):
-    """The openers whose path a function answers that returns a join, itself or through the
-    functions it answers with, over the functions of every unit read."""
+    """The openers, and the parameters of the program's functions that reach one, whose path is
+    a join, or is what a function answers that returns a join (itself or through the functions
+    it answers with), over the functions of every unit read."""
     helpers = {}
-    for unit_helpers, _ in units:
+    for unit_helpers, _, _ in units:
         for usr, (direct, called) in unit_helpers.items():
             known = helpers.get(usr, (False, frozenset()))
             helpers[usr] = (known[0] or direct, known[1] | called)
@@ -320,8 +460,23 @@ def joined_by_helpers(units):
             if usr not in joining and called & joining:
                 joining.add(usr)
                 changed = True
-    return {(path, line, column, what) for _, openers in units
-            for path, line, column, what, called in openers if called & joining}
+    edges = {edge for _, passed, _ in units for edge in passed}
+    opening = {(usr, position) for usr, position, target in edges if target is None}
+    changed = True
+    while changed:
+        changed = False
+        for usr, position, target in edges:
+            if target is not None and (usr, position) not in opening and target in opening:
+                opening.add((usr, position))
+                changed = True
+    found = set()
+    for _, _, handed in units:
+        for path, line, column, what, target, position, joined, called in handed:
+            if target is not None and (target, position) not in opening:
+                continue
+            if joined or called & joining:
+                found.add((path, line, column, what))
+    return found
 
 
 def main():

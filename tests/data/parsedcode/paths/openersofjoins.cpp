@@ -84,3 +84,33 @@ void throughHelpers(const QString& folder, const QString& name)
     const basic::FolderPath copied = checked;
     QFile(copied).exists();
 }
+
+// The program's own openers: a function whose parameter reaches an opener, itself or through
+// another such function, opens what it is given; one that only names the path does not.
+bool readModelFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+bool readListedModel(const QString& listed)
+{
+    const QString kept = listed;
+    return readModelFile(kept);
+}
+
+QString shownName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+void throughTheProgramsOpeners(const QString& folder, const QString& name)
+{
+    QString path = folder;
+    path += QLatin1Char('/');
+    path += name;
+    readModelFile(path); // expect: readModelFile opens a path joined by hand
+    readListedModel(joinedName(folder, name)); // expect: readListedModel opens a path joined by hand
+    readListedModel(basic::pathInFolder(folder, name));
+    shownName(path);
+}
