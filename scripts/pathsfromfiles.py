@@ -15,14 +15,18 @@ with libclang) and prints each opener whose path is such a join:
 - the construction of a QFile, QSaveFile, QImage, QImageReader, QImageWriter, QPixmap, QSettings,
   QDirIterator, basic::WholeFile or a standard file stream; a call of setFileName, load, save,
   open, rename, copy, link or remove on one of them or on QFile; QDir's mkdir, mkpath, rmdir,
-  rmpath, remove and rename; fopen; and the program's own functions that take a path the user
-  chose (a parameter named chosen...), which no name from a file may reach;
-- where the path is `QDir::filePath` or `QDir::absoluteFilePath` of anything but a literal name,
-  a QFileInfo of a folder and a name that is not a literal, or a `+` of '/', "/" or
-  `QDir::separator()` onto a text followed by anything but literals and constants;
-- in the call itself, in the initialiser of a local variable it names (and of the variable that
-  one copies, and so on), or in what a function it calls returns (a function whose return is a
-  join is a join, over every unit read).
+  rmpath, remove and rename; fopen; the program's own functions that take a path the user chose
+  (a parameter named chosen...), which no name from a file may reach; and every function of the
+  program whose parameter reaches one of these, itself or through another such function (over
+  every unit read: model::readProjectFile, a reader's readModelFile, ...);
+- where the path is `QDir::filePath` or `QDir::absoluteFilePath` of anything but a literal or a
+  constant name, a QFileInfo of a folder and such a name, a `+` or `QString::append` of '/', "/"
+  or `QDir::separator()` onto a text followed by anything but literals and constants, or a
+  format with a slash followed by a place ("%1/%2") that anything else fills;
+- in the call itself, in the initialiser of a local variable it names together with what the
+  function appends to it (+=, append), and so on through the variables that one copies, or in
+  what a function it calls returns (a function whose return is a join is a join, over every
+  unit read).
 
 Names the program makes itself are literals or constants made of them and pass; so does every
 basic::FolderPath, and what a function returning one answers. It exits with 1 when it printed
