@@ -214,7 +214,8 @@ void Data3ds::readTexture(domainGeometry3D::Material* material, const QString& s
             break;
     }
     QString found = beside;
-    QImage image = domainGeometry3D::readImageFile(beside);
+    QString refusal;
+    QImage image = domainGeometry3D::readImageFile(beside, &refusal);
     const QString stored = QDir(folder).filePath(storedName);
     if (found.isEmpty() && !m_ignoreMissingTextures) {
         const QMessageBox::StandardButton answer = basicGui::warning(nullptr, tr("Open 3ds File"),
@@ -226,13 +227,16 @@ void Data3ds::readTexture(domainGeometry3D::Material* material, const QString& s
             found = basicGui::prompts().openFileName(
                 nullptr, tr("Open Texture File"), stored, tr("Images (*.png *.xpm *.jpg)"));
             if (!found.isEmpty()) {
-                image = domainGeometry3D::readChosenImageFile(found);
+                image = domainGeometry3D::readChosenImageFile(found, &refusal);
                 const QString chosenFolder = QFileInfo(found).absolutePath();
                 if (!textureFolders().contains(chosenFolder))
                     textureFolders().append(chosenFolder);
             }
         }
     }
+    if (!found.isEmpty() && image.isNull())
+        progressError(tr("WARNING: Texture file [%1] cannot be read as an image: %2")
+                          .arg(found, refusal));
     progressMessage(tr("Texture [%1], read from [%2]").arg(storedName, found));
     material->setTexture(QPixmap::fromImage(image));
 }
