@@ -1,24 +1,37 @@
 #!/usr/bin/python3
-"""Refuses a path joined by hand where a reader opens a file.
+"""Refuses a path joined by hand where a reader opens, writes, removes or lists a file.
 
     scripts/pathsfromfiles.py [build folder [source ...]]
 
 A name that a file brings becomes a path only through basic::fileInFolder or
 basic::pathInFolder, whose basic::FolderPath the readers' own openers of named files take
-(basic::readFileInFolder, datamodelMesh::findFile, ...). Qt's openers take any text, so the type
-cannot stop a reader that joins a folder and a name itself and opens the result with them. Every
-library takes names from files, peers, database rows or scripts: this script reads the parsed
-code of every translation unit of the libraries (from the build's compile_commands.json, with
-libclang) and prints each opener
-(the construction of a QFile, QSaveFile, QImage, QImageReader, QPixmap or basic::WholeFile, or
-a call of setFileName or load) whose path is such a join, in the call itself or in the
-initialiser of the local variable it names:
+(basic::readFileInFolder, datamodelMesh::findFile, domainGeometry3D::readImageFile, ...): those
+cannot be handed anything else. Qt's and the standard library's openers take any text, so the
+type cannot stop a reader that joins a folder and a name itself and opens the result with them.
+Every library takes names from files, peers, database rows or scripts: this script reads the
+parsed code of every translation unit of the libraries (from the build's compile_commands.json,
+with libclang) and prints each opener whose path is such a join:
 
-- `QDir::filePath` or `QDir::absoluteFilePath` of anything but a literal name;
-- a `+` of '/' or "/" onto a text, followed by anything but literals and constants.
+- the construction of a QFile, QSaveFile, QImage, QImageReader, QImageWriter, QPixmap, QSettings,
+  QDirIterator, basic::WholeFile or a standard file stream; a call of setFileName, load, save,
+  open, rename, copy, link or remove on one of them or on QFile; QDir's mkdir, mkpath, rmdir,
+  rmpath, remove and rename; fopen; the program's own functions that take a path the user chose
+  (a parameter named chosen...), which no name from a file may reach; and every function of the
+  program whose parameter reaches one of these, itself or through another such function (over
+  every unit read: model::readProjectFile, a reader's readModelFile, ...);
+- where the path is `QDir::filePath` or `QDir::absoluteFilePath` of anything but a literal or a
+  constant name, a QFileInfo of a folder and such a name, a `+` or `QString::append` of '/', "/"
+  or `QDir::separator()` onto a text followed by anything but literals and constants, or a
+  format with a slash followed by a place ("%1/%2") that anything else fills;
+- in the call itself, in the initialiser of a local variable it names together with what the
+  function appends to it (+=, append), and so on through the variables that one copies, or in
+  what a function it calls returns (a function whose return is a join is a join, over every
+  unit read).
 
-Names the program makes itself are literals or constants made of them and pass. It exits with 1 when it printed anything,
-or when clang reports an error in a translation unit (its code would be checked only in part).
+Names the program makes itself are literals or constants made of them and pass; so does every
+basic::FolderPath, and what a function returning one answers. It exits with 1 when it printed
+anything, or when clang reports an error in a translation unit (its code would be checked only in
+part).
 """
 import os
 import re
@@ -32,11 +45,18 @@ ROOT = parsedcode.ROOT
 READER_FOLDERS = tuple(folder + '/' for folder in (
     'formats', 'domains', 'model', 'scene', 'bim', 'core', 'database', 'server', 'view3d', 'render',
     'app', 'foundation', 'geometry'))
-OPENERS = {'QFile', 'QSaveFile', 'QImage', 'QImageReader', 'QPixmap', 'WholeFile'}
-OPENING_CALLS = {'setFileName', 'load'}
+# Classes whose construction takes the path first, and the calls on them that take a path.
+OPENERS = {'QFile', 'QSaveFile', 'QImage', 'QImageReader', 'QImageWriter', 'QPixmap', 'QSettings',
+           'QDirIterator', 'WholeFile', 'basic_ifstream', 'basic_ofstream', 'basic_fstream'}
+OPENING_CALLS = {'setFileName', 'load', 'save', 'open', 'rename', 'copy', 'link', 'remove'}
+FOLDER_CALLS = {'mkdir', 'mkpath', 'rmdir', 'rmpath', 'remove', 'rename'}
+OPENING_FUNCTIONS = {'fopen', 'freopen'}
 JOINS = {'filePath', 'absoluteFilePath'}
-SLASHES = {"'/'", '"/"', "QLatin1Char ( '/' )", "QChar ( '/' )", 'QLatin1String ( "/" )'}
+SLASHES = {"'/'", '"/"', "QLatin1Char ( '/' )", "QChar ( '/' )", 'QLatin1String ( "/" )',
+           'QDir :: separator ( )'}
 LITERAL = re.compile(r'^(?:(?:QStringLiteral|QLatin1String|QString)\s*\(\s*)?(?:u8|u|L)?"[^"]*"\s*\)?$')
+CALLS = (ci.CursorKind.CALL_EXPR,)
+FUNCTIONS = (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.FUNCTION_TEMPLATE)
 
 K = ci.CursorKind
 
@@ -88,14 +108,79 @@ def is_constant(cursor):
         is_literal(child) for child in variable.get_children() if child.kind.is_expression())
 
 
+def is_own_name(cursor):
+    return is_literal(cursor) or is_constant(cursor)
+
+
+def member_object(cursor):
+    """The object a member call is made on."""
+    for child in cursor.get_children():
+        if child.kind == K.MEMBER_REF_EXPR:
+            return next(iter(child.get_children()), None)
+    return None
+
+
 def chain(cursor):
-    """The operands of a chain of + calls, left to right."""
+    """The operands of a chain of + calls and of QString::append, left to right."""
+    if cursor.kind == K.CALL_EXPR and cursor.spelling == 'append' \
+            and member_of(cursor, {'QString'}):
+        appended = member_object(cursor)
+        head = chain(stripped(appended)) if appended is not None else []
+        return head + list(cursor.get_arguments())
     if cursor.kind != K.CALL_EXPR or cursor.spelling != 'operator+':
         return [cursor]
     operands = [child for child in cursor.get_children()
                 if not (stripped(child).kind == K.DECL_REF_EXPR
                         and stripped(child).spelling == 'operator+')]
     return [part for operand in operands for part in chain(stripped(operand))]
+
+
+def appended_to(variable):
+    """What the function that holds a local text variable appends to it with += or append, in
+    the order of the source: the rest of a join made step by step."""
+    function = variable.semantic_parent
+    if function is None or function.kind not in FUNCTIONS + (K.CONSTRUCTOR,):
+        return []
+    calls = [node for node in function.walk_preorder()
+             if node.kind == K.CALL_EXPR and node.spelling in ('operator+=', 'append')]
+    # An append made on another append's answer is taken with the outer one, whole.
+    inner = {stripped(member_object(node)).hash for node in calls
+             if node.spelling == 'append' and member_object(node) is not None}
+    parts = []
+    for node in calls:
+        if node.hash in inner:
+            continue
+        given = list(node.get_arguments())
+        if node.spelling == 'append':
+            appended = chain(node)
+            target, given = appended[0], appended[1:]
+        else:
+            operands = [child for child in node.get_children()
+                        if not (stripped(child).kind == K.DECL_REF_EXPR
+                                and stripped(child).spelling == 'operator+=')]
+            target, given = (operands[0], operands[1:]) if operands else (None, [])
+        named = variable_of(target) if target is not None else None
+        if named is not None and named == variable:
+            parts += [part for value in given for part in chain(stripped(value))]
+    return parts
+
+
+def is_format_join(cursor):
+    """QString::arg on a format whose slash is followed by a place that anything but the
+    program's own names fills ("%1/%2")."""
+    filled = []
+    while cursor is not None and cursor.kind == K.CALL_EXPR and cursor.spelling == 'arg' \
+            and member_of(cursor, {'QString'}):
+        filled += list(cursor.get_arguments())
+        cursor = member_object(cursor)
+        cursor = stripped(cursor) if cursor is not None else None
+    if cursor is None or not filled or not is_literal(cursor):
+        return False
+    spelled = next((node.spelling for node in cursor.walk_preorder()
+                    if node.kind == K.STRING_LITERAL), None) or text(cursor)
+    slash = spelled.find('/')
+    return slash >= 0 and re.search(r'%\d', spelled[slash:]) is not None \
+        and not all(is_own_name(argument) for argument in filled)
 
 
 def is_slash(cursor):
@@ -106,61 +191,302 @@ def is_slash(cursor):
                                  if node.kind == K.STRING_LITERAL} & {'"/"', 'u"/"'})
 
 
+def member_of(cursor, classes):
+    called = cursor.referenced
+    return called is not None and called.semantic_parent is not None \
+        and called.semantic_parent.spelling in classes
+
+
+def is_folder_path(cursor):
+    return 'FolderPath' in cursor.type.spelling
+
+
 def is_join(cursor):
     if cursor.kind != K.CALL_EXPR:
         return False
     called = cursor.referenced
-    if cursor.spelling in JOINS and called is not None and called.semantic_parent is not None \
-            and called.semantic_parent.spelling == 'QDir':
+    if cursor.spelling in JOINS and member_of(cursor, {'QDir'}):
         given = arguments(cursor)[-1:]
-        return bool(given) and given[0].kind != K.MEMBER_REF_EXPR and not is_literal(given[0])
-    if cursor.spelling != 'operator+':
+        return bool(given) and given[0].kind != K.MEMBER_REF_EXPR and not is_own_name(given[0])
+    if called is not None and called.kind == K.CONSTRUCTOR and called.spelling == 'QFileInfo':
+        given = list(cursor.get_arguments())
+        return len(given) == 2 and 'QDir' in given[0].type.spelling \
+            and not is_own_name(given[1])
+    if cursor.spelling == 'arg':
+        return is_format_join(cursor)
+    if cursor.spelling not in ('operator+', 'append'):
         return False
     # A folder, a slash and a name: joined by hand unless all after the slash is the program's
     # own, a literal or a constant. A folder and a slash alone are the start of a join.
-    parts = chain(cursor)
+    return joins(chain(cursor))
+
+
+def joins(parts):
+    """Whether the parts of a text, in their order, join a name onto a folder by hand."""
     slashes = [position for position, part in enumerate(parts) if is_slash(part)]
     if not slashes:
         return False
     name = parts[slashes[0] + 1:]
-    return not name or not all(is_literal(part) or is_constant(part) for part in name)
+    return not name or not all(is_own_name(part) for part in name)
 
 
-def holds_join(cursor, depth=0):
+def variable_of(cursor):
+    """The local or global variable a reference names, with its initialiser."""
+    inner = stripped(cursor)
+    if inner.kind == K.DECL_REF_EXPR and inner.referenced is not None \
+            and inner.referenced.kind == K.VAR_DECL:
+        return inner.referenced
+    return None
+
+
+def holds_join(cursor, followed=None):
+    """Whether the expression holds a join, itself or through the variables it copies."""
+    followed = set() if followed is None else followed
+    if is_folder_path(cursor):
+        return False
     if is_join(cursor):
         return True
     if cursor.kind == K.CALL_EXPR and cursor.spelling == 'operator+':
-        return any(holds_join(part, depth) for part in chain(cursor) if part != cursor)
-    inner = stripped(cursor)
-    if depth == 0 and inner.kind == K.DECL_REF_EXPR and inner.referenced is not None \
-            and inner.referenced.kind == K.VAR_DECL:
-        return any(holds_join(child, 1) for child in inner.referenced.get_children())
-    return any(holds_join(child, depth) for child in cursor.get_children())
+        return any(holds_join(part, followed) for part in chain(cursor) if part != cursor)
+    variable = variable_of(cursor)
+    if variable is not None:
+        key = variable.get_usr() or variable.hash
+        if key in followed:
+            return False
+        followed.add(key)
+        initial = [child for child in variable.get_children() if child.kind.is_expression()]
+        parts = [part for value in initial for part in chain(stripped(value))] \
+            + appended_to(variable)
+        return joins(parts) or any(holds_join(part, followed) for part in parts)
+    return any(holds_join(child, followed) for child in cursor.get_children())
 
 
-def finding(cursor):
+def called_functions(cursor, followed=None):
+    """The program's functions whose answer the expression takes, itself or through the variables
+    it copies; what answers a FolderPath is the helpers' own and is left out."""
+    followed = set() if followed is None else followed
+    found = set()
+    if is_folder_path(cursor):
+        return found
+    if cursor.kind == K.CALL_EXPR and cursor.referenced is not None \
+            and cursor.referenced.kind in FUNCTIONS and cursor.referenced.get_usr():
+        found.add(cursor.referenced.get_usr())
+    variable = variable_of(cursor)
+    if variable is not None:
+        key = variable.get_usr() or variable.hash
+        if key in followed:
+            return found
+        followed.add(key)
+        children = variable.get_children()
+    else:
+        children = cursor.get_children()
+    for child in children:
+        found |= called_functions(child, followed)
+    return found
+
+
+def opened_paths(cursor):
+    """The name of an opener and the expressions it takes as paths, or None."""
     if cursor.kind != K.CALL_EXPR:
         return None
     called = cursor.referenced
-    opener = called is not None and (
-        (called.kind == K.CONSTRUCTOR and called.spelling in OPENERS)
-        or (called.kind == K.CXX_METHOD and called.spelling in OPENING_CALLS
-            and called.semantic_parent is not None and called.semantic_parent.spelling in OPENERS))
-    if not opener:
+    if called is None:
         return None
-    given = [child for child in cursor.get_children() if child.kind != K.MEMBER_REF_EXPR]
-    if cursor.spelling in OPENING_CALLS:
-        given = given[-1:]
-    else:
-        given = arguments(cursor)[:1]
-    if given and holds_join(given[0]):
-        return '%s opens a path joined by hand: %s' % (called.spelling, text(given[0])[:120])
+    given = list(cursor.get_arguments())
+    if called.kind == K.CONSTRUCTOR and called.spelling in OPENERS:
+        return called.spelling, given[:1]
+    if called.kind == K.CXX_METHOD and (
+            (called.spelling in OPENING_CALLS and member_of(cursor, OPENERS))
+            or (called.spelling in FOLDER_CALLS and member_of(cursor, {'QDir'}))):
+        return called.spelling, given
+    if called.kind == K.FUNCTION_DECL and called.spelling in OPENING_FUNCTIONS:
+        return called.spelling, given[:1]
+    if called.kind in FUNCTIONS:
+        chosen = [argument for argument, parameter in zip(given, called.get_arguments())
+                  if parameter.spelling.startswith('chosen')]
+        if chosen:
+            return called.spelling, chosen
     return None
+
+
+def message(name, path):
+    return '%s opens a path joined by hand: %s' % (name, text(path)[:120])
+
+
+def finding(cursor):
+    opened = opened_paths(cursor)
+    if opened is None:
+        return None
+    name, paths = opened
+    for path in paths:
+        if holds_join(path):
+            return message(name, path)
+    return None
+
+
+def _own_cursors(cursor, own):
+    for child in cursor.get_children():
+        if child.location.file is not None and own(child.location.file.name):
+            yield from child.walk_preorder()
+
+
+def _returns(function):
+    """The expressions a function's return statements answer, lambdas' own left out."""
+    pending = list(function.get_children())
+    while pending:
+        node = pending.pop()
+        if node.kind == K.LAMBDA_EXPR:
+            continue
+        if node.kind == K.RETURN_STMT:
+            yield from node.get_children()
+        else:
+            pending.extend(node.get_children())
+
+
+def parameters_in(cursor, followed=None):
+    """The names of the parameters whose text the expression takes, itself or through the
+    variables it copies."""
+    followed = set() if followed is None else followed
+    names = set()
+    for node in cursor.walk_preorder():
+        if node.kind != K.DECL_REF_EXPR or node.referenced is None:
+            continue
+        if node.referenced.kind == K.PARM_DECL:
+            names.add(node.referenced.spelling)
+        elif node.referenced.kind == K.VAR_DECL:
+            key = node.referenced.get_usr() or node.referenced.hash
+            if key not in followed:
+                followed.add(key)
+                for child in node.referenced.get_children():
+                    names |= parameters_in(child, followed)
+    return names
+
+
+def program_function(called):
+    """Whether the function called is the program's own: declared in its sources."""
+    return called is not None and called.kind in FUNCTIONS and called.location.file is not None \
+        and os.path.realpath(called.location.file.name).startswith(ROOT + os.sep) \
+        and bool(called.get_usr())
+
+
+def _place(cursor):
+    location = cursor.location
+    return os.path.relpath(os.path.realpath(location.file.name), ROOT), location.line, \
+        location.column
+
+
+class UnitJoins:
+    """What a unit holds for the judgement over all units: the functions whose return is a join or
+    takes the answer of other functions; the parameters of the program's functions that reach
+    an opener, or another function's parameter; and the paths handed to openers and to the
+    program's functions that are joins or take a function's answer."""
+
+    def __init__(self, own=reader_file):
+        self.own = own
+
+    def __call__(self, unit):
+        helpers = {}
+        passed = set()
+        handed = []
+        for cursor in _own_cursors(unit.cursor, self.own):
+            if cursor.kind in FUNCTIONS + (K.CONSTRUCTOR,) and cursor.is_definition():
+                if cursor.kind != K.CONSTRUCTOR \
+                        and 'FolderPath' not in cursor.result_type.spelling:
+                    returned = list(_returns(cursor))
+                    helpers[cursor.get_usr()] = (
+                        any(holds_join(value) for value in returned),
+                        frozenset(usr for value in returned for usr in called_functions(value)))
+                passed |= self.parameters_passed(cursor)
+                continue
+            if cursor.kind != K.CALL_EXPR:
+                continue
+            opened = opened_paths(cursor)
+            if opened is not None:
+                name, paths = opened
+                target = None
+            elif program_function(cursor.referenced):
+                name = cursor.referenced.spelling
+                paths = list(cursor.get_arguments())
+                target = cursor.referenced.get_usr()
+            else:
+                continue
+            for position, path in enumerate(paths):
+                if is_folder_path(path):
+                    continue
+                joined = opened is None and holds_join(path)
+                called = frozenset() if joined or opened is not None and holds_join(path) \
+                    else frozenset(called_functions(path))
+                if joined or called:
+                    handed.append(_place(cursor) + (message(name, path), target, position,
+                                                    joined, called))
+        return helpers, frozenset(passed), handed
+
+    @staticmethod
+    def parameters_passed(function):
+        """(function, parameter, where it goes): None for an opener, or (function, position)."""
+        parameters = [parameter.spelling for parameter in function.get_arguments()]
+        usr = function.get_usr()
+        found = set()
+        if not parameters or not usr:
+            return found
+        for node in function.walk_preorder():
+            if node.kind != K.CALL_EXPR:
+                continue
+            opened = opened_paths(node)
+            if opened is not None:
+                for path in opened[1]:
+                    for name in parameters_in(path) & set(parameters):
+                        found.add((usr, parameters.index(name), None))
+            elif program_function(node.referenced) and node.referenced.get_usr() != usr:
+                for position, argument in enumerate(node.get_arguments()):
+                    if is_folder_path(argument):
+                        continue
+                    for name in parameters_in(argument) & set(parameters):
+                        found.add((usr, parameters.index(name),
+                                   (node.referenced.get_usr(), position)))
+        return found
+
+
+def joined_by_helpers(units):
+    """The openers, and the parameters of the program's functions that reach one, whose path is
+    a join, or is what a function answers that returns a join (itself or through the functions
+    it answers with), over the functions of every unit read."""
+    helpers = {}
+    for unit_helpers, _, _ in units:
+        for usr, (direct, called) in unit_helpers.items():
+            known = helpers.get(usr, (False, frozenset()))
+            helpers[usr] = (known[0] or direct, known[1] | called)
+    joining = {usr for usr, (direct, _) in helpers.items() if direct}
+    changed = True
+    while changed:
+        changed = False
+        for usr, (_, called) in helpers.items():
+            if usr not in joining and called & joining:
+                joining.add(usr)
+                changed = True
+    edges = {edge for _, passed, _ in units for edge in passed}
+    opening = {(usr, position) for usr, position, target in edges if target is None}
+    changed = True
+    while changed:
+        changed = False
+        for usr, position, target in edges:
+            if target is not None and (usr, position) not in opening and target in opening:
+                opening.add((usr, position))
+                changed = True
+    found = set()
+    for _, _, handed in units:
+        for path, line, column, what, target, position, joined, called in handed:
+            if target is not None and (target, position) not in opening:
+                continue
+            if joined or called & joining:
+                found.add((path, line, column, what))
+    return found
 
 
 def main():
     return parsedcode.run(reader_file, finding,
-                          '%d translation units of the libraries open no path joined by hand')
+                          '%d translation units of the libraries open no path joined by hand',
+                          facts=UnitJoins, judge=joined_by_helpers)
 
 
 if __name__ == '__main__':

@@ -329,20 +329,24 @@ QStringList ScriptingModel::readScriptFileList(const QString& folder)
 void ScriptingModel::readScripts(const QString& folder)
 {
     clear();
-    const QDir directory(folder);
-    const QString folderPath = QDir::cleanPath(directory.absolutePath());
+    const QString folderPath = QDir::cleanPath(QDir(folder).absolutePath());
     for (const QString& name : readScriptFileList(folder)) {
-        const QFileInfo info(directory.absoluteFilePath(name));
         // The list names files of its own folder only.
-        if (QDir::cleanPath(info.absolutePath()) != folderPath)
+        const basic::FolderPath path = basic::fileInFolder(folderPath, name);
+        if (path.isEmpty()) {
+            if (m_project)
+                m_project->progressError(
+                    tr("Script file [%1] lies outside the folder of the scripts and is not read.")
+                        .arg(name));
             continue;
-        const model::ProjectFileContent script = model::readProjectFile(info.absoluteFilePath());
+        }
+        const model::ProjectFileContent script = model::readProjectFile(path);
         if (script.status == 0 || script.status == -1)
             continue;
         // Written with the platform's line ends, read as text.
         m_scripts.append(
             {QString::fromUtf8(script.data).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                info.completeBaseName()});
+                QFileInfo(path).completeBaseName()});
     }
     resetModel();
 }

@@ -25,11 +25,22 @@ bool declaredImageFits(QImageReader& reader, qint64 fileBytes, QString* reason)
     return false;
 }
 
-QImage readImageFile(const QString& path, QString* reason)
+QImage readImageFile(const basic::FolderPath& path, QString* reason)
 {
-    QImageReader reader(path);
+    if (path.isEmpty()) {
+        if (reason)
+            *reason = QCoreApplication::translate("domainGeometry3D::readImageFile",
+                "The image file lies outside the folder of the file that names it.");
+        return QImage();
+    }
+    return readChosenImageFile(path, reason);
+}
+
+QImage readChosenImageFile(const QString& chosenPath, QString* reason)
+{
+    QImageReader reader(chosenPath);
     reader.setDecideFormatFromContent(true);
-    if (!declaredImageFits(reader, QFileInfo(path).size(), reason))
+    if (!declaredImageFits(reader, QFileInfo(chosenPath).size(), reason))
         return QImage();
     QImage image = reader.read();
     if (image.isNull() && reason)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <basic/fileutils.h>
+
 #include <QImage>
 #include <QString>
 
@@ -13,8 +15,12 @@ namespace domainGeometry3D {
 // the reason otherwise.
 bool declaredImageFits(QImageReader& reader, qint64 fileBytes, QString* reason = nullptr);
 
-// Reads the image file (textures) by its content, through declaredImageFits. A null image when
-// the file cannot be read or declares more than it can hold; the reason then names why.
-QImage readImageFile(const QString& path, QString* reason = nullptr);
+// Reads an image file that another file names (a texture) by its content, through
+// declaredImageFits. A null image when the name left its folder (an empty path), the file cannot
+// be read or declares more than it can hold; the reason then names why.
+QImage readImageFile(const basic::FolderPath& path, QString* reason = nullptr);
+// The same for an image file the user chose (a texture looked for in a file dialog); a name that
+// a file brings goes through the FolderPath form.
+QImage readChosenImageFile(const QString& chosenPath, QString* reason = nullptr);
 
 } // namespace domainGeometry3D

@@ -4,6 +4,7 @@
 
 #include <meshImport/meshfactory.h>
 
+#include <domainGeometry3D/imagefiles.h>
 #include <domainGeometry3D/material.h>
 
 #include <basicGui/promptservice.h>
@@ -206,12 +207,15 @@ void Data3ds::readTexture(domainGeometry3D::Material* material, const QString& s
         basic::fileInFolder(folder, baseName + QStringLiteral(".png"))};
     for (const QString& remembered : qAsConst(textureFolders()))
         candidates.append(basic::fileInFolder(remembered, fileName));
-    QString found;
+    basic::FolderPath beside;
     for (const basic::FolderPath& candidate : qAsConst(candidates)) {
-        found = datamodelMesh::findFile(candidate);
-        if (!found.isEmpty())
+        beside = datamodelMesh::findFile(candidate);
+        if (!beside.isEmpty())
             break;
     }
+    QString found = beside;
+    QString refusal;
+    QImage image = domainGeometry3D::readImageFile(beside, &refusal);
     const QString stored = QDir(folder).filePath(storedName);
     if (found.isEmpty() && !m_ignoreMissingTextures) {
         const QMessageBox::StandardButton answer = basicGui::warning(nullptr, tr("Open 3ds File"),
@@ -223,13 +227,16 @@ void Data3ds::readTexture(domainGeometry3D::Material* material, const QString& s
             found = basicGui::prompts().openFileName(
                 nullptr, tr("Open Texture File"), stored, tr("Images (*.png *.xpm *.jpg)"));
             if (!found.isEmpty()) {
+                image = domainGeometry3D::readChosenImageFile(found, &refusal);
                 const QString chosenFolder = QFileInfo(found).absolutePath();
                 if (!textureFolders().contains(chosenFolder))
                     textureFolders().append(chosenFolder);
             }
         }
     }
-    const QImage image = found.isEmpty() ? QImage() : QImage(found);
+    if (!found.isEmpty() && image.isNull())
+        progressError(tr("WARNING: Texture file [%1] cannot be read as an image: %2")
+                          .arg(found, refusal));
     progressMessage(tr("Texture [%1], read from [%2]").arg(storedName, found));
     material->setTexture(QPixmap::fromImage(image));
 }

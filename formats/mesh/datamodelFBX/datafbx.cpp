@@ -418,7 +418,7 @@ private:
             // Files made on another machine name folders that are not here, absolute ones among
             // them: the texture beside the model file is taken then. No file outside the
             // model's folder is read.
-            QString existing = datamodelMesh::findFile(basic::pathInFolder(m_folder, file));
+            basic::FolderPath existing = datamodelMesh::findFile(basic::pathInFolder(m_folder, file));
             if (existing.isEmpty())
                 existing = datamodelMesh::findFile(
                     basic::fileInFolder(m_folder, QFileInfo(file).fileName()));
@@ -427,7 +427,7 @@ private:
             // A texture not found keeps the name the file gave, taken against the model's folder.
             material->setTextureFile(existing.isEmpty()
                     ? (QFileInfo(file).isAbsolute() ? file : QDir(m_folder).filePath(file))
-                    : existing);
+                    : existing.path());
         }
         if (!image.isNull())
             material->setTexture(QPixmap::fromImage(image.mirrored(false, true)));

@@ -214,12 +214,13 @@ int DataOBJ::readMaterialText(const QString& path, std::string_view text)
                                     .arg(written, path));
                 continue;
             }
-            QString texturePath = datamodelMesh::findFile(wanted);
-            if (texturePath.isEmpty())
-                texturePath = missingTexture(wanted);
+            const basic::FolderPath found = datamodelMesh::findFile(wanted);
+            const QString texturePath = found.isEmpty() ? missingTexture(wanted) : found.path();
             if (texturePath.isEmpty())
                 continue;
-            const QImage image = domainGeometry3D::readImageFile(texturePath);
+            const QImage image = found.isEmpty()
+                ? domainGeometry3D::readChosenImageFile(texturePath)
+                : domainGeometry3D::readImageFile(found);
             if (image.isNull()) {
                 progressError(tr("WARNING: Texture file [%1] cannot be read as an image; the "
                                  "material goes without it")

@@ -292,7 +292,7 @@ int DataVRML::handleImageTexture(int& pos)
         const QString path = QDir::cleanPath(folder + QLatin1Char('/') + url);
         // A url that leads out of the scene's folder is not followed.
         const QString sceneFolder = QFileInfo(m_fileName).absolutePath();
-        const QString found = datamodelMesh::findFile(
+        const basic::FolderPath found = datamodelMesh::findFile(
             basic::pathInFolder(sceneFolder, QDir(sceneFolder).relativeFilePath(path)));
         if (found.isEmpty()) {
             const QString line

@@ -194,10 +194,10 @@ void setImportMetaData(domainBim::FactoryGeometry& factory, const QString& forma
     metaData.setExportCreated(QFileInfo(filePath).lastModified());
 }
 
-QString findFile(const basic::FolderPath& path)
+basic::FolderPath findFile(const basic::FolderPath& path)
 {
     if (path.isEmpty())
-        return QString();
+        return path;
     const QFileInfo info(path.path());
     if (info.isFile())
         return path;
@@ -207,7 +207,7 @@ QString findFile(const basic::FolderPath& path)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return basic::fileInFolder(folder, entry);
     }
-    return QString();
+    return basic::FolderPath();
 }
 
 void addImportFileName(

@@ -96,9 +96,9 @@ void setImportMetaData(domainBim::FactoryGeometry& factory, const QString& forma
     const QString& modelName, const QString& filePath);
 
 // The path when a file stands there; else a file of its folder whose name differs only in
-// letter case (texture names written on systems that ignore case); else an empty text. The
-// path is one that a name from the file became inside the file's folder.
-QString findFile(const basic::FolderPath& path);
+// letter case (texture names written on systems that ignore case); else an empty path. The
+// path is one that a name from the file became inside the file's folder, and so is the answer.
+basic::FolderPath findFile(const basic::FolderPath& path);
 
 // The "ImportFileName" property (xs:string, the file name without folder) of the import root.
 void addImportFileName(

@@ -13,6 +13,7 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <testSupport/forgedimages.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -335,6 +336,27 @@ private slots:
                      QStringLiteral("Texture [%1], read from [%2]").arg(stored, besideFile)),
             beside);
         QCOMPARE(prompts.pendingAnswers(), 0);
+    }
+
+    // A texture beside the file whose header declares more pixels than its bytes can hold is
+    // damaged or forged: the material goes without it, and nothing is allocated for it.
+    void aTextureDeclaringMoreThanItsBytesIsNotRead()
+    {
+        testSupport::TempFolder folder;
+        QFile huge(folder.filePath(QStringLiteral("huge.png")));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write(testSupport::pngDeclaring(60000, 60000));
+        huge.close();
+        const QString path = folder.writeFile(QStringLiteral("t.3ds"),
+            file(boxObject("B", "wood", 0, 1, 1, 1) + materialBlock("wood", 10, -1, "huge.png")));
+        testSupport::ScopedPrompts prompts;
+        Import3ds run;
+        QCOMPARE(run.run(path), 1);
+        QVERIFY(!run.object<Surface>(QStringLiteral("t.3ds::B"))->getMaterial()->hasTexture());
+        QCOMPARE(run.progress.errors.size(), 1);
+        QVERIFY2(run.progress.errors.first().contains(QStringLiteral("more than its")),
+            qPrintable(run.progress.errors.first()));
+        QCOMPARE(prompts.unexpectedPrompts(), 0);
     }
 
     // A file cut off anywhere, or with a chunk length beyond its end, reads as far as it is

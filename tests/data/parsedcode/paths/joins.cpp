@@ -34,3 +34,8 @@ bool ownConstantName(const QString& folder)
     return QFile(folder + QLatin1Char('/') + JournalName).exists()
         && QFile(folder + QLatin1Char('/') + QStringLiteral("vp.xml")).exists();
 }
+
+bool ownConstantThroughQDir(const QString& folder)
+{
+    return QFile(QDir(folder).filePath(JournalName)).exists();
+}
