@@ -37,7 +37,15 @@ import parsedcode
 LIBRARY_FOLDERS = ("formats", "bim", "core", "domains", "model", "scene", "database", "server",
                    "foundation", "geometry", "render", "view3d", "app")
 LEVEL_TYPES = re.compile(r"\bbasic::(Xml)?NestingLevel\b")
-LIMIT_NAME = re.compile(r"depth|nesting", re.IGNORECASE)
+# A counter of depth is a variable of such a name that changes; a limit is a constant, a literal or
+# a variable named as one.
+COUNTER_NAME = re.compile(r"depth|level|nesting", re.IGNORECASE)
+LIMIT_NAME = re.compile(r"max|limit", re.IGNORECASE)
+RELATIONS = {"<", "<=", ">", ">=", "==", "!="}
+EXITS = {ci.CursorKind.RETURN_STMT, ci.CursorKind.BREAK_STMT, ci.CursorKind.CONTINUE_STMT,
+         ci.CursorKind.CXX_THROW_EXPR}
+LABELS = {ci.CursorKind.CASE_STMT, ci.CursorKind.DEFAULT_STMT, ci.CursorKind.LABEL_STMT}
+HEADS = {ci.CursorKind.DECL_STMT, ci.CursorKind.VAR_DECL}
 MARKER = re.compile(r"NOLINT(NEXTLINE)?\(misc-no-recursion\)\s*:?\s*(.*)")
 FUNCTIONS = {ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.CONSTRUCTOR,
              ci.CursorKind.DESTRUCTOR, ci.CursorKind.CONVERSION_FUNCTION,
@@ -93,7 +101,10 @@ class Reader:
         self.lambda_names = {}  # lambda node -> the name of the variable that holds it
         self.parameters = {}  # usr of a parameter -> its node
         self.bases = {}  # usr of a class -> the usrs of its direct bases
-        self.guards = []  # (node, constructor) for each variable a node makes
+        self.stops = []  # (node, function) for the code after a call or a variable made
+        self.stopping = set()  # the functions that throw when a depth passes its limit
+        self.guard_count = 0
+        self.variable_names = {}  # usr of a variable that holds callables -> its name
         self.classes_of = {}  # usr of a virtual method called -> its class
         self.owner_class = {}  # node of a method or a lambda in one -> its class
         self.asking = set()  # the parameters whose withinLimit() their function asks
@@ -147,6 +158,11 @@ class Reader:
                 continue
             if child.kind in FUNCTIONS:
                 self.function(child)
+            elif child.kind in (ci.CursorKind.VAR_DECL, ci.CursorKind.FIELD_DECL):
+                # A table of handlers: the functions whose addresses it holds are called by
+                # whoever calls through it.
+                self.variable_names[child.get_usr()] = qualified_name(child)
+                self.body(child, child.get_usr())
             elif child.kind in SCOPES:
                 if child.kind in CLASSES:
                     bases = [b.referenced.get_usr() for b in child.get_children()
@@ -201,6 +217,30 @@ class Reader:
                 return target.get_usr()
         return None
 
+    def held_in(self, expression):
+        """The variable that holds what an expression calls, an element of a table of handlers
+        among them (handlers[kind], handlers.value(name), (this->*handlers[kind])): the first
+        variable the expression names."""
+        for child in expression.walk_preorder():
+            if child.kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR) and \
+                    child.referenced is not None and child.referenced.kind in VARIABLES:
+                return child.referenced.get_usr()
+        return None
+
+    def functions_in(self, expression):
+        """The functions an expression takes the address of or holds, not those it calls."""
+        found = []
+        if expression.kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR):
+            if expression.referenced is not None and expression.referenced.kind in FUNCTIONS:
+                found.append(expression.referenced.get_usr())
+        children = list(expression.get_children())
+        if expression.kind == ci.CursorKind.CALL_EXPR and children:
+            children = children[1:]
+        for child in children:
+            if child.kind not in (ci.CursorKind.COMPOUND_STMT, ci.CursorKind.LAMBDA_EXPR):
+                found += self.functions_in(child)
+        return found
+
     def lambdas_in(self, expression):
         found = []
         if expression.kind == ci.CursorKind.LAMBDA_EXPR:
@@ -210,8 +250,11 @@ class Reader:
                 found += self.lambdas_in(child)
         return found
 
-    def hold(self, variable, expression, owner):
-        """A variable that an expression holding lambdas initializes or is assigned."""
+    def hold(self, variable, expression):
+        """A variable that an expression holding lambdas or functions initializes, is assigned
+        or is handed to keep."""
+        for function in self.functions_in(expression):
+            self.edge(variable, function)
         for held in self.lambdas_in(expression):
             node = self.lambda_node(held)
             self.edge(variable, node)
@@ -219,7 +262,7 @@ class Reader:
             for index, parameter in enumerate(parameters):
                 self.edge(parameter.get_usr(), "parameter:%s#%d" % (variable, index))
 
-    def call(self, cursor, owner):
+    def call(self, cursor, owner, source):
         children = list(cursor.get_children())
         target = cursor.referenced
         if not children:
@@ -235,18 +278,25 @@ class Reader:
                 # (a project asking its model) reaches what it names.
                 target_class = target.semantic_parent.get_usr() if target.semantic_parent else ""
                 self.classes_of[usr] = target_class
-                self.edge(owner, "virtual-call:%s|%s" % (usr, self.owner_class.get(owner, "")))
+                self.edge(source, "virtual-call:%s|%s" % (usr, self.owner_class.get(owner, "")))
             else:
-                self.edge(owner, usr)
+                self.edge(source, usr)
             arguments = children[1:] if (is_member or self.callee_of(first) == usr) else children
             if target.spelling == "operator=" and arguments:
                 return
+            if is_member and arguments:
+                # Handlers put into a table: table.insert(name, &readElement).
+                kept_in = self.held_in(first)
+                if kept_in is not None:
+                    for argument in arguments:
+                        self.hold(kept_in, argument)
         else:
-            # A call of an object: a lambda, a std::function or a parameter of a generic lambda.
-            callee = self.callee_of(children[0])
+            # A call of an object: a lambda, a std::function, a parameter of a generic lambda or
+            # an element of a table of handlers.
+            callee = self.callee_of(children[0]) or self.held_in(children[0])
             if callee is None:
                 return
-            self.edge(owner, callee)
+            self.edge(source, callee)
             usr = callee
             arguments = [c for c in children[1:]
                          if not (c.referenced is not None and c.referenced.spelling == "operator()"
@@ -258,64 +308,254 @@ class Reader:
                 if held in self.levels:
                     self.handed.append((held, "parameter:%s#%d" % (usr, index)))
 
-    def body(self, cursor, owner):
+    def guarded(self, source, owner):
+        """A node between the calls a bound test guards and the function that makes them."""
+        self.guard_count += 1
+        node = "guard:%s#%d" % (owner, self.guard_count)
+        self.edge(source, node)
+        self.bounded.add(node)
+        return node
+
+    def operator(self, cursor, left, right):
+        """The spelling of a binary operator, the token between its operands."""
+        tokens = cursor.translation_unit.get_tokens(
+            extent=ci.SourceRange.from_locations(left.extent.end, right.extent.start))
+        for token in tokens:
+            if token.extent.start.offset >= left.extent.end.offset:
+                return token.spelling
+        return None
+
+    def names_counter(self, expression):
+        """Whether an expression reads a counter of depth: a variable, parameter, member or
+        accessor named as one that is no constant and no limit."""
+        for child in expression.walk_preorder():
+            if child.kind not in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR):
+                continue
+            target = child.referenced
+            if target is None or not COUNTER_NAME.search(target.spelling) or \
+                    LIMIT_NAME.search(target.spelling):
+                continue
+            if target.kind in VARIABLES and not target.type.is_const_qualified():
+                return True
+            if target.kind == ci.CursorKind.CXX_METHOD:
+                return True
+        return False
+
+    def names_limit(self, expression):
+        """Whether an expression is a limit: a literal, a constant or a variable named as one."""
+        for child in expression.walk_preorder():
+            if child.kind == ci.CursorKind.INTEGER_LITERAL:
+                return True
+            target = child.referenced if child.kind in (
+                ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR) else None
+            if target is not None and target.kind in VARIABLES and (
+                    target.type.is_const_qualified() or LIMIT_NAME.search(target.spelling)):
+                return True
+        return False
+
+    def bound_test(self, expression, children):
+        """What a test of depth answers when it is true: True for within the limit, False for
+        beyond it; None for an expression that tests no depth."""
+        if expression.kind == ci.CursorKind.CALL_EXPR:
+            target = expression.referenced
+            if target is None:
+                return None
+            if target.spelling in ("withinLimit", "checkXmlDepth"):
+                return True
+            # A helper handed a level, which it asks.
+            if target.result_type.kind == ci.TypeKind.BOOL and any(
+                    "NestingLevel" in c.type.spelling for c in children[1:] + children[:1]):
+                return True
+            return None
+        if expression.kind != ci.CursorKind.BINARY_OPERATOR or len(children) != 2:
+            return None
+        operator = self.operator(expression, *children)
+        if operator not in RELATIONS:
+            return None
+        left, right = children
+        if self.names_counter(left) and not self.names_counter(right) and \
+                self.names_limit(right):
+            counter_left = True
+        elif self.names_counter(right) and not self.names_counter(left) and \
+                self.names_limit(left):
+            counter_left = False
+        else:
+            return None
+        if operator in ("==", "!="):
+            return operator == "!="
+        return operator in (("<", "<=") if counter_left else (">", ">="))
+
+    def within_when(self, expression, value):
+        """Whether an expression that answered value says that the depth is within its limit."""
+        children = list(expression.get_children())
+        if expression.kind in (ci.CursorKind.UNEXPOSED_EXPR, ci.CursorKind.PAREN_EXPR) and \
+                len(children) == 1:
+            return self.within_when(children[0], value)
+        if expression.kind == ci.CursorKind.UNARY_OPERATOR and len(children) == 1:
+            first = next(expression.get_tokens(), None)
+            return first is not None and first.spelling == "!" and \
+                self.within_when(children[0], not value)
+        answer = self.bound_test(expression, children)
+        if answer is not None:
+            return answer == value
+        if expression.kind == ci.CursorKind.BINARY_OPERATOR and len(children) == 2:
+            operator = self.operator(expression, *children)
+            left, right = children
+            if operator == "&&":
+                if value:
+                    return self.within_when(left, True) or self.within_when(right, True)
+                return self.within_when(left, False) and self.within_when(right, False)
+            if operator == "||":
+                if value:
+                    return self.within_when(left, True) and self.within_when(right, True)
+                return self.within_when(left, False) or self.within_when(right, False)
+        return False
+
+    def leaves(self, statement):
+        """Whether a statement leaves the code after it: a return, a throw, a break or a
+        continue, alone or in its block."""
+        while statement.kind == ci.CursorKind.UNEXPOSED_EXPR and \
+                len(list(statement.get_children())) == 1:
+            statement = next(statement.get_children())
+        if statement.kind in EXITS:
+            return True
+        return statement.kind == ci.CursorKind.COMPOUND_STMT and any(
+            self.leaves(child) for child in statement.get_children())
+
+    def throws(self, statement):
+        return any(c.kind == ci.CursorKind.CXX_THROW_EXPR for c in statement.walk_preorder())
+
+    def branches(self, cursor):
+        """The condition of an if and its branches, the declarations before it aside."""
+        children = [c for c in cursor.get_children()]
+        while len(children) > 2 and children[0].kind in HEADS:
+            children = children[1:]
+        return children[0], children[1:]
+
+    def after(self, statement, owner, source):
+        """The source of the calls after a statement of a block: a node that bounds them when the
+        statement leaves beyond the limit."""
+        while statement.kind in LABELS:
+            statement = list(statement.get_children())[-1]
+        if statement.kind == ci.CursorKind.IF_STMT:
+            condition, branches = self.branches(statement)
+            if len(branches) == 1 and self.leaves(branches[0]) and \
+                    self.within_when(condition, False):
+                return self.guarded(source, owner)
+            return source
+        # A variable whose constructor, or a call whose function, stops the reader beyond a
+        # limit by an exception: known once every source is read.
+        made = None
+        if statement.kind == ci.CursorKind.DECL_STMT:
+            for variable in statement.get_children():
+                for child in variable.get_children():
+                    if child.kind == ci.CursorKind.CALL_EXPR and child.referenced is not None \
+                            and child.referenced.kind == ci.CursorKind.CONSTRUCTOR:
+                        made = child.referenced.get_usr()
+        elif statement.kind in (ci.CursorKind.CALL_EXPR, ci.CursorKind.UNEXPOSED_EXPR):
+            while statement.kind == ci.CursorKind.UNEXPOSED_EXPR and \
+                    len(list(statement.get_children())) == 1:
+                statement = next(statement.get_children())
+            if statement.kind == ci.CursorKind.CALL_EXPR and statement.referenced is not None:
+                made = statement.referenced.get_usr()
+        if made is None:
+            return source
+        self.guard_count += 1
+        node = "stop:%s#%d" % (owner, self.guard_count)
+        self.edge(source, node)
+        self.stops.append((node, made))
+        return node
+
+    def body(self, cursor, owner, source=None):
+        source = source or owner
         kind = cursor.kind
+        children = list(cursor.get_children())
+        if kind == ci.CursorKind.COMPOUND_STMT:
+            entered = source
+            for statement in children:
+                if statement.kind in LABELS:
+                    # A label is reached from elsewhere: what stood before it bounds nothing.
+                    source = entered
+                self.body(statement, owner, source)
+                source = self.after(statement, owner, source)
+            return
+        if kind == ci.CursorKind.IF_STMT:
+            condition, branches = self.branches(cursor)
+            for head in children[:children.index(condition)]:
+                self.body(head, owner, source)
+            self.body(condition, owner, source)
+            for branch, value in zip(branches, (True, False)):
+                self.body(branch, owner, self.guarded(source, owner)
+                          if self.within_when(condition, value) else source)
+                if value and self.throws(branch) and self.within_when(condition, False):
+                    self.stopping.add(owner)
+            return
+        if kind in (ci.CursorKind.WHILE_STMT, ci.CursorKind.FOR_STMT) and children:
+            for part in children[:-1]:
+                self.body(part, owner, source)
+            tests = any(self.within_when(part, True) for part in children[:-1]
+                        if part.kind not in HEADS)
+            self.body(children[-1], owner, self.guarded(source, owner) if tests else source)
+            return
+        if kind == ci.CursorKind.CONDITIONAL_OPERATOR and len(children) == 3:
+            self.body(children[0], owner, source)
+            for branch, value in zip(children[1:], (True, False)):
+                self.body(branch, owner, self.guarded(source, owner)
+                          if self.within_when(children[0], value) else source)
+            return
+        if kind == ci.CursorKind.BINARY_OPERATOR and len(children) == 2:
+            operator = self.operator(cursor, *children)
+            if operator in ("&&", "||"):
+                self.body(children[0], owner, source)
+                bounds = self.within_when(children[0], operator == "&&")
+                self.body(children[1], owner,
+                          self.guarded(source, owner) if bounds else source)
+                return
+            if operator == "=":
+                kept_in = self.held_in(children[0])
+                if kept_in is not None:
+                    self.hold(kept_in, children[1])
         if kind == ci.CursorKind.LAMBDA_EXPR:
             node = self.lambda_node(cursor)
-            outer = self.nodes[owner][0].split(" [")[0] if owner in self.nodes else owner
+            outer = self.nodes[owner][0].split(" [")[0] if owner in self.nodes else \
+                self.variable_names.get(owner, owner)
             self.add_node(node, "%s [%s]" % (outer, self.lambda_names.get(node, "lambda")),
                           cursor, cursor.extent.start.line)
-            self.edge(owner, node)
+            self.edge(source, node)
             if owner in self.owner_class:
                 self.owner_class[node] = self.owner_class[owner]
-            owner = node
+            owner = source = node
         elif kind == ci.CursorKind.VAR_DECL:
             if LEVEL_TYPES.search(cursor.type.spelling) or cursor.type.spelling in (
                     "const basic::NestingLevel", "const basic::XmlNestingLevel"):
                 self.levels.setdefault(cursor.get_usr(), [
                     os.path.relpath(os.path.realpath(cursor.location.file.name), self.root),
                     cursor.location.line, False, owner])
-            self.hold(cursor.get_usr(), cursor, owner)
-            # A guard: a variable whose constructor asks a limit, and stops the reader (by an
-            # exception) beyond it.
-            for made in cursor.get_children():
-                if (made.kind == ci.CursorKind.CALL_EXPR and made.referenced is not None
-                        and made.referenced.kind == ci.CursorKind.CONSTRUCTOR):
-                    self.guards.append((owner, made.referenced.get_usr()))
+            self.hold(cursor.get_usr(), cursor)
             for held in self.lambdas_in(cursor):
                 self.lambda_names[self.lambda_node(held)] = cursor.spelling
         elif kind == ci.CursorKind.CALL_EXPR:
             target = cursor.referenced
-            children = list(cursor.get_children())
             if target is not None and target.spelling == "operator=" and children:
-                assigned = self.callee_of(children[0])
+                assigned = self.held_in(children[0])
                 if assigned is not None:
-                    self.hold(assigned, cursor, owner)
+                    self.hold(assigned, cursor)
                     for held in self.lambdas_in(cursor):
                         self.lambda_names[self.lambda_node(held)] = children[0].spelling
-            if target is not None and target.spelling == "checkXmlDepth":
-                self.bounded.add(owner)
-            self.call(cursor, owner)
+            self.call(cursor, owner, source)
         elif kind == ci.CursorKind.MEMBER_REF_EXPR and cursor.spelling == "withinLimit":
-            children = list(cursor.get_children())
             variable = self.callee_of(children[0]) if children else None
             if variable in self.levels:
                 self.levels[variable][2] = True
-                self.bounded.add(self.levels[variable][3])
             elif variable in self.parameters:
                 # A function that asks a level it is handed: the caller's level is asked.
                 self.asking.add(self.parameters[variable])
         elif kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR):
             target = cursor.referenced
             if target is not None and target.kind in FUNCTIONS:
-                self.edge(owner, target.get_usr())
-            elif (target is not None and target.kind == ci.CursorKind.VAR_DECL
-                  and target.type.is_const_qualified() and LIMIT_NAME.search(target.spelling)
-                  and target.type.get_canonical().kind in (ci.TypeKind.INT, ci.TypeKind.UINT,
-                                                           ci.TypeKind.LONG, ci.TypeKind.ULONG)):
-                self.bounded.add(owner)
-        for child in cursor.get_children():
-            self.body(child, owner)
+                self.edge(source, target.get_usr())
+        for child in children:
+            self.body(child, owner, source)
 
     def result(self):
         return {"nodes": self.nodes, "edges": {k: sorted(v) for k, v in self.edges.items()},
@@ -323,7 +563,8 @@ class Reader:
                 "levels": {k: v[:4] for k, v in self.levels.items()},
                 "asking": sorted(self.asking), "handed": self.handed,
                 "bases": {k: sorted(v) for k, v in self.bases.items()},
-                "classes": self.classes_of, "guards": self.guards}
+                "classes": self.classes_of, "stops": self.stops,
+                "stopping": sorted(self.stopping)}
 
 
 def parse(job):
@@ -431,14 +672,14 @@ def judge(results):
             own = caller_class and classes.get(usr) in ancestors(caller_class)
             edges[node].discard(target)
             edges[node].add("virtual:" + usr if own else usr)
+    stopping = {f for result in results for f in result.get("stopping", [])}
     for result in results:
-        for owner, constructor in result.get("guards", []):
-            if constructor in bounded:
-                bounded.add(owner)
+        for node, function in result.get("stops", []):
+            if function in stopping:
+                bounded.add(node)
     for level, parameter in handed:
         if parameter in asking and level in levels:
             levels[level][2] = True
-            bounded.add(levels[level][3])
     every = set(nodes) | set(edges) | {t for ts in edges.values() for t in ts}
     problems = []
     described = lambda n: "%s:%d %s" % (nodes[n][1], nodes[n][2], nodes[n][0])
