@@ -22,6 +22,7 @@ not parse.
 
 import argparse
 import ctypes
+import functools
 import json
 import multiprocessing
 import os
@@ -70,11 +71,31 @@ def _overridden(cursor):
     found = ctypes.POINTER(ci.Cursor)()
     count = ctypes.c_uint()
     lib.clang_getOverriddenCursors(cursor, ctypes.byref(found), ctypes.byref(count))
-    usrs = [(found[i].get_usr(), found[i].location.file.name if found[i].location.file else "")
+    usrs = [(usr_of(found[i]), found[i].location.file.name if found[i].location.file else "")
             for i in range(count.value)]
     if count.value:
         lib.clang_disposeOverriddenCursors(found)
     return usrs
+
+
+# The USR of what only its own file sees (a static function, a function of an anonymous
+# namespace, a local variable) names the file by its base name alone: two sources of one name
+# in two folders would give their functions one node, seen at one of the two places.
+FILE_LOCAL_USR = re.compile(r"^c:([^@]+)@")
+
+
+@functools.lru_cache(maxsize=None)
+def _real_path(name):
+    return os.path.realpath(name)
+
+
+def usr_of(cursor):
+    """A cursor's USR, naming the whole path of the file for what only its own file sees."""
+    usr = cursor.get_usr()
+    match = FILE_LOCAL_USR.match(usr)
+    if match and cursor.location.file is not None:
+        return "c:%s@%s" % (_real_path(cursor.location.file.name), usr[match.end():])
+    return usr
 
 
 def qualified_name(cursor):
@@ -161,17 +182,17 @@ class Reader:
             elif child.kind in (ci.CursorKind.VAR_DECL, ci.CursorKind.FIELD_DECL):
                 # A table of handlers: the functions whose addresses it holds are called by
                 # whoever calls through it.
-                self.variable_names[child.get_usr()] = qualified_name(child)
-                self.body(child, child.get_usr())
+                self.variable_names[usr_of(child)] = qualified_name(child)
+                self.body(child, usr_of(child))
             elif child.kind in SCOPES:
                 if child.kind in CLASSES:
-                    bases = [b.referenced.get_usr() for b in child.get_children()
+                    bases = [usr_of(b.referenced) for b in child.get_children()
                              if b.kind == ci.CursorKind.CXX_BASE_SPECIFIER and b.referenced]
-                    self.bases.setdefault(child.get_usr(), set()).update(bases)
+                    self.bases.setdefault(usr_of(child), set()).update(bases)
                 self.read(child)
 
     def function(self, cursor):
-        usr = cursor.get_usr()
+        usr = usr_of(cursor)
         if cursor.kind == ci.CursorKind.CXX_METHOD:
             # Overrides of the libraries' own virtuals only: a call through one of Qt's (a
             # proxy model asking its source's data()) walks Qt's objects, not what a file holds.
@@ -185,10 +206,10 @@ class Reader:
         self.add_node(usr, qualified_name(cursor), cursor, cursor.extent.start.line)
         parent = cursor.semantic_parent
         if parent is not None and parent.kind in CLASSES:
-            self.owner_class[usr] = parent.get_usr()
+            self.owner_class[usr] = usr_of(parent)
         for index, argument in enumerate(cursor.get_arguments()):
-            self.edge(argument.get_usr(), "parameter:%s#%d" % (usr, index))
-            self.parameters[argument.get_usr()] = "parameter:%s#%d" % (usr, index)
+            self.edge(usr_of(argument), "parameter:%s#%d" % (usr, index))
+            self.parameters[usr_of(argument)] = "parameter:%s#%d" % (usr, index)
         for child in cursor.get_children():
             self.body(child, usr)
 
@@ -214,7 +235,7 @@ class Reader:
         if expression.kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR):
             target = expression.referenced
             if target is not None and (target.kind in VARIABLES or target.kind in FUNCTIONS):
-                return target.get_usr()
+                return usr_of(target)
         return None
 
     def held_in(self, expression):
@@ -224,7 +245,7 @@ class Reader:
         for child in expression.walk_preorder():
             if child.kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR) and \
                     child.referenced is not None and child.referenced.kind in VARIABLES:
-                return child.referenced.get_usr()
+                return usr_of(child.referenced)
         return None
 
     def functions_in(self, expression):
@@ -232,7 +253,7 @@ class Reader:
         found = []
         if expression.kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR):
             if expression.referenced is not None and expression.referenced.kind in FUNCTIONS:
-                found.append(expression.referenced.get_usr())
+                found.append(usr_of(expression.referenced))
         children = list(expression.get_children())
         if expression.kind == ci.CursorKind.CALL_EXPR and children:
             children = children[1:]
@@ -260,7 +281,7 @@ class Reader:
             self.edge(variable, node)
             parameters = [c for c in held.get_children() if c.kind == ci.CursorKind.PARM_DECL]
             for index, parameter in enumerate(parameters):
-                self.edge(parameter.get_usr(), "parameter:%s#%d" % (variable, index))
+                self.edge(usr_of(parameter), "parameter:%s#%d" % (variable, index))
 
     def call(self, cursor, owner, source):
         children = list(cursor.get_children())
@@ -268,7 +289,7 @@ class Reader:
         if not children:
             return
         if target is not None and target.kind in FUNCTIONS and target.spelling != "operator()":
-            usr = target.get_usr()
+            usr = usr_of(target)
             first = children[0]
             is_member = first.kind == ci.CursorKind.MEMBER_REF_EXPR
             qualified = any(t.spelling == "::" for t in first.get_tokens())
@@ -276,7 +297,7 @@ class Reader:
                 # Resolved once every source is read: a call into the caller's own hierarchy
                 # (a node asking its children) may reach every override, one into another
                 # (a project asking its model) reaches what it names.
-                target_class = target.semantic_parent.get_usr() if target.semantic_parent else ""
+                target_class = usr_of(target.semantic_parent) if target.semantic_parent else ""
                 self.classes_of[usr] = target_class
                 self.edge(source, "virtual-call:%s|%s" % (usr, self.owner_class.get(owner, "")))
             else:
@@ -451,13 +472,13 @@ class Reader:
                 for child in variable.get_children():
                     if child.kind == ci.CursorKind.CALL_EXPR and child.referenced is not None \
                             and child.referenced.kind == ci.CursorKind.CONSTRUCTOR:
-                        made = child.referenced.get_usr()
+                        made = usr_of(child.referenced)
         elif statement.kind in (ci.CursorKind.CALL_EXPR, ci.CursorKind.UNEXPOSED_EXPR):
             while statement.kind == ci.CursorKind.UNEXPOSED_EXPR and \
                     len(list(statement.get_children())) == 1:
                 statement = next(statement.get_children())
             if statement.kind == ci.CursorKind.CALL_EXPR and statement.referenced is not None:
-                made = statement.referenced.get_usr()
+                made = usr_of(statement.referenced)
         if made is None:
             return source
         self.guard_count += 1
@@ -528,10 +549,10 @@ class Reader:
         elif kind == ci.CursorKind.VAR_DECL:
             if LEVEL_TYPES.search(cursor.type.spelling) or cursor.type.spelling in (
                     "const basic::NestingLevel", "const basic::XmlNestingLevel"):
-                self.levels.setdefault(cursor.get_usr(), [
+                self.levels.setdefault(usr_of(cursor), [
                     os.path.relpath(os.path.realpath(cursor.location.file.name), self.root),
                     cursor.location.line, False, owner])
-            self.hold(cursor.get_usr(), cursor)
+            self.hold(usr_of(cursor), cursor)
             for held in self.lambdas_in(cursor):
                 self.lambda_names[self.lambda_node(held)] = cursor.spelling
         elif kind == ci.CursorKind.CALL_EXPR:
@@ -553,7 +574,7 @@ class Reader:
         elif kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR):
             target = cursor.referenced
             if target is not None and target.kind in FUNCTIONS:
-                self.edge(source, target.get_usr())
+                self.edge(source, usr_of(target))
         for child in children:
             self.body(child, owner, source)
 
@@ -746,26 +767,34 @@ def check_tree(build, jobs, only):
 
 
 def check_fixtures(folder):
-    """Each fixture's problems, as a line each, are those its "// expect: " lines name."""
-    failures = 0
-    for name in sorted(os.listdir(folder)):
-        if not name.endswith(".cpp"):
-            continue
-        path = os.path.realpath(os.path.join(folder, name))
-        with open(path, encoding="utf-8") as text:
-            expected = sorted(line.split("// expect: ", 1)[1].strip()
-                              for line in text.read().split("\n") if "// expect: " in line)
-        entry = {"directory": folder, "file": path,
-                 "arguments": ["c++", "-std=c++17", "-fPIC", "-I" + folder, "-isystem",
-                               "/usr/include/x86_64-linux-gnu/qt5", "-isystem",
-                               "/usr/include/x86_64-linux-gnu/qt5/QtCore", "-c", path]}
-        _, result, errors = parse((folder, ["."], entry))
-        found = sorted(errors + (judge([result])[0] if result else []))
-        if found != expected:
-            failures += 1
-            print("%s:\n  expected: %s\n  found:    %s" % (name, expected, found))
-    print("%d fixtures failed" % failures)
-    return 1 if failures else 0
+    """The problems of the fixtures of a folder and its subfolders, judged together as the units
+    of one build, are those their "// expect: " lines name, a line each."""
+    expected, found = [], []
+    results = []
+    for place, _, names in sorted(os.walk(folder)):
+        for name in sorted(n for n in names if n.endswith(".cpp")):
+            path = os.path.realpath(os.path.join(place, name))
+            with open(path, encoding="utf-8") as text:
+                expected += [line.split("// expect: ", 1)[1].strip()
+                             for line in text.read().split("\n") if "// expect: " in line]
+            entry = {"directory": folder, "file": path,
+                     "arguments": ["c++", "-std=c++17", "-fPIC", "-I" + folder, "-isystem",
+                                   "/usr/include/x86_64-linux-gnu/qt5", "-isystem",
+                                   "/usr/include/x86_64-linux-gnu/qt5/QtCore", "-c", path]}
+            _, result, errors = parse((folder, ["."], entry))
+            found += errors
+            if result:
+                results.append(result)
+    found += judge(results)[0]
+    missed = sorted(set(expected) - set(found))
+    unexpected = sorted(set(found) - set(expected))
+    for problem in missed:
+        print("expected, not found: " + problem)
+    for problem in unexpected:
+        print("found, not expected: " + problem)
+    failed = bool(missed or unexpected or len(found) != len(expected))
+    print("the fixtures %s" % ("failed" if failed else "passed"))
+    return 1 if failed else 0
 
 
 def main():
