@@ -125,6 +125,7 @@ class Reader:
         self.stops = []  # (node, function) for the code after a call or a variable made
         self.stopping = set()  # the functions that throw when a depth passes its limit
         self.guard_count = 0
+        self.idle_levels = set()  # the levels that count in a counter of their own call
         self.variable_names = {}  # usr of a variable that holds callables -> its name
         self.classes_of = {}  # usr of a virtual method called -> its class
         self.owner_class = {}  # node of a method or a lambda in one -> its class
@@ -369,10 +370,51 @@ class Reader:
                 return True
             target = child.referenced if child.kind in (
                 ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR) else None
-            if target is not None and target.kind in VARIABLES and (
-                    target.type.is_const_qualified() or LIMIT_NAME.search(target.spelling)):
+            if target is not None and (target.kind == ci.CursorKind.ENUM_CONSTANT_DECL or (
+                    target.kind in VARIABLES and (target.type.is_const_qualified()
+                                                  or LIMIT_NAME.search(target.spelling)))):
                 return True
         return False
+
+    def counts_one_call(self, level):
+        """Whether a nesting level counts in a plain local variable of its function, which each
+        call starts afresh: such a level is never beyond its limit."""
+        for child in level.walk_preorder():
+            target = child.referenced if child.kind == ci.CursorKind.DECL_REF_EXPR else None
+            if target is None or target.kind != ci.CursorKind.VAR_DECL or target == level:
+                continue
+            parent = target.semantic_parent
+            return (parent is not None and parent.kind in FUNCTIONS
+                    and target.storage_class != ci.StorageClass.STATIC
+                    and target.type.kind != ci.TypeKind.LVALUEREFERENCE)
+        return False
+
+    def varies(self, expression):
+        """Whether an expression reads a variable that is no constant, or calls a function."""
+        for child in expression.walk_preorder():
+            if child.kind == ci.CursorKind.CALL_EXPR:
+                return True
+            target = child.referenced if child.kind in (
+                ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR) else None
+            if target is not None and target.kind in VARIABLES and \
+                    not target.type.is_const_qualified():
+                return True
+        return False
+
+    def counts_against(self, counter, limit):
+        """Whether a comparison sets a counter of depth against a limit: a counter named as one
+        against a limit, or anything that varies (the size of a list of open units) against a
+        constant limit of depth or nesting."""
+        if self.names_counter(counter) and not self.names_counter(limit) and \
+                self.names_limit(limit):
+            return True
+        return self.varies(counter) and not self.varies(limit) and any(
+            child.referenced is not None and COUNTER_NAME.search(child.referenced.spelling)
+            and (child.referenced.kind == ci.CursorKind.ENUM_CONSTANT_DECL
+                 or (child.referenced.kind in VARIABLES
+                     and child.referenced.type.is_const_qualified()))
+            for child in limit.walk_preorder()
+            if child.kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR))
 
     def bound_test(self, expression, children):
         """What a test of depth answers when it is true: True for within the limit, False for
@@ -381,7 +423,11 @@ class Reader:
             target = expression.referenced
             if target is None:
                 return None
-            if target.spelling in ("withinLimit", "checkXmlDepth"):
+            if target.spelling == "withinLimit":
+                member = list(children[0].get_children()) if children else []
+                asked = self.callee_of(member[0]) if member else None
+                return None if asked in self.idle_levels else True
+            if target.spelling == "checkXmlDepth":
                 return True
             # A helper handed a level, which it asks.
             if target.result_type.kind == ci.TypeKind.BOOL and any(
@@ -394,11 +440,9 @@ class Reader:
         if operator not in RELATIONS:
             return None
         left, right = children
-        if self.names_counter(left) and not self.names_counter(right) and \
-                self.names_limit(right):
+        if self.counts_against(left, right):
             counter_left = True
-        elif self.names_counter(right) and not self.names_counter(left) and \
-                self.names_limit(left):
+        elif self.counts_against(right, left):
             counter_left = False
         else:
             return None
@@ -433,13 +477,20 @@ class Reader:
         return False
 
     def leaves(self, statement):
-        """Whether a statement leaves the code after it: a return, a throw, a break or a
-        continue, alone or in its block."""
+        """Whether a statement leaves the code after it: a return, a throw, a break, a continue
+        or a call that never returns, alone or in its block."""
         while statement.kind == ci.CursorKind.UNEXPOSED_EXPR and \
                 len(list(statement.get_children())) == 1:
             statement = next(statement.get_children())
         if statement.kind in EXITS:
             return True
+        if statement.kind == ci.CursorKind.CALL_EXPR:
+            # A call of a function that never returns: [[noreturn]], as one that throws is.
+            target = statement.referenced
+            return target is not None and any(
+                child.kind == ci.CursorKind.UNEXPOSED_ATTR
+                and any(t.spelling == "noreturn" for t in child.get_tokens())
+                for child in target.get_children())
         return statement.kind == ci.CursorKind.COMPOUND_STMT and any(
             self.leaves(child) for child in statement.get_children())
 
@@ -552,6 +603,8 @@ class Reader:
                 self.levels.setdefault(usr_of(cursor), [
                     os.path.relpath(os.path.realpath(cursor.location.file.name), self.root),
                     cursor.location.line, False, owner])
+                if self.counts_one_call(cursor):
+                    self.idle_levels.add(usr_of(cursor))
             self.hold(usr_of(cursor), cursor)
             for held in self.lambdas_in(cursor):
                 self.lambda_names[self.lambda_node(held)] = cursor.spelling

@@ -90,3 +90,22 @@ void Walker::readCase(Node* node, int kind, int depth)
         readCase(node->next, 1, depth + 1);
     }
 } // expect: recursion without a bound: boundtests.cpp:81 Walker::readCase
+
+[[noreturn]] void malformed(const char* what);
+
+// Past the limit the reader stops by a call that never returns.
+void readStopped(Node* node, int depth)
+{
+    if (depth > maximumDepth)
+        malformed("nested too deeply");
+    readStopped(node->next, depth + 1);
+}
+
+void warned(const char* what);
+
+void readWarnedOnly(Node* node, int depth)
+{
+    if (depth > maximumDepth)
+        warned("nested too deeply");
+    readWarnedOnly(node->next, depth + 1);
+} // expect: recursion without a bound: boundtests.cpp:106 readWarnedOnly

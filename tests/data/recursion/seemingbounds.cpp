@@ -48,3 +48,31 @@ void readElement(Node* node)
     for (Node* item : node->children)
         handlers[item->next ? 1 : 0](item);
 } // expect: recursion without a bound: seemingbounds.cpp:46 readElement
+
+struct Copier
+{
+    void readCopied(Node* node);
+    void readHanded(Node* node, int depth);
+    int m_depth = 0;
+};
+
+// A level over a counter that each call starts afresh.
+void Copier::readCopied(Node* node)
+{
+    int depth = m_depth;
+    const basic::NestingLevel level(depth);
+    if (!level.withinLimit())
+        return;
+    for (Node* item : node->children)
+        readCopied(item);
+} // expect: recursion without a bound: seemingbounds.cpp:60 Copier::readCopied
+
+// A level over a counter each call is handed, changed by the level for the calls below.
+void Copier::readHanded(Node* node, int depth)
+{
+    const basic::NestingLevel level(depth);
+    if (!level.withinLimit())
+        return;
+    for (Node* item : node->children)
+        readHanded(item, depth);
+}
