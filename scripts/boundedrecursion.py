@@ -5,9 +5,14 @@ Reads the compile commands of a build tree, parses each source of the libraries 
 builds one call graph over all of them: calls, functions handed on by address, virtual calls to
 every override, lambdas with the variables and parameters that hold them (a std::function that
 calls itself, a generic lambda handed itself as an argument, a callback that calls back the
-function it was handed to). Every ring of that graph must pass a level that counts:
-  - a basic::NestingLevel or basic::XmlNestingLevel whose withinLimit() the function asks,
-  - basic::checkXmlDepth(), or a constant limit of depth or nesting that the function reads,
+function it was handed to), and tables of handlers called through. Every ring of that graph must
+pass a bound: a test of depth that guards the call going down, as the condition around it or as
+an early exit before it (a return, a throw, a break, a continue, a call that never returns):
+  - the withinLimit() of a basic::NestingLevel or basic::XmlNestingLevel, or of a helper handed
+    one, or basic::checkXmlDepth() (a level over a counter that each call starts afresh is none),
+  - a counter of depth the function changes (or a parameter it is handed by value) compared with
+    a limit, or the size of a list it grows compared with a constant limit of depth or nesting,
+  - a guard made before the call whose constructor throws beyond such a limit,
   - or a function whose definition says why its recursion is bounded, in a comment on the line
     of its name (or the line before it): "NOLINT(misc-no-recursion): the reason" (or
     NOLINTNEXTLINE). clang-tidy's own check reads the same comment.
@@ -17,7 +22,8 @@ not parse.
 
     boundedrecursion.py BUILD_DIR [--jobs N] [--sources PATTERN]
                                                  the libraries of the tree the build was made from
-    boundedrecursion.py --fixtures FOLDER        each *.cpp there against its "// expect:" lines
+    boundedrecursion.py --fixtures FOLDER        the sources below it, judged as one build,
+                                                 against their "// expect:" lines
 """
 
 import argparse
@@ -47,6 +53,9 @@ EXITS = {ci.CursorKind.RETURN_STMT, ci.CursorKind.BREAK_STMT, ci.CursorKind.CONT
          ci.CursorKind.CXX_THROW_EXPR}
 LABELS = {ci.CursorKind.CASE_STMT, ci.CursorKind.DEFAULT_STMT, ci.CursorKind.LABEL_STMT}
 HEADS = {ci.CursorKind.DECL_STMT, ci.CursorKind.VAR_DECL}
+# The methods that grow a list: a list of what is open, whose size a walk sets against a limit.
+GROWERS = {"append", "push_back", "emplace_back", "push", "insert", "prepend", "push_front",
+           "emplace", "emplace_front", "enqueue", "add"}
 MARKER = re.compile(r"NOLINT(NEXTLINE)?\(misc-no-recursion\)\s*:?\s*(.*)")
 FUNCTIONS = {ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD, ci.CursorKind.CONSTRUCTOR,
              ci.CursorKind.DESTRUCTOR, ci.CursorKind.CONVERSION_FUNCTION,
@@ -125,6 +134,7 @@ class Reader:
         self.stops = []  # (node, function) for the code after a call or a variable made
         self.stopping = set()  # the functions that throw when a depth passes its limit
         self.guard_count = 0
+        self.advanced = set()  # the variables the function being read changes
         self.idle_levels = set()  # the levels that count in a counter of their own call
         self.variable_names = {}  # usr of a variable that holds callables -> its name
         self.classes_of = {}  # usr of a virtual method called -> its class
@@ -184,6 +194,7 @@ class Reader:
                 # A table of handlers: the functions whose addresses it holds are called by
                 # whoever calls through it.
                 self.variable_names[usr_of(child)] = qualified_name(child)
+                self.advanced = set()
                 self.body(child, usr_of(child))
             elif child.kind in SCOPES:
                 if child.kind in CLASSES:
@@ -211,8 +222,45 @@ class Reader:
         for index, argument in enumerate(cursor.get_arguments()):
             self.edge(usr_of(argument), "parameter:%s#%d" % (usr, index))
             self.parameters[usr_of(argument)] = "parameter:%s#%d" % (usr, index)
+        self.advanced = self.advanced_in(cursor)
         for child in cursor.get_children():
             self.body(child, usr)
+
+    def advanced_in(self, function):
+        """The variables a function changes: counts up or down, assigns, grows as a list, or
+        hands to a variable it makes (a level, a guard)."""
+        advanced = set()
+        for child in function.walk_preorder():
+            children = list(child.get_children())
+            changed = []
+            if child.kind == ci.CursorKind.UNARY_OPERATOR and children:
+                tokens = [t.spelling for t in child.get_tokens()]
+                if tokens and (tokens[0] in ("++", "--") or tokens[-1] in ("++", "--")):
+                    changed.append(children[0])
+            elif child.kind == ci.CursorKind.COMPOUND_ASSIGNMENT_OPERATOR and children:
+                changed.append(children[0])
+            elif child.kind == ci.CursorKind.BINARY_OPERATOR and len(children) == 2 and \
+                    self.operator(child, *children) == "=":
+                changed.append(children[0])
+            elif child.kind == ci.CursorKind.CALL_EXPR and child.referenced is not None:
+                if child.referenced.kind == ci.CursorKind.CONSTRUCTOR:
+                    changed += children
+                elif child.referenced.spelling in GROWERS and children and \
+                        children[0].kind == ci.CursorKind.MEMBER_REF_EXPR:
+                    changed.append(children[0])
+            for expression in changed:
+                variable = self.held_in(expression)
+                if variable is not None:
+                    advanced.add(variable)
+        return advanced
+
+    def is_advanced(self, variable):
+        """Whether a counter changes on the way down: a parameter taken by value (each call
+        is handed its own), or a variable the function changes."""
+        if variable.kind == ci.CursorKind.PARM_DECL and \
+                variable.type.kind != ci.TypeKind.LVALUEREFERENCE:
+            return True
+        return usr_of(variable) in self.advanced
 
     def lambda_node(self, cursor):
         location = cursor.location
@@ -357,7 +405,8 @@ class Reader:
             if target is None or not COUNTER_NAME.search(target.spelling) or \
                     LIMIT_NAME.search(target.spelling):
                 continue
-            if target.kind in VARIABLES and not target.type.is_const_qualified():
+            if target.kind in VARIABLES and not target.type.is_const_qualified() and \
+                    self.is_advanced(target):
                 return True
             if target.kind == ci.CursorKind.CXX_METHOD:
                 return True
@@ -408,7 +457,10 @@ class Reader:
         if self.names_counter(counter) and not self.names_counter(limit) and \
                 self.names_limit(limit):
             return True
-        return self.varies(counter) and not self.varies(limit) and any(
+        counted = [c.referenced for c in counter.walk_preorder()
+                   if c.kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR)
+                   and c.referenced is not None and c.referenced.kind in VARIABLES]
+        return any(self.is_advanced(v) for v in counted) and not self.varies(limit) and any(
             child.referenced is not None and COUNTER_NAME.search(child.referenced.spelling)
             and (child.referenced.kind == ci.CursorKind.ENUM_CONSTANT_DECL
                  or (child.referenced.kind in VARIABLES
