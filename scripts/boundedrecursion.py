@@ -134,6 +134,10 @@ class Reader:
         self.stops = []  # (node, function) for the code after a call or a variable made
         self.stopping = set()  # the functions that throw when a depth passes its limit
         self.guard_count = 0
+        self.handed_counter = False
+        self.handed_guards = set()  # the guards of a test of a counter handed by value
+        self.kept = set()  # (source, target) of a call handing no counter on changed
+        self.changing = set()  # (source, target) of a call handing a counter on changed
         self.advanced = set()  # the variables the function being read changes
         self.idle_levels = set()  # the levels that count in a counter of their own call
         self.variable_names = {}  # usr of a variable that holds callables -> its name
@@ -254,6 +258,30 @@ class Reader:
                     advanced.add(variable)
         return advanced
 
+    def changes_counter(self, argument):
+        """Whether an argument hands a counter of depth on changed: depth + 1, ++depth, or a
+        local variable made so."""
+        while argument.kind in (ci.CursorKind.UNEXPOSED_EXPR, ci.CursorKind.PAREN_EXPR) and \
+                len(list(argument.get_children())) == 1:
+            argument = next(argument.get_children())
+        children = list(argument.get_children())
+        if argument.kind == ci.CursorKind.DECL_REF_EXPR and argument.referenced is not None \
+                and argument.referenced.kind == ci.CursorKind.VAR_DECL:
+            made = [c for c in argument.referenced.get_children()
+                    if c.kind not in (ci.CursorKind.TYPE_REF, ci.CursorKind.NAMESPACE_REF)]
+            return len(made) == 1 and self.changes_counter(made[0])
+        if argument.kind == ci.CursorKind.BINARY_OPERATOR and len(children) == 2:
+            changing = self.operator(argument, *children) in ("+", "-")
+        elif argument.kind == ci.CursorKind.UNARY_OPERATOR and children:
+            tokens = [t.spelling for t in argument.get_tokens()]
+            changing = bool(tokens) and tokens[0] in ("++", "--")
+        else:
+            return False
+        return changing and any(
+            c.referenced is not None and c.referenced.kind in VARIABLES
+            and COUNTER_NAME.search(c.referenced.spelling) for c in argument.walk_preorder()
+            if c.kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR))
+
     def is_advanced(self, variable):
         """Whether a counter changes on the way down: a parameter taken by value (each call
         is handed its own), or a variable the function changes."""
@@ -371,6 +399,8 @@ class Reader:
             arguments = [c for c in children[1:]
                          if not (c.referenced is not None and c.referenced.spelling == "operator()"
                                  and c.kind != ci.CursorKind.CALL_EXPR)]
+        changed = any(self.changes_counter(argument) for argument in arguments)
+        (self.changing if changed else self.kept).add((source, usr.split("|")[0]))
         for index, argument in enumerate(arguments):
             held = self.callee_of(argument)
             if held is not None:
@@ -384,6 +414,9 @@ class Reader:
         node = "guard:%s#%d" % (owner, self.guard_count)
         self.edge(source, node)
         self.bounded.add(node)
+        if self.handed_counter:
+            self.handed_guards.add(node)
+        self.handed_counter = False
         return node
 
     def operator(self, cursor, left, right):
@@ -407,6 +440,9 @@ class Reader:
                 continue
             if target.kind in VARIABLES and not target.type.is_const_qualified() and \
                     self.is_advanced(target):
+                if target.kind == ci.CursorKind.PARM_DECL and \
+                        target.type.kind != ci.TypeKind.LVALUEREFERENCE:
+                    self.handed_counter = True
                 return True
             if target.kind == ci.CursorKind.CXX_METHOD:
                 return True
@@ -502,6 +538,13 @@ class Reader:
             return operator == "!="
         return operator in (("<", "<=") if counter_left else (">", ">="))
 
+    def test(self, expression, value):
+        """within_when() for a condition of its own, noting whether a counter it reads is a
+        parameter handed by value: such a test bounds only a ring that hands the counter on
+        changed."""
+        self.handed_counter = False
+        return self.within_when(expression, value)
+
     def within_when(self, expression, value):
         """Whether an expression that answered value says that the depth is within its limit."""
         children = list(expression.get_children())
@@ -564,7 +607,7 @@ class Reader:
         if statement.kind == ci.CursorKind.IF_STMT:
             condition, branches = self.branches(statement)
             if len(branches) == 1 and self.leaves(branches[0]) and \
-                    self.within_when(condition, False):
+                    self.test(condition, False):
                 return self.guarded(source, owner)
             return source
         # A variable whose constructor, or a call whose function, stops the reader beyond a
@@ -610,13 +653,14 @@ class Reader:
             self.body(condition, owner, source)
             for branch, value in zip(branches, (True, False)):
                 self.body(branch, owner, self.guarded(source, owner)
-                          if self.within_when(condition, value) else source)
+                          if self.test(condition, value) else source)
                 if value and self.throws(branch) and self.within_when(condition, False):
                     self.stopping.add(owner)
             return
         if kind in (ci.CursorKind.WHILE_STMT, ci.CursorKind.FOR_STMT) and children:
             for part in children[:-1]:
                 self.body(part, owner, source)
+            self.handed_counter = False
             tests = any(self.within_when(part, True) for part in children[:-1]
                         if part.kind not in HEADS)
             self.body(children[-1], owner, self.guarded(source, owner) if tests else source)
@@ -625,13 +669,13 @@ class Reader:
             self.body(children[0], owner, source)
             for branch, value in zip(children[1:], (True, False)):
                 self.body(branch, owner, self.guarded(source, owner)
-                          if self.within_when(children[0], value) else source)
+                          if self.test(children[0], value) else source)
             return
         if kind == ci.CursorKind.BINARY_OPERATOR and len(children) == 2:
             operator = self.operator(cursor, *children)
             if operator in ("&&", "||"):
                 self.body(children[0], owner, source)
-                bounds = self.within_when(children[0], operator == "&&")
+                bounds = self.test(children[0], operator == "&&")
                 self.body(children[1], owner,
                           self.guarded(source, owner) if bounds else source)
                 return
@@ -690,7 +734,8 @@ class Reader:
                 "asking": sorted(self.asking), "handed": self.handed,
                 "bases": {k: sorted(v) for k, v in self.bases.items()},
                 "classes": self.classes_of, "stops": self.stops,
-                "stopping": sorted(self.stopping)}
+                "stopping": sorted(self.stopping), "handed_guards": sorted(self.handed_guards),
+                "kept": sorted(self.kept), "changing": sorted(self.changing)}
 
 
 def parse(job):
@@ -823,6 +868,27 @@ def judge(results):
             named = sorted(described(n) for n in ring if n in nodes)
             if named:
                 problems.append("recursion without a bound: " + " + ".join(named))
+    # A test of a counter handed by value bounds a ring only where the ring hands it on changed:
+    # around the calls that hand it on changed, the test must not be met again.
+    handed_guards, changing, kept = set(), set(), set()
+    for result in results:
+        handed_guards.update(result.get("handed_guards", []))
+        changing.update(tuple(pair) for pair in result.get("changing", []))
+        kept.update(tuple(pair) for pair in result.get("kept", []))
+    plain = lambda target: target[len("virtual:"):] if target.startswith("virtual:") else target
+    for ring in rings(every, edges):
+        members = set(ring)
+        if not members & handed_guards:
+            continue
+        left = {n for n in members if (n not in bounded or n in handed_guards)
+                and not (n in nodes and nodes[n][3])}
+        unchanged = {n: {t for t in edges.get(n, set()) & left
+                         if (n, plain(t)) not in changing or (n, plain(t)) in kept}
+                     for n in left}
+        if any(any(n in nodes for n in cycle) and cycle_set & handed_guards
+               for cycle in rings(left, unchanged) for cycle_set in [set(cycle)]):
+            named = sorted(described(n) for n in ring if n in nodes)
+            problems.append("recursion without a bound: " + " + ".join(named))
     for node, value in sorted(nodes.items(), key=lambda item: item[1][1:3]):
         if value[3] and node not in in_rings:
             problems.append("%s: marked as bounded recursion, but it is in no ring"

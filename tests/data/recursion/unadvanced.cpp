@@ -55,3 +55,35 @@ void Scene::readCounted(Node* node)
         readCounted(item);
     --m_depth;
 }
+
+// A depth handed on: one of two ways down hands it on unchanged, and so never meets the limit.
+int readList(Node* node, int depth);
+
+int readItem(Node* node, int depth)
+{
+    if (node->next)
+        return readList(node->next, depth + 1);
+    return readList(node->children[0], depth);
+}
+
+int readList(Node* node, int depth)
+{
+    if (depth > maximumDepth)
+        return 0;
+    return readItem(node, depth);
+} // expect: recursion without a bound: unadvanced.cpp:62 readItem + unadvanced.cpp:69 readList
+
+int readValue(Node* node, int depth);
+
+int readBlock(Node* node, int depth)
+{
+    if (depth > maximumDepth)
+        return 0;
+    const int below = depth + 1;
+    return node->next ? readValue(node->next, below) : readBlock(node->children[0], depth + 1);
+}
+
+int readValue(Node* node, int depth)
+{
+    return readBlock(node, depth);
+}
