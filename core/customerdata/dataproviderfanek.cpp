@@ -40,6 +40,33 @@ namespace velmarCore {
 
 namespace {
 
+// The statuses read inside one another's values: beyond this many, a value is none.
+constexpr int maximumStatusNesting = 16;
+
+// A status value being worked out for an object, open while it lives.
+class OpenStatus
+{
+public:
+    using Open = QVector<QPair<const StatusDefinition*, const model::IObject*>>;
+    OpenStatus(Open& open, const StatusDefinition* status, const model::IObject* object)
+        : m_open(open)
+    {
+        m_open.append(qMakePair(status, object));
+    }
+    ~OpenStatus() { m_open.removeLast(); }
+    OpenStatus(const OpenStatus&) = delete;
+    OpenStatus& operator=(const OpenStatus&) = delete;
+    // Whether the same value was open already, further out.
+    bool isAskedAgain() const { return m_open.indexOf(m_open.last()) < m_open.size() - 1; }
+
+private:
+    Open& m_open;
+};
+
+} // namespace
+
+namespace {
+
 const QString objectNameKey = QStringLiteral("_OBJECT_NAME_");
 
 bool isText(int dataType)
@@ -340,25 +367,29 @@ model::IProperty* DataProviderFanek::getProperty(
     model::IObject* object = node->getObject();
     auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object);
     for (StatusDefinition* status : qAsConst(statuses)) {
-        if (dataType == model::DataTypeInt && name == status->name + QLatin1String("-Abw")) {
-            if (!element)
-                continue;
+        const bool deviation
+            = dataType == model::DataTypeInt && name == status->name + QLatin1String("-Abw");
+        const bool interval = dataType == model::DataTypeString
+            && name == status->name + QLatin1String("-AbwIntervall");
+        if (!element || !(deviation || interval))
+            continue;
+        // A rule or a date of a status may name a status's own values: read while that value
+        // is being worked out, of itself or over other statuses, it is none.
+        const OpenStatus open(m_openStatuses, status, object);
+        if (m_openStatuses.size() > maximumStatusNesting || open.isAskedAgain())
+            return nullptr;
+        if (deviation) {
             const int days = status->deviation(object);
             if (days <= StatusDefinition::NoDeviation)
                 return nullptr;
             return keepValue(new model::PropertyIntColor(days, type));
         }
-        if (dataType == model::DataTypeString
-            && name == status->name + QLatin1String("-AbwIntervall")) {
-            if (!element)
-                continue;
-            const QString text = status->intervalText(object);
-            if (text.isEmpty())
-                return nullptr;
-            auto* value = new model::PropertyStringColor(text, type);
-            value->setColor(status->intervalColor(object));
-            return keepValue(value);
-        }
+        const QString text = status->intervalText(object);
+        if (text.isEmpty())
+            return nullptr;
+        auto* value = new model::PropertyStringColor(text, type);
+        value->setColor(status->intervalColor(object));
+        return keepValue(value);
     }
     return nullptr;
 }

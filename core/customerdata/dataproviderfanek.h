@@ -381,6 +381,8 @@ private:
     DataProviderFanekUserModel userModel;
     model::IProperty* m_lastValue = nullptr;
     int m_lastValuesChangeNumber = -1;
+    // The statuses whose value for an object is being worked out, innermost last.
+    QVector<QPair<const StatusDefinition*, const model::IObject*>> m_openStatuses;
 };
 
 // The host of the default service address on the customer's network.

@@ -21,6 +21,7 @@
 
 #include <geometry/str.h>
 
+#include <basic/depthfirst.h>
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 
@@ -221,31 +222,35 @@ void NavigatorProject::copyTemplateProject(
         if (copiedAsLink(entry, targetPath))
             continue;
         if (entry.isDir())
-            copyFolder(entry.absoluteFilePath(), targetPath, templateBase, name, projectFolder);
+            copyFolder(entry.absoluteFilePath(), targetPath, projectFolder);
         else
             QFile::copy(entry.absoluteFilePath(), targetPath);
     }
 }
 
-// Walks a folder on disk, links not followed: as deep as its paths can be.
-// NOLINTNEXTLINE(misc-no-recursion)
-void NavigatorProject::copyFolder(const QString& source, const QString& target,
-    const QString& templateBase, const QString& name, const QString& skipped)
+void NavigatorProject::copyFolder(
+    const QString& source, const QString& target, const QString& skipped)
 {
-    QDir().mkpath(target);
-    const QString targetPath = QFileInfo(target).absoluteFilePath();
-    for (const QFileInfo& entry : QDir(source).entryInfoList(
-             QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-        if (!skipped.isEmpty() && entry.canonicalFilePath() == skipped)
-            continue;
-        const QString entryTarget = targetPath + QLatin1Char('/') + entry.fileName();
-        if (copiedAsLink(entry, entryTarget))
-            continue;
-        if (entry.isDir())
-            copyFolder(entry.absoluteFilePath(), entryTarget, templateBase, name, skipped);
-        else
-            QFile::copy(entry.absoluteFilePath(), entryTarget);
-    }
+    basic::walkDepthFirst(
+        qMakePair(source, target),
+        [&skipped](const QPair<QString, QString>& copy, QVector<QPair<QString, QString>>& below) {
+            QDir().mkpath(copy.second);
+            const QString targetPath = QFileInfo(copy.second).absoluteFilePath();
+            for (const QFileInfo& entry : QDir(copy.first).entryInfoList(
+                     QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+                if (!skipped.isEmpty() && entry.canonicalFilePath() == skipped)
+                    continue;
+                const QString entryTarget = targetPath + QLatin1Char('/') + entry.fileName();
+                if (copiedAsLink(entry, entryTarget))
+                    continue;
+                if (entry.isDir())
+                    below.append(qMakePair(entry.absoluteFilePath(), entryTarget));
+                else
+                    QFile::copy(entry.absoluteFilePath(), entryTarget);
+            }
+            return true;
+        },
+        [](const QPair<QString, QString>&) { return true; });
 }
 
 } // namespace velmarCore

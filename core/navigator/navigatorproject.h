@@ -774,8 +774,8 @@ public:
     // folder is copied as the same link, not followed. The folder `skipped` (the new project's
     // own folder when it lies inside the template) is left out, so the copy never copies
     // itself.
-    void copyFolder(const QString& source, const QString& target, const QString& templateBase,
-        const QString& name, const QString& skipped = QString());
+    void copyFolder(
+        const QString& source, const QString& target, const QString& skipped = QString());
     // --- end of new project ---
     // --- pins ---
     // The templates that pins and boxes are copied from: the element "Pin.dwg::zrPin" of the

@@ -24,6 +24,7 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/depthfirst.h>
 #include <basic/fileutils.h>
 #include <basic/singletons.h>
 
@@ -50,25 +51,31 @@ const basic::SingletonResetRegistrar resetRegistrar(&forgetSaveAsFolder);
 
 // Copies a file or a folder tree to the target. Whatever exists at the target already stays as
 // it is: the target folder may hold files of other projects. True when everything missing at
-// the target could be copied.
-// Walks a folder on disk, links not followed: as deep as its paths can be.
-// NOLINTNEXTLINE(misc-no-recursion)
+// the target could be copied. Links are not followed.
 bool copyKeepingExisting(const QString& source, const QString& target)
 {
-    const QFileInfo from(source);
-    if (!from.exists() || from.absoluteFilePath() == QFileInfo(target).absoluteFilePath())
-        return true;
-    const QFileInfo to(target);
-    if (!to.exists() && !to.isSymLink())
-        return basic::copyDirectory(source, target);
-    if (!from.isDir() || from.isSymLink() || !to.isDir() || to.isSymLink())
-        return true;
     bool copied = true;
-    const QFileInfoList entries = QDir(source).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries)
-        copied
-            &= copyKeepingExisting(entry.filePath(), target + QLatin1Char('/') + entry.fileName());
+    basic::walkDepthFirst(
+        qMakePair(source, target),
+        [&copied](const QPair<QString, QString>& copy, QVector<QPair<QString, QString>>& below) {
+            const QFileInfo from(copy.first);
+            const QFileInfo to(copy.second);
+            if (!from.exists() || from.absoluteFilePath() == to.absoluteFilePath())
+                return true;
+            if (!to.exists() && !to.isSymLink()) {
+                copied &= basic::copyDirectory(copy.first, copy.second);
+                return true;
+            }
+            if (!from.isDir() || from.isSymLink() || !to.isDir() || to.isSymLink())
+                return true;
+            const QFileInfoList entries = QDir(copy.first).entryInfoList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QFileInfo& entry : entries)
+                below.append(
+                    qMakePair(entry.filePath(), copy.second + QLatin1Char('/') + entry.fileName()));
+            return true;
+        },
+        [](const QPair<QString, QString>&) { return true; });
     return copied;
 }
 

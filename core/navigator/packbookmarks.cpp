@@ -9,6 +9,7 @@
 #include <model/model.h>
 #include <model/project.h>
 
+#include <basic/depthfirst.h>
 #include <basic/filenumbers.h>
 #include <basic/fileutils.h>
 #include <basic/identifiers.h>
@@ -84,20 +85,23 @@ bool isPackedFolder(const QString& name, const QString& projectName)
 
 // Every file below the folder, at any depth, relative to the project folder. Links to folders
 // are not entered, so that a link back up cannot make the walk endless.
-// Walks a folder on disk, links not followed: as deep as its paths can be.
-// NOLINTNEXTLINE(misc-no-recursion)
 void addFolderFiles(const QDir& projectFolder, const QString& folder, QStringList& files)
 {
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir()) {
-            if (!entry.isSymLink())
-                addFolderFiles(projectFolder, entry.absoluteFilePath(), files);
-        } else {
-            files.append(projectFolder.relativeFilePath(entry.absoluteFilePath()));
-        }
-    }
+    basic::walkDepthFirst(
+        folder,
+        [&](const QString& listed, QVector<QString>& subfolders) {
+            const QFileInfoList entries = QDir(listed).entryInfoList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                QDir::Unsorted);
+            for (const QFileInfo& entry : entries) {
+                if (!entry.isDir())
+                    files.append(projectFolder.relativeFilePath(entry.absoluteFilePath()));
+                else if (!entry.isSymLink())
+                    subfolders.append(entry.absoluteFilePath());
+            }
+            return true;
+        },
+        [](const QString&) { return true; });
 }
 
 // A path as the file stores it: below the project folder as "/" and the path below it; any

@@ -9,6 +9,7 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/depthfirst.h>
 #include <basic/packedstream.h>
 
 #include <db/connectiondata.h>
@@ -373,28 +374,46 @@ void PackProjectWidget::fillFileTree(const QString& projectFile, const QStringLi
     qDeleteAll(documents);
 }
 
-// Walks a folder on disk, links not followed: as deep as its paths can be.
-// NOLINTNEXTLINE(misc-no-recursion)
 void PackProjectWidget::addFolderItems(
     QTreeWidgetItem* parent, const QString& folder, const QString& baseName)
 {
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& entry : entries) {
-        auto* item = new QTreeWidgetItem(parent, QStringList(entry.fileName()));
-        if (entry.isDir()) {
-            item->setIcon(
-                0, QIcon(QStringLiteral(":/items/Resources/items/folder_open_16x16.png")));
-            item->setCheckState(0, Qt::Unchecked);
-            if (!entry.isSymLink())
-                addFolderItems(item, entry.absoluteFilePath(), baseName);
-        } else {
-            item->setData(0, Qt::UserRole, entry.absoluteFilePath());
-            item->setCheckState(0, Qt::Unchecked);
-            applyState(item, nestedFileState(entry.absoluteFilePath(), baseName));
-        }
-        m_itemList.append(item);
-    }
+    // Each entry of the tree below the folder, with the item of its folder; an entry's item is
+    // listed once everything below it is.
+    struct Entry
+    {
+        QTreeWidgetItem* parent = nullptr;
+        QFileInfo info;
+        QTreeWidgetItem* item = nullptr;
+    };
+    basic::walkDepthFirst(
+        Entry{nullptr, QFileInfo(folder), parent},
+        [&](Entry& entry, QVector<Entry>& below) {
+            if (entry.parent) {
+                entry.item = new QTreeWidgetItem(entry.parent, QStringList(entry.info.fileName()));
+                if (!entry.info.isDir()) {
+                    entry.item->setData(0, Qt::UserRole, entry.info.absoluteFilePath());
+                    entry.item->setCheckState(0, Qt::Unchecked);
+                    applyState(entry.item, nestedFileState(entry.info.absoluteFilePath(), baseName));
+                    return true;
+                }
+                entry.item->setIcon(
+                    0, QIcon(QStringLiteral(":/items/Resources/items/folder_open_16x16.png")));
+                entry.item->setCheckState(0, Qt::Unchecked);
+                if (entry.info.isSymLink())
+                    return true;
+            }
+            const QFileInfoList entries = QDir(entry.info.absoluteFilePath())
+                                              .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot,
+                                                  QDir::Name | QDir::IgnoreCase);
+            for (const QFileInfo& inside : entries)
+                below.append(Entry{entry.item, inside, nullptr});
+            return true;
+        },
+        [this](const Entry& entry) {
+            if (entry.parent)
+                m_itemList.append(entry.item);
+            return true;
+        });
 }
 
 void PackProjectWidget::collectSelection(

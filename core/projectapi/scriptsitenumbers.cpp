@@ -55,9 +55,6 @@ bool ScriptSiteNumbers::allWithinSite(const QVariant& value, bool* tooDeep)
 
 bool ScriptSiteNumbers::nestedWithinSite(const QVariant& value, int& depth, bool& tooDeep)
 {
-    const auto itemWithinSite = [&depth, &tooDeep](const QVariant& item) {
-        return nestedWithinSite(item, depth, tooDeep);
-    };
     switch (int(value.type())) {
     case QVariant::Map:
     case QVariant::List: {
@@ -66,6 +63,9 @@ bool ScriptSiteNumbers::nestedWithinSite(const QVariant& value, int& depth, bool
             tooDeep = true;
             return false;
         }
+        const auto itemWithinSite = [&depth, &tooDeep](const QVariant& item) {
+            return nestedWithinSite(item, depth, tooDeep);
+        };
         if (value.type() == QVariant::List) {
             const QVariantList list = value.toList();
             return std::all_of(list.cbegin(), list.cend(), itemWithinSite);

@@ -19,6 +19,7 @@
 #include <model/projectstatus.h>
 #include <model/propertytype.h>
 
+#include <basic/depthfirst.h>
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
@@ -29,7 +30,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
-#include <functional>
 
 namespace domainDocuments {
 
@@ -250,36 +250,50 @@ Container* DocumentProject::createContainerFromDirectory(
 void DocumentProject::importDirectory(
     DocumentModel* model, Container* container, const QString& directory)
 {
+    // Each entry below the directory, with the container it joins. A folder is walked once on
+    // a path: a link back into a folder open on it is cut by the open set.
+    struct Entry
+    {
+        Container* into = nullptr;
+        QFileInfo info;
+        QString canonical;
+    };
     QSet<QString> open;
     const QString root = QFileInfo(directory).canonicalFilePath();
-    std::function<void(Container*, const QString&)> import
-        // Walks a folder on disk, a link back into the folders open cut by the open set: as deep as
-        // its paths can be.
-        // NOLINTNEXTLINE(misc-no-recursion)
-        = [&](Container* into, const QString& path) {
-              const QString canonical = QFileInfo(path).canonicalFilePath();
-              if (canonical.isEmpty() || open.contains(canonical))
-                  return;
-              open.insert(canonical);
-              const QFileInfoList entries
-                  = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
-              for (const QFileInfo& entry : entries) {
-                  const QString name = entry.fileName();
-                  if (!isInsideFolder(entry, root))
-                      continue;
-                  DocumentsBaseElement* element = nullptr;
-                  if (entry.isDir())
-                      element = new Container(into, basic::createId(), name);
-                  else
-                      element = new Document(into, basic::createId(), name);
-                  element->setUrl(pathLocation(ParentRelative + name));
-                  registerElement(element, model);
-                  if (entry.isDir())
-                      import(static_cast<Container*>(element), entry.absoluteFilePath());
-              }
-              open.remove(canonical);
-          };
-    import(container, directory);
+    basic::walkDepthFirst(
+        Entry{nullptr, QFileInfo(directory), QString()},
+        [&](Entry& entry, QVector<Entry>& below) {
+            Container* into = container;
+            if (entry.into) {
+                const QString name = entry.info.fileName();
+                DocumentsBaseElement* element = nullptr;
+                if (entry.info.isDir())
+                    element = new Container(entry.into, basic::createId(), name);
+                else
+                    element = new Document(entry.into, basic::createId(), name);
+                element->setUrl(pathLocation(ParentRelative + name));
+                registerElement(element, model);
+                if (!entry.info.isDir())
+                    return true;
+                into = static_cast<Container*>(element);
+            }
+            const QString canonical = entry.info.canonicalFilePath();
+            if (canonical.isEmpty() || open.contains(canonical))
+                return true;
+            open.insert(canonical);
+            entry.canonical = canonical;
+            const QFileInfoList entries = QDir(entry.info.absoluteFilePath())
+                                              .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
+            for (const QFileInfo& inside : entries) {
+                if (isInsideFolder(inside, root))
+                    below.append(Entry{into, inside, QString()});
+            }
+            return true;
+        },
+        [&open](const Entry& entry) {
+            open.remove(entry.canonical);
+            return true;
+        });
 }
 
 void DocumentProject::registerElement(DocumentsBaseElement* element, DocumentModel* model)

@@ -321,6 +321,8 @@ void WebServiceBrunot::request(
     m_request = reply;
     connect(reply, QOverload<QNetworkReply::NetworkError>::of(&QNetworkReply::error), this,
         &WebServiceBrunot::onRequestError);
+    // A walk of the library's folders asks one request after another.
+    // NOLINTNEXTLINE(misc-no-recursion): the handler runs from the event loop, not in this call
     connect(reply, &QNetworkReply::finished, this, [this, reply, handler, key]() {
         if (reply == m_request || reply == m_downloadReply)
             (this->*handler)(key);

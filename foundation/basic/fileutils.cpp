@@ -1,11 +1,13 @@
 #include "fileutils.h"
 
+#include "depthfirst.h"
 #include "identifiers.h"
 #include "tempdirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
 #include <QStringList>
 
 #include <cstdio>
@@ -31,23 +33,31 @@ bool removeLink(const QString& path)
 
 } // namespace
 
-// Walks a folder on disk, links not followed: as deep as its paths can be.
-// NOLINTNEXTLINE(misc-no-recursion)
 void removeDirectory(const QString& path)
 {
     if (isLink(path)) {
         removeLink(path);
         return;
     }
-    QDir dir(path);
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            removeDirectory(entry.filePath());
-        else
-            dir.remove(entry.fileName());
-    }
-    dir.rmdir(dir.absolutePath());
+    walkDepthFirst(
+        path,
+        [](const QString& folder, QVector<QString>& subfolders) {
+            QDir dir(folder);
+            const QFileInfoList entries
+                = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
+            for (const QFileInfo& entry : entries) {
+                if (entry.isDir() && !entry.isSymLink())
+                    subfolders.append(entry.filePath());
+                else
+                    dir.remove(entry.fileName());
+            }
+            return true;
+        },
+        [](const QString& folder) {
+            QDir dir(folder);
+            dir.rmdir(dir.absolutePath());
+            return true;
+        });
 }
 
 namespace {
@@ -65,35 +75,39 @@ bool isInside(const QString& path, const QString& folder)
     return path == folder || path.startsWith(prefix);
 }
 
-// openFolders: canonical paths of the source folders being copied, outermost first; a folder
-// link that points back to one of them would otherwise recurse without end.
-// Walks a folder on disk, a link back into the folders open cut by the open set: as deep as its
-// paths can be.
-// NOLINTNEXTLINE(misc-no-recursion)
-bool copyEntry(const QString& source, const QString& target, QStringList& openFolders)
+// Copies a file, or a folder with everything below it. The canonical paths of the source folders
+// being copied are kept open, outermost first: a folder link that points back to one of them
+// fails the copy, which would otherwise never end.
+bool copyEntry(const QString& source, const QString& target)
 {
-    const QFileInfo sourceInfo(source);
-    if (!sourceInfo.isDir())
+    if (!QFileInfo(source).isDir())
         return QFile::copy(source, target);
-
-    const QString canonical = sourceInfo.canonicalFilePath();
-    if (openFolders.contains(canonical))
-        return false;
-
-    const QFileInfo targetInfo(target);
-    if (!targetInfo.dir().mkdir(targetInfo.fileName()))
-        return false;
-
-    openFolders.append(canonical);
-    const QStringList entries = QDir(source).entryList(
-        QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (!copyEntry(
-                source + QLatin1Char('/') + entry, target + QLatin1Char('/') + entry, openFolders))
-            return false;
-    }
-    openFolders.removeLast();
-    return true;
+    QStringList openFolders;
+    return walkDepthFirst(
+        qMakePair(source, target),
+        [&openFolders](const QPair<QString, QString>& copied,
+            QVector<QPair<QString, QString>>& subfolders) {
+            const QString canonical = QFileInfo(copied.first).canonicalFilePath();
+            const QFileInfo targetInfo(copied.second);
+            if (openFolders.contains(canonical) || !targetInfo.dir().mkdir(targetInfo.fileName()))
+                return false;
+            openFolders.append(canonical);
+            const QStringList entries = QDir(copied.first).entryList(
+                QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& entry : entries) {
+                const QString from = copied.first + QLatin1Char('/') + entry;
+                const QString to = copied.second + QLatin1Char('/') + entry;
+                if (QFileInfo(from).isDir())
+                    subfolders.append(qMakePair(from, to));
+                else if (!QFile::copy(from, to))
+                    return false;
+            }
+            return true;
+        },
+        [&openFolders](const QPair<QString, QString>&) {
+            openFolders.removeLast();
+            return true;
+        });
 }
 
 } // namespace
@@ -109,29 +123,33 @@ bool copyDirectory(const QString& source, const QString& target)
         if (isInside(targetPath, sourceInfo.canonicalFilePath()))
             return false;
     }
-    QStringList openFolders;
-    return copyEntry(source, target, openFolders);
+    return copyEntry(source, target);
 }
 
-// Walks a folder on disk, links not followed: as deep as its paths can be.
-// NOLINTNEXTLINE(misc-no-recursion)
 bool removeDirectoryCompletely(const QString& path)
 {
     if (isLink(path))
         return removeLink(path);
-    QDir dir(path);
-    if (!dir.exists())
+    if (!QDir(path).exists())
         return true;
-    const QFileInfoList entries = dir.entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
-    for (const QFileInfo& entry : entries) {
-        const bool removed = entry.isDir() && !entry.isSymLink()
-            ? removeDirectoryCompletely(entry.filePath())
-            : dir.remove(entry.fileName());
-        if (!removed)
-            return false;
-    }
-    return dir.rmdir(dir.absolutePath());
+    return walkDepthFirst(
+        path,
+        [](const QString& folder, QVector<QString>& subfolders) {
+            QDir dir(folder);
+            const QFileInfoList entries = dir.entryInfoList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QFileInfo& entry : entries) {
+                if (entry.isDir() && !entry.isSymLink())
+                    subfolders.append(entry.filePath());
+                else if (!dir.remove(entry.fileName()))
+                    return false;
+            }
+            return true;
+        },
+        [](const QString& folder) {
+            QDir dir(folder);
+            return dir.rmdir(dir.absolutePath());
+        });
 }
 
 bool isPathInsideFolder(const QString& path, const QString& folder)

@@ -27,7 +27,7 @@ public:
     ~NestingLevel() { --m_depth; }
     NestingLevel(const NestingLevel&) = delete;
     NestingLevel& operator=(const NestingLevel&) = delete;
-    bool withinLimit() const { return m_depth <= maximumNestingDepth; }
+    [[nodiscard]] bool withinLimit() const { return m_depth <= maximumNestingDepth; }
 
 private:
     int& m_depth;

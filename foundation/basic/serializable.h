@@ -150,7 +150,7 @@ public:
     ~XmlNestingLevel();
     XmlNestingLevel(const XmlNestingLevel&) = delete;
     XmlNestingLevel& operator=(const XmlNestingLevel&) = delete;
-    bool withinLimit() const { return m_withinLimit; }
+    [[nodiscard]] bool withinLimit() const { return m_withinLimit; }
 
 private:
     bool m_withinLimit;

@@ -1,5 +1,6 @@
 #include "zip.h"
 
+#include "depthfirst.h"
 #include "fileutils.h"
 #include "packedstream.h"
 #include "progress.h"
@@ -35,26 +36,32 @@ struct ZipSource
 // always gives the same archive. Links to folders are not followed: one that points to an
 // ancestor would otherwise never end. archivePath is the canonical path of an archive that
 // exists already, which must not be packed into itself.
-// Walks a folder on disk, links not followed: as deep as its paths can be.
-// NOLINTNEXTLINE(misc-no-recursion)
 void collectSources(const QString& folder, const QDir& root, const QString& archivePath,
     bool recursive, QVector<ZipSource>& sources)
 {
-    const QDir dir(folder);
-    if (dir != root)
-        sources.append({folder, root.relativeFilePath(folder) + QLatin1Char('/'), true});
-    if (recursive) {
-        const QFileInfoList folders
-            = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
-        for (const QFileInfo& sub : folders)
-            collectSources(sub.absoluteFilePath(), root, archivePath, recursive, sources);
-    }
-    const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo& file : files) {
-        if (file.canonicalFilePath() != archivePath)
-            sources.append(
-                {file.absoluteFilePath(), root.relativeFilePath(file.absoluteFilePath())});
-    }
+    walkDepthFirst(
+        folder,
+        [&](const QString& listed, QVector<QString>& subfolders) {
+            const QDir dir(listed);
+            if (dir != root)
+                sources.append({listed, root.relativeFilePath(listed) + QLatin1Char('/'), true});
+            if (recursive) {
+                const QFileInfoList folders = dir.entryInfoList(
+                    QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+                for (const QFileInfo& sub : folders)
+                    subfolders.append(sub.absoluteFilePath());
+            }
+            return true;
+        },
+        [&](const QString& listed) {
+            const QFileInfoList files = QDir(listed).entryInfoList(QDir::Files, QDir::Name);
+            for (const QFileInfo& file : files) {
+                if (file.canonicalFilePath() != archivePath)
+                    sources.append(
+                        {file.absoluteFilePath(), root.relativeFilePath(file.absoluteFilePath())});
+            }
+            return true;
+        });
 }
 
 bool addFolderEntry(QuaZip* zip, const ZipSource& source)

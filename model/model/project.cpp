@@ -738,8 +738,8 @@ void IProject::forgetComputedValues(const QList<Element*>& elements)
     }
 }
 
-// Reads a linked object's property from the project that holds it, which holds no link back: one
-// level.
+// Asks the providers, which may ask a project again: link rules cut that while they compute,
+// statuses while their value is open, formulas by their nesting.
 // NOLINTNEXTLINE(misc-no-recursion)
 IProperty* IProject::getProperty(
     IContainerObject* node, const QString& name, int dataType, bool inherited, bool* foundInherited)

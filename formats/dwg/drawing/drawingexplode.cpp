@@ -302,6 +302,7 @@ void appendPlacedBlock(const BlockRecord& block, const Affine& map, const Databa
 // z, their corners in world coordinates): lines, 2D solids, traces and 3D faces, arcs,
 // circles and ellipses in chords, polylines by their segments, further blocks placed in turn.
 // Other kinds leave nothing.
+// NOLINTNEXTLINE(misc-no-recursion): blocks below maxPictureNesting, segments call no further
 void appendPlacedPiece(const Entity& piece, const Affine& map, const Database* database, int depth,
     std::vector<std::unique_ptr<Entity>>& parts)
 {

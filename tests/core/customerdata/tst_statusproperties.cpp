@@ -124,6 +124,46 @@ private slots:
         QVERIFY(!fixture.provider->ruleMatches(QStringLiteral("Phase Bau"), nullptr));
     }
 
+    // A configuration's rule may read a status's own interval, directly or over another status
+    // and back: the value being worked out reads as none, so the rule does not match and the
+    // dates decide. Before, each read asked the next without end.
+    void rulesReadingTheirOwnStatusEnd_data()
+    {
+        QTest::addColumn<QByteArray>("statuses");
+        QTest::newRow("its own interval")
+            << QByteArray("<intList name=\"Montage\" active=\"true\">\n"
+                          " <prop prefix=\"M:\" cadSOLL=\"Soll\" cadIST=\"Ist\"/>\n"
+                          " <interval text=\"early\" abw=\"0\" color=\"0 0 200\"/>\n"
+                          " <interval text=\"self\" rule=\"Montage-AbwIntervall = M*\""
+                          " color=\"9 9 9\"/>\n"
+                          "</intList>\n");
+        QTest::newRow("over another status")
+            << QByteArray("<intList name=\"Montage\" active=\"true\">\n"
+                          " <prop prefix=\"M:\" cadSOLL=\"Soll\" cadIST=\"Ist\"/>\n"
+                          " <interval text=\"early\" abw=\"0\" color=\"0 0 200\"/>\n"
+                          " <interval text=\"other\" rule=\"Lieferung-AbwIntervall = L*\""
+                          " color=\"9 9 9\"/>\n"
+                          "</intList>\n"
+                          "<intList name=\"Lieferung\" active=\"true\">\n"
+                          " <prop prefix=\"L:\" cadSOLL=\"Soll\" cadIST=\"Ist\"/>\n"
+                          " <interval text=\"back\" rule=\"Montage-AbwIntervall = M*\""
+                          " color=\"9 9 9\"/>\n"
+                          "</intList>\n");
+    }
+    void rulesReadingTheirOwnStatusEnd()
+    {
+        QFETCH(QByteArray, statuses);
+        CustomerFixture fixture;
+        fixture.loadIntervalList(statuses);
+        fixture.setValue(
+            QStringLiteral("e1"), QStringLiteral("Soll"), model::DataTypeDate, QDate(2024, 3, 10));
+        fixture.setValue(
+            QStringLiteral("e1"), QStringLiteral("Ist"), model::DataTypeDate, QDate(2024, 3, 4));
+        QCOMPARE(fixture.value(QStringLiteral("e1"), QStringLiteral("Montage-AbwIntervall"),
+                     model::DataTypeString),
+            QStringLiteral("M:early"));
+    }
+
     void typesFollowTheStatuses()
     {
         CustomerFixture fixture;

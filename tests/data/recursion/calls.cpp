@@ -47,3 +47,14 @@ bool all(Node* node)
 {
     return any(node->next, &all);
 } // expect: recursion without a bound: calls.cpp:41 any + calls.cpp:46 all
+
+namespace {
+
+// NOLINTNEXTLINE(misc-no-recursion): a list of siblings ends
+void walkSiblings(Node* node)
+{
+    if (node->next)
+        walkSiblings(node->next);
+}
+
+} // namespace

@@ -10,7 +10,7 @@ class NestingLevel
 public:
     explicit NestingLevel(int& depth);
     ~NestingLevel();
-    bool withinLimit() const;
+    [[nodiscard]] bool withinLimit() const;
 };
 
 class XmlNestingLevel
@@ -18,7 +18,7 @@ class XmlNestingLevel
 public:
     explicit XmlNestingLevel(QXmlStreamReader& reader);
     ~XmlNestingLevel();
-    bool withinLimit() const;
+    [[nodiscard]] bool withinLimit() const;
 };
 
 bool checkXmlDepth(QXmlStreamReader& reader, int depth);

@@ -275,6 +275,30 @@ private slots:
         QCOMPARE(names(imported), (QStringList {"a.pdf", "c.pdf", "sub"}));
     }
 
+    // A link back up to a folder the import stands in joins as an empty folder; a link to a
+    // sibling is entered, its own link back up again cut.
+    void linksBackUpAreEnteredNoFurther()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile("site/sub/b.pdf", "%PDF");
+        folder.writeFile("site/side/c.pdf", "%PDF");
+        QVERIFY(QFile::link(folder.path() + "/site", folder.path() + "/site/sub/up"));
+        QVERIFY(QFile::link(folder.path() + "/site/side", folder.path() + "/site/sub/over"));
+        Site site(folder.path());
+        Container* imported
+            = site.project.createContainerFromDirectory(nullptr, folder.path() + "/site");
+        QVERIFY(imported);
+        QCOMPARE(names(imported), (QStringList {"side", "sub"}));
+        auto* sub = dynamic_cast<Container*>(imported->childAt(1));
+        QVERIFY(sub);
+        QCOMPARE(names(sub), (QStringList {"b.pdf", "over", "up"}));
+        auto* over = dynamic_cast<Container*>(sub->childAt(1));
+        auto* up = dynamic_cast<Container*>(sub->childAt(2));
+        QVERIFY(over && up);
+        QCOMPARE(names(over), QStringList {"c.pdf"});
+        QCOMPARE(up->childCount(), 0);
+    }
+
     void createdDocumentsStayInTheirFolder_data()
     {
         QTest::addColumn<QString>("path");
