@@ -279,10 +279,11 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QString, expected);
         QFETCH(bool, kept);
+        // Outlives the project, which tells it to the end.
+        testSupport::RecordingProgress told;
         GeometryProject project;
         domainBim::AutomationAPI api(&project.scripted.project);
         bimTestSupport::ScriptHarness harness(&api);
-        testSupport::RecordingProgress told;
         project.scripted.project.setProgress(&told);
         QCOMPARE(harness.evaluate(script), expected);
         QCOMPARE(project.surface(QStringLiteral("big")) != nullptr, kept);
@@ -291,7 +292,6 @@ private slots:
                          "WARNING: 1 object(s) with coordinates beyond any real site"))
                      .size(),
             kept ? 0 : 1);
-        project.scripted.project.removeProgress(&told);
         QCoreApplication::processEvents();
     }
 
