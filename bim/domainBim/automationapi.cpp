@@ -19,6 +19,7 @@
 #include <domainResources/resourceitems.h>
 #include <domainResources/resourcesproject.h>
 
+#include <domainGeometry3D/beyondsite.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -244,10 +245,16 @@ int AutomationAPI::transformObject(const QString& objId, const QString& transfor
         return -2;
     if (!withinSite)
         return -3;
-    element->transform(str);
     domainGeometry3D::Project* geometry = getBimProject()->getDomainGeometry()->getProject();
-    if (domainGeometry3D::Model* holder = geometry->findModelOfObject(element))
-        holder->getMetaData().setModified();
+    domainGeometry3D::Model* holder = geometry->findModelOfObject(element);
+    element->transform(str);
+    if (!holder)
+        return 1;
+    holder->getMetaData().setModified();
+    // Numbers within the site may still move the element beyond it.
+    if (domainGeometry3D::leaveOutJoinedBeyondSite(
+            *holder, {element}, geometry, geometry->getGlobalProject()))
+        return -3;
     return 1;
 }
 

@@ -488,10 +488,10 @@ namespace {
 
 // Gives the parts of a cut identifiers no object of the model has: a surface cut once more
 // gets "<id>:3", "<id>:4", ... instead of a second "<id>:1" and "<id>:2".
-class CutPartIdentifiers : public model::IDChanger
+class CutPartIdentifiers
 {
 public:
-    CutPartIdentifiers(const model::Repository& repository, const QString& cutId)
+    CutPartIdentifiers(model::Repository& repository, const QString& cutId)
         : m_repository(repository)
         , m_cutId(cutId)
     {
@@ -507,8 +507,7 @@ public:
         do
             id = QStringLiteral("%1:%2").arg(m_cutId).arg(m_next++);
         while (!isFree(id));
-        changeID(part, id);
-        m_given.insert(id);
+        m_given.insert(model::changeObjectId(m_repository, part, id));
     }
 
 private:
@@ -517,7 +516,7 @@ private:
         return !m_given.contains(id) && !m_repository.getObject(id);
     }
 
-    const model::Repository& m_repository;
+    model::Repository& m_repository;
     const QString m_cutId;
     QSet<QString> m_given;
     int m_next = 1;

@@ -323,7 +323,7 @@ bool ObjectMerger::replaceCompositeContainer(model::Element* element, Model* mod
     repository.takeProperties(element->getID(), values);
     repository.removeObject(element);
     element->setName(holder->getName());
-    element->setID(*this, holder->getID());
+    model::changeObjectId(repository, element, holder->getID(), holder);
     parent->insertChild(parent->indexOf(holder), element);
     parent->removeChild(holder);
     model::addOwnObject(repository, element, holder);

@@ -13,7 +13,7 @@ namespace domainBim {
 
 // The post-processing operator "merge": melts the selected surfaces of each container into one
 // new surface, which carries the identifiers of its sources in "zrMergedIDs".
-class ObjectMerger : public ObjectSelector, public model::IDChanger
+class ObjectMerger : public ObjectSelector
 {
 public:
     explicit ObjectMerger(domainGeometry3D::Project* project);

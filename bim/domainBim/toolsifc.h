@@ -30,7 +30,7 @@ class BimProject;
 // containers, alignments alignments with their stations, and every geometric object is linked
 // to the element it sits under. With `integrateBuildingStructure` the models and elements of an
 // earlier import of the same source are reused.
-class ToolsIFC : public ToolsBase, public model::IDChanger
+class ToolsIFC : public ToolsBase
 {
 public:
     explicit ToolsIFC(BimProject* project);

@@ -40,7 +40,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHostAddress>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -49,6 +51,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmarCore {
 
@@ -64,6 +67,8 @@ constexpr int DisconnectWait = 1000;
 // The listener hears of every this many received messages.
 constexpr int CountStep = 15;
 constexpr int GeometryDomain = 1;
+// The smallest window a peer may ask for: one that still shows its controls.
+constexpr QSize MinimumWindowSize(200, 150);
 // A model scaled by less than this would shrink any real site to a speck, as one scaled by more
 // than the site limit would take it beyond any site.
 constexpr double SmallestImportScale = 1.0 / geometry3D::maxSiteCoordinate;
@@ -205,6 +210,30 @@ int selectedDrawableCount()
     return count;
 }
 
+// The placement of a window that a peer asks for, held to the screens: a size no screen area
+// could hold, a negative one, or a corner on no screen's available area is refused (a null
+// rectangle). Otherwise the size is raised to `minimum` and cut to the available area of the
+// screen the corner lies on, and the window is moved in until it lies on that area whole.
+QRect placementOnScreens(const QPoint& corner, const QSize& asked, const QSize& minimum)
+{
+    QRect all;
+    const QScreen* home = nullptr;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        all |= screen->availableGeometry();
+        if (!home && screen->availableGeometry().contains(corner))
+            home = screen;
+    }
+    if (!home || asked.width() < 0 || asked.height() < 0 || asked.width() > all.width()
+        || asked.height() > all.height())
+        return QRect();
+    const QRect area = home->availableGeometry();
+    const QSize size = asked.expandedTo(minimum).boundedTo(area.size());
+    const int x = std::max(area.x(), std::min(corner.x(), area.x() + area.width() - size.width()));
+    const int y
+        = std::max(area.y(), std::min(corner.y(), area.y() + area.height() - size.height()));
+    return QRect(QPoint(x, y), size);
+}
+
 } // namespace
 
 // One command being run: the reader standing after the command's start tag, and the outcome.
@@ -217,8 +246,14 @@ struct Remote::Command
     }
 
     QString attribute(const QString& name) const { return attributes.value(name).toString(); }
-    // A point as decimal separator whatever the locale; what does not read is 0.
-    int integer(const QString& name) const { return basic::plainInteger(attribute(name)); }
+    // The attribute as a whole number, a point as decimal separator whatever the locale; false
+    // when it is missing or reads as none.
+    bool readInteger(const QString& name, int& value) const
+    {
+        bool read = false;
+        value = basic::plainInteger(attribute(name), &read);
+        return read;
+    }
     // The text of the token after the start tag when it is character data, else empty.
     QString characterData()
     {
@@ -929,8 +964,28 @@ void Remote::cmdSetWinPosSize(Command& command)
         refuseWithoutHost(command);
         return;
     }
-    window->move(command.integer(QStringLiteral("x")), command.integer(QStringLiteral("y")));
-    window->resize(command.integer(QStringLiteral("w")), command.integer(QStringLiteral("h")));
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    const bool read = command.readInteger(QStringLiteral("x"), x)
+        && command.readInteger(QStringLiteral("y"), y)
+        && command.readInteger(QStringLiteral("w"), w)
+        && command.readInteger(QStringLiteral("h"), h);
+    const QRect placed = read ? placementOnScreens(QPoint(x, y), QSize(w, h),
+                             MinimumWindowSize.expandedTo(window->minimumSize()))
+                              : QRect();
+    if (placed.isNull()) {
+        command.status = -1;
+        command.message = tr("Invalid window position or size: x=%1 y=%2 w=%3 h=%4")
+                              .arg(command.attribute(QStringLiteral("x")),
+                                  command.attribute(QStringLiteral("y")),
+                                  command.attribute(QStringLiteral("w")),
+                                  command.attribute(QStringLiteral("h")));
+        return;
+    }
+    window->move(placed.topLeft());
+    window->resize(placed.size());
     command.status = 1;
 }
 
@@ -1260,15 +1315,20 @@ void Remote::cmdSetPropertyValue(Command& command)
     const QString type = command.attribute(QStringLiteral("pType"));
     const QString text = command.attribute(QStringLiteral("pValue"));
     QVariant value;
+    // A number that does not read, or is no finite number, writes nothing.
+    bool read = true;
     switch (model::stringToDataType(type)) {
     case model::DataTypeLong:
     case model::DataTypeInt:
-        value = basic::plainLong(text, nullptr, 10);
+        value = basic::plainLong(text, &read, 10);
         break;
     case model::DataTypeDouble:
-    case model::DataTypeFloat:
-        value = basic::plainNumber(text);
+    case model::DataTypeFloat: {
+        const double number = basic::plainNumber(text, &read);
+        read = read && std::isfinite(number);
+        value = number;
         break;
+    }
     case model::DataTypeBoolean:
         value = basic::toBool(text);
         break;
@@ -1279,6 +1339,12 @@ void Remote::cmdSetPropertyValue(Command& command)
     default:
         value = text;
         break;
+    }
+    if (!read) {
+        command.status = -1;
+        command.message = tr("Property value [%1] not written: [%2] is no %3 number")
+                              .arg(command.attribute(QStringLiteral("pName")), text, type);
+        return;
     }
     const int written = m_api->setPropertyValueDB(command.anyToken().trimmed(),
         command.attribute(QStringLiteral("pName")), type,

@@ -97,20 +97,4 @@ bool VisibleObjectsCollector::isVisible(Element* element)
     return false;
 }
 
-// --- Identifiers -----------------------------------------------------------------------------
-
-IDChanger::~IDChanger() = default;
-
-void IDChanger::changeID(Element* element, const QString& id) const
-{
-    if (element)
-        element->setID(*this, id);
-}
-
-void Element::setID(const IDChanger&, const QString& id)
-{
-    m_id = id;
-    identifierChanged();
-}
-
 } // namespace model

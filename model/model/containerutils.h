@@ -57,16 +57,4 @@ private:
     QSet<const Element*> m_hidden;
 };
 
-// The token of the objects that may replace an element's identifier after it was made
-// (importers, the object merger): Element::setID asks for one.
-class IDChanger
-{
-public:
-    virtual ~IDChanger();
-
-protected:
-    // The element's identifier text becomes `id`; nothing else changes.
-    void changeID(Element* element, const QString& id) const;
-};
-
 } // namespace model

@@ -1,6 +1,5 @@
 #include "fileobjectids.h"
 
-#include "containerutils.h"
 #include "element.h"
 #include "repository.h"
 
@@ -19,13 +18,6 @@ QString numberedId(
         return basic::createId();
     return numbers.unique(id, taken, QStringLiteral(":"), 2);
 }
-
-// Numbers the identifier of an object that would take another's place.
-class TakenIdRenamer : private IDChanger
-{
-public:
-    void rename(Element* object, const QString& id) const { changeID(object, id); }
-};
 
 } // namespace
 
@@ -49,13 +41,43 @@ QString uniqueObjectId(const QString& fromFile, const FileObjectIds::Taken& take
     return numberedId(numbers, fromFile, taken);
 }
 
+QString changeObjectId(
+    Repository& repository, Element* element, const QString& id, const Element* replaced)
+{
+    if (!element)
+        return QString();
+    const Element* holder = repository.getObject(id);
+    const QString given
+        = holder && holder != element && holder != replaced ? uniqueObjectId(repository, id) : id;
+    const QString old = element->getID();
+    if (given == old)
+        return given;
+    const bool registered = repository.getObject(old) == element;
+    QSet<IProperty*> values;
+    if (registered) {
+        repository.takeProperties(old, values);
+        repository.removeObject(element);
+    }
+    element->setID(IDChanger(), given);
+    if (registered) {
+        repository.addObject(element);
+        for (IProperty* value : qAsConst(values))
+            repository.setProperty(given, value);
+    }
+    return given;
+}
+
+void Element::setID(const IDChanger&, const QString& id)
+{
+    m_id = id;
+    identifierChanged();
+}
+
 void addFileObject(Repository& repository, Element* object, const Element* replaced)
 {
     if (!object)
         return;
-    const Element* holder = repository.getObject(object->getID());
-    if (holder && holder != object && holder != replaced)
-        TakenIdRenamer().rename(object, uniqueObjectId(repository, object->getID()));
+    changeObjectId(repository, object, object->getID(), replaced);
     repository.addObject(object);
 }
 

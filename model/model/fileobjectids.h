@@ -40,6 +40,28 @@ QString uniqueObjectId(const Repository& repository, const QString& fromFile,
 // under a given identifier anywhere in a project).
 QString uniqueObjectId(const QString& fromFile, const FileObjectIds::Taken& taken);
 
+// The token Element::setID asks for. Only changeObjectId makes one, so an identifier is replaced
+// the checked way or not at all.
+class IDChanger final
+{
+public:
+    IDChanger(const IDChanger&) = delete;
+    IDChanger& operator=(const IDChanger&) = delete;
+
+private:
+    IDChanger() = default;
+    friend QString changeObjectId(
+        Repository& repository, Element* element, const QString& id, const Element* replaced);
+};
+
+// Gives the element the identifier `id`, or, when another object of the repository holds `id`,
+// that identifier numbered as uniqueObjectId numbers it, so that a rename never takes another
+// object's place. `replaced` is an object the element is about to stand in for: its holding
+// `id` is no obstacle. An element registered in the repository under its old identifier is
+// registered under the new one, with its values. Answers the identifier the element has now.
+QString changeObjectId(
+    Repository& repository, Element* element, const QString& id, const Element* replaced = nullptr);
+
 // The entry of the objects a reader made into their repository: an object whose identifier
 // another object of the repository holds already is first numbered as uniqueObjectId numbers
 // it, so that it never takes the other's place, whatever identifier the reader gave it. An

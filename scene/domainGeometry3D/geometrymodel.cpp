@@ -23,13 +23,6 @@ namespace {
 
 const QString rootName = QStringLiteral("objects");
 
-// Gives a merged object the identifier it is registered under here.
-class MergedIds : public model::IDChanger
-{
-public:
-    void rename(model::Element* object, const QString& id) const { changeID(object, id); }
-};
-
 // The elements of the containers' own geometry below the container that hang in no container,
 // each once, in tree order.
 // NOLINTNEXTLINE(misc-no-recursion): walks the model tree
@@ -325,16 +318,15 @@ void Model::mergeModel(Model& other, const geometry3D::STR& transformation)
     // objects arrive numbered, and their values follow them.
     model::Repository* source = other.getRepository();
     model::FileObjectIds ids;
-    MergedIds renamer;
     QHash<QString, QString> renamed;
     for (model::Element* object : source->getObjects()) {
         if (object == other.m_root)
             continue;
-        const QString id = ids.unique(*getRepository(), object->getID());
-        if (id != object->getID()) {
-            renamed.insert(object->getID(), id);
-            renamer.rename(object, id);
-        }
+        const QString before = object->getID();
+        const QString id
+            = model::changeObjectId(*getRepository(), object, ids.unique(*getRepository(), before));
+        if (id != before)
+            renamed.insert(before, id);
         model::addFileObject(*getRepository(), object);
     }
     QHash<QString, QVector<model::IProperty*>> values;

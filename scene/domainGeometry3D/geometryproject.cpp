@@ -297,13 +297,19 @@ void Project::onSceneWireChanged(void* project)
 void Project::onModelTransformed(
     void* project, GeometricContainer* container, const geometry3D::STR& transformation)
 {
-    SceneGraph* graph = scene();
-    if (graph && container)
+    if (!container)
+        return;
+    auto* self = static_cast<Project*>(project);
+    // A transformation may take an admitted element beyond any real site.
+    if (Model* model = self->findModelOfObject(container)) {
+        QList<GeometricElement*> moved;
+        collectGeometricElements(container, moved);
+        leaveOutJoinedBeyondSite(*model, moved, self, self->getGlobalProject());
+    }
+    if (SceneGraph* graph = scene())
         graph->forceUpdate();
     // A reset reports the inverse it applied, so one call serves both.
-    if (container)
-        static_cast<Project*>(project)->m_cuttingObjectsModel->onCoordinatesTransformed(
-            container, transformation);
+    self->m_cuttingObjectsModel->onCoordinatesTransformed(container, transformation);
 }
 
 void Project::forceUpdate()
@@ -326,7 +332,12 @@ void Project::installModelHooks(Model* model)
     model->setTransformationListener(this, &onModelTransformed);
     model->setMaterialCreatedHook(materialTableHook(m_materialModel.get()));
     model->addModelListener(m_modelClearing.get());
-    model->getRepository()->setObjectAddedHook([this](model::Element* object) {
+    model->getRepository()->setObjectAddedHook([this, model](model::Element* object) {
+        // What joins the model after it was admitted is held to the site as the model was.
+        if (auto* geometric = dynamic_cast<GeometricElement*>(object)) {
+            if (leaveOutJoinedBeyondSite(*model, {geometric}, this, getGlobalProject()))
+                return;
+        }
         auto* element = dynamic_cast<GeometryBaseElement*>(object);
         SceneGraph* graph = scene();
         // An object registered again keeps the one item it has.

@@ -259,6 +259,42 @@ private slots:
         QCOMPARE(project.objectCount(), before + parts);
     }
 
+    // A script's transformation of numbers within the site may still take an element beyond
+    // it: the element is then left out, counted and the call answers -3; one kept within moves.
+    void transformationsBeyondTheSiteLeaveTheElementOut_data()
+    {
+        bimTestSupport::addScriptColumns();
+        QTest::addColumn<bool>("kept");
+        const QString shift
+            = QStringLiteral("velmarAPI.transformObject('big', \"<translate dx='9e9'/>\")");
+        QTest::newRow("shifted within") << QStringLiteral("[%1]").arg(shift) << "[1]" << true;
+        QTest::newRow("shifted beyond")
+            << QStringLiteral("[%1, %1]").arg(shift) << "[1,-3]" << false;
+        QTest::newRow("scaled beyond")
+            << "[velmarAPI.transformObject('big', \"<scale sx='1e9' sy='1' sz='1'/>\")]"
+            << "[-3]" << false;
+    }
+    void transformationsBeyondTheSiteLeaveTheElementOut()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, expected);
+        QFETCH(bool, kept);
+        // Outlives the project, which tells it to the end.
+        testSupport::RecordingProgress told;
+        GeometryProject project;
+        domainBim::AutomationAPI api(&project.scripted.project);
+        bimTestSupport::ScriptHarness harness(&api);
+        project.scripted.project.setProgress(&told);
+        QCOMPARE(harness.evaluate(script), expected);
+        QCOMPARE(project.surface(QStringLiteral("big")) != nullptr, kept);
+        QCOMPARE(told.errors
+                     .filter(QStringLiteral(
+                         "WARNING: 1 object(s) with coordinates beyond any real site"))
+                     .size(),
+            kept ? 0 : 1);
+        QCoreApplication::processEvents();
+    }
+
     void emptySceneBox()
     {
         bimTestSupport::TestBimProject project;

@@ -12,13 +12,6 @@ namespace {
 using modelTestSupport::TestElement;
 using modelTestSupport::TestProject;
 
-// The changer of an importer.
-class Importer : public model::IDChanger
-{
-public:
-    void rename(model::Element* element, const QString& id) const { changeID(element, id); }
-};
-
 } // namespace
 
 class TestContainerUtils : public QObject
@@ -122,18 +115,6 @@ private slots:
         model::VisibleObjectsCollector fresh(&project);
         QVERIFY(!fresh.isVisible(level2));
         QVERIFY(fresh.isVisible(hidden));
-    }
-
-    void identifierChange()
-    {
-        TestElement element(QStringLiteral("old"), nullptr);
-        element.setName(QStringLiteral("kept"));
-        Importer importer;
-        importer.rename(&element, QStringLiteral("new"));
-        QCOMPARE(element.getID(), QStringLiteral("new"));
-        QCOMPARE(element.getName(), QStringLiteral("kept"));
-        element.setID(importer, QStringLiteral("again"));
-        QCOMPARE(element.getID(), QStringLiteral("again"));
     }
 };
 

@@ -192,6 +192,58 @@ private slots:
         QCOMPARE(ids.unique(repository, "w", elsewhere), QString("w"));
     }
 
+    // An identifier replaced after the object was made: the object that holds the identifier
+    // keeps it and its place, the renamed one gets the numbered form and, when it was
+    // registered, is found under its new identifier with its values.
+    void renamesNeverTakeAHeldIdentifier_data()
+    {
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("holderReplaced");
+        QTest::addColumn<QString>("given");
+        QTest::newRow("free, registered") << true << "n" << false << "n";
+        QTest::newRow("free, not registered") << false << "n" << false << "n";
+        QTest::newRow("held, registered") << true << "h" << false << "h:2";
+        QTest::newRow("held, not registered") << false << "h" << false << "h:2";
+        QTest::newRow("held by the object replaced") << false << "h" << true << "h";
+        QTest::newRow("its own") << true << "e" << false << "e";
+    }
+    void renamesNeverTakeAHeldIdentifier()
+    {
+        QFETCH(bool, registered);
+        QFETCH(QString, target);
+        QFETCH(bool, holderReplaced);
+        QFETCH(QString, given);
+        model::Repository repository;
+        Leaf holder(QStringLiteral("h"));
+        Leaf renamed(QStringLiteral("e"));
+        repository.addObject(&holder);
+        if (registered) {
+            repository.addObject(&renamed);
+            repository.setProperty(QStringLiteral("e"), text(QStringLiteral("Name"), "e's"));
+        }
+        QCOMPARE(
+            model::changeObjectId(repository, &renamed, target, holderReplaced ? &holder : nullptr),
+            given);
+        QCOMPARE(renamed.getID(), given);
+        QCOMPARE(holder.getID(), QStringLiteral("h"));
+        if (!holderReplaced)
+            QCOMPARE(repository.getObject(QStringLiteral("h")), &holder);
+        model::Element* found = registered ? &renamed : holderReplaced ? &holder : nullptr;
+        QCOMPARE(repository.getObject(given), found);
+        if (registered) {
+            QCOMPARE(repository.objectCount(), 2);
+            QCOMPARE(textOf(repository.getProperty(
+                         given, QStringLiteral("Name"), model::DataTypeString)),
+                QStringLiteral("e's"));
+        }
+        if (given != QLatin1String("e"))
+            QCOMPARE(
+                repository.getObject(QStringLiteral("e")), static_cast<model::Element*>(nullptr));
+        repository.removeObject(&renamed);
+        repository.removeObject(&holder);
+    }
+
     void identifiersKeepTheirIndex()
     {
         model::Repository repository;

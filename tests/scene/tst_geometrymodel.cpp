@@ -311,6 +311,35 @@ private slots:
         delete other;
     }
 
+    // A model merged in that holds this one's identifiers (a drawing referenced twice): every
+    // object of both stays where its identifier finds it, this model's under their own and the
+    // newcomers numbered, with their values.
+    void mergedIdentifiersTakeNoObjectsPlace()
+    {
+        SmallModel target(QStringLiteral("T"));
+        auto* other = new SmallModel(QStringLiteral("T"));
+        other->model.getRepository()->setProperty(QStringLiteral("T-c1"),
+            model::PropertyType::createTypedProperty(QStringLiteral("Note"), model::DataTypeString,
+                1, QString(), false, QStringLiteral("theirs")));
+        const QList<model::Element*> own {target.level, target.cube, target.folder, target.inner};
+        const QList<model::Element*> arriving {
+            other->level, other->cube, other->folder, other->inner};
+        target.model.mergeModel(other->model, shift(0, 0, 0));
+        model::Repository& repository = *target.model.getRepository();
+        for (model::Element* object : own)
+            QCOMPARE(repository.getObject(object->getID()), object);
+        QCOMPARE(target.cube->getID(), QStringLiteral("T-c1"));
+        for (model::Element* object : arriving) {
+            QVERIFY2(object->getID().endsWith(QLatin1String(":2")), qPrintable(object->getID()));
+            QCOMPARE(repository.getObject(object->getID()), object);
+        }
+        QVERIFY(!repository.getProperty(
+            QStringLiteral("T-c1"), QStringLiteral("Note"), model::DataTypeString));
+        QVERIFY(repository.getProperty(
+            QStringLiteral("T-c1:2"), QStringLiteral("Note"), model::DataTypeString));
+        delete other;
+    }
+
     void proxies()
     {
         Model model;

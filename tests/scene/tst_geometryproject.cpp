@@ -11,6 +11,9 @@
 #include <domainGeometry3D/selectionsettree.h>
 #include <domainGeometry3D/surface.h>
 
+#include <geometry/sitelimits.h>
+#include <model/fileobjectids.h>
+
 #include <basic/errorcode.h>
 #include <model/propertytype.h>
 
@@ -22,12 +25,19 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+
 using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::Material;
 using domainGeometry3D::Model;
 using domainGeometry3D::Project;
 using domainGeometry3D::SceneGraph;
 using domainGeometry3D::Surface;
+
+// Makes an element join a model of the project at a place along x and answers it.
+using JoinRoute
+    = std::function<model::Element*(projectFixtures::Site&, domainGeometry3D::Model&, double)>;
+Q_DECLARE_METATYPE(JoinRoute)
 
 namespace {
 
@@ -94,6 +104,60 @@ private slots:
                                                           "beyond any real site"))
                      .size(),
             1);
+    }
+
+    // What joins or moves in a model after the model entered the project is held to the site
+    // as the model was: an element registered in it (the way scripts, pins and the domains add
+    // geometry) and a transformation of a top-level container. A far element is left out and
+    // counted; a near one is drawn.
+    void elementsThatJoinAnAdmittedModelAreHeldToTheSite_data()
+    {
+        using Route = JoinRoute;
+        QTest::addColumn<Route>("route");
+        QTest::addColumn<double>("x");
+        const Route registered = [](Site&, Model& model, double x) {
+            Surface* cube = sceneFixtures::cube(model.getRoot(), x, 0, 0, 1, QStringLiteral("new"));
+            model::addOwnObject(*model.getRepository(), cube);
+            return cube;
+        };
+        const Route transformed = [](Site&, Model& model, double x) {
+            GeometricContainer* level = Site::addContainer(&model, model.getRoot(), "level");
+            model::Element* cube = Site::addCube(&model, level, QStringLiteral("new"));
+            geometry3D::STR shift;
+            shift.reset();
+            shift.translation = geometry3D::Point(x, 0, 0);
+            model.applyTransformation(level, shift);
+            return cube;
+        };
+        QTest::newRow("registered, near") << registered << 10.0;
+        QTest::newRow("registered, far") << registered << 2e10;
+        QTest::newRow("registered, no number") << registered << qQNaN();
+        QTest::newRow("transformed, near") << transformed << 10.0;
+        // A shift within the site that takes the cube beyond it.
+        QTest::newRow("transformed, far") << transformed << 9999999999.5;
+    }
+    void elementsThatJoinAnAdmittedModelAreHeldToTheSite()
+    {
+        QFETCH(JoinRoute, route);
+        QFETCH(double, x);
+        Site site;
+        Model* model = site.addModel(QStringLiteral("m"), 1);
+        model::Element* created = route(site, *model, x);
+        QVERIFY(created);
+        const bool far = !geometry3D::withinSite(x + 1);
+        QCOMPARE(site.messages.lines
+                     .filter(QStringLiteral("WARNING: 1 object(s) with coordinates "
+                                            "beyond any real site"))
+                     .size(),
+            far ? 1 : 0);
+        QCOMPARE(model->getRepository()->getObject(QStringLiteral("new")), far ? nullptr : created);
+        if (!far)
+            QVERIFY(site.item(created));
+        QVERIFY(site.item(model->getRepository()->getObject(QStringLiteral("m0"))));
+        // The box of the model stays that of what it holds.
+        QVERIFY(geometry3D::withinSite(model->getRoot()->getBoundingBox().maxX));
+        // The element left out goes once the call is over.
+        QCoreApplication::processEvents();
     }
 
     void construction()

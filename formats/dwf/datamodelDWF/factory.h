@@ -51,9 +51,7 @@ struct DwfPropertyData;
 // aliases), the materials made of W3D colours, the texture pixmaps, the include definitions
 // and the segment stack. The model belongs to whoever takes it; the factory never deletes it
 // unless deleteModel is called.
-class Factory : public domainBim::FactoryGeometry,
-                public model::IDChanger,
-                public basic::IProgressDelegate
+class Factory : public domainBim::FactoryGeometry, public basic::IProgressDelegate
 {
     Q_DECLARE_TR_FUNCTIONS(Factory)
 

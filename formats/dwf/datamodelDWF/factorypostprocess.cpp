@@ -51,7 +51,7 @@ bool Factory::replaceSinglePartComposite(GeometricElement* element)
     repository->takeProperties(element->getID(), values);
     repository->removeObject(element);
     element->setName(part->getName());
-    changeID(element, part->getID());
+    model::changeObjectId(*repository, element, part->getID(), part);
     const int index = grandParent->indexOf(part);
     grandParent->removeChild(part);
     part->removeChild(element);

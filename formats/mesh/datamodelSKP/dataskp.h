@@ -41,7 +41,7 @@ class Factory;
 //
 // importFile answers 1 when the model was built, -1 when the file cannot be opened (nothing
 // reported, no model) or the reader or the builder fails (the model is deleted).
-class DataSKP : public model::IDChanger, public basic::IProgressDelegate
+class DataSKP : public basic::IProgressDelegate
 {
     Q_DECLARE_TR_FUNCTIONS(DataSKP)
 

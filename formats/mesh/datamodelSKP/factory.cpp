@@ -239,7 +239,7 @@ bool Factory::replaceSinglePartComposite(model::Element* element)
     repository->takeProperties(oldId, values);
     repository->removeObject(element);
     element->setName(parent->getName());
-    changeID(element, parent->getID());
+    model::changeObjectId(*repository, element, parent->getID(), parent);
     const int position = grandparent->indexOf(parent);
     grandparent->insertChild(position, geometric);
     grandparent->removeChild(parent);

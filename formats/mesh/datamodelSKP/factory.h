@@ -35,7 +35,7 @@ namespace datamodelSKP {
 // the reader's records, turns attributes into "skp:" properties and post-processes the model:
 // single-part composites collapsed (rplc), empty containers removed (rec), inches scaled to
 // metres with the import transformation, faces and edges of the surfaces computed.
-class Factory : public domainBim::FactoryGeometry, public model::IDChanger
+class Factory : public domainBim::FactoryGeometry
 {
     Q_DECLARE_TR_FUNCTIONS(Factory)
 

@@ -101,9 +101,7 @@ domainGeometry3D::ObjectLines* MeshFactory::createLines(
 void MeshFactory::addElement(domainGeometry3D::GeometricElement* element)
 {
     ensureModel("addElement");
-    const QString id = uniqueId(element->getID());
-    if (id != element->getID())
-        changeID(element, id);
+    model::changeObjectId(*model->getRepository(), element, uniqueId(element->getID()));
     model::addFileObject(*model->getRepository(), element);
 }
 

@@ -34,7 +34,7 @@ namespace datamodelMesh {
 // identifier numbered ":2", ":3", ... (model::FileObjectIds); materials belong to the model.
 // The messages of postProcess are translated in the context given at construction ("DataOBJ",
 // "DataFBX", "DataVRML").
-class MeshFactory : public domainBim::FactoryGeometry, private model::IDChanger
+class MeshFactory : public domainBim::FactoryGeometry
 {
 public:
     explicit MeshFactory(const char* context);

@@ -41,6 +41,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -190,6 +192,8 @@ QList<FailingCommand> failingCommands()
         {"cmdOpenViewpoints", "<cmdOpenViewpoints file=\"/no/such/topics.bcf\"/>", ""},
         {"cmdSaveViewpoints", "<cmdSaveViewpoints file=\"x.txt\" vpList=\"zz\"/>",
             "No viewpoint file was written to [x.txt]."},
+        {"cmdSetWinPosSize", "<cmdSetWinPosSize x=\"0\" y=\"0\" w=\"-1\" h=\"100\"/>",
+            "Invalid window position or size: x=0 y=0 w=-1 h=100"},
     };
 }
 
@@ -425,9 +429,6 @@ private slots:
 
         project.run("<cmdSetWinPosSize x=\"10\" y=\"20\" w=\"300\" h=\"250\"/>");
         QCOMPARE(project.window.size(), QSize(300, 250));
-        project.run("<cmdSetWinPosSize w=\"x\"/>");
-        QCOMPARE(project.window.pos(), QPoint(0, 0));
-        QCOMPARE(project.window.size(), QSize(0, 0));
         project.run("<cmdSetNavigationMode mode=\"pan\"/>");
         QCOMPARE(project.view->navigationMode(), QStringLiteral("pan"));
 
@@ -1301,6 +1302,115 @@ private slots:
         QCOMPARE(project.listener.lines.join('\n').contains(refused), homes == 0);
     }
 
+    // A peer's window placement is held to the screens' available area: a size is raised to the
+    // smallest one that shows the controls and cut to the screen, a window reaching past an
+    // edge is moved in, and what is no whole number, a negative size, a size no screen holds or
+    // a corner on no screen is refused and leaves the window where it was.
+    void windowPlacementIsHeldToTheScreens_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QRect>("placed");
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const auto at = [](int x, int y, int w, int h) {
+            return QStringLiteral("x=\"%1\" y=\"%2\" w=\"%3\" h=\"%4\"")
+                .arg(x)
+                .arg(y)
+                .arg(w)
+                .arg(h);
+        };
+        const QPoint in = area.topLeft() + QPoint(10, 20);
+        QTest::newRow("inside") << at(in.x(), in.y(), 300, 250) << QRect(in, QSize(300, 250));
+        QTest::newRow("below the smallest")
+            << at(in.x(), in.y(), 10, 0) << QRect(in, QSize(200, 150));
+        QTest::newRow("past the right and bottom edges")
+            << at(area.right() - 50, area.bottom() - 40, 300, 250)
+            << QRect(area.right() + 1 - 300, area.bottom() + 1 - 250, 300, 250);
+        QTest::newRow("the whole screen")
+            << at(area.x(), area.y(), area.width(), area.height()) << area;
+        const QRect refused;
+        QTest::newRow("wider than the screens")
+            << at(in.x(), in.y(), area.width() + 1, 250) << refused;
+        QTest::newRow("negative size") << at(in.x(), in.y(), 300, -1) << refused;
+        QTest::newRow("largest integer") << at(in.x(), in.y(), 2147483647, 2147483647) << refused;
+        QTest::newRow("corner on no screen")
+            << at(area.right() + 100000, in.y(), 300, 250) << refused;
+        QTest::newRow("negative corner off the screens")
+            << at(area.x() - 100000, area.y() - 100000, 300, 250) << refused;
+        QTest::newRow("beyond an integer")
+            << QStringLiteral("x=\"1\" y=\"1\" w=\"99999999999\" h=\"300\"") << refused;
+        QTest::newRow("not a number")
+            << QStringLiteral("x=\"1\" y=\"1\" w=\"nan\" h=\"300\"") << refused;
+        QTest::newRow("fraction") << QStringLiteral("x=\"1\" y=\"1\" w=\"300.5\" h=\"300\"")
+                                  << refused;
+        QTest::newRow("missing") << QStringLiteral("x=\"1\" y=\"1\" w=\"300\"") << refused;
+        QTest::newRow("not written")
+            << QStringLiteral("x=\"1\" y=\"1\" w=\"x\" h=\"300\"") << refused;
+    }
+    void windowPlacementIsHeldToTheScreens()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QRect, placed);
+        RemoteProject project;
+        const QRect before(
+            QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(5, 5),
+            QSize(400, 300));
+        project.window.setGeometry(before);
+        basic::ErrorCode outcome;
+        project.run(QStringLiteral("<cmdSetWinPosSize cmdID=\"p\" %1/>").arg(asked), &outcome);
+        if (placed.isNull()) {
+            QCOMPARE(outcome.code, -1);
+            QVERIFY2(outcome.text.startsWith(QStringLiteral("Invalid window position or size")),
+                qPrintable(outcome.text));
+            QCOMPARE(project.window.geometry(), before);
+            return;
+        }
+        QCOMPARE(outcome.code, 1);
+        QCOMPARE(QRect(project.window.pos(), project.window.size()), placed);
+    }
+
+    // A number a peer writes as a property value must read as a finite number of its type:
+    // one that does not is refused before anything is written, and the reply says why. One
+    // that reads goes on to the property database (this project has none).
+    void propertyNumbersThatDoNotReadAreNotWritten_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("double") << "xs:double"
+                                << "2.5" << true;
+        QTest::newRow("long") << "xs:long"
+                              << "12" << true;
+        QTest::newRow("not a number") << "xs:double"
+                                      << "nan" << false;
+        QTest::newRow("infinite") << "xs:double"
+                                  << "-inf" << false;
+        QTest::newRow("beyond a double") << "xs:double"
+                                         << "1e400" << false;
+        QTest::newRow("text as double") << "xs:float"
+                                        << "abc" << false;
+        QTest::newRow("fraction as long") << "xs:long"
+                                          << "1.5" << false;
+        QTest::newRow("beyond a long") << "xs:int"
+                                       << "99999999999999999999" << false;
+    }
+    void propertyNumbersThatDoNotReadAreNotWritten()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, text);
+        QFETCH(bool, read);
+        RemoteProject project;
+        basic::ErrorCode outcome;
+        project.run(QStringLiteral("<cmdSetPropertyValue cmdID=\"w\" pName=\"P\" pType=\"%1\" "
+                                   "pValue=\"%2\">e1</cmdSetPropertyValue>")
+                        .arg(type, text),
+            &outcome);
+        QCOMPARE(outcome.code, -1);
+        QCOMPARE(outcome.text,
+            read ? QStringLiteral("Property value [P] not written (-1)")
+                 : QStringLiteral("Property value [P] not written: [%1] is no %2 number")
+                       .arg(text, type));
+    }
+
     void windowCommandsFailWithoutAHost_data()
     {
         QTest::addColumn<QString>("command");
@@ -1414,9 +1524,8 @@ private slots:
             "cmdGetPropertyValuesOfSelected", "cmdGetPropertyValuesOfVisible", "cmdGetSelected",
             "cmdGetViewpoints", "cmdGetVisible", "cmdGetWinPosSize", "cmdHasElement",
             "cmdHasMaterial", "cmdHideSelected", "cmdHome", "cmdMessage", "cmdOpenProject",
-            "cmdRepaint", "cmdSelect", "cmdSelectAll", "cmdSetNavigationMode",
-            "cmdSetWinPosSize", "cmdShowAll", "cmdShowSelectedOnly", "cmdZoomToSelected",
-            "cmdZoomToVisible"};
+            "cmdRepaint", "cmdSelect", "cmdSelectAll", "cmdSetNavigationMode", "cmdShowAll",
+            "cmdShowSelectedOnly", "cmdZoomToSelected", "cmdZoomToVisible"};
         for (const FailingCommand& row : failingCommands())
             decided << row.name;
         decided.sort();

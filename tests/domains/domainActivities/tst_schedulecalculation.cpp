@@ -8,8 +8,9 @@
 
 #include <basic/errorcode.h>
 #include <model/containersort.h>
-#include <model/containerutils.h>
+#include <model/fileobjectids.h>
 #include <model/relationlag.h>
+#include <model/repository.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -76,13 +77,6 @@ struct LooseTree
 {
     ~LooseTree() { top.deleteChildren(); }
     Task top {nullptr, QStringLiteral("L"), QStringLiteral("L")};
-};
-
-// Replaces identifiers as the importers do.
-class Renamer : public model::IDChanger
-{
-public:
-    void rename(model::Element* element, const QString& id) const { changeID(element, id); }
 };
 
 // E of two hours, then the summary S with A of a day and B of half a day, then C of a day and D
@@ -532,11 +526,11 @@ private slots:
         kept.project.calculateSchedule(result, kept.root(), false);
         QCOMPARE(result.code, 1);
         const QStringList before = ChangingSchedule::datesBelow(kept.root());
-        Renamer().rename(outer, QStringLiteral("C"));
+        model::changeObjectId(*kept.model->getRepository(), outer, QStringLiteral("C"));
         kept.project.calculateSchedule(result, kept.root(), false);
         QCOMPARE(result.code, 1);
         ScheduleProjectFixture fresh;
-        Renamer().rename(build(fresh), QStringLiteral("C"));
+        model::changeObjectId(*fresh.model->getRepository(), build(fresh), QStringLiteral("C"));
         fresh.project.calculateSchedule(result, fresh.root(), false);
         QCOMPARE(result.code, 1);
         QCOMPARE(ChangingSchedule::datesBelow(kept.root()), ChangingSchedule::datesBelow(fresh.root()));
@@ -793,9 +787,11 @@ private slots:
         case ChildrenDeleted:
             tree.top.deleteChildren();
             break;
-        case IdentifierChanged:
-            Renamer().rename(x, QStringLiteral("X2"));
+        case IdentifierChanged: {
+            model::Repository scratch;
+            model::changeObjectId(scratch, x, QStringLiteral("X2"));
             break;
+        }
         case ModeSet:
             x->setMode(Task::ModeManual);
             break;
