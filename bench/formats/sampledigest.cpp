@@ -9,9 +9,8 @@
 // identifiers and names, the vertex and triangle counts and coordinate sums of the geometry,
 // the number of property values and the digest of their texts, and the messages the adding
 // told (progress errors, prompts, change records). Identifiers made afresh by every run (GUIDs)
-// are counted, not digested. An export line holds the bytes and the digest of every file the
-// export wrote; time stamps and GUIDs in text files are replaced by placeholders first (see
-// normalisedText).
+// are digested as "<guid>" and counted. An export line holds the size and the digest of every
+// file the export wrote, without what each run writes anew (see normalisedText); the zrb and zr2 files written are read back.
 
 #include <navigator/appconfig.h>
 #include <navigator/fileformats.h>
@@ -45,6 +44,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -177,24 +177,46 @@ private:
     QStringList& m_lines;
 };
 
-bool isFreshGuid(const QString& id)
+const QRegularExpression& guidPattern()
 {
     static const QRegularExpression guid(QStringLiteral(
-        "^\\{?[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\\}?$"));
-    return guid.match(id).hasMatch();
+        "[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"));
+    return guid;
 }
 
-// Time stamps and GUIDs, which every run writes anew.
-QByteArray normalisedText(QByteArray text)
+// The text with the GUIDs in it as "<guid>".
+QString withoutGuids(QString text)
+{
+    return text.replace(guidPattern(), QStringLiteral("<guid>"));
+}
+
+// The lines of a written text file, sorted, without what every run writes anew: the run's
+// folder, the random numbers that name files of a project save, time stamps, GUIDs, the IFC
+// owner history's seconds and the GlobalIds of IFC files.
+QByteArray normalisedText(
+    const QByteArray& bytes, bool ifc, const QString& work, const QStringList& runNumbers)
 {
     static const QRegularExpression stamps(QStringLiteral(
         "\\d{4}-\\d\\d-\\d\\d[T ]\\d\\d:\\d\\d(:\\d\\d(\\.\\d+)?)?(Z|[+-]\\d\\d:?\\d\\d)?"));
-    static const QRegularExpression guids(QStringLiteral(
-        "[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"));
-    QString decoded = QString::fromUtf8(text);
-    decoded.replace(stamps, QStringLiteral("<time>"));
-    decoded.replace(guids, QStringLiteral("<guid>"));
-    return decoded.toUtf8();
+    static const QRegularExpression ownerSeconds(QStringLiteral("(?<=[,(])\\d{9,10}(?=[,)])"));
+    static const QRegularExpression globalIds(QStringLiteral("'[0-9A-Za-z_$]{22}'"));
+    QString text = QString::fromUtf8(bytes);
+    text.replace(work, QStringLiteral("<work>"));
+    for (const QString& number : runNumbers)
+        text.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(number)), QStringLiteral("<n>"));
+    text.replace(stamps, QStringLiteral("<time>"));
+    text.replace(guidPattern(), QStringLiteral("<guid>"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (ifc) {
+        for (QString& line : lines) {
+            if (line.contains(QLatin1String("IFCOWNERHISTORY(")))
+                line.replace(ownerSeconds, QStringLiteral("<seconds>"));
+            line.replace(globalIds, QStringLiteral("'<globalid>'"));
+        }
+    }
+    // The writers list what they keep in hashes of such identifiers in an order of their own.
+    lines.sort();
+    return lines.join(QLatin1Char('\n')).toLatin1();
 }
 
 QString shortDigest(const QByteArray& bytes)
@@ -231,20 +253,18 @@ QString modelLine(model::IModel* model)
     for (model::Element* element : repository->getObjects()) {
         const std::string className = typeid(*element).name();
         ++classes[className];
-        const bool fresh = isFreshGuid(element->getID());
+        const QString id = withoutGuids(element->getID());
+        const bool fresh = id != element->getID();
         freshIds += fresh ? 1 : 0;
-        if (!fresh)
-            ids << element->getID();
+        ids << id;
         names << element->getName();
-        const QString owner = fresh ? QString::fromStdString(className) + QLatin1Char(' ')
-                + element->getName()
-                                    : element->getID();
+        const QString owner = id + QLatin1Char(' ') + element->getName();
         QVector<model::IProperty*> properties;
         repository->getProperties(element->getID(), properties);
         for (const model::IProperty* property : qAsConst(properties)) {
             const QString value = property->toString();
             values << owner + QLatin1Char('\t') + property->getPropertyTypeKey().toString()
-                    + QLatin1Char('\t') + (isFreshGuid(value) ? QStringLiteral("<guid>") : value);
+                    + QLatin1Char('\t') + withoutGuids(value);
         }
         auto* geometric = dynamic_cast<domainGeometry3D::GeometricElement*>(element);
         if (!geometric)
@@ -276,28 +296,48 @@ QString modelLine(model::IModel* model)
         .arg(sortedDigest(values));
 }
 
-// The files under the folder, each with its bytes and digest.
-QString writtenFiles(const QString& folder)
+// The files under the folder, each with its size and digest (of its text as normalisedText
+// makes it).
+// The binary files among them join readBacks ("<name>\t<path>").
+QString writtenFiles(const QString& folder, const QString& work, QStringList& readBacks)
 {
+    // The project save names some side files by a random number.
+    static const QRegularExpression leadingNumber(QStringLiteral("^(\\d+)\\."));
     QStringList files;
+    QStringList runNumbers;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
+    while (it.hasNext()) {
+        files << QDir(folder).relativeFilePath(it.next());
+        const QRegularExpressionMatch number = leadingNumber.match(QFileInfo(files.last()).fileName());
+        if (number.hasMatch())
+            runNumbers << number.captured(1);
+    }
     files.sort();
     QStringList texts;
-    for (const QString& path : qAsConst(files)) {
-        QFile file(path);
+    for (const QString& name : qAsConst(files)) {
+        QFile file(QDir(folder).filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        QByteArray bytes = file.readAll();
-        const qint64 size = bytes.size();
-        if (!bytes.contains('\0'))
-            bytes = normalisedText(bytes);
-        texts << QStringLiteral("%1 %2 %3")
-                     .arg(QDir(folder).relativeFilePath(path))
-                     .arg(size)
-                     .arg(shortDigest(bytes));
+        const QByteArray bytes = file.readAll();
+        QString shownName = name;
+        shownName.replace(leadingNumber, QStringLiteral("<n>."));
+        const QString suffix = QFileInfo(name).suffix().toLower();
+        if (suffix == QLatin1String("zrb") || suffix == QLatin1String("zr2")) {
+            // Packed, identifiers in the order of a hash: compared as read back.
+            texts << shownName + QStringLiteral(" read back");
+            readBacks << QStringLiteral("%1\t%2").arg(shownName, file.fileName());
+            continue;
+        }
+        if (name.contains(QLatin1String(".session."))) {
+            // The session's viewpoints name objects by their place in a hash of identifiers.
+            texts << shownName + QStringLiteral(" session");
+            continue;
+        }
+        const QByteArray text
+            = normalisedText(bytes, suffix == QLatin1String("ifc"), work, runNumbers);
+        texts << QStringLiteral("%1 %2 %3").arg(shownName).arg(text.size()).arg(shortDigest(text));
     }
+    texts.sort();
     return texts.isEmpty() ? QStringLiteral("nothing written") : texts.join(QStringLiteral(", "));
 }
 
@@ -308,11 +348,13 @@ QString flattened(const QStringList& lines)
     return text;
 }
 
-// The file's folder name and the temporary folder are the same in every run.
+// The lines told, without the run's folder and the seconds a step took.
 QString toldLines(Told& told, const QString& work)
 {
+    static const QRegularExpression seconds(QStringLiteral("\\(\\d+(\\.\\d+)? sec\\)"));
     QString text = flattened(told.lines);
     text.replace(work, QStringLiteral("<work>"));
+    text.replace(seconds, QStringLiteral("(<seconds>)"));
     told.lines.clear();
     return text;
 }
@@ -320,10 +362,12 @@ QString toldLines(Told& told, const QString& work)
 class SampleRun
 {
 public:
-    SampleRun(const QString& path, const QString& label, Told& told)
+    // The files written go below work; those to read back join readBacks.
+    SampleRun(const QString& path, const QString& work, Told& told, QStringList& readBacks)
         : m_path(path)
-        , m_label(label)
+        , m_work(work)
         , m_told(told)
+        , m_readBacks(readBacks)
         , m_progress(told)
     {
         m_config.userName = QStringLiteral("digest");
@@ -337,7 +381,22 @@ public:
         m_navigator.removeProgress(&m_progress);
     }
 
+    // What the file's adding made, and the exports and project save of its models.
     void run()
+    {
+        print(QStringLiteral("import"), importedModels());
+        const QList<domainBim::Document*> documents
+            = m_navigator.getDocumentModel()->getDocuments();
+        for (domainBim::Document* document : documents) {
+            if (dynamic_cast<domainGeometry3D::Model*>(document->model))
+                exportDocument(document);
+        }
+        if (!documents.isEmpty())
+            saveProject();
+    }
+
+    // The models that adding the file made, as modelLine tells them, with what it told.
+    QString importedModels()
     {
         m_navigator.addDocuments({m_path}, false, domainBim::ImportOptions());
         QStringList records;
@@ -349,24 +408,14 @@ public:
         for (domainBim::Document* document : documents)
             models << (document->model ? modelLine(document->model) : QStringLiteral("no model"));
         m_told.lines << records;
-        print(QStringLiteral("import"),
-            QStringLiteral("documents %1: %2 told: %3")
-                .arg(documents.size())
-                .arg(models.join(QStringLiteral("; ")), toldLines(m_told, m_work.path())));
-        for (domainBim::Document* document : documents) {
-            if (dynamic_cast<domainGeometry3D::Model*>(document->model))
-                exportDocument(document);
-        }
-        if (!documents.isEmpty())
-            saveProject();
+        return QStringLiteral("documents %1: %2 told: %3")
+            .arg(documents.size())
+            .arg(models.join(QStringLiteral("; ")), toldLines(m_told, m_work));
     }
 
+    std::function<void(const QString&, const QString&)> print;
+
 private:
-    void print(const QString& what, const QString& text)
-    {
-        std::printf("%s\t%s\t%s\n", qPrintable(m_label), qPrintable(what), qPrintable(text));
-        std::fflush(stdout);
-    }
 
     // Every export of the document's model into a folder of its own, with its result.
     void exportDocument(domainBim::Document* document)
@@ -379,14 +428,13 @@ private:
         domainBim::ExportOptions options;
         options.propertyProviders = {provider};
         const auto exported = [&](const QString& format, const std::function<void(const QString&)>& write) {
-            const QString folder = m_work.filePath(format);
+            const QString folder = QDir(m_work).filePath(format);
             QDir().mkpath(folder);
             write(QDir(folder).filePath(QStringLiteral("model.") + format));
             print(QStringLiteral("export ") + format,
                 QStringLiteral("result %1: %2 told: %3")
                     .arg(m_navigator.getLastExportResult().code)
-                    .arg(writtenFiles(folder), toldLines(m_told, m_work.path())));
-            QDir(folder).removeRecursively();
+                    .arg(writtenFiles(folder, m_work, m_readBacks), toldLines(m_told, m_work)));
         };
         exported(QStringLiteral("zrixml"),
             [&](const QString& path) { m_navigator.exportDocumentToZri(document, path, zriOptions); });
@@ -407,21 +455,21 @@ private:
     // The project with the added file saved as a new project.
     void saveProject()
     {
-        const QString folder = m_work.filePath(QStringLiteral("project"));
+        const QString folder = QDir(m_work).filePath(QStringLiteral("project"));
         QDir().mkpath(folder);
         int status = 0;
         m_navigator.saveProjectAs(QDir(folder).filePath(QStringLiteral("digest.pfs")), status);
         print(QStringLiteral("project save"),
             QStringLiteral("status %1: %2 told: %3")
                 .arg(status)
-                .arg(writtenFiles(folder), toldLines(m_told, m_work.path())));
+                .arg(writtenFiles(folder, m_work, m_readBacks), toldLines(m_told, m_work)));
     }
 
     QString m_path;
-    QString m_label;
+    QString m_work;
     Told& m_told;
+    QStringList& m_readBacks;
     ProgressLines m_progress;
-    QTemporaryDir m_work;
     velmarCore::AppConfig m_config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
     velmarCore::NavigatorProject m_navigator;
 };
@@ -469,12 +517,34 @@ int main(int argc, char** argv)
     PromptLines prompts(told);
     basicGui::setPromptService(&prompts);
     for (const auto& [label, path] : sampleFiles(folders)) {
+        const auto print = [label = label](const QString& what, const QString& text) {
+            std::printf("%s\t%s\t%s\n", qPrintable(label), qPrintable(what), qPrintable(text));
+            std::fflush(stdout);
+        };
+        QTemporaryDir work;
+        // VELMAR_DIGEST_KEEP keeps the written files for a look (their folder is told).
+        if (qEnvironmentVariableIsSet("VELMAR_DIGEST_KEEP")) {
+            work.setAutoRemove(false);
+            std::fprintf(stderr, "%s: %s\n", qPrintable(label), qPrintable(work.path()));
+        }
+        QStringList readBacks;
         {
-            SampleRun run(path, label, told);
+            SampleRun run(path, work.path(), told, readBacks);
+            run.print = print;
             run.run();
         }
         told.lines.clear();
         basic::resetSingletons();
+        for (const QString& readBack : qAsConst(readBacks)) {
+            const QStringList parts = readBack.split(QLatin1Char('\t'));
+            {
+                QStringList ignored;
+                SampleRun run(parts.at(1), work.path(), told, ignored);
+                print(QStringLiteral("read back ") + parts.at(0), run.importedModels());
+            }
+            told.lines.clear();
+            basic::resetSingletons();
+        }
     }
     basicGui::setPromptService(nullptr);
     return 0;
