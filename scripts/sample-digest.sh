@@ -36,14 +36,18 @@ if [ -z "$commit" ]; then
     exit 0
 fi
 base="$root/build-digest-base"
-if [ ! -e "$base/tree/.git" ]; then
-    git -C "$root" worktree add --detach "$base/tree" "$commit" >/dev/null
-else
-    git -C "$base/tree" checkout --quiet --detach "$commit"
+# VELMAR_DIGEST_BASE_TREE names a checkout of the commit to take instead of a worktree of its own.
+tree="${VELMAR_DIGEST_BASE_TREE:-$base/tree}"
+if [ -z "${VELMAR_DIGEST_BASE_TREE:-}" ]; then
+    if [ ! -e "$tree/.git" ]; then
+        git -C "$root" worktree add --detach "$tree" "$commit" >/dev/null
+    else
+        git -C "$tree" checkout --quiet --detach "$commit"
+    fi
 fi
 cp "$root/bench/formats/sampledigest.cpp" "$root/bench/formats/sampledigest.cmake" \
-    "$base/tree/bench/formats/"
-grep -q 'sampledigest.cmake' "$base/tree/bench/formats/CMakeLists.txt" \
-    || echo 'include(sampledigest.cmake)' >>"$base/tree/bench/formats/CMakeLists.txt"
-digest "$base/tree" "$base"
+    "$tree/bench/formats/"
+grep -q 'sampledigest.cmake' "$tree/bench/formats/CMakeLists.txt" \
+    || echo 'include(sampledigest.cmake)' >>"$tree/bench/formats/CMakeLists.txt"
+digest "$tree" "$base"
 diff "$base/sample-digest.txt" "$root/build-bench/sample-digest.txt"

@@ -348,12 +348,13 @@ QString flattened(const QStringList& lines)
     return text;
 }
 
-// The lines told, without the run's folder and the seconds a step took.
+// The lines told, without the run's folder, the home folder and the seconds a step took.
 QString toldLines(Told& told, const QString& work)
 {
-    static const QRegularExpression seconds(QStringLiteral("\\(\\d+(\\.\\d+)? sec\\)"));
+    static const QRegularExpression seconds(QStringLiteral("\\(\\d+(\\.\\d+)? secs?\\)"));
     QString text = flattened(told.lines);
     text.replace(work, QStringLiteral("<work>"));
+    text.replace(QDir::homePath(), QStringLiteral("<home>"));
     text.replace(seconds, QStringLiteral("(<seconds>)"));
     told.lines.clear();
     return text;
