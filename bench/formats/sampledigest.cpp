@@ -10,7 +10,8 @@
 // the number of property values and the digest of their texts, and the messages the adding
 // told (progress errors, prompts, change records). Identifiers made afresh by every run (GUIDs)
 // are digested as "<guid>" and counted. An export line holds the size and the digest of every
-// file the export wrote, without what each run writes anew (see normalisedText); the zrb and zr2 files written are read back.
+// file the export wrote, without what each run writes anew (see normalisedText); the zrb and
+// zr2 files written are read back, each in a line of its own.
 
 #include <navigator/appconfig.h>
 #include <navigator/fileformats.h>
@@ -133,8 +134,8 @@ public:
         m_lines << QStringLiteral("asked for a folder: ") + caption;
         return QString();
     }
-    QString text(QWidget*, const QString& title, const QString&, const QString& value,
-        bool* ok) override
+    QString text(
+        QWidget*, const QString& title, const QString&, const QString& value, bool* ok) override
     {
         m_lines << QStringLiteral("asked for a text: ") + title;
         *ok = false;
@@ -147,15 +148,15 @@ public:
         *ok = false;
         return items.value(current);
     }
-    int integer(QWidget*, const QString& title, const QString&, int value, int, int,
-        bool* ok) override
+    int integer(
+        QWidget*, const QString& title, const QString&, int value, int, int, bool* ok) override
     {
         m_lines << QStringLiteral("asked for a number: ") + title;
         *ok = false;
         return value;
     }
-    double number(QWidget*, const QString& title, const QString&, double value, double, double,
-        int, bool* ok) override
+    double number(QWidget*, const QString& title, const QString&, double value, double, double, int,
+        bool* ok) override
     {
         m_lines << QStringLiteral("asked for a number: ") + title;
         *ok = false;
@@ -203,7 +204,8 @@ QByteArray normalisedText(
     QString text = QString::fromUtf8(bytes);
     text.replace(work, QStringLiteral("<work>"));
     for (const QString& number : runNumbers)
-        text.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(number)), QStringLiteral("<n>"));
+        text.replace(
+            QRegularExpression(QStringLiteral("\\b%1\\b").arg(number)), QStringLiteral("<n>"));
     text.replace(stamps, QStringLiteral("<time>"));
     text.replace(guidPattern(), QStringLiteral("<guid>"));
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -308,7 +310,8 @@ QString writtenFiles(const QString& folder, const QString& work, QStringList& re
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         files << QDir(folder).relativeFilePath(it.next());
-        const QRegularExpressionMatch number = leadingNumber.match(QFileInfo(files.last()).fileName());
+        const QRegularExpressionMatch number
+            = leadingNumber.match(QFileInfo(files.last()).fileName());
         if (number.hasMatch())
             runNumbers << number.captured(1);
     }
@@ -417,7 +420,6 @@ public:
     std::function<void(const QString&, const QString&)> print;
 
 private:
-
     // Every export of the document's model into a folder of its own, with its result.
     void exportDocument(domainBim::Document* document)
     {
@@ -428,7 +430,8 @@ private:
         zr2Options.propertyProviders = {provider};
         domainBim::ExportOptions options;
         options.propertyProviders = {provider};
-        const auto exported = [&](const QString& format, const std::function<void(const QString&)>& write) {
+        const auto exported = [&](const QString& format,
+                                  const std::function<void(const QString&)>& write) {
             const QString folder = QDir(m_work).filePath(format);
             QDir().mkpath(folder);
             write(QDir(folder).filePath(QStringLiteral("model.") + format));
@@ -437,14 +440,17 @@ private:
                     .arg(m_navigator.getLastExportResult().code)
                     .arg(writtenFiles(folder, m_work, m_readBacks), toldLines(m_told, m_work)));
         };
-        exported(QStringLiteral("zrixml"),
-            [&](const QString& path) { m_navigator.exportDocumentToZri(document, path, zriOptions); });
+        exported(QStringLiteral("zrixml"), [&](const QString& path) {
+            m_navigator.exportDocumentToZri(document, path, zriOptions);
+        });
         exported(QStringLiteral("zrb"),
             [&](const QString& path) { m_navigator.exportDocumentToZrb(document, path); });
-        exported(QStringLiteral("zr2"),
-            [&](const QString& path) { m_navigator.exportDocumentToZr2(document, path, zr2Options); });
-        exported(QStringLiteral("csv"),
-            [&](const QString& path) { m_navigator.exportDocumentToCsv(document, path, zriOptions); });
+        exported(QStringLiteral("zr2"), [&](const QString& path) {
+            m_navigator.exportDocumentToZr2(document, path, zr2Options);
+        });
+        exported(QStringLiteral("csv"), [&](const QString& path) {
+            m_navigator.exportDocumentToCsv(document, path, zriOptions);
+        });
         exported(QStringLiteral("obj"),
             [&](const QString& path) { m_navigator.exportDocumentToObj(document, path, options); });
         exported(QStringLiteral("skp"),
