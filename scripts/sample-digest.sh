@@ -7,7 +7,8 @@
 # (bench/formats/sampledigest.*) is copied into it, both trees are built and run, and the lines
 # that differ are printed; the run fails when any do. The lines of both runs stay in
 # build-bench/sample-digest.txt and build-digest-base/sample-digest.txt.
-# The samples are those of ../shared/samples and ../shared/ifc/samples, or of the folders
+# The samples are those of ../shared/samples and ../shared/ifc/samples (the shared folder beside
+# the tree or one level up), or of the folders
 # VELMAR_DIGEST_FOLDERS names (separated by colons). JOBS (default 4) builds in parallel.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,7 +16,9 @@ commit="${1:-}"
 jobs="${JOBS:-4}"
 export CCACHE_DIR="${CCACHE_DIR:-$root/.ccache}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-folders="${VELMAR_DIGEST_FOLDERS:-$root/../shared/samples:$root/../shared/ifc/samples}"
+shared="$root/../shared"
+[ -d "$shared" ] || shared="$root/../../shared"
+folders="${VELMAR_DIGEST_FOLDERS:-$shared/samples:$shared/ifc/samples}"
 IFS=: read -r -a samples <<<"$folders"
 # The libraries the program loads at their first use.
 targets=(sampleDigest ifcImport fbxImport laserScanE57 gaussKruegerFrames)

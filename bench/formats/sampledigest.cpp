@@ -520,10 +520,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: sampleDigest FOLDER ...\n");
         return 2;
     }
+    for (const QString& folder : qAsConst(folders)) {
+        if (!QFileInfo(folder).isDir()) {
+            std::fprintf(stderr, "sampleDigest: no folder %s\n", qPrintable(folder));
+            return 2;
+        }
+    }
+    const QList<QPair<QString, QString>> files = sampleFiles(folders);
+    if (files.isEmpty()) {
+        std::fprintf(stderr, "sampleDigest: no file the program adds in the folders\n");
+        return 2;
+    }
     Told told;
     PromptLines prompts(told);
     basicGui::setPromptService(&prompts);
-    for (const auto& [label, path] : sampleFiles(folders)) {
+    for (const auto& [label, path] : files) {
         const auto print = [label = label](const QString& what, const QString& text) {
             std::printf("%s\t%s\t%s\n", qPrintable(label), qPrintable(what), qPrintable(text));
             std::fflush(stdout);
