@@ -48,6 +48,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -193,9 +194,9 @@ QString withoutGuids(QString text)
 
 // The lines of a written text file, sorted, without what every run writes anew: the run's
 // folder, the random numbers that name files of a project save, time stamps, GUIDs, the IFC
-// owner history's seconds and the GlobalIds of IFC files.
-QByteArray normalisedText(
-    const QByteArray& bytes, bool ifc, const QString& work, const QStringList& runNumbers)
+// owner history's seconds and the GlobalIds of IFC files that the model did not hold (keptIds).
+QByteArray normalisedText(const QByteArray& bytes, bool ifc, const QString& work,
+    const QStringList& runNumbers, const QSet<QString>& keptIds)
 {
     static const QRegularExpression stamps(QStringLiteral(
         "\\d{4}-\\d\\d-\\d\\d[T ]\\d\\d:\\d\\d(:\\d\\d(\\.\\d+)?)?(Z|[+-]\\d\\d:?\\d\\d)?"));
@@ -213,7 +214,17 @@ QByteArray normalisedText(
         for (QString& line : lines) {
             if (line.contains(QLatin1String("IFCOWNERHISTORY(")))
                 line.replace(ownerSeconds, QStringLiteral("<seconds>"));
-            line.replace(globalIds, QStringLiteral("'<globalid>'"));
+            QString written;
+            int done = 0;
+            QRegularExpressionMatchIterator it = globalIds.globalMatch(line);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch match = it.next();
+                written += line.midRef(done, match.capturedStart() - done);
+                const QString id = match.captured().mid(1, 22);
+                written += keptIds.contains(id) ? match.captured() : QStringLiteral("'<globalid>'");
+                done = match.capturedEnd();
+            }
+            line = written + line.midRef(done);
         }
     }
     // The writers list what they keep in hashes of such identifiers in an order of their own.
@@ -301,7 +312,8 @@ QString modelLine(model::IModel* model)
 // The files under the folder, each with its size and digest (of its text as normalisedText
 // makes it).
 // The binary files among them join readBacks ("<name>\t<path>").
-QString writtenFiles(const QString& folder, const QString& work, QStringList& readBacks)
+QString writtenFiles(const QString& folder, const QString& work, const QSet<QString>& keptIds,
+    QStringList& readBacks)
 {
     // The project save names some side files by a random number.
     static const QRegularExpression leadingNumber(QStringLiteral("^(\\d+)\\."));
@@ -337,7 +349,7 @@ QString writtenFiles(const QString& folder, const QString& work, QStringList& re
             continue;
         }
         const QByteArray text
-            = normalisedText(bytes, suffix == QLatin1String("ifc"), work, runNumbers);
+            = normalisedText(bytes, suffix == QLatin1String("ifc"), work, runNumbers, keptIds);
         texts << QStringLiteral("%1 %2 %3").arg(shownName).arg(text.size()).arg(shortDigest(text));
     }
     texts.sort();
@@ -409,8 +421,15 @@ public:
         const QList<domainBim::Document*> documents
             = m_navigator.getDocumentModel()->getDocuments();
         QStringList models;
-        for (domainBim::Document* document : documents)
-            models << (document->model ? modelLine(document->model) : QStringLiteral("no model"));
+        for (domainBim::Document* document : documents) {
+            if (!document->model) {
+                models << QStringLiteral("no model");
+                continue;
+            }
+            models << modelLine(document->model);
+            for (const model::Element* element : document->model->getRepository()->getObjects())
+                m_modelIds.insert(element->getID());
+        }
         m_told.lines << records;
         return QStringLiteral("documents %1: %2 told: %3")
             .arg(documents.size())
@@ -430,16 +449,17 @@ private:
         zr2Options.propertyProviders = {provider};
         domainBim::ExportOptions options;
         options.propertyProviders = {provider};
-        const auto exported = [&](const QString& format,
-                                  const std::function<void(const QString&)>& write) {
-            const QString folder = QDir(m_work).filePath(format);
-            QDir().mkpath(folder);
-            write(QDir(folder).filePath(QStringLiteral("model.") + format));
-            print(QStringLiteral("export ") + format,
-                QStringLiteral("result %1: %2 told: %3")
-                    .arg(m_navigator.getLastExportResult().code)
-                    .arg(writtenFiles(folder, m_work, m_readBacks), toldLines(m_told, m_work)));
-        };
+        const auto exported
+            = [&](const QString& format, const std::function<void(const QString&)>& write) {
+                  const QString folder = QDir(m_work).filePath(format);
+                  QDir().mkpath(folder);
+                  write(QDir(folder).filePath(QStringLiteral("model.") + format));
+                  print(QStringLiteral("export ") + format,
+                      QStringLiteral("result %1: %2 told: %3")
+                          .arg(m_navigator.getLastExportResult().code)
+                          .arg(writtenFiles(folder, m_work, m_modelIds, m_readBacks),
+                              toldLines(m_told, m_work)));
+              };
         exported(QStringLiteral("zrixml"), [&](const QString& path) {
             m_navigator.exportDocumentToZri(document, path, zriOptions);
         });
@@ -469,13 +489,16 @@ private:
         print(QStringLiteral("project save"),
             QStringLiteral("status %1: %2 told: %3")
                 .arg(status)
-                .arg(writtenFiles(folder, m_work, m_readBacks), toldLines(m_told, m_work)));
+                .arg(writtenFiles(folder, m_work, m_modelIds, m_readBacks),
+                    toldLines(m_told, m_work)));
     }
 
     QString m_path;
     QString m_work;
     Told& m_told;
     QStringList& m_readBacks;
+    // The identifiers of the models added, which the exports write again.
+    QSet<QString> m_modelIds;
     ProgressLines m_progress;
     velmarCore::AppConfig m_config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
     velmarCore::NavigatorProject m_navigator;
