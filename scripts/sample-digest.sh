@@ -3,13 +3,14 @@
 # every writer and compares the outcome with the same run of an older commit:
 #   scripts/sample-digest.sh [COMMIT]
 # Without COMMIT it prints the lines of this tree (build-bench/, optimised) only. With it, the
-# commit is checked out in a worktree of its own (build-digest-base/), the digest program
-# (bench/formats/sampledigest.*) is copied into it, both trees are built and run, and the lines
-# that differ are printed; the run fails when any do. The lines of both runs stay in
-# build-bench/sample-digest.txt and build-digest-base/sample-digest.txt.
+# commit is checked out in a worktree of its own (build-digest-base/tree/, or the checkout
+# VELMAR_DIGEST_BASE_TREE names), the digest program (bench/formats/sampledigest.*) is copied
+# into it, both trees are built and run, and the lines that differ are printed; the run fails
+# when any do. The lines of both runs stay in build-bench/sample-digest.txt and
+# build-digest-base/sample-digest.txt. Two runs of one tree give the same lines.
 # The samples are those of ../shared/samples and ../shared/ifc/samples (the shared folder beside
-# the tree or one level up), or of the folders
-# VELMAR_DIGEST_FOLDERS names (separated by colons). JOBS (default 4) builds in parallel.
+# the tree or one level up), or of the folders VELMAR_DIGEST_FOLDERS names (separated by
+# colons). JOBS (default 4) builds in parallel.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 commit="${1:-}"
@@ -39,7 +40,6 @@ if [ -z "$commit" ]; then
     exit 0
 fi
 base="$root/build-digest-base"
-# VELMAR_DIGEST_BASE_TREE names a checkout of the commit to take instead of a worktree of its own.
 tree="${VELMAR_DIGEST_BASE_TREE:-$base/tree}"
 if [ -z "${VELMAR_DIGEST_BASE_TREE:-}" ]; then
     if [ ! -e "$tree/.git" ]; then
