@@ -10,8 +10,8 @@
 // the number of property values and the digest of their texts, and the messages the adding
 // told (progress errors, prompts, change records). Identifiers made afresh by every run (GUIDs)
 // are digested as "<guid>" and counted. An export line holds the size and the digest of every
-// file the export wrote, without what each run writes anew (see normalisedText); the zrb and
-// zr2 files written are read back, each in a line of its own.
+// file the export wrote, without what each run writes anew (see normalisedText); the zrb, zr2
+// and zrls files written are read back, each in a line of its own.
 
 #include <navigator/appconfig.h>
 #include <navigator/fileformats.h>
@@ -337,8 +337,10 @@ QString writtenFiles(const QString& folder, const QString& work, const QSet<QStr
         QString shownName = name;
         shownName.replace(leadingNumber, QStringLiteral("<n>."));
         const QString suffix = QFileInfo(name).suffix().toLower();
-        if (suffix == QLatin1String("zrb") || suffix == QLatin1String("zr2")) {
-            // Packed, identifiers in the order of a hash: compared as read back.
+        if (suffix == QLatin1String("zrb") || suffix == QLatin1String("zr2")
+            || suffix == QLatin1String("zrls")) {
+            // The native binary files, identifiers in the order of a hash or made anew:
+            // compared as read back.
             texts << shownName + QStringLiteral(" read back");
             readBacks << QStringLiteral("%1\t%2").arg(shownName, file.fileName());
             continue;
@@ -348,8 +350,10 @@ QString writtenFiles(const QString& folder, const QString& work, const QSet<QStr
             texts << shownName + QStringLiteral(" session");
             continue;
         }
-        const QByteArray text
-            = normalisedText(bytes, suffix == QLatin1String("ifc"), work, runNumbers, keptIds);
+        // Other binary files (point clouds, textures) as they are.
+        const QByteArray text = bytes.contains('\0')
+            ? bytes
+            : normalisedText(bytes, suffix == QLatin1String("ifc"), work, runNumbers, keptIds);
         texts << QStringLiteral("%1 %2 %3").arg(shownName).arg(text.size()).arg(shortDigest(text));
     }
     texts.sort();
