@@ -16,22 +16,32 @@ with libclang) and prints each opener whose path is such a join:
   QDirIterator, basic::WholeFile or a standard file stream; a call of setFileName, load, save,
   open, rename, copy, link or remove on one of them or on QFile; QDir's mkdir, mkpath, rmdir,
   rmpath, remove and rename; fopen; the program's own functions that take a path the user chose
-  (a parameter named chosen...), which no name from a file may reach; and every function of the
-  program whose parameter reaches one of these, itself or through another such function (over
-  every unit read: model::readProjectFile, a reader's readModelFile, ...);
+  (a parameter named chosen...), which no name from a file may reach; and every reading function
+  of the program (read..., load..., open..., import...) whose parameter reaches one of these,
+  itself or through another such function (over every unit read: model::readProjectFile, a
+  reader's readModelFile, ...);
 - where the path is `QDir::filePath` or `QDir::absoluteFilePath` of anything but a literal or a
   constant name, a QFileInfo of a folder and such a name, a `+` or `QString::append` of '/', "/"
   or `QDir::separator()` onto a text followed by anything but literals and constants, or a
   format with a slash followed by a place ("%1/%2") that anything else fills;
 - in the call itself, in the initialiser of a local variable it names together with what the
   function appends to it (+=, append), and so on through the variables that one copies, or in
-  what a function it calls returns (a function whose return is a join is a join, over every
-  unit read).
+  what a function it calls returns: a function whose return joins a name onto a folder is a
+  join, and one whose return joins its parameter is a join where a call gives that parameter
+  anything but the program's own name (over every unit read).
 
-Names the program makes itself are literals or constants made of them and pass; so does every
-basic::FolderPath, and what a function returning one answers. It exits with 1 when it printed
-anything, or when clang reports an error in a translation unit (its code would be checked only in
-part).
+In the readers of files (FILE_READERS: the formats, persistence, scene and model libraries) every
+opener and every such path counts. The other libraries (the saves' own files, sessions, locks,
+backups) name their files themselves: there the openers of a file's content (QFile, QSaveFile,
+QImage, QImageReader, QPixmap, basic::WholeFile, setFileName, load) count, with the joins in the
+call and its variables.
+
+Names the program makes itself are literals, constants made of them, constants of a namespace or
+class, the answers of the unit's functions that return only such names, and a choice between
+them, and pass; so does a side file's name that begins with the project's own name (the name of
+the file the user chose), every basic::FolderPath, and what a function returning one answers.
+It exits with 1 when it printed anything, or when clang reports an error in a translation unit
+(its code would be checked only in part).
 """
 import os
 import re
@@ -51,7 +61,16 @@ OPENERS = {'QFile', 'QSaveFile', 'QImage', 'QImageReader', 'QImageWriter', 'QPix
 OPENING_CALLS = {'setFileName', 'load', 'save', 'open', 'rename', 'copy', 'link', 'remove'}
 FOLDER_CALLS = {'mkdir', 'mkpath', 'rmdir', 'rmpath', 'remove', 'rename'}
 OPENING_FUNCTIONS = {'fopen', 'freopen'}
+# The readers of files, where every opener above counts, and the program's own reading functions
+# and helpers are followed; in the other libraries, the openers of a file's content.
+FILE_READERS = ('formats/', 'bim/persistence/', 'scene/', 'model/', 'tests/data/parsedcode/')
+CONTENT_OPENERS = {'QFile', 'QSaveFile', 'QImage', 'QImageReader', 'QPixmap', 'WholeFile'}
+CONTENT_CALLS = {'setFileName', 'load'}
 JOINS = {'filePath', 'absoluteFilePath'}
+PROJECT_NAMES = {'getProjectName'}
+# The program's own functions that open what they are given, as far as their parameters reach
+# an opener: the readers' (read..., load..., open..., import...).
+READING = ('read', 'load', 'open', 'import')
 SLASHES = {"'/'", '"/"', "QLatin1Char ( '/' )", "QChar ( '/' )", 'QLatin1String ( "/" )',
            'QDir :: separator ( )'}
 LITERAL = re.compile(r'^(?:(?:QStringLiteral|QLatin1String|QString)\s*\(\s*)?(?:u8|u|L)?"[^"]*"\s*\)?$')
@@ -104,12 +123,73 @@ def is_constant(cursor):
             or inner.referenced.kind != K.VAR_DECL:
         return False
     variable = inner.referenced.get_definition() or inner.referenced
-    return variable.type.is_const_qualified() and any(
-        is_literal(child) for child in variable.get_children() if child.kind.is_expression())
+    if not variable.type.is_const_qualified():
+        return False
+    # A constant of a namespace, or of a class, is the program's own name wherever it is made.
+    scope = variable.semantic_parent
+    if scope is not None and scope.kind in (K.NAMESPACE, K.TRANSLATION_UNIT, K.CLASS_DECL,
+                                            K.STRUCT_DECL):
+        return True
+    return any(is_literal(child) for child in variable.get_children() if child.kind.is_expression())
 
 
-def is_own_name(cursor):
-    return is_literal(cursor) or is_constant(cursor)
+# While a helper's returns are judged: the names of its parameters that count as the program's
+# own (what its callers give is judged at each call).
+OWN_PARAMETERS = set()
+
+
+def is_own_name(cursor, depth=0):
+    """A literal, a constant, or the answer of a function of the unit whose every return is one
+    (a file name chosen by a switch over the program's own kinds)."""
+    if is_literal(cursor) or is_constant(cursor):
+        return True
+    inner = stripped(cursor)
+    if inner.kind == K.DECL_REF_EXPR and inner.referenced is not None \
+            and inner.referenced.kind == K.PARM_DECL:
+        return inner.referenced.spelling in OWN_PARAMETERS
+    if inner.kind == K.CONDITIONAL_OPERATOR:
+        return all(is_own_name(branch, depth + 1) for branch in list(inner.get_children())[1:])
+    variable = variable_of(inner)
+    if variable is not None and variable.type.is_const_qualified() and depth <= 2:
+        # A local constant made of the program's own names.
+        initial = [child for child in variable.get_children() if child.kind.is_expression()]
+        if len(initial) == 1 and is_own_name(initial[0], depth + 1):
+            return True
+    if depth > 2 or inner.kind != K.CALL_EXPR or not program_function(inner.referenced):
+        return False
+    definition = inner.referenced.get_definition()
+    if definition is None:
+        return False
+    returned = list(_returns(definition))
+    return bool(returned) and all(
+        all(is_own_name(part, depth + 1) for part in chain(stripped(value)))
+        for value in returned)
+
+
+def is_project_name(cursor):
+    """The project's own name (the name of its file, which the user chose), or a variable made of
+    it: a side file's name that begins with it is the program's own."""
+    inner = stripped(cursor)
+    if inner.kind == K.CALL_EXPR and inner.spelling in PROJECT_NAMES:
+        return True
+    if inner.kind == K.CONDITIONAL_OPERATOR:
+        # The project's name, or none without a project.
+        branches = [stripped(branch) for branch in list(inner.get_children())[1:]]
+        return any(is_project_name(branch) for branch in branches) and all(
+            is_project_name(branch) or not list(branch.get_children()) or text(branch) in (
+                'QString ( )', '') for branch in branches)
+    variable = variable_of(inner)
+    if variable is None:
+        return False
+    initial = [child for child in variable.get_children() if child.kind.is_expression()]
+    return len(initial) == 1 and stripped(initial[0]).kind == K.CALL_EXPR \
+        and stripped(initial[0]).spelling in PROJECT_NAMES
+
+
+def is_programs_name(parts):
+    """Whether the parts after a slash are the program's own: literals and constants, or a side
+    file's name that begins with the project's name."""
+    return all(is_own_name(part) for part in parts) or (bool(parts) and is_project_name(parts[0]))
 
 
 def member_object(cursor):
@@ -166,21 +246,27 @@ def appended_to(variable):
 
 
 def is_format_join(cursor):
-    """QString::arg on a format whose slash is followed by a place that anything but the
-    program's own names fills ("%1/%2")."""
-    filled = []
+    """QString::arg on a format whose slash is followed by a place ("%1/%2") that anything but the
+    program's own names fills: the places take the arguments in their order, the innermost
+    call's first."""
+    calls = []
     while cursor is not None and cursor.kind == K.CALL_EXPR and cursor.spelling == 'arg' \
             and member_of(cursor, {'QString'}):
-        filled += list(cursor.get_arguments())
+        calls.insert(0, list(cursor.get_arguments()))
         cursor = member_object(cursor)
         cursor = stripped(cursor) if cursor is not None else None
+    filled = [argument for arguments in calls for argument in arguments]
     if cursor is None or not filled or not is_literal(cursor):
         return False
     spelled = next((node.spelling for node in cursor.walk_preorder()
                     if node.kind == K.STRING_LITERAL), None) or text(cursor)
     slash = spelled.find('/')
-    return slash >= 0 and re.search(r'%\d', spelled[slash:]) is not None \
-        and not all(is_own_name(argument) for argument in filled)
+    if slash < 0:
+        return False
+    places = sorted({int(number) for number in re.findall(r'%(\d+)', spelled)})
+    named = {int(number) for number in re.findall(r'%(\d+)', spelled[slash:])}
+    return any(place in named and not is_own_name(argument)
+               for place, argument in zip(places, filled))
 
 
 def is_slash(cursor):
@@ -207,7 +293,8 @@ def is_join(cursor):
     called = cursor.referenced
     if cursor.spelling in JOINS and member_of(cursor, {'QDir'}):
         given = arguments(cursor)[-1:]
-        return bool(given) and given[0].kind != K.MEMBER_REF_EXPR and not is_own_name(given[0])
+        return bool(given) and given[0].kind != K.MEMBER_REF_EXPR \
+            and not is_programs_name(chain(stripped(given[0])))
     if called is not None and called.kind == K.CONSTRUCTOR and called.spelling == 'QFileInfo':
         given = list(cursor.get_arguments())
         return len(given) == 2 and 'QDir' in given[0].type.spelling \
@@ -227,7 +314,7 @@ def joins(parts):
     if not slashes:
         return False
     name = parts[slashes[0] + 1:]
-    return not name or not all(is_own_name(part) for part in name)
+    return not name or not is_programs_name(name)
 
 
 def variable_of(cursor):
@@ -237,6 +324,15 @@ def variable_of(cursor):
             and inner.referenced.kind == K.VAR_DECL:
         return inner.referenced
     return None
+
+
+def first_visit(variable, followed):
+    """Whether a variable is met for the first time on this walk; it is then marked as met."""
+    key = variable.get_usr() or variable.hash
+    if key in followed:
+        return False
+    followed.add(key)
+    return True
 
 
 def holds_join(cursor, followed=None):
@@ -250,10 +346,8 @@ def holds_join(cursor, followed=None):
         return any(holds_join(part, followed) for part in chain(cursor) if part != cursor)
     variable = variable_of(cursor)
     if variable is not None:
-        key = variable.get_usr() or variable.hash
-        if key in followed:
+        if not first_visit(variable, followed):
             return False
-        followed.add(key)
         initial = [child for child in variable.get_children() if child.kind.is_expression()]
         parts = [part for value in initial for part in chain(stripped(value))] \
             + appended_to(variable)
@@ -270,13 +364,11 @@ def called_functions(cursor, followed=None):
         return found
     if cursor.kind == K.CALL_EXPR and cursor.referenced is not None \
             and cursor.referenced.kind in FUNCTIONS and cursor.referenced.get_usr():
-        found.add(cursor.referenced.get_usr())
+        found.add((cursor.referenced.get_usr(), argument_kinds(cursor)))
     variable = variable_of(cursor)
     if variable is not None:
-        key = variable.get_usr() or variable.hash
-        if key in followed:
+        if not first_visit(variable, followed):
             return found
-        followed.add(key)
         children = variable.get_children()
     else:
         children = cursor.get_children()
@@ -285,21 +377,74 @@ def called_functions(cursor, followed=None):
     return found
 
 
+def argument_kinds(call, parameters=()):
+    """What each argument of a call is: 'own' (the program's name), the position of the
+    parameter of the calling helper that it passes on, or 'other'."""
+    kinds = []
+    for argument in call.get_arguments():
+        inner = stripped(argument)
+        if is_folder_path(argument) or is_own_name(argument):
+            kinds.append('own')
+        elif inner.kind == K.DECL_REF_EXPR and inner.referenced is not None \
+                and inner.referenced.kind == K.PARM_DECL \
+                and inner.referenced.spelling in parameters:
+            kinds.append(parameters.index(inner.referenced.spelling))
+        else:
+            kinds.append('other')
+    return tuple(kinds)
+
+
+def helper_facts(function):
+    """Whether a helper's return is a join of something besides its parameters, the positions of
+    the parameters its return joins as a name, and the calls its returns answer with, with what
+    each argument is."""
+    global OWN_PARAMETERS
+    parameters = tuple(parameter.spelling for parameter in function.get_arguments())
+    returned = list(_returns(function))
+    try:
+        OWN_PARAMETERS = set(parameters)
+        direct = any(holds_join(value) for value in returned)
+        positions = set()
+        for position, name in enumerate(parameters):
+            OWN_PARAMETERS = set(parameters) - {name}
+            if any(holds_join(value) for value in returned):
+                positions.add(position)
+        calls = set()
+        OWN_PARAMETERS = set()
+        for value in returned:
+            for node in value.walk_preorder():
+                if node.kind == K.CALL_EXPR and program_function(node.referenced):
+                    calls.add((node.referenced.get_usr(), argument_kinds(node, parameters)))
+    finally:
+        OWN_PARAMETERS = set()
+    return direct, frozenset(positions), frozenset(calls)
+
+
+def in_file_reader(cursor):
+    location = cursor.location
+    return location.file is not None and os.path.relpath(
+        os.path.realpath(location.file.name), ROOT).startswith(FILE_READERS)
+
+
 def opened_paths(cursor):
-    """The name of an opener and the expressions it takes as paths, or None."""
+    """The name of an opener and the expressions it takes as paths, or None. Outside the
+    readers of files, the openers that read or write a file's content."""
     if cursor.kind != K.CALL_EXPR:
         return None
     called = cursor.referenced
     if called is None:
         return None
     given = list(cursor.get_arguments())
-    if called.kind == K.CONSTRUCTOR and called.spelling in OPENERS:
+    every = in_file_reader(cursor)
+    openers = OPENERS if every else CONTENT_OPENERS
+    if called.kind == K.CONSTRUCTOR and called.spelling in openers:
         return called.spelling, given[:1]
     if called.kind == K.CXX_METHOD and (
-            (called.spelling in OPENING_CALLS and member_of(cursor, OPENERS))
-            or (called.spelling in FOLDER_CALLS and member_of(cursor, {'QDir'}))):
+            (called.spelling in (OPENING_CALLS if every else CONTENT_CALLS)
+             and member_of(cursor, openers))
+            or (every and called.spelling in FOLDER_CALLS and member_of(cursor, {'QDir'}))):
         return called.spelling, given
-    if called.kind == K.FUNCTION_DECL and called.spelling in OPENING_FUNCTIONS:
+    if every and called.kind == K.FUNCTION_DECL and called.spelling in OPENING_FUNCTIONS:
         return called.spelling, given[:1]
     if called.kind in FUNCTIONS:
         chosen = [argument for argument, parameter in zip(given, called.get_arguments())
@@ -353,12 +498,9 @@ def parameters_in(cursor, followed=None):
             continue
         if node.referenced.kind == K.PARM_DECL:
             names.add(node.referenced.spelling)
-        elif node.referenced.kind == K.VAR_DECL:
-            key = node.referenced.get_usr() or node.referenced.hash
-            if key not in followed:
-                followed.add(key)
-                for child in node.referenced.get_children():
-                    names |= parameters_in(child, followed)
+        elif node.referenced.kind == K.VAR_DECL and first_visit(node.referenced, followed):
+            for child in node.referenced.get_children():
+                names |= parameters_in(child, followed)
     return names
 
 
@@ -392,19 +534,17 @@ class UnitJoins:
             if cursor.kind in FUNCTIONS + (K.CONSTRUCTOR,) and cursor.is_definition():
                 if cursor.kind != K.CONSTRUCTOR \
                         and 'FolderPath' not in cursor.result_type.spelling:
-                    returned = list(_returns(cursor))
-                    helpers[cursor.get_usr()] = (
-                        any(holds_join(value) for value in returned),
-                        frozenset(usr for value in returned for usr in called_functions(value)))
+                    helpers[cursor.get_usr()] = helper_facts(cursor)
                 passed |= self.parameters_passed(cursor)
                 continue
-            if cursor.kind != K.CALL_EXPR:
+            if cursor.kind != K.CALL_EXPR or not in_file_reader(cursor):
                 continue
             opened = opened_paths(cursor)
             if opened is not None:
                 name, paths = opened
                 target = None
-            elif program_function(cursor.referenced):
+            elif program_function(cursor.referenced) \
+                    and cursor.referenced.spelling.startswith(READING):
                 name = cursor.referenced.spelling
                 paths = list(cursor.get_arguments())
                 target = cursor.referenced.get_usr()
@@ -437,7 +577,8 @@ class UnitJoins:
                 for path in opened[1]:
                     for name in parameters_in(path) & set(parameters):
                         found.add((usr, parameters.index(name), None))
-            elif program_function(node.referenced) and node.referenced.get_usr() != usr:
+            elif program_function(node.referenced) and node.referenced.get_usr() != usr \
+                    and node.referenced.spelling.startswith(READING):
                 for position, argument in enumerate(node.get_arguments()):
                     if is_folder_path(argument):
                         continue
@@ -453,17 +594,32 @@ def joined_by_helpers(units):
     it answers with), over the functions of every unit read."""
     helpers = {}
     for unit_helpers, _, _ in units:
-        for usr, (direct, called) in unit_helpers.items():
-            known = helpers.get(usr, (False, frozenset()))
-            helpers[usr] = (known[0] or direct, known[1] | called)
-    joining = {usr for usr, (direct, _) in helpers.items() if direct}
+        for usr, facts in unit_helpers.items():
+            helpers.setdefault(usr, facts)
+    # Helpers that join whatever they are given, and the parameters that others join.
+    joining = {usr for usr, (direct, _, _) in helpers.items() if direct}
+    positions = {usr: set(joined) for usr, (_, joined, _) in helpers.items()}
     changed = True
     while changed:
         changed = False
-        for usr, (_, called) in helpers.items():
-            if usr not in joining and called & joining:
-                joining.add(usr)
-                changed = True
+        for usr, (_, _, calls) in helpers.items():
+            for called, kinds in calls:
+                if called in joining and usr not in joining:
+                    joining.add(usr)
+                    changed = True
+                for position in positions.get(called, ()):
+                    kind = kinds[position] if position < len(kinds) else 'own'
+                    if kind == 'other' and usr not in joining:
+                        joining.add(usr)
+                        changed = True
+                    elif isinstance(kind, int) and kind not in positions[usr]:
+                        positions[usr].add(kind)
+                        changed = True
+
+    def joined_by(called):
+        return any(usr in joining or any(
+            position < len(kinds) and kinds[position] != 'own'
+            for position in positions.get(usr, ())) for usr, kinds in called)
     edges = {edge for _, passed, _ in units for edge in passed}
     opening = {(usr, position) for usr, position, target in edges if target is None}
     changed = True
@@ -478,7 +634,7 @@ def joined_by_helpers(units):
         for path, line, column, what, target, position, joined, called in handed:
             if target is not None and (target, position) not in opening:
                 continue
-            if joined or called & joining:
+            if joined or joined_by(called):
                 found.add((path, line, column, what))
     return found
 

@@ -1,6 +1,7 @@
 #include "automationapi.h"
 #include "bimproject.h"
 
+#include <basic/fileutils.h>
 #include <basic/wholefile.h>
 
 #include <QBuffer>
@@ -57,12 +58,14 @@ QString AutomationAPI::projectRelativePath(const QString& path) const
     const QString folder = getBimProject() ? getBimProject()->getProjectDirectory() : QString();
     if (folder.isEmpty())
         return QString();
-    return folder + QLatin1Char('/') + path;
+    return basic::fileInFolder(folder, path);
 }
 
 int AutomationAPI::createDirectory(const QString& path, const QString& dirName)
 {
-    const QString target = path + QLatin1Char('/') + dirName;
+    const QString target = basic::pathInFolder(path, dirName);
+    if (target.isEmpty())
+        return -1;
     if (QFileInfo(target).isDir())
         return 0;
     return QDir().mkdir(target) ? 1 : -1;

@@ -252,7 +252,7 @@ void PersistenceAutomation::read(AutomationProject& automation, const QString& f
     for (const QString& name : directory.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
         if (!name.endsWith(Suffix))
             continue;
-        readFile(directory.absolutePath() + QLatin1Char('/') + name, automation);
+        readFile(basic::fileInFolder(directory.absolutePath(), name), automation);
     }
 }
 

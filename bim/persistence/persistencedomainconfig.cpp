@@ -20,6 +20,7 @@
 #include <model/project.h>
 #include <model/projectfilereads.h>
 
+#include <basic/fileutils.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
 
@@ -523,7 +524,7 @@ void PersistenceDomainConfig::readGlobalConfig(
     }
     if (domain == Domain::Activities) {
         // Projects of older versions keep the 4D options beside the project file.
-        const QString options = global + QLatin1Char('/') + configFileName(domain);
+        const QString options = basic::fileInFolder(global, configFileName(domain));
         const QString path = QFileInfo::exists(options)
             ? options
             : QDir(folder).filePath(project.getProjectName() + QStringLiteral(".apCfg.xml"));

@@ -1,6 +1,7 @@
 #include "databasemodel.h"
 
 #include <basic/filenumbers.h>
+#include <basic/fileutils.h>
 #include <basic/wholefile.h>
 
 #include "dumpformat.h"
@@ -341,10 +342,11 @@ bool DataBaseModel::createBackup(basic::IProgress* progress)
     }
     // A second backup within a minute gets a sequence number, never the name of the first.
     const QDateTime now = QDateTime::currentDateTime();
-    const QString stem = folderPath + QLatin1Char('/') + now.toString(BackupTimeFormat);
-    QString fileName = stem + BackupSuffix;
+    const QString stem = now.toString(BackupTimeFormat);
+    QString fileName = basic::fileInFolder(folderPath, stem + BackupSuffix);
     for (int sequence = 2; QFileInfo::exists(fileName); ++sequence)
-        fileName = stem + QLatin1Char('.') + QString::number(sequence) + BackupSuffix;
+        fileName = basic::fileInFolder(
+            folderPath, stem + QLatin1Char('.') + QString::number(sequence) + BackupSuffix);
     basic::WholeFile file(fileName);
     ok = ok && file.open(QIODevice::WriteOnly);
     if (ok) {

@@ -273,7 +273,7 @@ void ObjectInfoModel::loadTemplates(const QDir& folder, const QString& filter)
         if (!entry.contains(filter))
             continue;
         TooltipTemplate tooltip
-            = readTemplateFile(folder.absolutePath() + QLatin1Char('/') + entry);
+            = readTemplateFile(basic::fileInFolder(folder.absolutePath(), entry));
         if (tooltip.name.isEmpty())
             tooltip.name = QFileInfo(entry).baseName();
         m_templates.append(new TooltipTemplate(tooltip));

@@ -49,7 +49,8 @@ QString DataOrthoImage::worldFileName(const QString& imageFileName)
         ending = QStringLiteral(".bpw");
     else if (suffix == QLatin1String("png"))
         ending = QStringLiteral(".pgw");
-    return info.path() + QLatin1Char('/') + info.completeBaseName() + ending;
+    // The image's own path with the suffix replaced: beside the image the user chose.
+    return (suffix.isEmpty() ? imageFileName : imageFileName.chopped(suffix.size() + 1)) + ending;
 }
 
 void DataOrthoImage::readWorldFile(

@@ -39,3 +39,32 @@ bool ownConstantThroughQDir(const QString& folder)
 {
     return QFile(QDir(folder).filePath(JournalName)).exists();
 }
+
+// A side file's name begins with the project's own name, which the user chose; a name after it is
+// still a name.
+struct Project
+{
+    QString getProjectName() const;
+};
+
+bool sideFiles(const Project& project, const QString& folder, const QString& name)
+{
+    const QString projectName = project.getProjectName();
+    return QFile(QDir(folder).filePath(project.getProjectName() + JournalName)).exists()
+        && QFile(folder + QLatin1Char('/') + projectName + QStringLiteral(".cloud")).exists()
+        && QFile(folder + QLatin1Char('/') + name + projectName).exists(); // expect: QFile opens a path joined by hand
+}
+
+bool sideFileOfAProject(const Project* project, const QString& folder)
+{
+    return QFile(folder + QLatin1Char('/') + (project ? project->getProjectName() : QString())
+        + QStringLiteral(".cloud")).exists();
+}
+
+bool oneOfTheProgramsNames(const QString& folder, bool old, const QString& name)
+{
+    const QString version = old ? QStringLiteral("2.0") : QStringLiteral("2.1");
+    const QString chosen = old ? QStringLiteral("2.0") : name;
+    return QFile(QStringLiteral("%1/%2/bcf.version").arg(folder, version)).exists()
+        && QFile(QStringLiteral("%1/%2/bcf.version").arg(folder, chosen)).exists(); // expect: QFile opens a path joined by hand
+}

@@ -80,6 +80,8 @@ void throughHelpers(const QString& folder, const QString& name)
     const QString kept = path;
     QFile::remove(kept); // expect: remove opens a path joined by hand
     QFile(journalOf(folder)).exists();
+    QFile(joinedAgain(folder, QStringLiteral("journal"))).exists();
+    QFile::remove(joinedAgain(folder, name)); // expect: remove opens a path joined by hand
     const basic::FolderPath checked = checkedName(folder, name);
     const basic::FolderPath copied = checked;
     QFile(copied).exists();
