@@ -297,6 +297,20 @@ private slots:
         QVERIFY(over && up);
         QCOMPARE(names(over), QStringList {"c.pdf"});
         QCOMPARE(up->childCount(), 0);
+
+        // A folder kept in step with the disk walks the same way.
+        Container* linked = site.project.createContainer(static_cast<Container*>(nullptr), "site");
+        linked->setUrl(QUrl("/site"));
+        site.project.synchronizeDirectory(linked);
+        QCOMPARE(names(linked), (QStringList {"side", "sub"}));
+        auto* syncedSub = dynamic_cast<Container*>(linked->childAt(1));
+        QVERIFY(syncedSub);
+        QCOMPARE(names(syncedSub), (QStringList {"b.pdf", "over", "up"}));
+        auto* syncedOver = dynamic_cast<Container*>(syncedSub->childAt(1));
+        auto* syncedUp = dynamic_cast<Container*>(syncedSub->childAt(2));
+        QVERIFY(syncedOver && syncedUp);
+        QCOMPARE(names(syncedOver), QStringList {"c.pdf"});
+        QCOMPARE(syncedUp->childCount(), 0);
     }
 
     void createdDocumentsStayInTheirFolder_data()
