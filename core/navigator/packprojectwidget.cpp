@@ -596,14 +596,18 @@ void PackProjectWidget::activateBookmark(const QString& name)
 
 namespace {
 
-// NOLINTNEXTLINE(misc-no-recursion): walks the tree of folder items built above
 void passStateDown(QTreeWidgetItem* item, Qt::CheckState state)
 {
-    for (int i = 0; i < item->childCount(); ++i) {
-        QTreeWidgetItem* child = item->child(i);
-        child->setCheckState(0, state);
-        passStateDown(child, state);
-    }
+    basic::walkDepthFirst(
+        item,
+        [item, state](QTreeWidgetItem* reached, QVector<QTreeWidgetItem*>& children) {
+            if (reached != item)
+                reached->setCheckState(0, state);
+            for (int i = 0; i < reached->childCount(); ++i)
+                children.append(reached->child(i));
+            return true;
+        },
+        [](QTreeWidgetItem*) { return true; });
 }
 
 } // namespace

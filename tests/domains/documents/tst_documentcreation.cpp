@@ -275,8 +275,9 @@ private slots:
         QCOMPARE(names(imported), (QStringList {"a.pdf", "c.pdf", "sub"}));
     }
 
-    // A link back up to a folder the import stands in joins as an empty folder; a link to a
-    // sibling is entered, its own link back up again cut.
+    // A link back up to a folder the walk stands in joins as an empty folder; a link to a
+    // sibling is entered, its own link back up again cut. Importing a folder and keeping one in
+    // step with the disk walk alike.
     void linksBackUpAreEnteredNoFurther()
     {
         testSupport::TempFolder folder;
@@ -284,19 +285,28 @@ private slots:
         folder.writeFile("site/side/c.pdf", "%PDF");
         QVERIFY(QFile::link(folder.path() + "/site", folder.path() + "/site/sub/up"));
         QVERIFY(QFile::link(folder.path() + "/site/side", folder.path() + "/site/sub/over"));
+        QVERIFY(QFile::link(folder.path() + "/site", folder.path() + "/site/sub/zz"));
         Site site(folder.path());
         Container* imported
             = site.project.createContainerFromDirectory(nullptr, folder.path() + "/site");
         QVERIFY(imported);
-        QCOMPARE(names(imported), (QStringList {"side", "sub"}));
-        auto* sub = dynamic_cast<Container*>(imported->childAt(1));
-        QVERIFY(sub);
-        QCOMPARE(names(sub), (QStringList {"b.pdf", "over", "up"}));
-        auto* over = dynamic_cast<Container*>(sub->childAt(1));
-        auto* up = dynamic_cast<Container*>(sub->childAt(2));
-        QVERIFY(over && up);
-        QCOMPARE(names(over), QStringList {"c.pdf"});
-        QCOMPARE(up->childCount(), 0);
+        Container* linked = site.project.createContainer(static_cast<Container*>(nullptr), "site");
+        linked->setUrl(QUrl("/site"));
+        site.project.synchronizeDirectory(linked);
+        for (const Container* top : {imported, linked}) {
+            QCOMPARE(names(top), (QStringList {"side", "sub"}));
+            const auto* sub = dynamic_cast<const Container*>(top->childAt(1));
+            QVERIFY(sub);
+            QCOMPARE(names(sub), (QStringList {"b.pdf", "over", "up", "zz"}));
+            const auto* over = dynamic_cast<const Container*>(sub->childAt(1));
+            const auto* up = dynamic_cast<const Container*>(sub->childAt(2));
+            const auto* again = dynamic_cast<const Container*>(sub->childAt(3));
+            QVERIFY(over && up && again);
+            QCOMPARE(names(over), QStringList {"c.pdf"});
+            // The second link back up is cut as the first: passing one leaves the folder open.
+            QCOMPARE(up->childCount(), 0);
+            QCOMPARE(again->childCount(), 0);
+        }
     }
 
     void createdDocumentsStayInTheirFolder_data()
