@@ -25,8 +25,8 @@ basic::ErrorCode save(const Zr2Writer& writer, const QList<domainGeometry3D::Mod
         const QStringList leftOut = Zr2Writer::leftOutElements(model);
         if (!leftOut.isEmpty()) {
             return basic::ErrorCode(-1,
-                Zr2File::tr(
-                    "The model '%1' holds %2 that the zr2 format cannot carry; nothing was written.")
+                Zr2File::tr("The model '%1' holds %2 that the zr2 format cannot carry; nothing was "
+                            "written.")
                     .arg(model->getName(), leftOut.join(QStringLiteral(", "))));
         }
     }
@@ -61,8 +61,8 @@ basic::ErrorCode Zr2File::saveModel(Zr2Writer& writer, domainGeometry3D::Model* 
 {
     return save(
         writer, {model},
-        [&](QDataStream& stream) { return writer.writeModel(model, stream, progress); },
-        fileName, compressionLevel);
+        [&](QDataStream& stream) { return writer.writeModel(model, stream, progress); }, fileName,
+        compressionLevel);
 }
 
 basic::ErrorCode Zr2File::saveConsolidatedModel(Zr2Writer& writer,

@@ -1200,10 +1200,11 @@ private slots:
         QTest::newRow("reference element") << Setup([](Model* model, auto* container, auto&) {
             auto* inner = addElement<domainGeometry3D::GeometricContainer>(model, container, "i");
             inner->setReference(object<domainGeometry3D::Surface>(model, "s1"));
-        }) << "reference elements of containers" << false;
-        QTest::newRow("topology") << Setup([](Model* model, auto*, auto& options) {
-            options.buildingStructureModel = model;
-        }) << "topology (height references)" << false;
+        }) << "reference elements of containers"
+                                           << false;
+        QTest::newRow("topology") << Setup(
+            [](Model* model, auto*, auto& options) { options.buildingStructureModel = model; })
+                                  << "topology (height references)" << false;
         QTest::newRow("container box")
             << Setup([](auto*, auto* container, auto&) { container->setOBB(geometry3D::OBB()); })
             << "optimal boxes of containers" << false;
@@ -1214,7 +1215,8 @@ private slots:
             item.position = 0;
             item.setRotationX(0.5);
             text->addTextItem(item);
-        }) << "text rotations about x and y" << false;
+        }) << "text rotations about x and y"
+                                       << false;
         QTest::newRow("outline") << Setup([](Model* model, auto* container, auto&) {
             auto* surface = addElement<domainGeometry3D::Surface>(model, container, "o");
             surface->setTriangles({geometry3D::Point(0, 0, 0), geometry3D::Point(1, 0, 0),
@@ -1226,7 +1228,8 @@ private slots:
                 model::PropertyType::createTypedProperty(QStringLiteral("Extra"),
                     model::DataTypeString, model::DomainAll, QString(), false,
                     QStringLiteral("hello")));
-        }) << "property values of objects outside the model" << false;
+        }) << "property values of objects outside the model"
+                                                         << false;
     }
 
     void losesData()
