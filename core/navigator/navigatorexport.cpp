@@ -241,16 +241,18 @@ void NavigatorProject::exportDocumentToZrb(domainBim::Document* document, const 
         return;
     beginExportDialog(false);
     stampExport(*model);
-    const bool written = writeModelToZr(model, path, domainBim::ApplicationConfig::StorageZrb);
-    m_lastExportResult = written ? basic::ErrorCode(1, QString())
-                                 : basic::ErrorCode(-1, tr("Something went wrong. Export fails."));
+    const basic::ErrorCode result
+        = writeZrFile(model, path, domainBim::ApplicationConfig::StorageZrb);
+    const bool written = result.code > 0;
+    m_lastExportResult = written ? basic::ErrorCode(1, QString()) : result;
     endExportDialog();
     const QString title = tr("Export ZRB");
     if (written)
         basicGui::information(
             nullptr, title, tr("Geometry and Properties exported to file %1").arg(path));
     else
-        basicGui::warning(nullptr, title, tr("Something went wrong. Export fails."));
+        basicGui::warning(nullptr, title,
+            tr("Something went wrong. Export fails.") + QLatin1Char('\n') + result.message());
 }
 
 void NavigatorProject::exportDocumentToObj(

@@ -1365,6 +1365,9 @@ private:
         const domainBim::ExportOptions& options);
     // The compression level of the zr2 files from the configuration; 5 without one.
     int compressionLevel() const;
+    // writeModelToZr with the writer's result: code 1 written, else its failure.
+    basic::ErrorCode writeZrFile(domainGeometry3D::Model* model, const QString& path,
+        domainBim::ApplicationConfig::StorageFormat format);
     domainBimGui::ExportingDialog* m_exportDialog = nullptr;
     // --- end of export ---
     RemoteData m_remoteData;

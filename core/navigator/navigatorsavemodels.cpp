@@ -270,6 +270,12 @@ int NavigatorProject::writeGeometryModelStep(
 bool NavigatorProject::writeModelToZr(domainGeometry3D::Model* model, const QString& path,
     domainBim::ApplicationConfig::StorageFormat format)
 {
+    return writeZrFile(model, path, format).code > 0;
+}
+
+basic::ErrorCode NavigatorProject::writeZrFile(domainGeometry3D::Model* model, const QString& path,
+    domainBim::ApplicationConfig::StorageFormat format)
+{
     const domainBim::ApplicationConfig* config = getApplicationConfig();
     const int level = config ? config->compressionLevel : 5;
     QElapsedTimer clock;
@@ -287,12 +293,12 @@ bool NavigatorProject::writeModelToZr(domainGeometry3D::Model* model, const QStr
     }
     if (result.code <= 0) {
         progressError(result.message());
-        return false;
+        return result;
     }
     progressMessage(tr("File '%1' exported (%2 sec)")
                         .arg(path)
                         .arg(QString::number(double(clock.elapsed()) / 1000.0, 'g')));
-    return true;
+    return result;
 }
 
 void NavigatorProject::writeModelToZrixml(

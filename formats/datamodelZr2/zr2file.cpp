@@ -2,6 +2,8 @@
 
 #include "zr2writer.h"
 
+#include <domainGeometry3D/geometrymodel.h>
+
 #include <basic/packedstream.h>
 #include <basic/wholefile.h>
 
@@ -15,9 +17,19 @@ namespace {
 
 using WriteStream = std::function<bool(QDataStream& stream)>;
 
-basic::ErrorCode save(const Zr2Writer& writer, const WriteStream& write, const QString& fileName,
-    int compressionLevel)
+basic::ErrorCode save(const Zr2Writer& writer, const QList<domainGeometry3D::Model*>& models,
+    const WriteStream& write, const QString& fileName, int compressionLevel)
 {
+    // A file without them would read back as a model that lost them, so none is written.
+    for (const domainGeometry3D::Model* model : models) {
+        const QStringList leftOut = Zr2Writer::leftOutElements(model);
+        if (!leftOut.isEmpty()) {
+            return basic::ErrorCode(-1,
+                Zr2File::tr("The model '%1' holds %2 that the zr2 format cannot carry; nothing was "
+                            "written.")
+                    .arg(model->getName(), leftOut.join(QStringLiteral(", "))));
+        }
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -48,8 +60,9 @@ basic::ErrorCode Zr2File::saveModel(Zr2Writer& writer, domainGeometry3D::Model* 
     const QString& fileName, int compressionLevel, basic::IProgress* progress)
 {
     return save(
-        writer, [&](QDataStream& stream) { return writer.writeModel(model, stream, progress); },
-        fileName, compressionLevel);
+        writer, {model},
+        [&](QDataStream& stream) { return writer.writeModel(model, stream, progress); }, fileName,
+        compressionLevel);
 }
 
 basic::ErrorCode Zr2File::saveConsolidatedModel(Zr2Writer& writer,
@@ -57,7 +70,7 @@ basic::ErrorCode Zr2File::saveConsolidatedModel(Zr2Writer& writer,
     basic::IProgress* progress)
 {
     return save(
-        writer,
+        writer, models,
         [&](QDataStream& stream) {
             return writer.writeConsolidatedModel(models, stream, progress);
         },

@@ -86,6 +86,22 @@ bool holdsTurnedText(const model::IContainer* container)
     return false;
 }
 
+// True when an element below the container, at any depth, is a point cloud.
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
+bool holdsPointCloud(const model::IContainer* container)
+{
+    for (int i = 0; i < container->countedChildCount(); ++i) {
+        const model::IContainerObject* child = container->childAt(i);
+        const auto* element = dynamic_cast<const domainGeometry3D::GeometricElement*>(child);
+        if (element && element->isPointCloud())
+            return true;
+        const auto* inner = dynamic_cast<const model::IContainer*>(child);
+        if (inner && holdsPointCloud(inner))
+            return true;
+    }
+    return false;
+}
+
 // The texture as the material section holds it: JPEG when the texture file is a JPEG, else
 // PNG; a null array without texture.
 QByteArray textureBytes(const Material& material)
@@ -830,9 +846,17 @@ void Zr2Writer::writeDataLines(
         stream << qint32(line.first) << qint32(line.second);
 }
 
-QStringList Zr2Writer::losesData(const domainGeometry3D::Model* model)
+QStringList Zr2Writer::leftOutElements(const domainGeometry3D::Model* model)
 {
     QStringList lost;
+    if (model && model->getRootContainer() && holdsPointCloud(model->getRootContainer()))
+        lost.append(tr("point clouds"));
+    return lost;
+}
+
+QStringList Zr2Writer::losesData(const domainGeometry3D::Model* model)
+{
+    QStringList lost = leftOutElements(model);
     if (model && model->getRootContainer() && holdsTurnedText(model->getRootContainer()))
         lost.append(tr("text rotations about x and y"));
     // The file numbers the values by the objects written; values of other models' objects

@@ -82,6 +82,9 @@ public:
     // What the model holds that the format cannot carry, one text per kind; empty when the
     // model writes whole. A text item keeps only its rotation about z.
     static QStringList losesData(const domainGeometry3D::Model* model);
+    // The kinds of elements of the model that the format has no record for (point clouds),
+    // first in losesData; empty when every element is written.
+    static QStringList leftOutElements(const domainGeometry3D::Model* model);
 
     // The project's translation offset, used and recorded with the option writeTranslation;
     // none means the project's translation is switched off.

@@ -66,6 +66,7 @@ enum LossKind {
     PointLoss,
     AlignmentLoss,
     ProxyLoss,
+    PointCloudLoss,
     ReferenceLoss,
     TranslationLoss,
     TopologyLoss,
@@ -75,6 +76,12 @@ enum LossKind {
     ForeignValueLoss,
     LossKindCount
 };
+
+// The kinds of elements the file has no record for: such an element is left out whole.
+bool isElementLoss(int kind)
+{
+    return kind <= PointCloudLoss;
+}
 
 bool hasTurnedText(const domainGeometry3D::ObjectText& text)
 {
@@ -114,6 +121,8 @@ void collectLosses(const model::IContainer* container, QVector<bool>& losses)
             losses[TextRotationLoss] = losses[TextRotationLoss] || hasTurnedText(*text);
         } else if (const auto* surface = as<Surface>(child)) {
             losses[OutlineLoss] = losses[OutlineLoss] || hasOutline(*surface);
+        } else if (const auto* element = as<GeometricElement>(child)) {
+            losses[PointCloudLoss] = losses[PointCloudLoss] || element->isPointCloud();
         }
         if (const auto* inner = dynamic_cast<const model::IContainer*>(child))
             collectLosses(inner, losses);
@@ -185,6 +194,16 @@ qint32 ZriWriterBinary::materialIndex(const GeometricElement& element) const
 
 QStringList ZriWriterBinary::losesData(Model* model) const
 {
+    return lossTexts(model, false);
+}
+
+QStringList ZriWriterBinary::leftOutElements(Model* model) const
+{
+    return lossTexts(model, true);
+}
+
+QStringList ZriWriterBinary::lossTexts(Model* model, bool elementsOnly) const
+{
     QVector<bool> losses(LossKindCount, false);
     if (model)
         collectLosses(model->getRootContainer(), losses);
@@ -203,6 +222,7 @@ QStringList ZriWriterBinary::losesData(Model* model) const
         tr("point objects"),
         tr("alignments"),
         tr("proxies"),
+        tr("point clouds"),
         tr("reference elements of containers"),
         tr("the root translation"),
         tr("topology (height references)"),
@@ -213,7 +233,7 @@ QStringList ZriWriterBinary::losesData(Model* model) const
     };
     QStringList lost;
     for (int kind = 0; kind < LossKindCount; ++kind) {
-        if (losses.at(kind))
+        if (losses.at(kind) && (!elementsOnly || isElementLoss(kind)))
             lost.append(texts[kind]);
     }
     return lost;
@@ -269,6 +289,14 @@ basic::ErrorCode ZriWriterBinary::writeModelFile(
 {
     if (!model)
         return basic::ErrorCode(-1, tr("No model"));
+    // A file without them would read back as a model that lost them, so none is written.
+    const QStringList leftOut = leftOutElements(model);
+    if (!leftOut.isEmpty()) {
+        m_result = basic::ErrorCode(-1,
+            tr("The model '%1' holds %2 that the zrb format cannot carry; nothing was written.")
+                .arg(model->getName(), leftOut.join(QStringLiteral(", "))));
+        return m_result;
+    }
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);

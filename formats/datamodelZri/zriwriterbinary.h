@@ -56,15 +56,16 @@ public:
     // Writes the model file whole or not at all: the stream, compressed when the level is not
     // 0 (the level goes to the compression unchanged), replaces the file only when everything
     // was written, so a cancelled or failed write leaves the old file in place. Code 1 on
-    // success, 0 "Aborted" when cancelled, -1 when there is no model or the file cannot be
-    // written.
+    // success, 0 "Aborted" when cancelled, -1 when there is no model, when it holds elements
+    // the format has no record for (points, alignments, proxies, point clouds; the file is then
+    // not touched) or when the file cannot be written.
     basic::ErrorCode writeModelFile(domainGeometry3D::Model* model, const QString& fileName,
         basic::IProgress* progress, int compressionLevel = 0);
 
     // What of the model the format cannot hold, one text per kind in a fixed order (points,
-    // alignments, proxies, reference elements, the root translation, topology, container
-    // boxes, text rotations about x and y, polygon outlines); empty when nothing is lost. The
-    // root translation counts when the options write the project translation and the
+    // alignments, proxies, point clouds, reference elements, the root translation, topology,
+    // container boxes, text rotations about x and y, polygon outlines); empty when nothing is
+    // lost. The root translation counts when the options write the project translation and the
     // geometry project has a global reference point; topology when the options name a
     // building-structure model.
     QStringList losesData(domainGeometry3D::Model* model) const;
@@ -80,6 +81,12 @@ public:
     bool writePropertySection(domainGeometry3D::Model* model, QDataStream& stream);
 
 private:
+    // The texts of losesData, or of the element kinds alone.
+    QStringList lossTexts(domainGeometry3D::Model* model, bool elementsOnly) const;
+    // The kinds of elements of the model that the file has no record for (points, alignments,
+    // proxies, point clouds), in the order of losesData; empty when every element is written.
+    QStringList leftOutElements(domainGeometry3D::Model* model) const;
+
     // The records of the children of a container, and their number.
     void writeChildren(const model::IContainer* container, QDataStream& stream);
     int countChildRecords(const model::IContainer* container) const;

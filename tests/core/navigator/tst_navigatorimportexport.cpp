@@ -449,8 +449,14 @@ private slots:
         domainBim::Document* document = project.addModel(QStringLiteral("u"), 1);
         project.root.writeFile(QStringLiteral("plain"), "a file, not a folder");
         project.navigator.exportDocumentToZrb(document, project.path("plain/u.zrb"));
-        QCOMPARE(project.prompts.askedTexts(),
-            QStringList {QStringLiteral("Something went wrong. Export fails.")});
+        // The warning tells why.
+        QCOMPARE(project.prompts.askedTexts().size(), 1);
+        const QStringList lines = project.prompts.askedTexts().first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("Something went wrong. Export fails."));
+        QVERIFY2(lines.last().startsWith(
+                     QStringLiteral("Could not write file [%1]").arg(project.path("plain/u.zrb"))),
+            qPrintable(lines.last()));
+        QCOMPARE(project.navigator.getLastExportResult().message(), lines.last());
     }
 
     // An export that cannot start is its own outcome, not the one of the export before it: a

@@ -1,6 +1,8 @@
 #include <navigator/laserscanformats.h>
 #include <navigator/navigatorproject.h>
 
+#include <datamodelZr2/zr2writer.h>
+
 #include <domainLaserScan/laserscanmodel.h>
 #include <domainLaserScan/pointcloud.h>
 
@@ -16,6 +18,7 @@
 #include <basic/identifiers.h>
 
 #include "testnavigator.h"
+#include "wallmodels.h"
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
@@ -24,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 namespace {
@@ -33,7 +37,7 @@ struct ScanProject
     testSupport::TempFolder root;
     velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
-    testSupport::ScopedPrompts prompts;
+    testSupport::LogRecordingPrompts prompts;
 
     ScanProject()
     {
@@ -57,6 +61,14 @@ struct ScanProject
                 list.append(scan);
         }
         return list;
+    }
+    domainBim::Document* documentOf(const model::IModel* model) const
+    {
+        for (domainBim::Document* document : navigator.getDocumentModel()->getDocuments()) {
+            if (document->model == model)
+                return document;
+        }
+        return nullptr;
     }
 };
 
@@ -132,6 +144,56 @@ private slots:
         domainLaserScan::PointCloud* cloud = scans.at(0)->getPointCloud();
         QCOMPARE(cloud->getPointCount(), 7680);
         QVERIFY(cloud->getBoundingBox().maxX <= 0.5 && cloud->getBoundingBox().minX >= -0.5);
+    }
+
+    // The binary model files have no record for a point cloud: whichever reader made it, each
+    // export refuses the model, tells the user why, leaves no file and answers the failure.
+    void pointCloudsAreNotExportedToBinaryModelFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        for (const char* file : {"samples/pts/bunny_xyz.pts", "samples/xyz/open3d_simple.xyz",
+                 "samples/ply/cube_binary_header_CRLF.ply", "samples/e57/ColouredCubeFloat.e57",
+                 "zrls/two.zrls"}) {
+            for (const char* kind : {"zrb", "zr2", "zr2 project"}) {
+                const QString name = QFileInfo(QString::fromLatin1(file)).suffix()
+                    + QLatin1Char(' ') + QLatin1String(kind);
+                QTest::newRow(qPrintable(name))
+                    << QString::fromLatin1(file) << QString::fromLatin1(kind);
+            }
+        }
+    }
+    void pointCloudsAreNotExportedToBinaryModelFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        ScanProject project;
+        project.navigator.addDocuments(
+            {testSupport::dataPath(QStringLiteral("formats/laserscan/") + file)}, false,
+            domainBim::ImportOptions());
+        const QList<domainLaserScan::Model*> scans = project.scans();
+        QCOMPARE(scans.size(), 1);
+        domainLaserScan::Model* scan = scans.first();
+        QVERIFY(scan->getPointCloud()->getPointCount() > 0);
+        const QString path = project.root.filePath(QStringLiteral("cloud.out"));
+        if (kind == QLatin1String("zrb"))
+            project.navigator.exportDocumentToZrb(project.documentOf(scan), path);
+        else if (kind == QLatin1String("zr2"))
+            project.navigator.exportDocumentToZr2(
+                project.documentOf(scan), path, datamodelZr2::ExportOptions());
+        else
+            project.navigator.exportProjectToZr2(path, {scan}, datamodelZr2::ExportOptions());
+
+        const QString reason = QStringLiteral("The model '%1' holds point clouds that the %2 "
+                                              "format cannot carry; nothing was written.")
+                                   .arg(scan->getName(), kind.left(3));
+        const basic::ErrorCode& last = project.navigator.getLastExportResult();
+        QCOMPARE(last.code, -1);
+        QCOMPARE(last.message(), reason);
+        QVERIFY(!QFile::exists(path));
+        const QString shown = (project.prompts.askedTexts() + project.prompts.logs).join('\n');
+        QVERIFY2(shown.contains(reason), qPrintable(shown));
+        QCOMPARE(project.navigator.getExportDepth(), 0);
     }
 
     // A damaged point-cloud file adds no model, and the progress says why.

@@ -17,6 +17,8 @@
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
+#include <domainLaserScan/pointcloud.h>
+
 #include <model/domainmask.h>
 #include <model/property.h>
 #include <model/propertytype.h>
@@ -1173,31 +1175,39 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("old"));
     }
 
+    // What the format cannot hold is named; a model with elements it has no record for is
+    // not written at all, so that no file reads back without them.
     void losesData_data()
     {
         QTest::addColumn<Setup>("setup");
         QTest::addColumn<QString>("lost");
+        QTest::addColumn<bool>("refused");
 
-        QTest::newRow("nothing") << Setup([](auto*, auto*, auto&) {}) << QString();
+        QTest::newRow("nothing") << Setup([](auto*, auto*, auto&) {}) << QString() << false;
         QTest::newRow("point") << Setup([](Model* model, auto* container, auto&) {
             addElement<domainGeometry3D::ObjectPoint>(model, container, "p");
-        }) << "point objects";
+        }) << "point objects" << true;
         QTest::newRow("alignment") << Setup([](Model* model, auto* container, auto&) {
             addElement<domainGeometry3D::ObjectAlignment>(model, container, "a");
-        }) << "alignments";
+        }) << "alignments" << true;
         QTest::newRow("proxy") << Setup([](Model* model, auto* container, auto&) {
             addElement<domainGeometry3D::GeometricProxy>(model, container, "x");
-        }) << "proxies";
+        }) << "proxies" << true;
+        QTest::newRow("point cloud") << Setup([](Model* model, auto* container, auto&) {
+            addElement<domainLaserScan::PointCloud>(model, container, "pc")
+                ->addPoint(geometry3D::Point(1, 2, 3), basic::Color3());
+        }) << "point clouds" << true;
         QTest::newRow("reference element") << Setup([](Model* model, auto* container, auto&) {
             auto* inner = addElement<domainGeometry3D::GeometricContainer>(model, container, "i");
             inner->setReference(object<domainGeometry3D::Surface>(model, "s1"));
-        }) << "reference elements of containers";
-        QTest::newRow("topology") << Setup([](Model* model, auto*, auto& options) {
-            options.buildingStructureModel = model;
-        }) << "topology (height references)";
+        }) << "reference elements of containers"
+                                           << false;
+        QTest::newRow("topology") << Setup(
+            [](Model* model, auto*, auto& options) { options.buildingStructureModel = model; })
+                                  << "topology (height references)" << false;
         QTest::newRow("container box")
             << Setup([](auto*, auto* container, auto&) { container->setOBB(geometry3D::OBB()); })
-            << "optimal boxes of containers";
+            << "optimal boxes of containers" << false;
         QTest::newRow("text rotation") << Setup([](Model* model, auto* container, auto&) {
             auto* text = addElement<domainGeometry3D::ObjectText>(model, container, "t");
             text->setPositions({geometry3D::Point(0, 0, 0)});
@@ -1205,25 +1215,28 @@ private slots:
             item.position = 0;
             item.setRotationX(0.5);
             text->addTextItem(item);
-        }) << "text rotations about x and y";
+        }) << "text rotations about x and y"
+                                       << false;
         QTest::newRow("outline") << Setup([](Model* model, auto* container, auto&) {
             auto* surface = addElement<domainGeometry3D::Surface>(model, container, "o");
             surface->setTriangles({geometry3D::Point(0, 0, 0), geometry3D::Point(1, 0, 0),
                                       geometry3D::Point(1, 1, 0)},
                 {0, 1, 2}, {}, {0}, {{0, 1, 2}}, 1e-5);
-        }) << "polygon outlines";
+        }) << "polygon outlines" << false;
         QTest::newRow("values of other models' objects") << Setup([](Model* model, auto*, auto&) {
             model->getRepository()->setProperty(QStringLiteral("elsewhere"),
                 model::PropertyType::createTypedProperty(QStringLiteral("Extra"),
                     model::DataTypeString, model::DomainAll, QString(), false,
                     QStringLiteral("hello")));
-        }) << "property values of objects outside the model";
+        }) << "property values of objects outside the model"
+                                                         << false;
     }
 
     void losesData()
     {
         QFETCH(Setup, setup);
         QFETCH(QString, lost);
+        QFETCH(bool, refused);
         const auto model = zr2TestSupport::oneSurfaceModel();
         datamodelZri::ExportOptions options;
         setup(
@@ -1232,6 +1245,23 @@ private slots:
         writer.setExportOptions(options);
         QCOMPARE(
             writer.losesData(model.get()), lost.isEmpty() ? QStringList() : QStringList {lost});
+
+        const testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("old.zrb"), "old");
+        const basic::ErrorCode result = writer.writeModelFile(model.get(), path, nullptr);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (refused) {
+            QCOMPARE(result.code, -1);
+            QCOMPARE(result.text,
+                QStringLiteral("The model '%1' holds %2 that the zrb format cannot carry; "
+                               "nothing was written.")
+                    .arg(model->getName(), lost));
+            QCOMPARE(file.readAll(), QByteArray("old"));
+        } else {
+            QCOMPARE(result.code, 1);
+            QVERIFY(file.readAll() != "old");
+        }
     }
 };
 
