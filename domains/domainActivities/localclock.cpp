@@ -1,5 +1,7 @@
 #include "localclock.h"
 
+#include <basic/filenumbers.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -71,13 +73,15 @@ const LocalClock::Day& LocalClock::day(qint64 julianDay)
         m_first = julianDay - 1000;
         m_days.resize(2000);
     }
-    if (julianDay >= m_first - KeptDays && julianDay < m_first + KeptDays) {
-        if (julianDay < m_first) {
-            const qint64 grow = std::max<qint64>(m_first - julianDay, qint64(m_days.size()));
+    // The dates a file brings are kept only within the days on either side of the first one.
+    if (const auto kept = basic::fileCount(julianDay - m_first + KeptDays, 2 * KeptDays - 1)) {
+        const qint64 offset = kept->value() - KeptDays;
+        if (offset < 0) {
+            const qint64 grow = std::max<qint64>(-offset, qint64(m_days.size()));
             m_days.insert(m_days.begin(), size_t(grow), Day());
             m_first -= grow;
-        } else if (julianDay - m_first >= qint64(m_days.size())) {
-            m_days.resize(size_t(std::max<qint64>(julianDay - m_first + 1, 2 * qint64(m_days.size()))));
+        } else if (offset >= qint64(m_days.size())) {
+            m_days.resize(size_t(std::max<qint64>(offset + 1, 2 * qint64(m_days.size()))));
         }
         entry = &m_days[size_t(julianDay - m_first)];
         if (entry->known)

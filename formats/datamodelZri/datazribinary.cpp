@@ -17,6 +17,8 @@
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
+#include <basic/filenumbers.h>
+
 #include <model/metadata.h>
 #include <model/repository.h>
 
@@ -660,11 +662,13 @@ void DataZri::BinaryReader::placed(qint32 index, const QString& id, model::Eleme
     if (m_factory.model)
         m_places.made(index, id, *m_factory.model->getRepository());
     // The indices of a table are counted from 0 or 1; objects of others are looked up.
-    if (!element || index < 0 || index > m_ids.size())
+    const auto slot = basic::fileCount(index, m_ids.size());
+    if (!element || !slot)
         return;
-    if (size_t(index) >= m_made.size())
-        m_made.resize(size_t(index) + 1);
-    m_made[size_t(index)] = {element, m_factory.objectTableChanges()};
+    const auto at = size_t(slot->value());
+    if (at >= m_made.size())
+        m_made.resize(at + 1);
+    m_made[at] = {element, m_factory.objectTableChanges()};
 }
 
 model::Element* DataZri::BinaryReader::objectOf(qint32 index, const QString& id) const

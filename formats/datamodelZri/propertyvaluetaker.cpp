@@ -1,5 +1,7 @@
 #include "propertyvaluetaker.h"
 
+#include <basic/filenumbers.h>
+
 #include <domainBim/factorygeometry.h>
 
 #include <domainGeometry3D/geometrymodel.h>
@@ -15,15 +17,17 @@ namespace datamodelZri {
 
 void ObjectPlaces::made(qint32 objectIndex, const QString& id, model::Repository& repository)
 {
-    if (objectIndex < 0 || objectIndex > m_maxIndex)
+    const auto slot = basic::fileCount(objectIndex, m_maxIndex);
+    if (!slot)
         return;
     // The repository keeps the place of an identifier once given.
     const int place = repository.getObjectIndex(id, false);
     if (place < 0)
         return;
-    if (size_t(objectIndex) >= m_places.size())
-        m_places.resize(size_t(objectIndex) + 1, -1);
-    m_places[size_t(objectIndex)] = place;
+    const auto at = size_t(slot->value());
+    if (at >= m_places.size())
+        m_places.resize(at + 1, -1);
+    m_places[at] = place;
 }
 
 PropertyValueTaker::PropertyValueTaker(domainBim::FactoryGeometry& factory,

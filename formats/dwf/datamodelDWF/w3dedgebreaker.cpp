@@ -69,19 +69,21 @@ W3DEdgebreaker::Status W3DEdgebreaker::decode(const char* block, int length, int
             QStringLiteral("edgebreaker scheme %1 with table scheme %2")
                 .arg(scheme)
                 .arg(tableScheme));
-    const qint32 opsLength = int32At(block, 4);
+    const qint32 declaredOps = int32At(block, 4);
     const qint32 tableLength = int32At(block, 8);
     const qint32 pointsLength = int32At(block, 12);
     const qint32 count = int32At(block, 16);
-    if (opsLength < 0 || tableLength < 4 || pointsLength < 0 || count != pointCount)
+    // One byte per op code, all of them within the block.
+    const auto opsLength = basic::fileCount(declaredOps, length - headerLength);
+    if (!opsLength || tableLength < 4 || pointsLength < 0 || count != pointCount)
         return fail(Damaged,
             QStringLiteral("an edgebreaker header of %1 op codes, a table of %2 bytes and %3 "
                            "points for a shell of %4")
-                .arg(opsLength)
+                .arg(declaredOps)
                 .arg(tableLength)
                 .arg(count)
                 .arg(pointCount));
-    const qint64 tableStart = headerLength + padded(opsLength);
+    const qint64 tableStart = headerLength + padded(opsLength->value());
     const qint64 pointsStart = tableStart + padded(tableLength);
     if (pointsStart + pointsLength > length)
         return fail(Damaged,
@@ -92,7 +94,7 @@ W3DEdgebreaker::Status W3DEdgebreaker::decode(const char* block, int length, int
     if (tables != Decoded)
         return fail(tables, m_reason);
     const auto* ops = reinterpret_cast<const unsigned char*>(block + headerLength);
-    if (!splitPieces(ops, opsLength))
+    if (!splitPieces(ops, *opsLength))
         return fail(Damaged, m_reason);
     if (m_vertexCount != qint64(pointCount) + m_dummies.size() + m_patches.size())
         return fail(Damaged,
@@ -102,7 +104,7 @@ W3DEdgebreaker::Status W3DEdgebreaker::decode(const char* block, int length, int
                 .arg(pointCount)
                 .arg(m_dummies.size())
                 .arg(m_patches.size()));
-    if (!triangulate(ops, opsLength) || !compact())
+    if (!triangulate(ops, opsLength->toInt()) || !compact())
         return fail(Damaged, m_reason);
     return Decoded;
 }
@@ -171,8 +173,9 @@ W3DEdgebreaker::Status W3DEdgebreaker::readTables(
     return Decoded;
 }
 
-bool W3DEdgebreaker::splitPieces(const unsigned char* ops, int count)
+bool W3DEdgebreaker::splitPieces(const unsigned char* ops, basic::FileCount opCount)
 {
+    const int count = opCount.toInt();
     // Every op changes the length of the loop it works on: C lengthens it by one, L and R
     // shorten it by one, E closes a loop of three, S splits off a first branch that ends with its
     // own E. Going through the ops once gives the length each loop starts from.

@@ -18,6 +18,8 @@
 // distance from the vertex patched before) and the index of that point. The vertices that are
 // neither are the shell's points, in the order they are written.
 
+#include <basic/filenumbers.h>
+
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -51,7 +53,7 @@ private:
 
     Status fail(Status status, const QString& reason);
     Status readTables(const char* block, int length, int tableStart, int tableLength);
-    bool splitPieces(const unsigned char* ops, int count);
+    bool splitPieces(const unsigned char* ops, basic::FileCount opCount);
     bool triangulate(const unsigned char* ops, int count);
     bool compact();
 

@@ -392,9 +392,11 @@ domainLaserScan::Model* importFilePLY(const QString& fileName,
                 break;
             continue;
         }
-        if (vertices)
-            frame.reservePoints(
-                qMin<qint64>(element.count, size) / qMax(1, options.dataPointReduction));
+        if (vertices) {
+            if (const auto points = basic::fileCount(
+                    qMin<qint64>(element.count, size) / qMax(1, options.dataPointReduction), size))
+                frame.reservePoints(*points);
+        }
         // The records of every element are passed, so that a file that ends before the last
         // record its header counts fails.
         for (qint64 i = 0; i < element.count; ++i) {

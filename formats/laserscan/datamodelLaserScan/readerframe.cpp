@@ -108,10 +108,10 @@ void ReaderFrame::addPoint(const geometry3D::Point& read, const basic::Color3& c
     m_cloud->addPoint(p, colour);
 }
 
-void ReaderFrame::reservePoints(qint64 count)
+void ReaderFrame::reservePoints(basic::FileCount count)
 {
-    if (m_cloud && count > 0 && count < (qint64(1) << 31))
-        m_cloud->reservePoints(int(count));
+    if (m_cloud && count.value() < (qint64(1) << 31))
+        m_cloud->reservePoints(count.toInt());
 }
 
 int ReaderFrame::shiftChannel(int value, int channel) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <basic/filenumbers.h>
 #include <domainBim/importoptions.h>
 
 #include <geometry/boundingbox.h>
@@ -51,7 +52,8 @@ public:
     // Transforms the point, extends the box and adds the point with the colour; a point beyond
     // any real site, or one that is no number, is counted and left out.
     void addPoint(const geometry3D::Point& read, const basic::Color3& colour);
-    void reservePoints(qint64 count);
+    // Room for the points a file counts, as many as a point cloud holds.
+    void reservePoints(basic::FileCount count);
     // A channel of 0 to 255 plus the options' shift of channel i, at most 255.
     int shiftChannel(int value, int channel) const;
 

@@ -382,8 +382,13 @@ domainLaserScan::Model* importFilePTS(const QString& fileName,
                 continue;
             frame.message(trLaserScan("%1 Data Points to process ...").arg(fields.at(0)));
             // A count that the file cannot hold is no reason to reserve room for it.
-            if (ok && count > 0 && count <= file.size() / 6)
-                frame.reservePoints(count / qMax(1, frame.options().dataPointReduction));
+            const auto declared = ok ? basic::fileCount(count, file.size() / 6) : std::nullopt;
+            const int reduction = qMax(1, frame.options().dataPointReduction);
+            if (declared) {
+                if (const auto points
+                    = basic::fileCount(declared->value() / reduction, declared->value()))
+                    frame.reservePoints(*points);
+            }
             continue;
         }
         if (!kept)

@@ -177,14 +177,16 @@ domainLaserScan::Model* importFileZRLS(const QString& fileName, basic::IProgress
     qint32 n = 0;
     basic::readPlainValues(stream, n);
     // A count the rest of the file cannot hold is a damaged file, not a reason to allocate.
-    if (stream.status() != QDataStream::Ok || n < 0
-        || qint64(n) * recordSize > buffer.bytesAvailable()) {
+    const auto points = stream.status() == QDataStream::Ok
+        ? basic::fileCount(n, buffer.bytesAvailable() / recordSize)
+        : std::nullopt;
+    if (!points) {
         message(trLaserScan("The file [%1] is damaged or cut short.").arg(fileName));
         return nullptr;
     }
     domainLaserScan::PointCloud* cloud = model->getPointCloud();
     cloud->setName(QStringLiteral("PointCloud [%1]").arg(n));
-    cloud->reservePoints(n);
+    cloud->reservePoints(points->toInt());
     for (qint32 i = 0; i < n; ++i) {
         if (progress && i % 2500 == 0) {
             progress->status(

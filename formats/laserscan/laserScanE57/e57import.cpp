@@ -3,6 +3,7 @@
 #include <datamodelLaserScan/readerframe.h>
 
 #include <basic/color.h>
+#include <basic/filenumbers.h>
 
 #include <QFileInfo>
 
@@ -229,7 +230,10 @@ domainLaserScan::Model* readFileE57(const QString& fileName,
                     reader.bind(fields.index[f], buffers[f].data());
             }
             // The count is the file's word: room is made for no more points than it has bytes.
-            frame.reservePoints(qMin(qint64(reader.recordCount()), QFileInfo(fileName).size()));
+            const qint64 fileSize = QFileInfo(fileName).size();
+            if (const auto points = basic::fileCount(
+                    qint64(qMin<quint64>(reader.recordCount(), quint64(fileSize))), fileSize))
+                frame.reservePoints(*points);
             const double total = double(qMax<quint64>(1, reader.recordCount()));
             qint64 record = 0;
             for (;;) {

@@ -206,11 +206,14 @@ private:
         }
     }
 
+    // Up to count bytes from the offset, as many as the file holds after it.
     QByteArray bytes(qint64 at, int count)
     {
-        if (at < 0 || count < 0 || at > m_file.size() || !m_file.seek(at))
+        if (at < 0 || at > m_file.size() || !m_file.seek(at))
             return QByteArray();
-        return m_file.read(count);
+        const qint64 left = m_file.size() - at;
+        const auto held = basic::fileCount(std::min<qint64>(count, left), left);
+        return held ? m_file.read(held->value()) : QByteArray();
     }
 
     QFile m_file;

@@ -1,5 +1,7 @@
 #include "vrmlshapes.h"
 
+#include <basic/filenumbers.h>
+
 #include <geometry/meshgenerator.h>
 #include <geometry/polygon3d.h>
 
@@ -350,9 +352,11 @@ ShapeMesh elevationGridMesh(int xDimension, int zDimension, double xSpacing, dou
     const QVector<double>& heights, bool ccw)
 {
     ShapeMesh mesh;
-    if (xDimension < 2 || zDimension < 2 || heights.size() / xDimension < zDimension)
+    // A height for every point of the grid.
+    const auto points = basic::fileCount(qint64(xDimension) * zDimension, heights.size());
+    if (xDimension < 2 || zDimension < 2 || !points)
         return mesh;
-    mesh.points.reserve(xDimension * zDimension);
+    mesh.points.reserve(points->toInt());
     for (int j = 0; j < zDimension; ++j) {
         for (int i = 0; i < xDimension; ++i)
             mesh.points.append(Point(i * xSpacing, heights.at(i + j * xDimension), j * zSpacing));
