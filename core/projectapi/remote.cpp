@@ -210,21 +210,48 @@ int selectedDrawableCount()
     return count;
 }
 
+// The length that [from, from + length) and [start, start + extent) share, in 64 bits so that a
+// peer's corner near the integers' end cannot overflow.
+qint64 sharedLength(int from, int length, int start, int extent)
+{
+    return std::min(qint64(from) + length, qint64(start) + extent) - std::max<qint64>(from, start);
+}
+
+// The screen the window asked for belongs on: the one whose available area holds its corner,
+// else the one whose area it covers most (a window pushed a little past a left or top edge, as
+// window managers place them). None when the window would lie on no screen at all.
+const QScreen* homeScreen(const QPoint& corner, const QSize& size)
+{
+    const QScreen* home = nullptr;
+    qint64 most = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        if (area.contains(corner))
+            return screen;
+        const qint64 width = sharedLength(corner.x(), size.width(), area.x(), area.width());
+        const qint64 height = sharedLength(corner.y(), size.height(), area.y(), area.height());
+        if (width > 0 && height > 0 && width * height > most) {
+            most = width * height;
+            home = screen;
+        }
+    }
+    return home;
+}
+
 // The placement of a window that a peer asks for, held to the screens: a size no screen area
-// could hold, a negative one, or a corner on no screen's available area is refused (a null
-// rectangle). Otherwise the size is raised to `minimum` and cut to the available area of the
-// screen the corner lies on, and the window is moved in until it lies on that area whole.
+// could hold, a negative one, or a window that would lie on no screen's available area is
+// refused (a null rectangle). Otherwise the size is raised to `minimum` and cut to the available
+// area of its screen, and the window is moved in until it lies on that area whole.
 QRect placementOnScreens(const QPoint& corner, const QSize& asked, const QSize& minimum)
 {
     QRect all;
-    const QScreen* home = nullptr;
-    for (const QScreen* screen : QGuiApplication::screens()) {
+    for (const QScreen* screen : QGuiApplication::screens())
         all |= screen->availableGeometry();
-        if (!home && screen->availableGeometry().contains(corner))
-            home = screen;
-    }
-    if (!home || asked.width() < 0 || asked.height() < 0 || asked.width() > all.width()
+    if (asked.width() < 0 || asked.height() < 0 || asked.width() > all.width()
         || asked.height() > all.height())
+        return QRect();
+    const QScreen* home = homeScreen(corner, asked.expandedTo(minimum));
+    if (!home)
         return QRect();
     const QRect area = home->availableGeometry();
     const QSize size = asked.expandedTo(minimum).boundedTo(area.size());

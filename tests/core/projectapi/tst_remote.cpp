@@ -1325,6 +1325,11 @@ private slots:
         QTest::newRow("past the right and bottom edges")
             << at(area.right() - 50, area.bottom() - 40, 300, 250)
             << QRect(area.right() + 1 - 300, area.bottom() + 1 - 250, 300, 250);
+        QTest::newRow("a pixel past the left and top edges")
+            << at(area.x() - 1, area.y() - 1, 300, 250) << QRect(area.topLeft(), QSize(300, 250));
+        QTest::newRow("mostly past the left edge")
+            << at(area.x() - 250, in.y(), 300, 250)
+            << QRect(QPoint(area.x(), in.y()), QSize(300, 250));
         QTest::newRow("the whole screen")
             << at(area.x(), area.y(), area.width(), area.height()) << area;
         const QRect refused;
