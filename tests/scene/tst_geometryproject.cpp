@@ -120,6 +120,12 @@ private slots:
             model::addOwnObject(*model.getRepository(), cube);
             return cube;
         };
+        // A cube from the origin whose far corner alone lies at x.
+        const Route reaching = [](Site&, Model& model, double x) {
+            Surface* cube = sceneFixtures::cube(model.getRoot(), 0, 0, 0, x, QStringLiteral("new"));
+            model::addOwnObject(*model.getRepository(), cube);
+            return cube;
+        };
         const Route transformed = [](Site&, Model& model, double x) {
             GeometricContainer* level = Site::addContainer(&model, model.getRoot(), "level");
             model::Element* cube = Site::addCube(&model, level, QStringLiteral("new"));
@@ -132,6 +138,7 @@ private slots:
         QTest::newRow("registered, near") << registered << 10.0;
         QTest::newRow("registered, far") << registered << 2e10;
         QTest::newRow("registered, no number") << registered << qQNaN();
+        QTest::newRow("registered, one far corner") << reaching << 2e10;
         QTest::newRow("transformed, near") << transformed << 10.0;
         // A shift within the site that takes the cube beyond it.
         QTest::newRow("transformed, far") << transformed << 9999999999.5;
