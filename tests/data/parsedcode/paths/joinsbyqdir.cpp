@@ -1,0 +1,37 @@
+// A QDir joins a name onto its folder itself when asked to remove, make, rename or enter it, and
+// a QDir of a joined path lists or removes what lies there; a folder taken from the name itself
+// lets the name go where it says. Beside each, the honest form: a literal name, a FolderPath.
+#include <basic/fileutils.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void namesResolvedByTheFolder(const QString& folder, const QString& name)
+{
+    QDir(folder).remove(name); // expect: remove opens a path joined by hand
+    QDir(folder).mkpath(name); // expect: mkpath opens a path joined by hand
+    QDir(folder).rename(name, QStringLiteral("old.mtl")); // expect: rename opens a path joined by hand
+    QDir(folder).remove(QStringLiteral("journal"));
+    QDir(folder).mkpath(QStringLiteral("cache"));
+}
+
+bool enteredAndRemoved(const QString& folder, const QString& name)
+{
+    QDir dir(folder);
+    return dir.cd(name) && dir.removeRecursively(); // expect: cd opens a path joined by hand
+}
+
+QStringList listedOrRemovedWhereAJoinLeads(const QString& folder, const QString& name)
+{
+    QDir(QDir(folder).filePath(name)).removeRecursively(); // expect: QDir opens a path joined by hand
+    QDir(basic::pathInFolder(folder, name)).removeRecursively();
+    return QDir(folder + QLatin1Char('/') + name).entryList(); // expect: QDir opens a path joined by hand
+}
+
+bool folderTakenFromTheName(const QString& name)
+{
+    const QFileInfo written(name);
+    const basic::FolderPath path = basic::pathInFolder(written.path(), written.fileName()); // expect: pathInFolder
+    return QFile(path).open(QIODevice::ReadOnly);
+}
