@@ -35,3 +35,10 @@ bool folderTakenFromTheName(const QString& name)
     const basic::FolderPath path = basic::pathInFolder(written.path(), written.fileName()); // expect: pathInFolder
     return QFile(path).open(QIODevice::ReadOnly);
 }
+
+bool folderOfTheProject(const QString& projectFile, const QString& name)
+{
+    QDir textures(QFileInfo(projectFile).path());
+    const basic::FolderPath path = basic::pathInFolder(QFileInfo(projectFile).path(), name);
+    return textures.cd(QStringLiteral("textures")) && QFile(path).open(QIODevice::ReadOnly);
+}
