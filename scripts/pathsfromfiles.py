@@ -281,7 +281,11 @@ def is_format_join(cursor):
         return False
     places = sorted({int(number) for number in re.findall(r'%(\d+)', spelled)})
     named = {int(number) for number in re.findall(r'%(\d+)', spelled[slash:])}
+    # A side file's name that begins with the project's name is the program's own, as in a +.
+    first = re.match(r'/%(\d+)', spelled[slash:])
+    first = int(first.group(1)) if first else None
     return any(place in named and not is_own_name(argument)
+               and not (place == first and is_project_name(argument))
                for place, argument in zip(places, filled))
 
 

@@ -42,3 +42,26 @@ bool folderOfTheProject(const QString& projectFile, const QString& name)
     const basic::FolderPath path = basic::pathInFolder(QFileInfo(projectFile).path(), name);
     return textures.cd(QStringLiteral("textures")) && QFile(path).open(QIODevice::ReadOnly);
 }
+
+struct GlobalProject
+{
+    QString getProjectName() const;
+};
+
+QString globalFolderOf(const GlobalProject& project, const QString& folder)
+{
+    return QStringLiteral("%1/%2.global").arg(folder, project.getProjectName());
+}
+
+QString joinedFolderOf(const QString& folder, const QString& name)
+{
+    return QStringLiteral("%1/%2.global").arg(folder, name);
+}
+
+QStringList listedInTheProjectsFolder(const GlobalProject& project, const QString& folder,
+                                      const QString& name)
+{
+    const QString global = globalFolderOf(project, folder);
+    QDir(joinedFolderOf(folder, name)).removeRecursively(); // expect: QDir opens a path joined by hand
+    return QDir(global).entryList();
+}
