@@ -15,7 +15,8 @@ with libclang) and prints each opener whose path is such a join:
 - the construction of a QFile, QSaveFile, QImage, QImageReader, QImageWriter, QPixmap, QSettings,
   QDirIterator, basic::WholeFile or a standard file stream; a call of setFileName, load, save,
   open, rename, copy, link or remove on one of them or on QFile; QDir's mkdir, mkpath, rmdir,
-  rmpath, remove and rename; fopen; the program's own functions that take a path the user chose
+  rmpath, remove and rename; a QDir's construction and setPath (what it then lists or removes);
+  fopen; the program's own functions that take a path the user chose
   (a parameter named chosen...), which no name from a file may reach; and every reading function
   of the program (read..., load..., open..., import...) whose parameter reaches one of these,
   itself or through another such function (over every unit read: model::readProjectFile, a
@@ -29,6 +30,11 @@ with libclang) and prints each opener whose path is such a join:
   what a function it calls returns: a function whose return joins a name onto a folder is a
   join, and one whose return joins its parameter is a join where a call gives that parameter
   anything but the program's own name (over every unit read).
+
+A QDir of a folder joins a name onto it itself: in remove, mkpath, mkdir, rename, rmdir, rmpath
+and cd a name that is not the program's own (nor a basic::FolderPath) is a join too. And
+fileInFolder or pathInFolder whose folder is taken from the very name it should hold (the path
+of a QFileInfo of it, or a variable made from it) keeps nothing in a folder: that call counts.
 
 In the readers of files (FILE_READERS: the formats, persistence, scene and model libraries) every
 opener and every such path counts. The other libraries (the saves' own files, sessions, locks,
@@ -60,6 +66,16 @@ OPENERS = {'QFile', 'QSaveFile', 'QImage', 'QImageReader', 'QImageWriter', 'QPix
            'QDirIterator', 'WholeFile', 'basic_ifstream', 'basic_ofstream', 'basic_fstream'}
 OPENING_CALLS = {'setFileName', 'load', 'save', 'open', 'rename', 'copy', 'link', 'remove'}
 FOLDER_CALLS = {'mkdir', 'mkpath', 'rmdir', 'rmpath', 'remove', 'rename'}
+# What a QDir resolves against its own folder: a name given to these is joined onto the folder by
+# the QDir itself, as by filePath; and the QDir of a path (its construction, setPath) lists,
+# enters or removes what lies there.
+RESOLVING_CALLS = FOLDER_CALLS | {'cd'}
+FOLDER_OPENERS = {'QDir'}
+FOLDER_OPENING_CALLS = {'setPath'}
+# The helpers that hold a name in a folder, and what a folder or a name taken from a text goes
+# through: a QFileInfo or QDir of it, or a part of it.
+FOLDER_HELPERS = {'fileInFolder', 'pathInFolder'}
+DERIVING = {'QFileInfo', 'QDir', 'QString', 'QStringRef', 'QStringView'}
 OPENING_FUNCTIONS = {'fopen', 'freopen'}
 # The readers of files, where every opener above counts, and the program's own reading functions
 # and helpers are followed; in the other libraries, the openers of a file's content.
@@ -265,7 +281,11 @@ def is_format_join(cursor):
         return False
     places = sorted({int(number) for number in re.findall(r'%(\d+)', spelled)})
     named = {int(number) for number in re.findall(r'%(\d+)', spelled[slash:])}
+    # A side file's name that begins with the project's name is the program's own, as in a +.
+    first = re.match(r'/%(\d+)', spelled[slash:])
+    first = int(first.group(1)) if first else None
     return any(place in named and not is_own_name(argument)
+               and not (place == first and is_project_name(argument))
                for place, argument in zip(places, filled))
 
 
@@ -439,6 +459,12 @@ def opened_paths(cursor):
     openers = OPENERS if every else CONTENT_OPENERS
     if called.kind == K.CONSTRUCTOR and called.spelling in openers:
         return called.spelling, given[:1]
+    if every and called.kind == K.CONSTRUCTOR and called.spelling in FOLDER_OPENERS and given \
+            and 'QDir' not in given[0].type.spelling:
+        return called.spelling, given[:1]
+    if every and called.kind == K.CXX_METHOD and called.spelling in FOLDER_OPENING_CALLS \
+            and member_of(cursor, FOLDER_OPENERS):
+        return called.spelling, given[:1]
     if called.kind == K.CXX_METHOD and (
             (called.spelling in (OPENING_CALLS if every else CONTENT_CALLS)
              and member_of(cursor, openers))
@@ -458,15 +484,101 @@ def message(name, path):
     return '%s opens a path joined by hand: %s' % (name, text(path)[:120])
 
 
-def finding(cursor):
-    opened = opened_paths(cursor)
-    if opened is None:
+def holds_folder(cursor):
+    """Whether a QDir is one of a folder: anything but a QDir made without a path."""
+    inner = stripped(cursor)
+    variable = variable_of(inner)
+    if variable is not None:
+        made = [child for child in variable.get_children() if child.kind.is_expression()]
+        if not made:
+            return False
+        inner = stripped(made[0])
+    if inner.kind == K.CALL_EXPR and inner.spelling == 'QDir':
+        # A default argument has no tokens of its own.
+        return any(text(given) for given in inner.get_arguments())
+    return True
+
+
+def resolved_by_folder(cursor):
+    """The message for a name that a QDir of a folder joins onto it itself (remove, mkpath, cd,
+    ...), in the readers of files: anything but the program's own name or a FolderPath."""
+    if cursor.spelling not in RESOLVING_CALLS or not member_of(cursor, {'QDir'}) \
+            or cursor.referenced.kind != K.CXX_METHOD or not in_file_reader(cursor):
         return None
-    name, paths = opened
-    for path in paths:
-        if holds_join(path):
-            return message(name, path)
+    folder = member_object(cursor)
+    if folder is None or not holds_folder(folder):
+        return None
+    for name in cursor.get_arguments():
+        if not text(name) or is_folder_path(name) or is_programs_name(chain(stripped(name))):
+            continue
+        return message(cursor.spelling, name)
     return None
+
+
+def _declared(cursor):
+    location = cursor.location
+    return (location.file.name if location.file else '', location.line, location.column,
+            cursor.spelling)
+
+
+def sources(cursor, followed=None):
+    """What a text is made from: itself, the variables it copies, and the texts whose folder,
+    file name or part it takes through a QFileInfo, a QDir or a QString of them; the program's
+    own names are left out."""
+    followed = set() if followed is None else followed
+    inner = stripped(cursor)
+    found = set()
+    if is_literal(inner) or is_constant(inner):
+        return found
+    spelled = text(inner)
+    if spelled:
+        found.add(spelled)
+    referenced = inner.referenced if inner.kind == K.DECL_REF_EXPR else None
+    if referenced is not None and referenced.kind in (K.VAR_DECL, K.PARM_DECL):
+        found.add(_declared(referenced))
+        if referenced.kind == K.VAR_DECL and first_visit(referenced, followed):
+            for child in referenced.get_children():
+                if child.kind.is_expression():
+                    found |= sources(child, followed)
+        return found
+    if inner.kind != K.CALL_EXPR or inner.referenced is None:
+        return found
+    if inner.referenced.kind == K.CONSTRUCTOR and inner.referenced.spelling in DERIVING:
+        for given in inner.get_arguments():
+            found |= sources(given, followed)
+    elif member_of(inner, DERIVING):
+        made = member_object(inner)
+        if made is not None:
+            found |= sources(made, followed)
+    return found
+
+
+def folder_from_name(cursor):
+    """The message for a call of fileInFolder or pathInFolder, in the readers of files, whose
+    folder is taken from the very name it should hold (the folder of a QFileInfo of the name):
+    the name then goes wherever it says."""
+    called = cursor.referenced
+    if cursor.spelling not in FOLDER_HELPERS or called is None or called.kind not in FUNCTIONS \
+            or called.semantic_parent is None or called.semantic_parent.spelling != 'basic' \
+            or not in_file_reader(cursor):
+        return None
+    given = list(cursor.get_arguments())
+    if len(given) != 2 or not sources(given[0]) & sources(given[1]):
+        return None
+    return '%s takes its folder from the name it holds: %s' % (cursor.spelling,
+                                                               text(given[0])[:120])
+
+
+def finding(cursor):
+    if cursor.kind != K.CALL_EXPR or cursor.referenced is None:
+        return None
+    opened = opened_paths(cursor)
+    if opened is not None:
+        name, paths = opened
+        for path in paths:
+            if holds_join(path):
+                return message(name, path)
+    return resolved_by_folder(cursor) or folder_from_name(cursor)
 
 
 def _own_cursors(cursor, own):
