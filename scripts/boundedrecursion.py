@@ -17,8 +17,9 @@ an early exit before it (a return, a throw, a break, a continue, a call that nev
     of its name (or the line before it): "NOLINT(misc-no-recursion): the reason" (or
     NOLINTNEXTLINE). clang-tidy's own check reads the same comment.
 Fails, naming each, on a ring that goes round every bound, on a level declared whose
-withinLimit() nothing asks, on such a comment at a function in no ring, and on a source that does
-not parse.
+withinLimit() nothing asks, on such a comment at a function in no ring or at one the bounds
+above already bound (the reason would hide a bound that an edit breaks), and on a source that
+does not parse.
 
     boundedrecursion.py BUILD_DIR [--jobs N] [--sources PATTERN]
                                                  the libraries of the tree the build was made from
@@ -517,9 +518,11 @@ class Reader:
                 return None if asked in self.idle_levels else True
             if target.spelling == "checkXmlDepth":
                 return True
-            # A helper handed a level, which it asks.
+            # A helper handed a level, which it asks: a level over a counter each call starts
+            # afresh bounds nothing there either.
+            handed = [c for c in children[1:] + children[:1] if "NestingLevel" in c.type.spelling]
             if target.result_type.kind == ci.TypeKind.BOOL and any(
-                    "NestingLevel" in c.type.spelling for c in children[1:] + children[:1]):
+                    self.callee_of(c) not in self.idle_levels for c in handed):
                 return True
             return None
         if expression.kind != ci.CursorKind.BINARY_OPERATOR or len(children) != 2:
@@ -889,10 +892,24 @@ def judge(results):
                for cycle in rings(left, unchanged) for cycle_set in [set(cycle)]):
             named = sorted(described(n) for n in ring if n in nodes)
             problems.append("recursion without a bound: " + " + ".join(named))
+    # A function the check bounds on its own needs no reason: read without any reason, it is in
+    # no ring that goes round every bound, so a reason there would only hide a bound broken later.
+    unmarked = {n for n in every if n not in bounded}
+    needing = {n for cycle in rings(unmarked, {n: edges.get(n, set()) & unmarked
+                                               for n in unmarked})
+               if any(m in nodes for m in cycle) for n in cycle}
+    left = {n for n in every if n not in bounded or n in handed_guards}
+    unchanged = {n: {t for t in edges.get(n, set()) & left
+                     if (n, plain(t)) not in changing or (n, plain(t)) in kept} for n in left}
+    needing.update(n for cycle in rings(left, unchanged)
+                   if any(m in nodes for m in cycle) and set(cycle) & handed_guards
+                   for n in cycle)
     for node, value in sorted(nodes.items(), key=lambda item: item[1][1:3]):
         if value[3] and node not in in_rings:
             problems.append("%s: marked as bounded recursion, but it is in no ring"
                             % described(node))
+        elif value[3] and node not in needing:
+            problems.append("%s: reason not needed: the function is bounded" % described(node))
         elif value[3] == "(no reason)":
             problems.append("%s: marked as bounded recursion without a reason" % described(node))
     for file_name, line, asked, _ in sorted(levels.values()):
@@ -909,8 +926,20 @@ def run_jobs(jobs, count):
         return list(pool.imap_unordered(parse, jobs, chunksize=2))
 
 
+def source_tree(build):
+    """The tree a build was made from, as its cache names it; else the tree of this script."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as cache:
+            for line in cache:
+                if line.startswith("CMAKE_HOME_DIRECTORY:"):
+                    return os.path.realpath(line.split("=", 1)[1].strip())
+    except OSError:
+        pass
+    return os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+
+
 def check_tree(build, jobs, only):
-    root = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    root = source_tree(build)
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as commands:
         entries = json.load(commands)
     wanted = [e for e in entries if any(

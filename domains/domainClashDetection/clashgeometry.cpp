@@ -951,7 +951,6 @@ BoxTree::BoxTree(const QVector<BoundingBox>& boxes)
 }
 
 // Halves the boxes a level, bounded by its own limit of 48 levels.
-// NOLINTNEXTLINE(misc-no-recursion)
 int BoxTree::build(int first, int count, int depth)
 {
     const int index = m_nodes.size();

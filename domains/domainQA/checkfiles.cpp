@@ -203,7 +203,6 @@ void readChildren(QXmlStreamReader& reader, const QString& element, ObjectCheckP
     ObjectCheckModel* model, model::IContainer* parent, const model::IdMapping& mapping);
 
 // A run is read only outside a run; each container counts a level; readContainer bounds it.
-// NOLINTNEXTLINE(misc-no-recursion)
 void readContainer(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectCheckModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
 {

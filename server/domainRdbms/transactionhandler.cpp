@@ -103,7 +103,6 @@ bool TransactionHandler::beginTransaction(basic::ErrorCode& result)
 
 // Commits the outermost transaction once, which writes the changed types without a transaction of
 // its own: one level.
-// NOLINTNEXTLINE(misc-no-recursion)
 bool TransactionHandler::commitTransaction(basic::ErrorCode& result)
 {
     result.reset();

@@ -59,7 +59,6 @@ private:
 // The kind of a reference system as PROJ defines it: a compound system by its horizontal part,
 // a system bound to a transformation by its own.
 // Bounded by its own limit of 4 levels of compound and bound systems.
-// NOLINTNEXTLINE(misc-no-recursion)
 int kindOf(PJ_CONTEXT* context, PJ* crs, int depth = 0)
 {
     if (!crs || depth > 4)

@@ -148,7 +148,7 @@ void Data3ds::importFile(
     status = !opened ? 0 : m_damaged ? -1 : 1;
 }
 
-// NOLINTNEXTLINE(misc-no-recursion): bounded by its own limit: two chunk levels (level < 2)
+// Bounded by its own limit: two chunk levels (level < 2).
 void Data3ds::readChunks(ChunkReader& reader, int level)
 {
     Chunk chunk;
