@@ -14,3 +14,11 @@ void readRows(const QString& text, qint64 bytesLeft)
     QVector<double> wide(qMin(qint64(count), std::numeric_limits<qint64>::max())); // expect: QVector(n) sized by a plain read
     QVector<double> left(qMin(qint64(count), bytesLeft / 8));
 }
+
+void readColumns(const QString& text, const QVector<double>& known)
+{
+    const int count = basic::plainInteger(text);
+    QVector<double> shifted(std::min(count, 1 << 30)); // expect: QVector(n) sized by a plain read
+    QVector<double> grown(std::min(count, known.size()) * 1000); // expect: QVector(n) sized by a plain read
+    QVector<double> held(std::min(count, known.size()));
+}
