@@ -43,7 +43,9 @@ the sizing constructors of the containers, texts and images, `new[]`, `malloc` a
 and across functions: a whole number a method keeps in its own object's field (or a class's or
 a namespace's variable) is plain in every function of the build that reads it, a callable is
 what its body returns, a container a plain read is put into gives plain elements, and the
-smaller of a plain read and a known bound is held to that bound.
+smaller of a plain read and a bound the reader knows (the bytes left, a container's or a file's
+size, a small chunk; not a type's limit or a large constant) is held to that bound until it is
+multiplied or shifted up.
 
     scripts/filenumbers.py --fixtures FOLDER
 
