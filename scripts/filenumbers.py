@@ -43,7 +43,9 @@ the sizing constructors of the containers, texts and images, `new[]`, `malloc` a
 and across functions: a whole number a method keeps in its own object's field (or a class's or
 a namespace's variable) is plain in every function of the build that reads it, a callable is
 what its body returns, a container a plain read is put into gives plain elements, and the
-smaller of a plain read and a known bound is held to that bound.
+smaller of a plain read and a bound the reader knows (the bytes left, a container's or a file's
+size, a small chunk; not a type's limit or a large constant) is held to that bound until it is
+multiplied or shifted up.
 
     scripts/filenumbers.py --fixtures FOLDER
 
@@ -626,8 +628,14 @@ def _expression(cursor, into=None):
         values = [child for child in cursor.get_arguments()] or \
             [child for child in children[1:] if child.kind.is_expression()]
         if name in SMALLEST and len(values) > 1:
-            # The smaller of a plain read and a bound the reader knows is held to that bound.
-            into.smallest.append([_expression(value) for value in values])
+            # The smaller of a plain read and a bound the reader knows is held to that bound; a
+            # literal, a constant or a type's limit is no such bound and holds nothing.
+            bounds = [value for value in values if _knows_size(value) or _small(value)]
+            if len(bounds) == len(values):
+                into.smallest.append([_expression(value) for value in values])
+                return into
+            for value in values:
+                _expression(value, into)
             return into
         if name in PLAIN_RESULTS and (cursor.type.kind == TK.DEPENDENT
                                       or number_type(cursor.type)):
@@ -639,6 +647,13 @@ def _expression(cursor, into=None):
         if declaration is not None and declaration.kind == ci.CursorKind.CXX_METHOD \
                 and _is_method_call(cursor) and name not in ELEMENT_READS:
             children = list(cursor.get_arguments())
+    if kind in (ci.CursorKind.BINARY_OPERATOR, ci.CursorKind.COMPOUND_ASSIGNMENT_OPERATOR) \
+            and len(children) == 2 and _operator(cursor, children[0]) in GROWING:
+        # A held count multiplied or shifted up is no longer held to its bound.
+        for child in children:
+            grown = _expression(child)
+            _unhold(grown, into)
+        return into
     if kind == ci.CursorKind.CONDITIONAL_OPERATOR and len(children) == 3:
         children = children[1:]
     if kind == ci.CursorKind.ARRAY_SUBSCRIPT_EXPR and children:
@@ -646,6 +661,105 @@ def _expression(cursor, into=None):
     for child in children:
         _expression(child, into)
     return into
+
+
+GROWING = {'*', '<<', '*=', '<<='}
+
+
+def _operator(cursor, left):
+    end = left.extent.end.offset
+    return next((token.spelling for token in cursor.get_tokens()
+                 if token.extent.start.offset >= end), '')
+
+
+def _unhold(summary, into):
+    """Adds a summary to another with each min() in it taken as its arguments."""
+    into.plain = into.plain or summary.plain
+    into.names |= summary.names
+    into.calls |= summary.calls
+    for values in summary.smallest:
+        for value in values:
+            _unhold(value, into)
+
+
+def _knows_size(cursor):
+    """Whether an expression can give a size the reader knows (the bytes left, a container's
+    or a file's size): it reads a variable, a parameter or a field that is not a constant, or
+    calls a function other than a type's limits. A literal, a constant expression of them or
+    numeric_limits<T>::max() knows nothing."""
+    kind = cursor.kind
+    if kind in (ci.CursorKind.DECL_REF_EXPR, ci.CursorKind.MEMBER_REF_EXPR):
+        declaration = cursor.referenced
+        if declaration is None:
+            return True
+        if declaration.kind == ci.CursorKind.ENUM_CONSTANT_DECL:
+            return False
+        if declaration.kind == ci.CursorKind.VAR_DECL:
+            tokens = [token.spelling for token in declaration.get_tokens()][:8]
+            constant = 'constexpr' in tokens or (
+                declaration.type.is_const_qualified()
+                and declaration.semantic_parent is not None
+                and declaration.semantic_parent.kind not in DEFINITIONS)
+            if constant:
+                return False
+        if declaration.kind in (ci.CursorKind.FUNCTION_DECL, ci.CursorKind.CXX_METHOD):
+            return False  # the callee of a call: the call itself decides
+        if kind == ci.CursorKind.DECL_REF_EXPR:
+            return True
+    if kind == ci.CursorKind.CALL_EXPR:
+        declaration, name = _callee(cursor)
+        if declaration is not None and class_of(declaration) == 'numeric_limits':
+            return False
+        if declaration is None or declaration.kind != ci.CursorKind.CONSTRUCTOR:
+            if not (declaration is not None and name in ('max', 'min', 'lowest')
+                    and 'numeric_limits' in (declaration.semantic_parent.spelling
+                                             if declaration.semantic_parent else '')):
+                if declaration is None or declaration.kind != ci.CursorKind.CONVERSION_FUNCTION:
+                    return True
+    return any(_knows_size(child) for child in cursor.get_children())
+
+
+# A constant bound holds a count only when it is small: a chunk of a read, not a type's limit.
+SMALL_BOUND = 1 << 20
+
+
+def _constant_text(cursor, depth=0):
+    """The text of a constant expression with its named constants put in, or None."""
+    words = []
+    for token in cursor.get_tokens():
+        spelling = token.spelling
+        if token.kind == ci.TokenKind.IDENTIFIER:
+            if depth > 3:
+                return None
+            declaration = next((part.referenced for part in cursor.walk_preorder()
+                                if part.kind == ci.CursorKind.DECL_REF_EXPR
+                                and part.spelling == spelling and part.referenced is not None),
+                               None)
+            initialiser = next((child for child in declaration.get_children()
+                                if child.kind.is_expression()), None) \
+                if declaration is not None and declaration.kind == ci.CursorKind.VAR_DECL \
+                else None
+            text = _constant_text(initialiser, depth + 1) if initialiser is not None else None
+            if text is None:
+                return None
+            words.append('(%s)' % text)
+        elif token.kind == ci.TokenKind.LITERAL:
+            words.append(re.sub(r"(?i)[ul]+$", '', spelling.replace("'", '')))
+        else:
+            words.append(spelling)
+    return ' '.join(words)
+
+
+def _small(cursor):
+    """Whether a constant bound is a small number (see SMALL_BOUND)."""
+    text = _constant_text(cursor)
+    if text is None or not re.fullmatch(r'[0-9xXa-fA-F+\-*/%() ]+', text):
+        return False
+    try:
+        value = eval(text.replace('/', '//'), {'__builtins__': {}})
+    except (SyntaxError, ValueError, ZeroDivisionError, TypeError):
+        return False
+    return isinstance(value, int) and value <= SMALL_BOUND
 
 
 def _assignment_target(cursor, fields=None):
