@@ -180,8 +180,9 @@ public:
     void collectPropertyListSelection(const PropertyListExportOptions& options,
         PropertyListSelection& selection, basic::IProgress* progress);
     // The property list of the selection as a JSON map, also written as JSON text to the
-    // stream when one is given. A cancel sets the result to -4 and gives only "meta"; the
-    // result is left as it is otherwise.
+    // stream when one is given. A cancel sets the result to -4 and gives only "meta"; a
+    // stream that does not take the whole text (flushed here) sets -5 and tells the progress
+    // sink why, as an error; the result is left as it is otherwise.
     QVariantMap getPropertyListAsJSON(const PropertyListSelection& selection,
         const PropertyListExportOptions& options, basic::IProgress* progress, QTextStream* stream,
         int& result);

@@ -18,6 +18,7 @@
 #include <basic/serializable.h>
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QTextStream>
 
 #include <algorithm>
@@ -52,6 +53,15 @@ void showCount(basic::IProgress* progress, const QString& domain, int count, int
         return;
     progress->setProgress(total > 0 ? double(count) / total : 0.0);
     progress->status(QStringLiteral("[%1] %2/%3").arg(domain).arg(count).arg(total));
+}
+
+// Writes the list as JSON text and flushes it through to the device; false when any of it
+// was not taken (the device is not open for writing, the disk is full, ...).
+bool writeJson(QTextStream& stream, const QVariantMap& list)
+{
+    stream << basic::toJsonString(list);
+    stream.flush();
+    return stream.status() == QTextStream::Ok;
 }
 
 bool hasAnyKey(const model::KeysPerDomain& keys)
@@ -231,8 +241,17 @@ QVariantMap BimProject::getPropertyListAsJSON(const PropertyListSelection& selec
     list.insert(DomainsKey, exported);
     list.insert(PropertyTypesKey, numbers.entries(options.reportNull));
 
-    if (stream)
-        *stream << basic::toJsonString(list);
+    if (stream && !writeJson(*stream, list)) {
+        resetProgress(progress);
+        const auto* file = qobject_cast<const QFileDevice*>(stream->device());
+        const QString reason = file && file->error() != QFileDevice::NoError
+            ? file->errorString()
+            : tr("the stream does not take the text");
+        if (progress)
+            progress->error(tr("Could not write the property list as JSON: %1").arg(reason));
+        result = -5;
+        return list;
+    }
     resetProgress(progress);
     send(progress, tr("Export to JSON finished."));
     return list;

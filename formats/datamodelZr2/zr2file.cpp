@@ -2,7 +2,7 @@
 
 #include "zr2writer.h"
 
-#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/leftoutelements.h>
 
 #include <basic/packedstream.h>
 #include <basic/wholefile.h>
@@ -20,16 +20,10 @@ using WriteStream = std::function<bool(QDataStream& stream)>;
 basic::ErrorCode save(const Zr2Writer& writer, const QList<domainGeometry3D::Model*>& models,
     const WriteStream& write, const QString& fileName, int compressionLevel)
 {
-    // A file without them would read back as a model that lost them, so none is written.
-    for (const domainGeometry3D::Model* model : models) {
-        const QStringList leftOut = Zr2Writer::leftOutElements(model);
-        if (!leftOut.isEmpty()) {
-            return basic::ErrorCode(-1,
-                Zr2File::tr("The model '%1' holds %2 that the zr2 format cannot carry; nothing was "
-                            "written.")
-                    .arg(model->getName(), leftOut.join(QStringLiteral(", "))));
-        }
-    }
+    const basic::ErrorCode refused
+        = domainGeometry3D::LeftOutElements::check(models, QStringLiteral("zr2"));
+    if (refused.code < 0)
+        return refused;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -27,8 +27,8 @@ class Zr2File
 
 public:
     // Code 1 on success; -1 when a model holds elements the format has no record for
-    // (Zr2Writer::leftOutElements; the file is then not touched) or when the writer failed or
-    // was cancelled (its result text), -2 when the file could not be written.
+    // (domainGeometry3D::LeftOutElements; the file is then not touched) or when the writer failed
+    // or was cancelled (its result text), -2 when the file could not be written.
     static basic::ErrorCode saveModel(Zr2Writer& writer, domainGeometry3D::Model* model,
         const QString& fileName, int compressionLevel, basic::IProgress* progress);
     static basic::ErrorCode saveConsolidatedModel(Zr2Writer& writer,

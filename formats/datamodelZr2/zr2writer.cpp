@@ -9,6 +9,7 @@
 #include <domainGeometry3D/geometricproxy.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/leftoutelements.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objectalignment.h>
@@ -81,22 +82,6 @@ bool holdsTurnedText(const model::IContainer* container)
         }
         const auto* inner = dynamic_cast<const model::IContainer*>(child);
         if (inner && holdsTurnedText(inner))
-            return true;
-    }
-    return false;
-}
-
-// True when an element below the container, at any depth, is a point cloud.
-// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
-bool holdsPointCloud(const model::IContainer* container)
-{
-    for (int i = 0; i < container->countedChildCount(); ++i) {
-        const model::IContainerObject* child = container->childAt(i);
-        const auto* element = dynamic_cast<const domainGeometry3D::GeometricElement*>(child);
-        if (element && element->isPointCloud())
-            return true;
-        const auto* inner = dynamic_cast<const model::IContainer*>(child);
-        if (inner && holdsPointCloud(inner))
             return true;
     }
     return false;
@@ -846,17 +831,9 @@ void Zr2Writer::writeDataLines(
         stream << qint32(line.first) << qint32(line.second);
 }
 
-QStringList Zr2Writer::leftOutElements(const domainGeometry3D::Model* model)
-{
-    QStringList lost;
-    if (model && model->getRootContainer() && holdsPointCloud(model->getRootContainer()))
-        lost.append(tr("point clouds"));
-    return lost;
-}
-
 QStringList Zr2Writer::losesData(const domainGeometry3D::Model* model)
 {
-    QStringList lost = leftOutElements(model);
+    QStringList lost = domainGeometry3D::LeftOutElements::of(model);
     if (model && model->getRootContainer() && holdsTurnedText(model->getRootContainer()))
         lost.append(tr("text rotations about x and y"));
     // The file numbers the values by the objects written; values of other models' objects

@@ -79,12 +79,10 @@ public:
     // after a failed one, 0 before any.
     const basic::ErrorCode& result() const { return m_result; }
 
-    // What the model holds that the format cannot carry, one text per kind; empty when the
-    // model writes whole. A text item keeps only its rotation about z.
+    // What the model holds that the format cannot carry, one text per kind, first the elements
+    // it has no record for (domainGeometry3D::LeftOutElements); empty when the model writes
+    // whole. A text item keeps only its rotation about z.
     static QStringList losesData(const domainGeometry3D::Model* model);
-    // The kinds of elements of the model that the format has no record for (point clouds),
-    // first in losesData; empty when every element is written.
-    static QStringList leftOutElements(const domainGeometry3D::Model* model);
 
     // The project's translation offset, used and recorded with the option writeTranslation;
     // none means the project's translation is switched off.

@@ -14,6 +14,7 @@
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/leftoutelements.h>
 
 #include <basic/identifiers.h>
 #include <basic/platform.h>
@@ -85,6 +86,10 @@ bool ZriWriter::isCancelled()
 
 bool ZriWriter::writeModel(Model* model, QXmlStreamWriter& writer, basic::IProgress* progress)
 {
+    // A document without them would read back as a model that lost them, so none is begun.
+    m_result = domainGeometry3D::LeftOutElements::check({model}, QStringLiteral("zrixml"));
+    if (m_result.code < 0)
+        return false;
     setProgress(progress);
     m_cancelled = false;
     m_currentModel = model;
@@ -153,6 +158,9 @@ bool ZriWriter::writeProject(
         m_result = basic::ErrorCode(0, tr("No models"));
         return false;
     }
+    m_result = domainGeometry3D::LeftOutElements::check(exported, QStringLiteral("zrixml"));
+    if (m_result.code < 0)
+        return false;
 
     setProgress(progress);
     m_cancelled = false;

@@ -77,15 +77,19 @@ public:
 
     domainBim::BimProject* globalProject() const { return m_globalProject; }
 
-    // A model document. False only when cancelled.
+    // A model document. False when cancelled, and with result -1 before anything is written
+    // when the model holds elements the format has no record for
+    // (domainGeometry3D::LeftOutElements).
     bool writeModel(
         domainGeometry3D::Model* model, QXmlStreamWriter& writer, basic::IProgress* progress);
-    // A project document. False when cancelled or when no model remains to be written.
+    // A project document. False when cancelled, when no model remains to be written, and as
+    // writeModel for a model that holds elements the format has no record for.
     bool writeProject(const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer,
         basic::IProgress* progress);
     // Writes the model document into the file, whole or not at all: the old file stays when
     // the write is cancelled or fails. Code 1 on success, 0 when cancelled, -1 when the file
-    // cannot be written or there is no model.
+    // cannot be written, when there is no model or when it holds elements the format has no
+    // record for.
     basic::ErrorCode writeModelFile(
         domainGeometry3D::Model* model, const QString& fileName, basic::IProgress* progress);
 

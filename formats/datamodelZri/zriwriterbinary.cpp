@@ -7,6 +7,7 @@
 #include <domainGeometry3D/geometricproxy.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/leftoutelements.h>
 #include <domainGeometry3D/locationdata.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/objectalignment.h>
@@ -34,6 +35,7 @@ namespace datamodelZri {
 
 using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::GeometricElement;
+using domainGeometry3D::LeftOutElements;
 using domainGeometry3D::Material;
 using domainGeometry3D::Model;
 using domainGeometry3D::Surface;
@@ -121,8 +123,6 @@ void collectLosses(const model::IContainer* container, QVector<bool>& losses)
             losses[TextRotationLoss] = losses[TextRotationLoss] || hasTurnedText(*text);
         } else if (const auto* surface = as<Surface>(child)) {
             losses[OutlineLoss] = losses[OutlineLoss] || hasOutline(*surface);
-        } else if (const auto* element = as<GeometricElement>(child)) {
-            losses[PointCloudLoss] = losses[PointCloudLoss] || element->isPointCloud();
         }
         if (const auto* inner = dynamic_cast<const model::IContainer*>(child))
             collectLosses(inner, losses);
@@ -205,8 +205,10 @@ QStringList ZriWriterBinary::leftOutElements(Model* model) const
 QStringList ZriWriterBinary::lossTexts(Model* model, bool elementsOnly) const
 {
     QVector<bool> losses(LossKindCount, false);
-    if (model)
+    if (model) {
         collectLosses(model->getRootContainer(), losses);
+        losses[PointCloudLoss] = LeftOutElements::holdsPointCloud(model->getRootContainer());
+    }
     if (m_exportOptions.writeTranslation && m_geometryProject) {
         const domainGeometry::LocationData& location = m_geometryProject->getLocationData();
         const geometry3D::Point offset = location.globalRefPoint() - location.modelRefPoint();
@@ -222,7 +224,7 @@ QStringList ZriWriterBinary::lossTexts(Model* model, bool elementsOnly) const
         tr("point objects"),
         tr("alignments"),
         tr("proxies"),
-        tr("point clouds"),
+        LeftOutElements::pointClouds(),
         tr("reference elements of containers"),
         tr("the root translation"),
         tr("topology (height references)"),
@@ -292,9 +294,7 @@ basic::ErrorCode ZriWriterBinary::writeModelFile(
     // A file without them would read back as a model that lost them, so none is written.
     const QStringList leftOut = leftOutElements(model);
     if (!leftOut.isEmpty()) {
-        m_result = basic::ErrorCode(-1,
-            tr("The model '%1' holds %2 that the zrb format cannot carry; nothing was written.")
-                .arg(model->getName(), leftOut.join(QStringLiteral(", "))));
+        m_result = LeftOutElements::refusal(*model, leftOut, QStringLiteral("zrb"));
         return m_result;
     }
     QByteArray bytes;

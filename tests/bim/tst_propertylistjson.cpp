@@ -13,6 +13,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QFile>
 #include <QScriptEngine>
 #include <QTextStream>
 #include <QtTest>
@@ -342,6 +343,41 @@ private slots:
         log.flush();
         QCOMPARE(result, -4);
         QVERIFY(text.endsWith(QStringLiteral("Import from JSON file [list.json] aborted.\n")));
+    }
+
+    // A text that does not reach its target is a failure, told to the caller and the user;
+    // the map is still given.
+    void aWriteThatFailsIsReported_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << QStringLiteral("/dev/full") << int(QIODevice::WriteOnly)
+                                   << QStringLiteral("No space left on device");
+        QTest::newRow("opened for reading")
+            << QStringLiteral("/dev/null") << int(QIODevice::ReadOnly)
+            << QStringLiteral("the stream does not take the text");
+    }
+    void aWriteThatFailsIsReported()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, mode);
+        QFETCH(QString, reason);
+        ListFixture fixture;
+        const PropertyListExportOptions options = fixture.options({WidthKey});
+        PropertyListSelection selection;
+        fixture.project.collectPropertyListSelection(options, selection, nullptr);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::OpenMode(mode)));
+        QTextStream stream(&file);
+        RecordingProgress progress;
+        int result = 7;
+        const QVariantMap list
+            = fixture.project.getPropertyListAsJSON(selection, options, &progress, &stream, result);
+        QCOMPARE(result, -5);
+        QCOMPARE(progress.messages.last(),
+            QStringLiteral("Could not write the property list as JSON: %1").arg(reason));
+        QCOMPARE(geometryEntries(list).size(), 2);
     }
 
     void theTypesComeFromTheBookmarkOrTheTree()

@@ -14,6 +14,7 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/leftoutelements.h>
 #include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/surface.h>
 
@@ -140,8 +141,7 @@ QString IfcWriter::exportedId(const model::Element* element) const
     return m_currentModel ? basic::removeNamespace(element->getID()) : element->getID();
 }
 
-IfcWriter::Instance* IfcWriter::parentOf(
-    const model::Element* element, IfcFileBuilder& builder)
+IfcWriter::Instance* IfcWriter::parentOf(const model::Element* element, IfcFileBuilder& builder)
 {
     if (Instance* assigned = m_spatialElementOf.value(element))
         return assigned;
@@ -175,6 +175,17 @@ int IfcWriter::isVisible(const model::Element* element) const
     return m_geometryProject ? m_geometryProject->isVisible(element) : 0;
 }
 
+bool IfcWriter::recordsEveryElement(const QList<domainGeometry3D::Model*>& models)
+{
+    // A file without them would read back as a model that lost them, so none is written.
+    const basic::ErrorCode refused
+        = domainGeometry3D::LeftOutElements::check(models, QStringLiteral("IFC"));
+    if (refused.code > 0)
+        return true;
+    m_errorCode = refused;
+    return false;
+}
+
 bool IfcWriter::exportDocument(domainGeometry3D::Model* model, const ExportOptions& options,
     const QString& fileName, basic::IProgress* progress)
 {
@@ -183,6 +194,8 @@ bool IfcWriter::exportDocument(domainGeometry3D::Model* model, const ExportOptio
         m_errorCode = basic::ErrorCode(-2, QStringLiteral("No Geometry Model"));
         return false;
     }
+    if (!recordsEveryElement({model}))
+        return false;
     begin(progress, fileName);
     m_currentModel = model;
     m_buildingStructureModel = options.buildingStructureModel;
@@ -223,6 +236,8 @@ bool IfcWriter::exportProject(const QList<domainGeometry3D::Model*>& models,
         m_errorCode = basic::ErrorCode(-3, QStringLiteral("No Geometry Project"));
         return false;
     }
+    if (!recordsEveryElement(models))
+        return false;
     begin(progress, fileName);
     m_currentModel = nullptr;
     m_buildingStructureModel = options.buildingStructureModel;

@@ -66,9 +66,11 @@ private:
 // to its spatial element or host), a triangulated body with its colours, openings, property
 // sets, grids and alignments. Coordinates are model metres.
 //
-// Results (getErrorCode): 1 written; 0 "Aborted" (the user cancelled; nothing written); -2 "No
-// Geometry Model"; -3 "No Geometry Project"; -4 "Export aborted." (the properties export
-// cancelled inside its loop); -5 the file could not be written, with the reason. The file is
+// Results (getErrorCode): 1 written; 0 "Aborted" (the user cancelled; nothing written); -1 a
+// model holds elements the file has no record for (domainGeometry3D::LeftOutElements: point
+// clouds), with the reason, before anything is written; -2 "No Geometry Model"; -3 "No
+// Geometry Project"; -4 "Export aborted." (the properties export cancelled inside its loop);
+// -5 the file could not be written, with the reason. The file is
 // written whole: after any failure or cancellation a file that stood at the name stays as it
 // was, and no new file is left behind.
 class IfcWriter : public basic::IProgressDelegate
@@ -194,6 +196,9 @@ private:
     void appendRecord(IfcFileBuilder::PropertyRecords& records, const model::Element* element,
         const QString& keyText, const model::PropertyTypeKey& key, const QVariant& value,
         QByteArray* valueType = nullptr);
+    // Whether the file has a record for every element of the models; false, with the refusal
+    // as the result, when one of them holds elements it would leave out.
+    bool recordsEveryElement(const QList<domainGeometry3D::Model*>& models);
     void begin(basic::IProgress* progress, const QString& fileName);
     bool finish(IfcFileBuilder& builder);
     bool writeFile(IfcFileBuilder& builder);

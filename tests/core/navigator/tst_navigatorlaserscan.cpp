@@ -1,7 +1,9 @@
+#include <navigator/ifcexport.h>
 #include <navigator/laserscanformats.h>
 #include <navigator/navigatorproject.h>
 
 #include <datamodelZr2/zr2writer.h>
+#include <datamodelZri/exportoptions.h>
 
 #include <domainLaserScan/laserscanmodel.h>
 #include <domainLaserScan/pointcloud.h>
@@ -43,6 +45,7 @@ struct ScanProject
     {
         testSupport::setVersion(navigator);
         velmarCore::connectLaserScanFormats(navigator);
+        velmarCore::connectIfcFormat(navigator);
         navigator.setProgress(&progress);
         QDir(root.path()).mkpath(QStringLiteral("project"));
         navigator.getDomainGeometry()->getProject()->setDefaultModel(
@@ -146,27 +149,34 @@ private slots:
         QVERIFY(cloud->getBoundingBox().maxX <= 0.5 && cloud->getBoundingBox().minX >= -0.5);
     }
 
-    // The binary model files have no record for a point cloud: whichever reader made it, each
-    // export refuses the model, tells the user why, leaves no file and answers the failure.
-    void pointCloudsAreNotExportedToBinaryModelFiles_data()
+    // No model file has a record for a point cloud: whichever reader made it, each export of
+    // a model or of a project holding one refuses, tells the user why, leaves no file and
+    // answers the failure.
+    void pointCloudsAreNotExportedToModelFiles_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("format");
+        const QList<QPair<const char*, const char*>> kinds {{"zrb", "zrb"}, {"zr2", "zr2"},
+            {"zr2 project", "zr2"}, {"zrixml", "zrixml"}, {"zrixml project", "zrixml"},
+            {"ifc", "IFC"}, {"ifc project", "IFC"}};
         for (const char* file : {"samples/pts/bunny_xyz.pts", "samples/xyz/open3d_simple.xyz",
                  "samples/ply/cube_binary_header_CRLF.ply", "samples/e57/ColouredCubeFloat.e57",
                  "zrls/two.zrls"}) {
-            for (const char* kind : {"zrb", "zr2", "zr2 project"}) {
+            for (const auto& kind : kinds) {
                 const QString name = QFileInfo(QString::fromLatin1(file)).suffix()
-                    + QLatin1Char(' ') + QLatin1String(kind);
+                    + QLatin1Char(' ') + QLatin1String(kind.first);
                 QTest::newRow(qPrintable(name))
-                    << QString::fromLatin1(file) << QString::fromLatin1(kind);
+                    << QString::fromLatin1(file) << QString::fromLatin1(kind.first)
+                    << QString::fromLatin1(kind.second);
             }
         }
     }
-    void pointCloudsAreNotExportedToBinaryModelFiles()
+    void pointCloudsAreNotExportedToModelFiles()
     {
         QFETCH(QString, file);
         QFETCH(QString, kind);
+        QFETCH(QString, format);
         ScanProject project;
         project.navigator.addDocuments(
             {testSupport::dataPath(QStringLiteral("formats/laserscan/") + file)}, false,
@@ -175,18 +185,30 @@ private slots:
         QCOMPARE(scans.size(), 1);
         domainLaserScan::Model* scan = scans.first();
         QVERIFY(scan->getPointCloud()->getPointCount() > 0);
+        // A project export meets the cloud after a model it could write.
+        auto* plain = new domainGeometry3D::Model(QStringLiteral("plain"));
+        testSupport::listGeometryModel(project.navigator, plain);
+        const QList<domainGeometry3D::Model*> models {plain, scan};
+        domainBim::Document* document = project.documentOf(scan);
         const QString path = project.root.filePath(QStringLiteral("cloud.out"));
         if (kind == QLatin1String("zrb"))
-            project.navigator.exportDocumentToZrb(project.documentOf(scan), path);
+            project.navigator.exportDocumentToZrb(document, path);
         else if (kind == QLatin1String("zr2"))
-            project.navigator.exportDocumentToZr2(
-                project.documentOf(scan), path, datamodelZr2::ExportOptions());
+            project.navigator.exportDocumentToZr2(document, path, datamodelZr2::ExportOptions());
+        else if (kind == QLatin1String("zr2 project"))
+            project.navigator.exportProjectToZr2(path, models, datamodelZr2::ExportOptions());
+        else if (kind == QLatin1String("zrixml"))
+            project.navigator.exportDocumentToZri(document, path, datamodelZri::ExportOptions());
+        else if (kind == QLatin1String("zrixml project"))
+            project.navigator.exportProjectToZri(path, models, datamodelZri::ExportOptions());
+        else if (kind == QLatin1String("ifc"))
+            project.navigator.exportDocumentToIfc(document, path, domainBim::ExportOptions());
         else
-            project.navigator.exportProjectToZr2(path, {scan}, datamodelZr2::ExportOptions());
+            project.navigator.exportProjectToIfc(path, models, domainBim::ExportOptions());
 
         const QString reason = QStringLiteral("The model '%1' holds point clouds that the %2 "
                                               "format cannot carry; nothing was written.")
-                                   .arg(scan->getName(), kind.left(3));
+                                   .arg(scan->getName(), format);
         const basic::ErrorCode& last = project.navigator.getLastExportResult();
         QCOMPARE(last.code, -1);
         QCOMPARE(last.message(), reason);

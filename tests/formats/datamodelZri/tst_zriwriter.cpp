@@ -18,6 +18,8 @@
 #include <domainBuildingStructure/buildingstructuremodel.h>
 #include <domainBuildingStructure/buildingstructureproject.h>
 
+#include <domainLaserScan/pointcloud.h>
+
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/scenegraph.h>
@@ -588,6 +590,37 @@ private slots:
         const QByteArray written = old.readAll();
         QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<objects "));
         QVERIFY(isWellFormed(written));
+    }
+
+    // The document has no record for a point cloud, at whatever depth it stands: the model
+    // file is refused with the reason, and the old file stays.
+    void pointCloudsAreNotWritten_data()
+    {
+        QTest::addColumn<bool>("inContainer");
+        QTest::newRow("below the root") << false;
+        QTest::newRow("in a container") << true;
+    }
+    void pointCloudsAreNotWritten()
+    {
+        QFETCH(bool, inContainer);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile("model.zrixml", "old");
+        auto model = surfaceModel();
+        model::IContainer* parent = model->getRoot();
+        if (inContainer)
+            parent = dynamic_cast<GeometricContainer*>(parent->childAt(0));
+        QVERIFY(parent);
+        auto* cloud = new domainLaserScan::PointCloud(parent, QStringLiteral("pc"), QString());
+        cloud->addPoint(geometry3D::Point(1, 2, 3), basic::Color3());
+        ZriWriter writer(nullptr);
+        const basic::ErrorCode result = writer.writeModelFile(model.get(), path, nullptr);
+        QCOMPARE(result.code, -1);
+        QCOMPARE(result.text,
+            QStringLiteral("The model 'Surface model' holds point clouds that the zrixml format "
+                           "cannot carry; nothing was written."));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
     }
 
     void unwritableModelFileIsAFailure_data()
