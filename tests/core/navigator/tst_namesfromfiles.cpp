@@ -19,6 +19,9 @@
 #include <domainGeometry3D/selectionsetscontainer.h>
 #include <domainGeometry3D/selectionsettree.h>
 
+#include <domainWorkScope/workscopemodel.h>
+#include <domainWorkScope/workscopeproject.h>
+
 #include <model/metadata.h>
 
 #include <basic/identifiers.h>
@@ -123,6 +126,21 @@ QString scheduleWrittenOnSave(Site& site, const QString& name)
     return writtenOnSave(site, schedule->getMetaData());
 }
 
+// A bill of quantities keeps its stored name on a save while it names a file of the folder;
+// "its own name" when it was written under the short hash of its identifier instead.
+QString billWrittenOnSave(Site& site, const QString& name)
+{
+    auto* bill = new domainWorkScope::WorkScopeModel(
+        QStringLiteral("B"), QStringLiteral("B"), QStringLiteral("B-root"));
+    bill->getMetaData().setProjectFileName(name);
+    bill->getMetaData().setModified();
+    site.navigator.getDomainBoq()->getProject()->addModel(bill);
+    const QString written = writtenOnSave(site, bill->getMetaData());
+    return written == QString::number(basic::shortHash(bill->getID())) + ".modBOQ.xml"
+        ? QStringLiteral("its own name")
+        : written;
+}
+
 QString mappingTableOfAnAutomationFile(Site& site, const QString& name)
 {
     site.root.writeFile(QStringLiteral("project/P.automation/rooms.x"),
@@ -223,6 +241,8 @@ private slots:
         const QVector<Row> rows {
             {"model written on save", modelWrittenOnSave, "outside.zr2", "rooms.zr2", false},
             {"schedule written on save", scheduleWrittenOnSave, "outside.tsxml", "rooms.tsxml",
+                false},
+            {"bill of quantities written on save", billWrittenOnSave, "its own name", "rooms.x",
                 false},
             {"mapping table of an automation file", mappingTableOfAnAutomationFile, "", "rooms.x",
                 true},
