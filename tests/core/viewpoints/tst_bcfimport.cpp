@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
@@ -596,8 +597,12 @@ private slots:
 
         const QString topic = exportedTopicFolder(project, view, QStringLiteral("again"));
         QVERIFY(!topic.isEmpty());
-        for (const QString& file : QDir(topic).entryList({QStringLiteral("*.png")}))
-            QVERIFY2(QImage(topic + file).pixelColor(0, 0) != QColor(Qt::red), qPrintable(file));
+        for (QDirIterator file(QDir(topic).absoluteFilePath(QStringLiteral("..")),
+                 {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+             file.hasNext();) {
+            const QString path = file.next();
+            QVERIFY2(QImage(path).pixelColor(0, 0) != QColor(Qt::red), qPrintable(path));
+        }
     }
 
     // What a topic brought beside its viewpoint is kept with the project: written to the
