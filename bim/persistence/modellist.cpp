@@ -59,9 +59,12 @@ QString readCdataText(QXmlStreamReader& reader, const QString& element)
     return text;
 }
 
-// True for a relative name that stays inside the folder it is taken from.
-bool staysInsideFolder(const QString& name)
+// True for a name that stays inside the folder it is taken from, through whatever links stand
+// there; without a folder only the name is judged: relative and not climbing out.
+bool staysInsideFolder(const QString& folder, const QString& name)
 {
+    if (!folder.isEmpty())
+        return !basic::pathInFolder(folder, name).isEmpty();
     const QString cleaned = QDir::cleanPath(name);
     return !QDir::isAbsolutePath(cleaned) && cleaned != QLatin1String("..")
         && !cleaned.startsWith(QLatin1String("../"));
@@ -425,7 +428,7 @@ QHash<QString, QString> ModelList::modelFileNames(const QString& folder) const
             const QString stored = model->getMetaData().getProjectFileName();
             // A stored name that would leave the folder is replaced by the hashed one.
             if (m_domain.isDomainModel(model) && !stored.isEmpty() && !taken.contains(stored)
-                && staysInsideFolder(stored)) {
+                && staysInsideFolder(folder, stored)) {
                 names.insert(model->getID(), stored);
                 taken.insert(stored);
             }

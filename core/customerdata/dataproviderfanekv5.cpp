@@ -174,9 +174,10 @@ void DataProviderFanek::writeAufmassFiles(
     int written = 0;
     for (int i = 0; i < sheets.size(); ++i) {
         const AufmassBlatt& sheet = sheets.at(i);
-        const QString sheetFolder = folder + QLatin1Char('/') + sheet.Schluessel;
-        // A key from the file names one folder inside the target, never a path out of it.
-        if (!isSafeFileName(sheet.Schluessel) || !isInside(sheetFolder, folder)) {
+        // A key from the file names one folder inside the target, never a path or a link out
+        // of it.
+        const QString sheetFolder = basic::fileInFolder(folder, sheet.Schluessel);
+        if (sheetFolder.isEmpty()) {
             if (log)
                 log->message(tr("Sheet [%1] has no usable folder name and was not written.")
                                  .arg(sheet.Schluessel));

@@ -3,6 +3,7 @@
 #include "activityproject.h"
 
 #include <basic/errorcode.h>
+#include <basic/fileutils.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
 #include <basic/wholefile.h>
@@ -30,26 +31,16 @@ QString projectFolderOf(const ActivityProject& project)
     return global ? global->getProjectDirectory() : QString();
 }
 
-// The path relative to the folder when it lies inside it; empty otherwise.
+// The path, absolute or relative to the folder, as "/" and its part below the folder when it
+// lies inside it, through whatever links stand there; empty otherwise.
 QString insideFolder(const QString& folder, const QString& path)
 {
     if (path.isEmpty() || folder.isEmpty())
         return QString();
     const QString root = QDir::cleanPath(QDir(folder).absolutePath());
-    const QString cleaned = QDir::cleanPath(QDir(root).absoluteFilePath(path));
-    if (!cleaned.startsWith(root + QLatin1Char('/')))
-        return QString();
-    // A link inside the folder must not lead out of it either.
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    for (QFileInfo step(cleaned); !canonicalRoot.isEmpty() && step.absoluteFilePath() != root;
-         step = QFileInfo(step.absolutePath())) {
-        if (step.exists()) {
-            if (!step.canonicalFilePath().startsWith(canonicalRoot + QLatin1Char('/')))
-                return QString();
-            break;
-        }
-    }
-    return cleaned.mid(root.size());
+    const basic::FolderPath inside
+        = basic::pathInFolder(root, QDir(root).relativeFilePath(QDir(root).absoluteFilePath(path)));
+    return inside.isEmpty() ? QString() : inside.path().mid(root.size());
 }
 
 void writeBoolElement(QXmlStreamWriter& writer, const QString& name, bool value)

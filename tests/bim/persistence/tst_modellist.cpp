@@ -20,6 +20,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -266,6 +267,41 @@ private slots:
         second->getMetaData().setProjectFileName(QStringLiteral("kept.modCD.xml"));
         QCOMPARE(ModelList(keeping).modelFileNames().value(ids.second),
             QStringLiteral("kept.modCD.xml"));
+    }
+
+    // A stored name that the save keeps leads to a file of the folder: one that climbs out,
+    // is absolute or goes through a link out of the folder gives way to the hashed name, and
+    // nothing is written outside.
+    void keptNamesLeavingTheFolderGiveWay_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("climbing") << "../x.modCD.xml" << false;
+        QTest::newRow("absolute") << "<outside>/x.modCD.xml" << false;
+        QTest::newRow("through a link") << "out/x.modCD.xml" << false;
+        QTest::newRow("plain") << "x.modCD.xml" << true;
+        QTest::newRow("in a subfolder") << "sub/x.modCD.xml" << true;
+    }
+    void keptNamesLeavingTheFolderGiveWay()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, kept);
+        ListFixture fixture;
+        testSupport::TempFolder outside;
+        QVERIFY(QFile::link(outside.path(), fixture.folder.filePath(QStringLiteral("out"))));
+        QVERIFY(QDir(fixture.folder.path()).mkdir(QStringLiteral("sub")));
+        stored.replace(QLatin1String("<outside>"), outside.path());
+        fixture.addModel(QStringLiteral("m"), QStringLiteral("M"))
+            ->getMetaData()
+            .setProjectFileName(stored);
+        ModelListDomain keeping = fixture.domain();
+        keeping.naming = ModelListDomain::Naming::KeepStored;
+
+        QCOMPARE(ModelList::writeProject(keeping, fixture.folder.path()), 1);
+        QCOMPARE(fixture.written, QStringList {kept ? stored : hashName(QStringLiteral("m"))});
+        QCOMPARE(
+            QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFileInfo(fixture.folder.filePath(fixture.written.value(0))).isFile());
     }
 
     void handWrittenLists_data()

@@ -366,9 +366,10 @@ private slots:
         QCOMPARE(describe(*readSecond), describe(*second));
     }
 
-    // A hand-written list: another root name, entries nested anywhere, a file outside the
-    // folder, a missing file, a file listed twice, a catalogue entry and a model file without
-    // identifier table whose catalogue is incomplete or whose details lack identifiers.
+    // A hand-written list: another root name, entries nested anywhere, files outside the
+    // folder (climbing out or absolute), a missing file, a file listed twice, a catalogue entry
+    // and a model file without identifier table whose catalogue is incomplete or whose details
+    // lack identifiers.
     void handWrittenListIsReadWhereItCan()
     {
         QtoFixture fixture;
@@ -378,6 +379,7 @@ private slots:
             "</wrapper>\n"
             "<model storageType=\"1\" file=\"good.modQTO.xml\"/>\n"
             "<model storageType=\"0\" file=\"../escape.modQTO.xml\"/>\n"
+            "<model storageType=\"0\" file=\"/etc/escape.modQTO.xml\"/>\n"
             "<model storageType=\"0\" file=\"missing.modQTO.xml\"/>\n"
             "<model storageType=\"0\" file=\"invalid.modQTO.xml\"/>\n"
             "<model storageType=\"2\" name=\"C\" catalogBusinessKey=\"c\" "
@@ -409,7 +411,8 @@ private slots:
         QCOMPARE(model->getMetaData().getProjectFileName(), QStringLiteral("good.modQTO.xml"));
         QCOMPARE(fixture.progress.errors,
             QStringList({"Model file [good.modQTO.xml] already added to project!",
-                "Model file [../escape.modQTO.xml] lies outside the project folder."}));
+                "Model file [../escape.modQTO.xml] lies outside the project folder.",
+                "Model file [/etc/escape.modQTO.xml] lies outside the project folder."}));
 
         QStringList names;
         QList<model::IContainerObject*> nodes;

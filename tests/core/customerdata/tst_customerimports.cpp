@@ -146,6 +146,29 @@ private slots:
         QCOMPARE(documentsOf(fixture.navigator, QStringLiteral("AUFMASS")).size(), 1);
     }
 
+    // A sheet's folder that a link carries out of the run's folder takes no items: the run of
+    // this minute (or the next, should the minute turn) finds the link planted there.
+    void aSheetFolderLinkedOutOfTheRunsFolderTakesNothing()
+    {
+        CustomerFixture fixture;
+        testSupport::TempFolder outside;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const QDateTime& minute : {now, now.addSecs(60)}) {
+            const QString run = fixture.root.filePath(QStringLiteral("DATA/")
+                + minute.toString(QStringLiteral("yyyy.MM.dd-hhmm")) + QStringLiteral("-AUFMASSE"));
+            QVERIFY(QDir().mkpath(run));
+            QVERIFY(QFile::link(outside.path(), run + QStringLiteral("/0102")));
+        }
+        testSupport::RecordingProgress log;
+        QString file;
+        importQuantitySheets(fixture, sheets, log, file);
+        QCOMPARE(
+            QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY2(log.messages.contains(
+                     QStringLiteral("Sheet [0102] has no usable folder name and was not written.")),
+            qPrintable(log.messages.join(QLatin1Char('\n'))));
+    }
+
     // A reference location of an item that is a number beyond any real site is left out of its
     // document, which is written all the same; the import names the file and the count once.
     // A field that is no number at all counts as 0, as it always has.

@@ -15,6 +15,12 @@
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/selectionsetfiles.h>
+#include <domainGeometry3D/selectionsetscontainer.h>
+#include <domainGeometry3D/selectionsettree.h>
+
+#include <domainWorkScope/workscopemodel.h>
+#include <domainWorkScope/workscopeproject.h>
 
 #include <model/metadata.h>
 
@@ -28,6 +34,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <functional>
@@ -119,6 +126,21 @@ QString scheduleWrittenOnSave(Site& site, const QString& name)
     return writtenOnSave(site, schedule->getMetaData());
 }
 
+// A bill of quantities keeps its stored name on a save while it names a file of the folder;
+// "its own name" when it was written under the short hash of its identifier instead.
+QString billWrittenOnSave(Site& site, const QString& name)
+{
+    auto* bill = new domainWorkScope::WorkScopeModel(
+        QStringLiteral("B"), QStringLiteral("B"), QStringLiteral("B-root"));
+    bill->getMetaData().setProjectFileName(name);
+    bill->getMetaData().setModified();
+    site.navigator.getDomainBoq()->getProject()->addModel(bill);
+    const QString written = writtenOnSave(site, bill->getMetaData());
+    return written == QString::number(basic::shortHash(bill->getID())) + ".modBOQ.xml"
+        ? QStringLiteral("its own name")
+        : written;
+}
+
 QString mappingTableOfAnAutomationFile(Site& site, const QString& name)
 {
     site.root.writeFile(QStringLiteral("project/P.automation/rooms.x"),
@@ -148,6 +170,40 @@ QString scriptNamedInTheScriptList(Site& site, const QString& name)
     for (const velmarCore::ScriptEntry& script : scripts.getScripts())
         taken += script.code == QLatin1String("inside();") ? QStringLiteral("rooms.x")
                                                            : QStringLiteral("outside.x");
+    return taken;
+}
+
+// A set kept in a file of its own, named by its parent's file, is read from the set folder
+// "P.set": "rooms.x" when its content came from the set's own file there, "outside.x" when
+// from the file beside the project folder.
+QString setFileNamedInItsParentsFile(Site& site, const QString& name)
+{
+    const QByteArray setFile = "<selectionSets><container ID=\"s\" name=\"S\"><container ID=\"%1\" "
+                               "name=\"%1\"/></container></selectionSets>";
+    site.root.writeFile(QStringLiteral("outside.x"), QByteArray(setFile).replace("%1", "out"));
+    domainGeometry3D::SelectionSetTree& sets
+        = site.navigator.getDomainGeometry()->getProject()->getSelectionSets();
+    domainGeometry3D::SelectionSetFiles& files = sets.getFiles();
+    QXmlStreamReader reader("<container ID=\"s\" name=\"S\" fn=\"" + name + "\"/>");
+    reader.readNextStartElement();
+    model::IdMapping mapping;
+    QHash<QString, domainGeometry3D::SmartSetContainer*> smartSets;
+    int missing = 0;
+    domainGeometry3D::SelectionSetsContainer* set
+        = files.readSelectionSetContainer(reader, mapping, sets.getRoot(), smartSets, missing);
+    if (!set)
+        return QString();
+    site.root.writeFile(QStringLiteral("project/P.set/")
+            + files.getSelectionSetFileInfo(QStringLiteral("s")).fileName(),
+        QByteArray(setFile).replace("%1", "in"));
+    basic::ErrorCode result;
+    files.loadSelectionSetFile(result, set, &site.progress);
+    site.root.writeFile(QStringLiteral("outside.x"), "outside");
+    QString taken;
+    if (sets.findSelectionSet(QStringLiteral("in")))
+        taken += QStringLiteral("rooms.x");
+    if (sets.findSelectionSet(QStringLiteral("out")))
+        taken += QStringLiteral("outside.x");
     return taken;
 }
 
@@ -186,9 +242,14 @@ private slots:
             {"model written on save", modelWrittenOnSave, "outside.zr2", "rooms.zr2", false},
             {"schedule written on save", scheduleWrittenOnSave, "outside.tsxml", "rooms.tsxml",
                 false},
+            {"bill of quantities written on save", billWrittenOnSave, "its own name", "rooms.x",
+                false},
             {"mapping table of an automation file", mappingTableOfAnAutomationFile, "", "rooms.x",
                 true},
             {"script named in the script list", scriptNamedInTheScriptList, "", "rooms.x", true},
+            // A name that is not one of the set's own file names gives way to its first one.
+            {"set file named in its parent's set file", setFileNamedInItsParentsFile, "rooms.x",
+                "rooms.x", false},
         };
         for (const Row& row : rows) {
             QTest::addRow("%s: climbing out", row.route)

@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
@@ -545,6 +546,63 @@ private slots:
         for (const char* guid : {"1000000000000000000001", "1000000000000000000002",
                  "1000000000000000000003", "1000000000000000000004"})
             QVERIFY2(again.second.contains(QLatin1String(guid)), guid);
+    }
+
+    // The snapshots a markup names are files of its topic's folder: a name that climbs out of it
+    // or an absolute one shows no picture from outside, neither as the topic's own snapshot nor
+    // among the other viewpoints' snapshots the export writes again; a plain name shows its own.
+    void snapshotNamesStayInTheTopicFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("climbing out") << "../outside.png" << QString();
+        QTest::newRow("absolute") << "<folder>/outside.png" << QString();
+        QTest::newRow("plain") << "own.png" << QColor(Qt::green).name();
+    }
+    void snapshotNamesStayInTheTopicFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        BcfProject project;
+        name.replace(QLatin1String("<folder>"), project.folder.path());
+        QVERIFY(QImage::fromData(pngBytes(Qt::red)).save(project.folder.filePath("outside.png")));
+        const QString markup
+            = QStringLiteral("<?xml version=\"1.0\"?><Markup><Topic Guid=\"%1\"><Title>T</Title>"
+                             "</Topic><Viewpoints Guid=\"c1\"><Viewpoint>viewpoint.bcfv</Viewpoint>"
+                             "<Snapshot>%2</Snapshot></Viewpoints><Viewpoints Guid=\"c2\">"
+                             "<Viewpoint>other.bcfv</Viewpoint><Snapshot>%2</Snapshot></Viewpoints>"
+                             "</Markup>")
+                  .arg(topicA, name.toHtmlEscaped());
+        const QByteArray visualization = QByteArrayLiteral(
+            "<?xml version=\"1.0\"?><VisualizationInfo><PerspectiveCamera>"
+            "<CameraViewPoint><X>1</X><Y>2</Y><Z>3</Z></CameraViewPoint>"
+            "<CameraDirection><X>0</X><Y>1</Y><Z>0</Z></CameraDirection>"
+            "<CameraUpVector><X>0</X><Y>0</Y><Z>1</Z></CameraUpVector>"
+            "<FieldOfView>60</FieldOfView></PerspectiveCamera></VisualizationInfo>");
+        const QString folder = topicA + QLatin1Char('/');
+        const QString archive = project.folder.filePath(QStringLiteral("in/a.bcf"));
+        QVERIFY(QDir().mkpath(project.folder.filePath(QStringLiteral("in"))));
+        testSupport::writeZip(archive,
+            {{QStringLiteral("bcf.version"), version21}, {"outside.png", pngBytes(Qt::red)},
+                {folder + "markup.bcf", markup.toUtf8()},
+                {folder + "viewpoint.bcfv", visualization}, {folder + "other.bcfv", visualization},
+                {folder + "own.png", pngBytes(Qt::green)}});
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
+        QVERIFY(view);
+        const QImage thumbnail = view->getLargeThumbnail().toImage();
+        QCOMPARE(thumbnail.isNull() ? QString() : thumbnail.pixelColor(0, 0).name(), shown);
+
+        const QString topic = exportedTopicFolder(project, view, QStringLiteral("again"));
+        QVERIFY(!topic.isEmpty());
+        for (QDirIterator file(QDir(topic).absoluteFilePath(QStringLiteral("..")),
+                 {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+             file.hasNext();) {
+            const QString path = file.next();
+            QVERIFY2(QImage(path).pixelColor(0, 0) != QColor(Qt::red), qPrintable(path));
+        }
     }
 
     // What a topic brought beside its viewpoint is kept with the project: written to the

@@ -414,6 +414,8 @@ private slots:
             << QByteArray("../../home/user/.bashrc") << "../home/user/.bashrc";
         QTest::newRow("climbing out inside") << QByteArray("/P.log/../../other/x") << "other/x";
         QTest::newRow("drive path") << QByteArray("C:\\exports\\x.mpp") << QString();
+        // An export through the link would make its target, beside the project folder.
+        QTest::newRow("through a dangling link") << QByteArray("dangling.mpp") << "P/dangling.mpp";
     }
     void foreignPathsInAnExportConfigurationAreRefused()
     {
@@ -422,6 +424,8 @@ private slots:
         testSupport::TempFolder folder;
         const QString project = folder.filePath(QStringLiteral("P"));
         QVERIFY(QDir().mkpath(project));
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("made.mpp")),
+            folder.filePath(QStringLiteral("P/dangling.mpp"))));
         const QString file = folder.writeFile(QStringLiteral("P/x.cfg.xml"),
             "<root><exportPath>" + path
                 + "</exportPath><type>x</type><deleteTasks>yes</deleteTasks></root>");

@@ -230,14 +230,17 @@ private slots:
     void textureFilesAreFoundInTheFileFolderOnly_data()
     {
         QTest::addColumn<QString>("far");
-        // "%1" stands for the name of the folder above the file's.
+        // "%1" stands for the name of the folder above the file's, "<root>" for its path.
         QTest::newRow("climbing out") << "../%1/sub/../../outside.png";
         QTest::newRow("through a link") << "out/outside.png";
+        QTest::newRow("absolute") << "<root>/outside.png";
     }
     void textureFilesAreFoundInTheFileFolderOnly()
     {
         QFETCH(QString, far);
         const testSupport::TempFolder folder;
+        far.replace(QLatin1String("<root>"), folder.path())
+            .replace(QLatin1String("%1"), QFileInfo(folder.path()).fileName());
         QImage image(2, 2, QImage::Format_RGB32);
         image.fill(Qt::red);
         QVERIFY(image.save(folder.filePath("inside.png")));
@@ -255,8 +258,7 @@ private slots:
         file << qint32(2) << qint32(2) << QString("near") << qint32(0) << QString("far")
              << qint32(1) << qint32(3) << qint32(2);
         QByteArray bytes = file.bytes() + material("near", "##TEXTUREFILE##inside.png")
-            + material(
-                "far", "##TEXTUREFILE##" + far.arg(QFileInfo(folder.path()).fileName()).toUtf8());
+            + material("far", "##TEXTUREFILE##" + far.toUtf8());
         HandMadeFile rest;
         rest << qint32(4) << qint32(0) << qint32(5) << qint32(0) << qint32(6) << qint32(601)
              << qint32(0) << qint32(602) << qint32(0) << qint32(7);

@@ -21,6 +21,8 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
+#include <QColor>
+#include <QImage>
 #include <QtTest>
 
 #include <cmath>
@@ -78,6 +80,29 @@ QByteArray colladaBoxWithColoursAndLines()
     box.replace("</triangles>",
         "</triangles>\n<lines count=\"2\"><input semantic=\"VERTEX\" source=\"#v\" "
         "offset=\"0\"/><p>0 7 1 6</p></lines>");
+    return box;
+}
+
+// The box of colladaBox (1 metre, Z up) in a material whose diffuse colour is the image the
+// file names.
+QByteArray colladaBoxWithTexture(const QByteArray& image)
+{
+    QByteArray box = colladaBox("1", "Z_UP");
+    box.replace("<library_geometries>",
+        "<library_images><image id=\"img\"><init_from>" + image
+            + "</init_from></image></library_images>\n"
+              "<library_effects><effect id=\"fx\"><profile_COMMON>"
+              "<newparam sid=\"surface\"><surface type=\"2D\"><init_from>img</init_from>"
+              "</surface></newparam><newparam sid=\"sampler\"><sampler2D><source>surface"
+              "</source></sampler2D></newparam><technique sid=\"t\"><lambert><diffuse>"
+              "<texture texture=\"sampler\" texcoord=\"uv\"/></diffuse></lambert></technique>"
+              "</profile_COMMON></effect></library_effects>\n"
+              "<library_materials><material id=\"mat\" name=\"mat\"><instance_effect "
+              "url=\"#fx\"/></material></library_materials>\n<library_geometries>");
+    box.replace("<triangles count", "<triangles material=\"m\" count");
+    box.replace("<instance_geometry url=\"#box\"/>",
+        "<instance_geometry url=\"#box\"><bind_material><technique_common><instance_material "
+        "symbol=\"m\" target=\"#mat\"/></technique_common></bind_material></instance_geometry>");
     return box;
 }
 
@@ -514,6 +539,47 @@ private slots:
         QCOMPARE(run.run(folder.writeFile(QStringLiteral("far.dae"), scene), &progress), 1);
         QCOMPARE(meshTest::surfacesOf(*run.factory.model).isEmpty(), leftOut);
         QCOMPARE(!progress.messages.filter(QStringLiteral("object(s) with coordinates beyond any real site")).isEmpty(), leftOut);
+    }
+
+    // A texture is read from the model's folder only: a name that climbs out of it or an
+    // absolute one reads no image outside, only the image of its file name beside the model;
+    // a plain name reads its image.
+    void textureNamesLeavingTheFolderReadNothingOutside_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("imageBeside");
+        QTest::addColumn<QString>("colour");
+        const QString green = QColor(Qt::green).name();
+        QTest::newRow("climbing") << "../outside.png" << false << QString();
+        QTest::newRow("absolute") << "<root>/outside.png" << false << QString();
+        QTest::newRow("climbing, the image beside") << "../outside.png" << true << green;
+        QTest::newRow("absolute, the image beside") << "<root>/outside.png" << true << green;
+        QTest::newRow("plain") << "outside.png" << true << green;
+    }
+    void textureNamesLeavingTheFolderReadNothingOutside()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, imageBeside);
+        QFETCH(QString, colour);
+        testSupport::TempFolder folder;
+        name.replace(QLatin1String("<root>"), folder.path());
+        const auto writeImage = [&folder](const QString& file, Qt::GlobalColor fill) {
+            QImage image(2, 2, QImage::Format_RGB32);
+            image.fill(fill);
+            QVERIFY(QDir().mkpath(QFileInfo(folder.filePath(file)).absolutePath()));
+            QVERIFY(image.save(folder.filePath(file)));
+        };
+        writeImage(QStringLiteral("outside.png"), Qt::red);
+        if (imageBeside)
+            writeImage(QStringLiteral("model/outside.png"), Qt::green);
+        const QString path = folder.writeFile(
+            QStringLiteral("model/box.dae"), colladaBoxWithTexture(name.toHtmlEscaped().toUtf8()));
+        FbxImport run;
+        QCOMPARE(run.run(path), 1);
+        Surface* box = run.onlySurface();
+        QVERIFY(box);
+        const QImage texture = box->getMaterial()->getTexture().toImage();
+        QCOMPARE(texture.isNull() ? QString() : texture.pixelColor(0, 0).name(), colour);
     }
 
     void unreadableFileMakesNothing()

@@ -722,6 +722,42 @@ private slots:
         QCOMPARE(progress.errors, QStringList {error});
     }
 
+    // A texture is read from the scene's folder only: a url that climbs out of it reads no image
+    // outside and is named; one inside reads its image.
+    void textureUrlsLeavingTheFolderReadNothingOutside_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("climbing") << "../outside.png" << QString();
+        QTest::newRow("climbing out and back") << "../scene/wood.png" << QColor(Qt::green).name();
+        QTest::newRow("absolute") << "<root>/outside.png" << QString();
+        QTest::newRow("plain") << "wood.png" << QColor(Qt::green).name();
+    }
+    void textureUrlsLeavingTheFolderReadNothingOutside()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, colour);
+        VrmlImport import;
+        url.replace(QLatin1String("<root>"), import.folder.path());
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(import.folder.filePath(QStringLiteral("outside.png"))));
+        QVERIFY(QDir().mkpath(import.folder.filePath(QStringLiteral("scene"))));
+        image.fill(Qt::green);
+        QVERIFY(image.save(import.folder.filePath(QStringLiteral("scene/wood.png"))));
+        meshTest::RecordingProgress progress;
+        QCOMPARE(import.runText("Shape { appearance Appearance { material Material { } texture "
+                                "ImageTexture { url \""
+                         + url.toUtf8() + "\" } } geometry Box { } }\n",
+                     QStringLiteral("scene/scene.wrl"), &progress),
+            int(DataVRML::Success));
+        const QImage texture = import.only()->getMaterial()->getTexture().toImage();
+        QCOMPARE(texture.isNull() ? QString() : texture.pixelColor(0, 0).name(), colour);
+        QCOMPARE(progress.messages.join(QLatin1Char('\n'))
+                     .contains(QStringLiteral("Could not find texture file")),
+            colour.isEmpty());
+    }
+
     // Inline files named relative to the scene are read where the Inline stands, with their
     // textures beside them; files outside the scene's folder, or that include themselves, are
     // refused and named.
