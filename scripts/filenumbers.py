@@ -41,8 +41,10 @@ assignment or of the read that writes it; a function of any unit that hands a pl
 through its result or a parameter counts as one) to `reserve`, `resize`, `fill`, `assign`,
 the sizing constructors of the containers, texts and images, `new[]`, `malloc` and `read(n)`;
 and across functions: a whole number a method keeps in its own object's field (or a class's or
-a namespace's variable) is plain in every function of the build that reads it, a callable is
-what its body returns, a container a plain read is put into gives plain elements, and the
+a namespace's variable) is plain in every function of the build that reads it, a number a call
+hands to a parameter is plain in the function called (and in those it hands it on to), a
+callable is what its body returns, a container a plain read is put into gives plain elements,
+and the
 smaller of a plain read and a bound the reader knows (the bytes left, a container's or a file's
 size, a small chunk; not a type's limit or a large constant) is held to that bound until it is
 multiplied or shifted up.
@@ -787,9 +789,14 @@ class _Function:
         self.parameters = {}
         self.sinks = []     # (place, what, expression)
         self.fields = set()  # the fields and globals it writes
+        self.taken = []     # its parameters, in order
+        self.passes = []    # (function called, {argument position: expression})
 
-    def taint(self, results, writers, fields=frozenset()):
+    def taint(self, results, writers, fields=frozenset(), taken=None):
         names = set(fields)
+        for position in (taken or {}).get(self.key, ()):
+            if position < len(self.taken) and self.taken[position]:
+                names.add(self.taken[position])
         changed = True
         while changed:
             changed = False
@@ -861,6 +868,7 @@ def _facts(definition):
     parameters = [child for child in definition.get_children()
                   if child.kind == ci.CursorKind.PARM_DECL]
     for position, parameter in enumerate(parameters):
+        function.taken.append(_declaration_key(parameter))
         if parameter.type.get_canonical().kind in (TK.LVALUEREFERENCE, TK.POINTER,
                                                     TK.RVALUEREFERENCE):
             function.parameters[_declaration_key(parameter)] = position
@@ -906,6 +914,7 @@ def _facts(definition):
             if written:
                 function.writes.append((_function_key(declaration) if declaration is not None
                                         else None, name, written))
+            _passed(cursor, declaration, function)
             if name in ELEMENT_WRITES and _is_method_call(cursor):
                 # A number put into a container makes the container's elements plain.
                 objects = list(list(cursor.get_children())[0].get_children())
@@ -938,6 +947,39 @@ def _member_initialisers(definition, function):
                 if plain(member.referenced.type).kind in INTEGERS:
                     function.fields.add(key)
                 function.flows.append((key, _expression(value)))
+
+
+def _parameters_taken(call, declaration):
+    """The function whose parameters a call hands its arguments to, or None: a function, a
+    method or a constructor called by name (an operator's operands are not followed so)."""
+    if declaration is None or declaration.kind not in (ci.CursorKind.FUNCTION_DECL,
+                                                       ci.CursorKind.CXX_METHOD,
+                                                       ci.CursorKind.CONSTRUCTOR,
+                                                       ci.CursorKind.FUNCTION_TEMPLATE) \
+            or call.spelling.startswith('operator'):
+        return None
+    return _function_key(declaration)
+
+
+def _followed(argument):
+    """Whether an argument is followed into its parameter: a number, or a container of them."""
+    return argument.type.kind == TK.DEPENDENT or holds_numbers(argument.type)
+
+
+def _passed(call, declaration, function):
+    """The values a call hands to the parameters of a function of the build."""
+    key = _parameters_taken(call, declaration)
+    if not key:
+        return
+    passed = {}
+    for position, argument in enumerate(call.get_arguments()):
+        if not _followed(argument):
+            continue
+        summary = _expression(argument)
+        if summary.plain or summary.names or summary.calls or summary.smallest:
+            passed[position] = summary
+    if passed:
+        function.passes.append((key, passed))
 
 
 def _definitions(cursor, own, found):
@@ -977,18 +1019,28 @@ def sized_by_plain_reads(function_lists):
     # The fields and globals a plain read writes anywhere: plain in every function that reads
     # them.
     fields = set()
-    # Only a function that returns, writes through a parameter or writes a field can hand a plain
-    # read on.
+    # The parameters that some call hands a plain read, by function.
+    taken = {}
+    # Only a function that returns, writes through a parameter, writes a field or calls another
+    # with a number can hand a plain read on.
     handing = [function for function in list(functions.values()) + unnamed
-               if function.returns or function.parameters or function.fields]
-    for _ in range(12):
+               if function.returns or function.parameters or function.fields
+               or function.passes]
+    # Every set only grows, so the walk ends once a round adds nothing.
+    while True:
         changed = False
         for function in handing:
-            names = function.taint(results, writers, fields)
+            names = function.taint(results, writers, fields, taken)
             written = function.fields & names
             if not written <= fields:
                 fields |= written
                 changed = True
+            for callee, passed in function.passes:
+                positions = {position for position, value in passed.items()
+                             if value.tainted(names, results)}
+                if not positions <= taken.get(callee, set()):
+                    taken[callee] = taken.get(callee, set()) | positions
+                    changed = True
             if function.key and function.key not in results \
                     and any(value.tainted(names, results) for value in function.returns):
                 results.add(function.key)
@@ -1004,7 +1056,7 @@ def sized_by_plain_reads(function_lists):
     for function in list(functions.values()) + unnamed:
         if not function.sinks:
             continue
-        names = function.taint(results, writers, fields)
+        names = function.taint(results, writers, fields, taken)
         for (path, line, column), what, size in function.sinks:
             if size.tainted(names, results):
                 found.add((os.path.relpath(path, ROOT), line, column,
