@@ -42,12 +42,14 @@ through its result or a parameter counts as one) to `reserve`, `resize`, `fill`,
 the sizing constructors of the containers, texts and images, `new[]`, `malloc` and `read(n)`;
 and across functions: a whole number a method keeps in its own object's field (or a class's or
 a namespace's variable) is plain in every function of the build that reads it, a number a call
-hands to a parameter is plain in the function called (and in those it hands it on to), a
-callable is what its body returns, a container a plain read is put into gives plain elements,
-and the
-smaller of a plain read and a bound the reader knows (the bytes left, a container's or a file's
-size, a small chunk; not a type's limit or a large constant) is held to that bound until it is
-multiplied or shifted up.
+hands to a parameter is plain in the function called (and in those it hands it on to), a call
+of a function whose body is read gives what that body returns (of any other, what it is given),
+a callable is what its body returns, a container a plain read is put into gives plain elements
+(an element is what its container holds, whichever index or key picks it: a place the program's
+own table keeps is no plain read for the file's index that picks it; a container's size is no
+plain read either, whatever was put into it), and the smaller of a plain read and a bound the
+reader knows (the bytes left, a container's or a file's size, a small chunk; not a type's limit
+or a large constant) is held to that bound until it is multiplied or shifted up.
 
     scripts/filenumbers.py --fixtures FOLDER
 
@@ -485,13 +487,16 @@ DECLARATION_SCOPES = {ci.CursorKind.NAMESPACE, ci.CursorKind.CLASS_DECL,
 class _Expression:
     """What an expression's value may come from: a plain read in it, the variables and fields it
     reads, the functions whose results it takes."""
-    __slots__ = ('plain', 'names', 'calls', 'smallest')
+    __slots__ = ('plain', 'names', 'calls', 'smallest', 'through')
 
     def __init__(self):
         self.plain = False
         self.names = set()
         self.calls = set()
         self.smallest = []  # the arguments of each min(): plain only when all of them are
+        # The arguments of each call, by the function called: the value of a call to a function
+        # whose body is read is its result, of any other what its arguments are (see _settle).
+        self.through = []
 
     def tainted(self, names, results):
         return self.plain or not self.names.isdisjoint(names) \
@@ -646,9 +651,27 @@ def _expression(cursor, into=None):
         key = _function_key(declaration) if declaration is not None else None
         if key:
             into.calls.add(key)
+        if cursor.spelling == 'operator[]' or name in ELEMENT_READS and _is_method_call(cursor):
+            # An element is what its container holds, whichever index or key picks it (a default
+            # value given is one of them).
+            if cursor.spelling == 'operator[]':
+                picked = [child for child in children if child.kind.is_expression()][:1]
+            else:
+                picked = list(children[0].get_children())[:1] + list(cursor.get_arguments())[1:]
+            for child in picked:
+                _expression(child, into)
+            return into
         if declaration is not None and declaration.kind == ci.CursorKind.CXX_METHOD \
-                and _is_method_call(cursor) and name not in ELEMENT_READS:
+                and _is_method_call(cursor):
             children = list(cursor.get_arguments())
+        if _parameters_taken(cursor, declaration):
+            # The numbers go into the parameters; any other argument (an object, a text) is
+            # taken as part of what the call gives.
+            passed = _Expression()
+            for argument in cursor.get_arguments():
+                _expression(argument, passed if _followed(argument) else into)
+            into.through.append((key, passed))
+            return into
     if kind in (ci.CursorKind.BINARY_OPERATOR, ci.CursorKind.COMPOUND_ASSIGNMENT_OPERATOR) \
             and len(children) == 2 and _operator(cursor, children[0]) in GROWING:
         # A held count multiplied or shifted up is no longer held to its bound.
@@ -682,6 +705,27 @@ def _unhold(summary, into):
     for values in summary.smallest:
         for value in values:
             _unhold(value, into)
+    for key, passed in summary.through:
+        grown = _Expression()
+        _unhold(passed, grown)
+        into.through.append((key, grown))
+
+
+def _settle(summary, bodies):
+    """Puts into a summary the arguments of each call to a function whose body is not read (a
+    library's, a callable's): what it gives is what it takes. A call to one whose body is read
+    gives its result, the arguments followed into its parameters."""
+    for values in summary.smallest:
+        for value in values:
+            _settle(value, bodies)
+    through, summary.through = summary.through, []
+    for key, passed in through:
+        if key not in bodies:
+            _settle(passed, bodies)
+            summary.plain = summary.plain or passed.plain
+            summary.names |= passed.names
+            summary.calls |= passed.calls
+            summary.smallest += passed.smallest
 
 
 def _knows_size(cursor):
@@ -791,6 +835,13 @@ class _Function:
         self.fields = set()  # the fields and globals it writes
         self.taken = []     # its parameters, in order
         self.passes = []    # (function called, {argument position: expression})
+
+    def settle(self, bodies):
+        """Settles each expression's calls over the functions whose bodies are read."""
+        for summary in [expression for _, expression in self.flows] + self.returns \
+                + [size for _, _, size in self.sinks] \
+                + [value for _, passed in self.passes for value in passed.values()]:
+            _settle(summary, bodies)
 
     def taint(self, results, writers, fields=frozenset(), taken=None):
         names = set(fields)
@@ -976,7 +1027,8 @@ def _passed(call, declaration, function):
         if not _followed(argument):
             continue
         summary = _expression(argument)
-        if summary.plain or summary.names or summary.calls or summary.smallest:
+        if summary.plain or summary.names or summary.calls or summary.smallest \
+                or summary.through:
             passed[position] = summary
     if passed:
         function.passes.append((key, passed))
@@ -1014,6 +1066,8 @@ def sized_by_plain_reads(function_lists):
             functions.setdefault(function.key, function)
         else:
             unnamed.append(function)
+    for function in list(functions.values()) + unnamed:
+        function.settle(functions)
     results = set()
     writers = {}
     # The fields and globals a plain read writes anywhere: plain in every function that reads

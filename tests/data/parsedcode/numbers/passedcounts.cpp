@@ -1,11 +1,14 @@
 // Counts read from a file that a call hands to the parameter of a helper, a setter or a
 // constructor that sizes an allocation, at once or further down the functions it calls; the
-// same helpers taking a checked count or the size of a container already filled pass.
+// same helpers taking a checked count, the size of a container already filled, or an index
+// that the program's own table gives back, pass.
 #include <basic/filenumbers.h>
 
 #include <QByteArray>
 #include <QStringList>
 #include <QVector>
+
+#include <vector>
 
 void makeRoom(QVector<double>& values, int count)
 {
@@ -70,11 +73,46 @@ void readValues(const QString& text, qint64 bytesLeft)
         makeCheckedRoom(values, *checked);
 }
 
-void copyValues(const QStringList& words)
+// The places the program gave the objects, looked up by the index a file names.
+class Places
+{
+public:
+    int add()
+    {
+        m_places.push_back(int(m_places.size()));
+        return m_places.back();
+    }
+    int place(int index) const
+    {
+        return index >= 0 && size_t(index) < m_places.size() ? m_places[size_t(index)] : -1;
+    }
+
+private:
+    std::vector<int> m_places;
+};
+
+void growTo(std::vector<double>& values, int place)
+{
+    if (values.size() <= size_t(place))
+        values.resize(size_t(place) + 1);
+}
+
+int stored(const std::vector<int>& table, int at)
+{
+    return table.at(size_t(at));
+}
+
+void readPlaces(const QStringList& words, const Places& places)
 {
     QVector<double> read;
     for (const QString& word : words)
         read.append(basic::plainNumber(word));
     QVector<double> copy;
     makeRoom(copy, read.size());
+    std::vector<double> values;
+    const int index = basic::plainInteger(words.first());
+    growTo(values, places.place(index));
+    const std::vector<int> table{1, 2, 3};
+    growTo(values, table[size_t(index)]);
+    growTo(values, stored(table, index));
 }
