@@ -68,7 +68,6 @@ import clang.cindex as ci
 
 import parsedcode
 
-ROOT = parsedcode.ROOT
 READER_FOLDERS = ('formats', 'domains', 'model', 'scene', 'bim', 'core', 'database', 'server',
                   'view3d', 'render', 'app', 'foundation', 'geometry')
 # The parser: the one place where the conversions are made and checked.
@@ -119,7 +118,7 @@ FLOATS = {TK.FLOAT, TK.DOUBLE, TK.LONGDOUBLE, TK.FLOAT128, TK.HALF}
 
 
 def relative_path(path):
-    return os.path.relpath(os.path.realpath(path), ROOT)
+    return os.path.relpath(os.path.realpath(path), parsedcode.ROOT)
 
 
 def reader_file(path):
@@ -1113,7 +1112,7 @@ def sized_by_plain_reads(function_lists):
         names = function.taint(results, writers, fields, taken)
         for (path, line, column), what, size in function.sinks:
             if size.tainted(names, results):
-                found.add((os.path.relpath(path, ROOT), line, column,
+                found.add((os.path.relpath(path, parsedcode.ROOT), line, column,
                            '%s sized by a plain read: a count from a file sizes it only as a '
                            'FileCount' % what))
     return found
