@@ -926,20 +926,8 @@ def run_jobs(jobs, count):
         return list(pool.imap_unordered(parse, jobs, chunksize=2))
 
 
-def source_tree(build):
-    """The tree a build was made from, as its cache names it; else the tree of this script."""
-    try:
-        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as cache:
-            for line in cache:
-                if line.startswith("CMAKE_HOME_DIRECTORY:"):
-                    return os.path.realpath(line.split("=", 1)[1].strip())
-    except OSError:
-        pass
-    return os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-
-
 def check_tree(build, jobs, only):
-    root = source_tree(build)
+    root = parsedcode.source_tree(build)
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as commands:
         entries = json.load(commands)
     wanted = [e for e in entries if any(

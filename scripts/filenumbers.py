@@ -41,11 +41,15 @@ assignment or of the read that writes it; a function of any unit that hands a pl
 through its result or a parameter counts as one) to `reserve`, `resize`, `fill`, `assign`,
 the sizing constructors of the containers, texts and images, `new[]`, `malloc` and `read(n)`;
 and across functions: a whole number a method keeps in its own object's field (or a class's or
-a namespace's variable) is plain in every function of the build that reads it, a callable is
-what its body returns, a container a plain read is put into gives plain elements, and the
-smaller of a plain read and a bound the reader knows (the bytes left, a container's or a file's
-size, a small chunk; not a type's limit or a large constant) is held to that bound until it is
-multiplied or shifted up.
+a namespace's variable) is plain in every function of the build that reads it, a number a call
+hands to a parameter is plain in the function called (and in those it hands it on to), a call
+of a function whose body is read gives what that body returns (of any other, what it is given),
+a callable is what its body returns, a container a plain read is put into gives plain elements
+(an element is what its container holds, whichever index or key picks it: a place the program's
+own table keeps is no plain read for the file's index that picks it; a container's size is no
+plain read either, whatever was put into it), and the smaller of a plain read and a bound the
+reader knows (the bytes left, a container's or a file's size, a small chunk; not a type's limit
+or a large constant) is held to that bound until it is multiplied or shifted up.
 
     scripts/filenumbers.py --fixtures FOLDER
 
@@ -64,7 +68,6 @@ import clang.cindex as ci
 
 import parsedcode
 
-ROOT = parsedcode.ROOT
 READER_FOLDERS = ('formats', 'domains', 'model', 'scene', 'bim', 'core', 'database', 'server',
                   'view3d', 'render', 'app', 'foundation', 'geometry')
 # The parser: the one place where the conversions are made and checked.
@@ -115,7 +118,7 @@ FLOATS = {TK.FLOAT, TK.DOUBLE, TK.LONGDOUBLE, TK.FLOAT128, TK.HALF}
 
 
 def relative_path(path):
-    return os.path.relpath(os.path.realpath(path), ROOT)
+    return os.path.relpath(os.path.realpath(path), parsedcode.ROOT)
 
 
 def reader_file(path):
@@ -483,13 +486,16 @@ DECLARATION_SCOPES = {ci.CursorKind.NAMESPACE, ci.CursorKind.CLASS_DECL,
 class _Expression:
     """What an expression's value may come from: a plain read in it, the variables and fields it
     reads, the functions whose results it takes."""
-    __slots__ = ('plain', 'names', 'calls', 'smallest')
+    __slots__ = ('plain', 'names', 'calls', 'smallest', 'through')
 
     def __init__(self):
         self.plain = False
         self.names = set()
         self.calls = set()
         self.smallest = []  # the arguments of each min(): plain only when all of them are
+        # The arguments of each call, by the function called: the value of a call to a function
+        # whose body is read is its result, of any other what its arguments are (see _settle).
+        self.through = []
 
     def tainted(self, names, results):
         return self.plain or not self.names.isdisjoint(names) \
@@ -644,9 +650,27 @@ def _expression(cursor, into=None):
         key = _function_key(declaration) if declaration is not None else None
         if key:
             into.calls.add(key)
+        if cursor.spelling == 'operator[]' or name in ELEMENT_READS and _is_method_call(cursor):
+            # An element is what its container holds, whichever index or key picks it (a default
+            # value given is one of them).
+            if cursor.spelling == 'operator[]':
+                picked = [child for child in children if child.kind.is_expression()][:1]
+            else:
+                picked = list(children[0].get_children())[:1] + list(cursor.get_arguments())[1:]
+            for child in picked:
+                _expression(child, into)
+            return into
         if declaration is not None and declaration.kind == ci.CursorKind.CXX_METHOD \
-                and _is_method_call(cursor) and name not in ELEMENT_READS:
+                and _is_method_call(cursor):
             children = list(cursor.get_arguments())
+        if _parameters_taken(cursor, declaration):
+            # The numbers go into the parameters; any other argument (an object, a text) is
+            # taken as part of what the call gives.
+            passed = _Expression()
+            for argument in cursor.get_arguments():
+                _expression(argument, passed if _followed(argument) else into)
+            into.through.append((key, passed))
+            return into
     if kind in (ci.CursorKind.BINARY_OPERATOR, ci.CursorKind.COMPOUND_ASSIGNMENT_OPERATOR) \
             and len(children) == 2 and _operator(cursor, children[0]) in GROWING:
         # A held count multiplied or shifted up is no longer held to its bound.
@@ -680,6 +704,27 @@ def _unhold(summary, into):
     for values in summary.smallest:
         for value in values:
             _unhold(value, into)
+    for key, passed in summary.through:
+        grown = _Expression()
+        _unhold(passed, grown)
+        into.through.append((key, grown))
+
+
+def _settle(summary, bodies):
+    """Puts into a summary the arguments of each call to a function whose body is not read (a
+    library's, a callable's): what it gives is what it takes. A call to one whose body is read
+    gives its result, the arguments followed into its parameters."""
+    for values in summary.smallest:
+        for value in values:
+            _settle(value, bodies)
+    through, summary.through = summary.through, []
+    for key, passed in through:
+        if key not in bodies:
+            _settle(passed, bodies)
+            summary.plain = summary.plain or passed.plain
+            summary.names |= passed.names
+            summary.calls |= passed.calls
+            summary.smallest += passed.smallest
 
 
 def _knows_size(cursor):
@@ -787,9 +832,21 @@ class _Function:
         self.parameters = {}
         self.sinks = []     # (place, what, expression)
         self.fields = set()  # the fields and globals it writes
+        self.taken = []     # its parameters, in order
+        self.passes = []    # (function called, {argument position: expression})
 
-    def taint(self, results, writers, fields=frozenset()):
+    def settle(self, bodies):
+        """Settles each expression's calls over the functions whose bodies are read."""
+        for summary in [expression for _, expression in self.flows] + self.returns \
+                + [size for _, _, size in self.sinks] \
+                + [value for _, passed in self.passes for value in passed.values()]:
+            _settle(summary, bodies)
+
+    def taint(self, results, writers, fields=frozenset(), taken=None):
         names = set(fields)
+        for position in (taken or {}).get(self.key, ()):
+            if position < len(self.taken) and self.taken[position]:
+                names.add(self.taken[position])
         changed = True
         while changed:
             changed = False
@@ -861,6 +918,7 @@ def _facts(definition):
     parameters = [child for child in definition.get_children()
                   if child.kind == ci.CursorKind.PARM_DECL]
     for position, parameter in enumerate(parameters):
+        function.taken.append(_declaration_key(parameter))
         if parameter.type.get_canonical().kind in (TK.LVALUEREFERENCE, TK.POINTER,
                                                     TK.RVALUEREFERENCE):
             function.parameters[_declaration_key(parameter)] = position
@@ -906,6 +964,7 @@ def _facts(definition):
             if written:
                 function.writes.append((_function_key(declaration) if declaration is not None
                                         else None, name, written))
+            _passed(cursor, declaration, function)
             if name in ELEMENT_WRITES and _is_method_call(cursor):
                 # A number put into a container makes the container's elements plain.
                 objects = list(list(cursor.get_children())[0].get_children())
@@ -940,6 +999,40 @@ def _member_initialisers(definition, function):
                 function.flows.append((key, _expression(value)))
 
 
+def _parameters_taken(call, declaration):
+    """The function whose parameters a call hands its arguments to, or None: a function, a
+    method or a constructor called by name (an operator's operands are not followed so)."""
+    if declaration is None or declaration.kind not in (ci.CursorKind.FUNCTION_DECL,
+                                                       ci.CursorKind.CXX_METHOD,
+                                                       ci.CursorKind.CONSTRUCTOR,
+                                                       ci.CursorKind.FUNCTION_TEMPLATE) \
+            or call.spelling.startswith('operator'):
+        return None
+    return _function_key(declaration)
+
+
+def _followed(argument):
+    """Whether an argument is followed into its parameter: a number, or a container of them."""
+    return argument.type.kind == TK.DEPENDENT or holds_numbers(argument.type)
+
+
+def _passed(call, declaration, function):
+    """The values a call hands to the parameters of a function of the build."""
+    key = _parameters_taken(call, declaration)
+    if not key:
+        return
+    passed = {}
+    for position, argument in enumerate(call.get_arguments()):
+        if not _followed(argument):
+            continue
+        summary = _expression(argument)
+        if summary.plain or summary.names or summary.calls or summary.smallest \
+                or summary.through:
+            passed[position] = summary
+    if passed:
+        function.passes.append((key, passed))
+
+
 def _definitions(cursor, own, found):
     for child in cursor.get_children():
         if child.location.file is None or not own(child.location.file.name):
@@ -972,23 +1065,35 @@ def sized_by_plain_reads(function_lists):
             functions.setdefault(function.key, function)
         else:
             unnamed.append(function)
+    for function in list(functions.values()) + unnamed:
+        function.settle(functions)
     results = set()
     writers = {}
     # The fields and globals a plain read writes anywhere: plain in every function that reads
     # them.
     fields = set()
-    # Only a function that returns, writes through a parameter or writes a field can hand a plain
-    # read on.
+    # The parameters that some call hands a plain read, by function.
+    taken = {}
+    # Only a function that returns, writes through a parameter, writes a field or calls another
+    # with a number can hand a plain read on.
     handing = [function for function in list(functions.values()) + unnamed
-               if function.returns or function.parameters or function.fields]
-    for _ in range(12):
+               if function.returns or function.parameters or function.fields
+               or function.passes]
+    # Every set only grows, so the walk ends once a round adds nothing.
+    while True:
         changed = False
         for function in handing:
-            names = function.taint(results, writers, fields)
+            names = function.taint(results, writers, fields, taken)
             written = function.fields & names
             if not written <= fields:
                 fields |= written
                 changed = True
+            for callee, passed in function.passes:
+                positions = {position for position, value in passed.items()
+                             if value.tainted(names, results)}
+                if not positions <= taken.get(callee, set()):
+                    taken[callee] = taken.get(callee, set()) | positions
+                    changed = True
             if function.key and function.key not in results \
                     and any(value.tainted(names, results) for value in function.returns):
                 results.add(function.key)
@@ -1004,10 +1109,10 @@ def sized_by_plain_reads(function_lists):
     for function in list(functions.values()) + unnamed:
         if not function.sinks:
             continue
-        names = function.taint(results, writers, fields)
+        names = function.taint(results, writers, fields, taken)
         for (path, line, column), what, size in function.sinks:
             if size.tainted(names, results):
-                found.add((os.path.relpath(path, ROOT), line, column,
+                found.add((os.path.relpath(path, parsedcode.ROOT), line, column,
                            '%s sized by a plain read: a count from a file sizes it only as a '
                            'FileCount' % what))
     return found

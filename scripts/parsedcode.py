@@ -18,9 +18,24 @@ import sys
 
 import clang.cindex as ci
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The tree of these scripts, and the source tree of the build a check reads (see source_tree()):
+# the same until run() reads a build.
+SCRIPTS_TREE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = SCRIPTS_TREE
 # The builtin headers of the clang that the bindings load.
 RESOURCE_DIR = (sorted(glob.glob('/usr/lib/llvm-14/lib/clang/*'))[-1:] or [''])[0]
+
+
+def source_tree(build):
+    """The tree a build was made from, as its cache names it; else the tree of these scripts."""
+    try:
+        with open(os.path.join(build, 'CMakeCache.txt'), encoding='utf-8') as cache:
+            for line in cache:
+                if line.startswith('CMAKE_HOME_DIRECTORY:'):
+                    return os.path.realpath(line.split('=', 1)[1].strip())
+    except OSError:
+        pass
+    return SCRIPTS_TREE
 
 
 def compile_arguments(entry):
@@ -161,7 +176,10 @@ def run(own, finding, passed, argv=None, facts=None, judge=None):
     argv = sys.argv[1:] if argv is None else argv
     if argv[:1] == ['--fixtures']:
         return check_fixtures(os.path.realpath(argv[1]), finding, facts, judge)
-    build = argv[0] if argv else os.path.join(ROOT, 'build-test')
+    build = argv[0] if argv else os.path.join(SCRIPTS_TREE, 'build-test')
+    # The workers the pool forks below take the tree as set here.
+    global ROOT
+    ROOT = source_tree(build)
     only = {os.path.realpath(source) for source in argv[1:]}
     with open(os.path.join(build, 'compile_commands.json')) as commands:
         entries = json.load(commands)

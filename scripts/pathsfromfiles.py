@@ -57,7 +57,6 @@ import clang.cindex as ci
 
 import parsedcode
 
-ROOT = parsedcode.ROOT
 READER_FOLDERS = tuple(folder + '/' for folder in (
     'formats', 'domains', 'model', 'scene', 'bim', 'core', 'database', 'server', 'view3d', 'render',
     'app', 'foundation', 'geometry'))
@@ -97,7 +96,7 @@ K = ci.CursorKind
 
 
 def reader_file(path):
-    relative = os.path.relpath(os.path.realpath(path), ROOT)
+    relative = os.path.relpath(os.path.realpath(path), parsedcode.ROOT)
     return relative.startswith(READER_FOLDERS) and '_autogen' not in relative
 
 
@@ -443,7 +442,7 @@ def helper_facts(function):
 def in_file_reader(cursor):
     location = cursor.location
     return location.file is not None and os.path.relpath(
-        os.path.realpath(location.file.name), ROOT).startswith(FILE_READERS)
+        os.path.realpath(location.file.name), parsedcode.ROOT).startswith(FILE_READERS)
 
 
 def opened_paths(cursor):
@@ -619,13 +618,13 @@ def parameters_in(cursor, followed=None):
 def program_function(called):
     """Whether the function called is the program's own: declared in its sources."""
     return called is not None and called.kind in FUNCTIONS and called.location.file is not None \
-        and os.path.realpath(called.location.file.name).startswith(ROOT + os.sep) \
+        and os.path.realpath(called.location.file.name).startswith(parsedcode.ROOT + os.sep) \
         and bool(called.get_usr())
 
 
 def _place(cursor):
     location = cursor.location
-    return os.path.relpath(os.path.realpath(location.file.name), ROOT), location.line, \
+    return os.path.relpath(os.path.realpath(location.file.name), parsedcode.ROOT), location.line, \
         location.column
 
 
