@@ -116,3 +116,40 @@ void readPlaces(const QStringList& words, const Places& places)
     growTo(values, table[size_t(index)]);
     growTo(values, stored(table, index));
 }
+
+// A virtual call may run any override, whatever the base's own body gives back.
+class Layout
+{
+public:
+    virtual ~Layout() = default;
+    virtual int cells(int rows) const { return rows > 0 ? 1 : 0; }
+};
+
+class GridLayout : public Layout
+{
+public:
+    int cells(int rows) const override { return rows * rows; }
+};
+
+void readLayout(const Layout& layout, const QString& text)
+{
+    QVector<int> cells(layout.cells(basic::plainInteger(text))); // expect: QVector(n) sized by a plain read
+}
+
+// A record whose count a reader filled, handed to the function that allocates.
+struct Header
+{
+    int count = 0;
+};
+
+void readBody(const Header& header)
+{
+    QVector<double> values(header.count); // expect: QVector(n) sized by a plain read
+}
+
+void readHeader(const QString& text)
+{
+    Header header;
+    header.count = basic::plainInteger(text);
+    readBody(header);
+}
