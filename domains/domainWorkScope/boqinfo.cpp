@@ -64,12 +64,13 @@ bool readFlag(const QXmlStreamReader& reader, const QString& name, bool& flag)
 bool readLevel(const QXmlStreamReader& reader, BoQInfo::Level& level)
 {
     bool kindOk = false;
-    bool widthOk = false;
     level.kind = basic::plainInteger(attributeText(reader, kindAttribute), &kindOk);
     level.label = attributeText(reader, labelAttribute);
-    level.width = basic::plainInteger(attributeText(reader, widthAttribute), &widthOk);
+    const auto width
+        = basic::fileCount(attributeText(reader, widthAttribute), BoQInfo::Level::maximumWidth);
+    level.width = width ? width->toInt() : 0;
     return kindOk && level.kind >= BoQInfo::Level::Unknown && level.kind <= BoQInfo::Level::Index
-        && widthOk && level.width >= 0 && level.width <= BoQInfo::Level::maximumWidth
+        && width
         && readFlag(reader, isNumAttribute, level.isNum)
         && readFlag(reader, alignLeftAttribute, level.alignLeft);
 }

@@ -43,8 +43,9 @@ int integerOf(const QDomElement& element)
 // The width of an ordinal-number level; 0, as for no number, beyond what a level can be wide.
 int levelWidth(const QDomElement& element)
 {
-    const int width = integerOf(element);
-    return width >= 0 && width <= domainWorkScope::BoQInfo::Level::maximumWidth ? width : 0;
+    const auto width
+        = basic::fileCount(element.text(), domainWorkScope::BoQInfo::Level::maximumWidth);
+    return width ? width->toInt() : 0;
 }
 
 template <typename Visit> void forEachChild(const QDomElement& element, Visit visit)

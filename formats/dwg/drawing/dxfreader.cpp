@@ -1188,6 +1188,14 @@ qint64 firstInteger(const Groups& groups, int code, qint64 fallback)
     return fallback;
 }
 
+// A spline's degree, which is below the count of its control points and so below the count of
+// its tags; -1, which no spline has, for one beyond them.
+int splineDegree(const Groups& groups, int code)
+{
+    const auto degree = basic::fileCount(firstInteger(groups, code, 3), qint64(groups.size()));
+    return degree ? degree->toInt() : -1;
+}
+
 // An angle or parameter of a closed curve brought into [0, 2 pi); 0 for what is no number.
 double normalizedAngle(double angle)
 {
@@ -1276,7 +1284,7 @@ void DxfParser::readGeometry(Entity& entity, const Groups& groups)
     }
     case EntityType::Spline: {
         SplineCurve& curve = entity.spline;
-        curve.degree = int(firstInteger(groups, 71, 3));
+        curve.degree = splineDegree(groups, 71);
         for (const Tag& tag : groups) {
             if (tag.code == 40)
                 curve.knots.push_back(tag.toDouble());
@@ -1766,7 +1774,7 @@ void DxfParser::readHatch(Entity& entity, const Groups& groups)
                 shape.arcs.push_back(arc);
             } else if (edge.kind == 4) {
                 SplineCurve& curve = edge.spline;
-                curve.degree = int(firstInteger(part, 94, 3));
+                curve.degree = splineDegree(part, 94);
                 for (const Tag& tag : part) {
                     if (tag.code == 40)
                         curve.knots.push_back(tag.toDouble());
