@@ -41,9 +41,11 @@ assignment or of the read that writes it; a function of any unit that hands a pl
 through its result or a parameter counts as one) to `reserve`, `resize`, `fill`, `assign`,
 the sizing constructors of the containers, texts and images, `new[]`, `malloc` and `read(n)`;
 and across functions: a whole number a method keeps in its own object's field (or a class's or
-a namespace's variable) is plain in every function of the build that reads it, a number a call
+a namespace's variable, or a field of a struct of the program's own, such as a header a reader
+fills and hands on) is plain in every function of the build that reads it, a number a call
 hands to a parameter is plain in the function called (and in those it hands it on to), a call
-of a function whose body is read gives what that body returns (of any other, what it is given),
+of a function whose body is read gives what that body returns (of any other, and of a virtual
+one, which may run an override, what it is given),
 a callable is what its body returns, a container a plain read is put into gives plain elements
 (an element is what its container holds, whichever index or key picks it: a place the program's
 own table keeps is no plain read for the file's index that picks it; a container's size is no
@@ -581,16 +583,26 @@ def _lvalue_key(expression, fields=None):
 
 def _outlives_calls(expression, children):
     """A whole number that a function keeps for others to read: a field of its own object, or a
-    variable of a class or a namespace. (A field of another object, a point's coordinate, is
-    followed only through the function that writes it.)"""
+    variable of a class or a namespace, or a field of a struct of the program's own. (A field
+    of another object, a point's coordinate, is followed only through the function that writes
+    it.)"""
     declaration = expression.referenced
     if declaration is None or plain(declaration.type).kind not in INTEGERS:
         return False
     if declaration.kind == ci.CursorKind.FIELD_DECL:
-        return _of_own_object(children)
+        return _of_own_object(children) or _in_own_record(declaration)
     parent = declaration.semantic_parent
     return declaration.kind == ci.CursorKind.VAR_DECL and parent is not None \
         and parent.kind not in DEFINITIONS and parent.kind != ci.CursorKind.LAMBDA_EXPR
+
+
+def _in_own_record(field):
+    """Whether a field belongs to a struct of the program's own, a record such as a header that
+    a reader fills and hands on to the functions that read the rest."""
+    record = field.semantic_parent
+    return record is not None and record.kind == ci.CursorKind.STRUCT_DECL \
+        and record.location.file is not None \
+        and _real_path(record.location.file.name).startswith(parsedcode.ROOT + os.sep)
 
 
 def _of_own_object(children):
@@ -663,9 +675,10 @@ def _expression(cursor, into=None):
         if declaration is not None and declaration.kind == ci.CursorKind.CXX_METHOD \
                 and _is_method_call(cursor):
             children = list(cursor.get_arguments())
-        if _parameters_taken(cursor, declaration):
+        if _parameters_taken(cursor, declaration) and not declaration.is_virtual_method():
             # The numbers go into the parameters; any other argument (an object, a text) is
-            # taken as part of what the call gives.
+            # taken as part of what the call gives. A virtual call may run any override, so
+            # what it gives is also what it takes.
             passed = _Expression()
             for argument in cursor.get_arguments():
                 _expression(argument, passed if _followed(argument) else into)
