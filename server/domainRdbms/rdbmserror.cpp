@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 
 namespace domainRdbms {
@@ -163,12 +165,17 @@ bool isDeadlock(const QSqlQuery& query)
 
 bool execStatement(QSqlQuery& query, bool inTransaction)
 {
-    constexpr int Attempts = 3;
+    // Two users' rights changes meet in the triggers that keep the write rights, each holding
+    // its own table's row while it reads the other's, so a statement the server undid often
+    // meets the same partner again: it runs again after a short pause that grows, with some
+    // chance in it so that two undone statements do not start again at once.
+    constexpr int Attempts = 6;
     for (int attempt = 1;; ++attempt) {
         if (query.exec())
             return true;
         if (inTransaction || attempt == Attempts || !isDeadlock(query))
             return false;
+        QThread::msleep(QRandomGenerator::global()->bounded(10, 40) * attempt);
     }
 }
 

@@ -61,7 +61,7 @@ bool isLockConflict(const QSqlQuery& query);
 // Whether the server broke a deadlock by undoing the statement's transaction.
 bool isDeadlock(const QSqlQuery& query);
 // Runs the prepared statement. Outside a transaction a statement the server undid to break a
-// deadlock is a transaction of its own, undone whole: it runs again, up to three times in all.
+// deadlock is a transaction of its own, undone whole: it runs again, up to six times in all.
 // Inside one the whole transaction is gone, which its caller reports.
 bool execStatement(QSqlQuery& query, bool inTransaction);
 // What a user is told when the server could not be reached (the driver's text goes to the log).
