@@ -74,6 +74,19 @@ private:
     Function m_function;
 };
 
+// Whether a file stands under the stored name in the project folder. A name that climbs out of
+// the folder is as missing as a file that is gone, and nothing outside is looked at; a file
+// of the folder that a link carries out stands there, and its reading refuses it like a
+// damaged one.
+bool isStoredInFolder(const QString& directory, const QString& storedName)
+{
+    const QString cleaned = QDir::cleanPath(storedName);
+    if (QDir::isAbsolutePath(storedName) || cleaned == QLatin1String("..")
+        || cleaned.startsWith(QLatin1String("../")))
+        return false;
+    return QFileInfo::exists(QDir(directory).filePath(cleaned));
+}
+
 bool isDatabaseModelFile(const QString& name)
 {
     return name.endsWith(QLatin1String(".geodb")) || name.endsWith(QLatin1String(".lsdb"))
@@ -345,8 +358,7 @@ basic::ErrorCode NavigatorProject::readProjectFile(
         if (options.flags[8] && isDatabaseModelFile(document->getMetaData().getProjectFileName()))
             mapOfflineModelFile(directory, *document);
         const QString storedName = document->getMetaData().getProjectFileName();
-        if (!isDatabaseModelFile(storedName)
-            && !QFileInfo::exists(QDir(directory).filePath(storedName)))
+        if (!isDatabaseModelFile(storedName) && !isStoredInFolder(directory, storedName))
             missing.append(storedName);
         ++it;
     }

@@ -49,6 +49,7 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/fileutils.h>
 #include <basic/platform.h>
 #include <basic/textutils.h>
 
@@ -400,12 +401,14 @@ void NavigatorProject::mapOfflineModelFile(const QString& directory, domainBim::
     name.replace(QLatin1String(".geodb"), QLatin1String(".zr2"));
     name.replace(QLatin1String(".lsdb"), QLatin1String(".zrls"));
     name.replace(QLatin1String(".tsdb"), QLatin1String(".tsxml"));
-    const QDir folder(directory);
-    if (!QFileInfo::exists(folder.filePath(name))) {
+    const auto present = [&directory](const QString& candidate) {
+        return QFileInfo::exists(basic::pathInFolder(directory, candidate));
+    };
+    if (!present(name)) {
         name.replace(QLatin1String(".zr2"), QLatin1String(".zrb"));
-        if (!QFileInfo::exists(folder.filePath(name))) {
+        if (!present(name)) {
             name.replace(QLatin1String(".zrb"), QLatin1String(".zrixml"));
-            if (!QFileInfo::exists(folder.filePath(name)))
+            if (!present(name))
                 return;
         }
     }

@@ -357,27 +357,41 @@ private slots:
     }
 
     // An opening given up after the project was closed and named leaves no project under the
-    // name, so that no later save writes an empty document list over the file.
+    // name, so that no later save writes an empty document list over the file. A model named
+    // outside the project folder is as missing as a removed one, even where a file of that name
+    // stands.
     void missingModelFile_data()
     {
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("answer");
-        QTest::newRow("abort") << int(QMessageBox::Abort);
-        QTest::newRow("continue") << int(QMessageBox::Yes);
+        QTest::newRow("removed: abort") << "a.modGEO.zrixml" << int(QMessageBox::Abort);
+        QTest::newRow("removed: continue") << "a.modGEO.zrixml" << int(QMessageBox::Yes);
+        QTest::newRow("named outside the folder: abort")
+            << "../a.modGEO.zrixml" << int(QMessageBox::Abort);
     }
     void missingModelFile()
     {
+        QFETCH(QString, stored);
         QFETCH(int, answer);
         OpenFixture project;
-        QVERIFY(QFile::remove(project.storedModel()));
+        if (stored == QLatin1String("a.modGEO.zrixml")) {
+            QVERIFY(QFile::remove(project.storedModel()));
+        } else {
+            project.root.writeFile(
+                QStringLiteral("a.modGEO.zrixml"), testSupport::readFile(project.storedModel()));
+            project.root.writeFile(QStringLiteral("project/P.pfs"),
+                testSupport::readFile(project.projectFile())
+                    .replace("a.modGEO.zrixml", stored.toUtf8()));
+        }
         project.prompts.enqueue(answer);
 
         const basic::ErrorCode result = project.open();
 
         QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Open project error")});
         QVERIFY(project.prompts.askedTexts().first().contains(
-            QStringLiteral("- <b>a.modGEO.zrixml</b><br>")));
+            QStringLiteral("- <b>%1</b><br>").arg(stored)));
         QVERIFY(project.progress.errors.contains(
-            QStringLiteral("Model file does not exist: [a.modGEO.zrixml]")));
+            QStringLiteral("Model file does not exist: [%1]").arg(stored)));
         QCOMPARE(project.navigator.getOpeningDepth(), 0);
         if (answer == QMessageBox::Abort) {
             QCOMPARE(result.code, -2);
@@ -642,19 +656,30 @@ private slots:
             QStringLiteral("Project [%1] opened  (with warnings:").arg(project.projectFile())));
     }
 
+    // Offline, a database model is read from the file of its name that stands in the project
+    // folder; one named outside the folder is not looked for there.
+    void offlineOpeningMapsDatabaseModelsToFiles_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("placed");
+        QTest::addColumn<QString>("mapped");
+        QTest::addColumn<int>("models");
+        QTest::newRow("in the folder") << "a.geodb" << "project/a.zrixml" << "a.zrixml" << 1;
+        QTest::newRow("named outside the folder")
+            << "../a.geodb" << "a.zrixml" << "../a.geodb" << 0;
+    }
     void offlineOpeningMapsDatabaseModelsToFiles()
     {
+        QFETCH(QString, stored);
+        QFETCH(QString, placed);
+        QFETCH(QString, mapped);
+        QFETCH(int, models);
         OpenFixture project;
-        QFile file(project.projectFile());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QByteArray bytes = file.readAll();
-        file.close();
+        QByteArray bytes = testSupport::readFile(project.projectFile());
         QVERIFY(bytes.contains("a.modGEO.zrixml"));
-        bytes.replace("a.modGEO.zrixml", "a.geodb");
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        file.close();
-        QVERIFY(QFile::rename(project.storedModel(), project.directory() + "/a.zrixml"));
+        project.root.writeFile(
+            QStringLiteral("project/P.pfs"), bytes.replace("a.modGEO.zrixml", stored.toUtf8()));
+        QVERIFY(QFile::rename(project.storedModel(), project.root.filePath(placed)));
         model::OpenProjectOptions options;
         options.flags[0] = false;
         options.flags[8] = true;
@@ -663,11 +688,11 @@ private slots:
 
         QVERIFY(project.prompts.askedTitles().isEmpty());
         // The stored model in the list, the default model as the project's default.
-        QCOMPARE(project.geometryModels(), 1);
-        const QList<Document*>& loaded = project.navigator.getDocumentModel()->getDocuments();
-        QVERIFY(std::any_of(loaded.begin(), loaded.end(), [](const Document* document) {
-            return document->metaData.getProjectFileName() == QLatin1String("a.zrixml");
-        }));
+        QCOMPARE(project.geometryModels(), models);
+        QStringList names;
+        for (const Document* document : project.navigator.getDocumentModel()->getDocuments())
+            names << document->metaData.getProjectFileName();
+        QVERIFY2(names.contains(mapped), qPrintable(names.join(QLatin1Char('|'))));
     }
 
     void openSlotsShowTheErrorBox()

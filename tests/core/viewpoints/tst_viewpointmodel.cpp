@@ -303,10 +303,16 @@ private slots:
         QVERIFY(!QFile::exists(file));
         QVERIFY(model.loadImage(QStringLiteral("a")).isNull());
 
-        // An identifier from a file must not reach outside the folder.
+        // An identifier from a file must not reach outside the folder, even where the folder
+        // it climbs through stands, nor read or remove what lies outside.
+        QVERIFY(QDir(project.folder.path()).mkpath(QStringLiteral("P.viewpoints/vp_x")));
         QVERIFY(!model.saveImage(QStringLiteral("x/../../escaped"), image));
         QVERIFY(!model.saveImage(QStringLiteral("..\\escaped"), image));
         QCOMPARE(QDir(project.folder.path()).entryList(QDir::Files), QStringList());
+        QVERIFY(image.save(project.folder.filePath(QStringLiteral("outside.png")), "PNG"));
+        QVERIFY(model.loadImage(QStringLiteral("x/../../outside")).isNull());
+        model.removeImage(QStringLiteral("x/../../outside"));
+        QVERIFY(QFile::exists(project.folder.filePath(QStringLiteral("outside.png"))));
 
         project.navigator.setProjectInfo(domainBim::NavigatorProjectInfo());
         QVERIFY(!model.saveImage(QStringLiteral("a"), image));
