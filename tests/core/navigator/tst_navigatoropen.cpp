@@ -368,12 +368,17 @@ private slots:
         QTest::newRow("removed: continue") << "a.modGEO.zrixml" << int(QMessageBox::Yes);
         QTest::newRow("named outside the folder: abort")
             << "../a.modGEO.zrixml" << int(QMessageBox::Abort);
+        QTest::newRow("climbing through a subfolder: abort")
+            << "sub/../../a.modGEO.zrixml" << int(QMessageBox::Abort);
+        QTest::newRow("named by its absolute path: abort")
+            << "{root}/a.modGEO.zrixml" << int(QMessageBox::Abort);
     }
     void missingModelFile()
     {
         QFETCH(QString, stored);
         QFETCH(int, answer);
         OpenFixture project;
+        stored.replace(QLatin1String("{root}"), project.root.path());
         if (stored == QLatin1String("a.modGEO.zrixml")) {
             QVERIFY(QFile::remove(project.storedModel()));
         } else {
