@@ -186,6 +186,22 @@ bool IfcWriter::recordsEveryElement(const QList<domainGeometry3D::Model*>& model
     return false;
 }
 
+QList<domainGeometry3D::Model*> IfcWriter::writtenModels(
+    const QList<domainGeometry3D::Model*>& models, bool visibleOnly) const
+{
+    if (!visibleOnly)
+        return models;
+    QList<domainGeometry3D::Model*> written;
+    for (domainGeometry3D::Model* model : models) {
+        QList<domainGeometry3D::GeometricElement*> elements;
+        domainGeometry3D::collectGeometricElements(model->getRootContainer(), elements);
+        if (std::any_of(elements.cbegin(), elements.cend(),
+                [this](const model::Element* element) { return isVisible(element) >= 0; }))
+            written.append(model);
+    }
+    return written;
+}
+
 bool IfcWriter::exportDocument(domainGeometry3D::Model* model, const ExportOptions& options,
     const QString& fileName, basic::IProgress* progress)
 {
@@ -236,7 +252,9 @@ bool IfcWriter::exportProject(const QList<domainGeometry3D::Model*>& models,
         m_errorCode = basic::ErrorCode(-3, QStringLiteral("No Geometry Project"));
         return false;
     }
-    if (!recordsEveryElement(models))
+    // A model whose elements are all hidden gives the file none of them, so a point cloud
+    // among them is not lost.
+    if (!recordsEveryElement(writtenModels(models, options.visibleOnly)))
         return false;
     begin(progress, fileName);
     m_currentModel = nullptr;

@@ -199,6 +199,10 @@ private:
     // Whether the file has a record for every element of the models; false, with the refusal
     // as the result, when one of them holds elements it would leave out.
     bool recordsEveryElement(const QList<domainGeometry3D::Model*>& models);
+    // The models a project export writes elements of: with visible objects only, those with an
+    // element not hidden.
+    QList<domainGeometry3D::Model*> writtenModels(
+        const QList<domainGeometry3D::Model*>& models, bool visibleOnly) const;
     void begin(basic::IProgress* progress, const QString& fileName);
     bool finish(IfcFileBuilder& builder);
     bool writeFile(IfcFileBuilder& builder);

@@ -12,6 +12,7 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 
+#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/metadata.h>
@@ -216,6 +217,56 @@ private slots:
         const QString shown = (project.prompts.askedTexts() + project.prompts.logs).join('\n');
         QVERIFY2(shown.contains(reason), qPrintable(shown));
         QCOMPARE(project.navigator.getExportDepth(), 0);
+    }
+
+    // With visible objects only, a project export writes nothing of a model whose elements are
+    // all hidden, so a hidden point cloud does not stop it; a shown one still does.
+    void hiddenPointCloudsLeaveAVisibleOnlyProjectExport_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("hidden");
+        for (const char* kind : {"zrixml project", "ifc project"}) {
+            QTest::addRow("%s, cloud hidden", kind) << QString::fromLatin1(kind) << true;
+            QTest::addRow("%s, cloud shown", kind) << QString::fromLatin1(kind) << false;
+        }
+    }
+    void hiddenPointCloudsLeaveAVisibleOnlyProjectExport()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, hidden);
+        ScanProject project;
+        project.navigator.addDocuments(
+            {testSupport::dataPath(QStringLiteral("formats/laserscan/zrls/two.zrls"))}, false,
+            domainBim::ImportOptions());
+        QCOMPARE(project.scans().size(), 1);
+        domainLaserScan::Model* scan = project.scans().first();
+        domainGeometry3D::Model* walls
+            = testSupport::createWallModel(QStringLiteral("w"), QStringLiteral("Walls"), 2);
+        testSupport::listGeometryModel(project.navigator, walls);
+        domainGeometry3D::Project* geometry = project.navigator.getDomainGeometry()->getProject();
+        QList<domainGeometry3D::GeometricElement*> clouds;
+        domainGeometry3D::collectGeometricElements(scan->getRootContainer(), clouds);
+        QVERIFY(!clouds.isEmpty());
+        if (hidden) {
+            for (domainGeometry3D::GeometricElement* cloud : qAsConst(clouds))
+                geometry->setVisible(cloud, false);
+            QCOMPARE(geometry->isVisible(clouds.first()), -1);
+        }
+        const QList<domainGeometry3D::Model*> models {walls, scan};
+        const QString path = project.root.filePath(QStringLiteral("project.out"));
+        if (kind == QLatin1String("zrixml project")) {
+            datamodelZri::ExportOptions options;
+            options.visibleOnly = true;
+            project.navigator.exportProjectToZri(path, models, options);
+        } else {
+            domainBim::ExportOptions options;
+            options.visibleOnly = true;
+            project.navigator.exportProjectToIfc(path, models, options);
+        }
+
+        const basic::ErrorCode& last = project.navigator.getLastExportResult();
+        QVERIFY2((last.code > 0) == hidden, qPrintable(last.message()));
+        QCOMPARE(QFile::exists(path), hidden);
     }
 
     // A damaged point-cloud file adds no model, and the progress says why.
