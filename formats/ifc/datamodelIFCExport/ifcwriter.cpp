@@ -193,6 +193,8 @@ QList<domainGeometry3D::Model*> IfcWriter::writtenModels(
         return models;
     QList<domainGeometry3D::Model*> written;
     for (domainGeometry3D::Model* model : models) {
+        if (!model)
+            continue;
         QList<domainGeometry3D::GeometricElement*> elements;
         domainGeometry3D::collectGeometricElements(model->getRootContainer(), elements);
         if (std::any_of(elements.cbegin(), elements.cend(),
@@ -252,8 +254,8 @@ bool IfcWriter::exportProject(const QList<domainGeometry3D::Model*>& models,
         m_errorCode = basic::ErrorCode(-3, QStringLiteral("No Geometry Project"));
         return false;
     }
-    // A model whose elements are all hidden gives the file none of them, so a point cloud
-    // among them is not lost.
+    // A model whose geometric elements are all hidden gives the file none of them, so a point
+    // cloud among them is not lost.
     if (!recordsEveryElement(writtenModels(models, options.visibleOnly)))
         return false;
     begin(progress, fileName);

@@ -199,8 +199,8 @@ private:
     // Whether the file has a record for every element of the models; false, with the refusal
     // as the result, when one of them holds elements it would leave out.
     bool recordsEveryElement(const QList<domainGeometry3D::Model*>& models);
-    // The models a project export writes elements of: with visible objects only, those with an
-    // element not hidden.
+    // The models a project export may write geometric elements of: with visible objects only,
+    // those with one not hidden.
     QList<domainGeometry3D::Model*> writtenModels(
         const QList<domainGeometry3D::Model*>& models, bool visibleOnly) const;
     void begin(basic::IProgress* progress, const QString& fileName);

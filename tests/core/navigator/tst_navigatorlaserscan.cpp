@@ -267,6 +267,11 @@ private slots:
         const basic::ErrorCode& last = project.navigator.getLastExportResult();
         QVERIFY2((last.code > 0) == hidden, qPrintable(last.message()));
         QCOMPARE(QFile::exists(path), hidden);
+        if (hidden) {
+            const QByteArray written = testSupport::readFile(path);
+            QVERIFY(written.contains("Wall 1"));
+            QVERIFY(!written.contains(clouds.first()->getID().toUtf8()));
+        }
     }
 
     // A damaged point-cloud file adds no model, and the progress says why.
