@@ -65,9 +65,7 @@ bool staysInsideFolder(const QString& folder, const QString& name)
 {
     if (!folder.isEmpty())
         return !basic::pathInFolder(folder, name).isEmpty();
-    const QString cleaned = QDir::cleanPath(name);
-    return !QDir::isAbsolutePath(cleaned) && cleaned != QLatin1String("..")
-        && !cleaned.startsWith(QLatin1String("../"));
+    return basic::staysInsideByName(name);
 }
 
 // A source path as stored on any system, with forward slashes: Windows paths of older projects

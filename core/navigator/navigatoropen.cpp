@@ -80,11 +80,8 @@ private:
 // damaged one.
 bool isStoredInFolder(const QString& directory, const QString& storedName)
 {
-    const QString cleaned = QDir::cleanPath(storedName);
-    if (QDir::isAbsolutePath(storedName) || cleaned == QLatin1String("..")
-        || cleaned.startsWith(QLatin1String("../")))
-        return false;
-    return QFileInfo::exists(QDir(directory).filePath(cleaned));
+    return basic::staysInsideByName(storedName)
+        && QFileInfo::exists(QDir(directory).filePath(QDir::cleanPath(storedName)));
 }
 
 bool isDatabaseModelFile(const QString& name)

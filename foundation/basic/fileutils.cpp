@@ -200,6 +200,13 @@ FolderPath pathInFolder(const QString& folder, const QString& relativePath)
     return isPathInsideFolder(path, folder) ? FolderPath(path) : FolderPath();
 }
 
+bool staysInsideByName(const QString& relativePath)
+{
+    const QString cleaned = QDir::cleanPath(relativePath);
+    return !QDir::isAbsolutePath(cleaned) && cleaned != QLatin1String("..")
+        && !cleaned.startsWith(QLatin1String("../"));
+}
+
 bool ExtractionRecord::makePath(const QString& folder)
 {
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());

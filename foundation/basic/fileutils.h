@@ -67,6 +67,10 @@ FolderPath fileInFolder(const QString& folder, const QString& name);
 // climbs out of the folder, or one that a link carries out of it. Every path the program builds
 // from a name that a file or a peer brings is made by fileInFolder or by this.
 FolderPath pathInFolder(const QString& folder, const QString& relativePath);
+// Whether a name stays inside the folder it is taken from by its text alone: relative and not
+// climbing above the folder. No link is looked at, so where a path is opened pathInFolder
+// makes it.
+bool staysInsideByName(const QString& relativePath);
 
 // Remembers the folders and files an extraction creates, so that a failed extraction can take
 // all of them back and leave the target as it was.

@@ -6,6 +6,8 @@
 #include "property.h"
 #include "propertymodel.h"
 
+#include <basic/fileutils.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -286,10 +288,9 @@ QString IGlobalProject::getTemplate(const QString& name, QTextDocument& document
 {
     // Template names reach here from scripts and links: one that leads out of the templates
     // folder names no template.
-    const QString cleaned = QDir::cleanPath(name);
-    if (name.isEmpty() || QDir::isAbsolutePath(cleaned) || cleaned == QLatin1String("..")
-        || cleaned.startsWith(QLatin1String("../")))
+    if (name.isEmpty() || !basic::staysInsideByName(name))
         return QString();
+    const QString cleaned = QDir::cleanPath(name);
     QString path = getTemplatePath(cleaned);
     if (!QFileInfo::exists(path))
         path = QStringLiteral(":/templates/Resources/templates/") + cleaned;
