@@ -1,6 +1,5 @@
 #include "triangletests.h"
 
-#include "ray.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -12,7 +11,6 @@ namespace {
 
 // The fixed tolerance of coplanarity, crossings, merging and overlap.
 constexpr double fixedTol = 1e-5;
-constexpr double rayEps = 1e-5;
 // Corners closer to the other triangle's plane than this touch it: they neither cross it nor
 // make the triangle straddle it.
 constexpr double touchingDistance = 1e-5;
@@ -37,29 +35,44 @@ struct CornerProjection
     bool straddles = false;
 };
 
-// Projects the corners of `from` along n, the unit normal of `onto`, onto that triangle. Each
-// corner is cast towards the plane from the side it lies on, so that the distance does not
-// depend on which way `onto` is wound. A hit closer than best takes its place.
+// Whether the foot of p in the plane of triangle t (unit normal n, from its winding) lies in
+// the triangle, its edges included; height is p's signed distance from that plane. Everything
+// is taken relative to the triangle's corners, so that coordinates of millions of metres keep
+// the precision of the triangle's size.
+bool footInTriangle(const Point& p, const Point* t, const Point& n, double height)
+{
+    for (int k = 0; k < 3; ++k) {
+        const Point edge = t[(k + 1) % 3] - t[k];
+        const Point toFoot = (p - t[k]) - n * height;
+        if (edge.cross(toFoot).dot(n) < 0.0)
+            return false;
+    }
+    return true;
+}
+
+// Projects the corners of `from` along n, the unit normal of `onto` (zero when it has no
+// area), onto that triangle. A corner whose foot lies in the triangle is as far from it as
+// from its plane; the nearest such foot closer than best takes its place.
 CornerProjection projectCorners(const Point* from, const Point* onto, const Point& n, double& best,
     Point& nearFrom, Point& nearOnto)
 {
     CornerProjection result;
+    const bool hasNormal = n.squaredLength() > 0.0;
     bool above = false;
     bool below = false;
     for (int i = 0; i < 3; ++i) {
         const double side = n.dot(from[i] - onto[0]);
         above = above || side > 0.0;
         below = below || side < 0.0;
-        const Point direction = side < 0.0 ? n : n * -1.0;
-        double t = 0.0, u = 0.0, v = 0.0;
-        if (!intersectRayTriangle(from[i], direction, onto[0], onto[1], onto[2], t, u, v, rayEps)) {
+        if (!hasNormal || !footInTriangle(from[i], onto, n, side)) {
             result.allHit = false;
             continue;
         }
+        const double t = std::fabs(side);
         if (t < best) {
             best = t;
             nearFrom = from[i];
-            nearOnto = from[i] + direction * t;
+            nearOnto = from[i] - n * side;
         }
     }
     result.straddles = above && below;
@@ -67,19 +80,23 @@ CornerProjection projectCorners(const Point* from, const Point* onto, const Poin
 }
 
 // The first point where an edge of `from` running from one side of triangle `onto` (unit normal
-// n) to the other passes through it; false when none does.
+// n) to the other passes through it; false when none does. The crossing is found from the
+// distances of the edge's ends to the plane, and then tested in the plane: an edge that lies in
+// the plane to within rounding crosses it at a point as near the plane as its ends are, so the
+// answer stays within rounding of the distance wherever such an edge lies.
 bool edgeThroughTriangle(const Point* from, const Point* onto, const Point& n, Point& crossing)
 {
     for (int i = 0; i < 3; ++i) {
         const Point& start = from[i];
         const Point& end = from[(i + 1) % 3];
-        if (n.dot(start - onto[0]) * n.dot(end - onto[0]) >= 0.0)
+        const double dStart = n.dot(start - onto[0]);
+        const double dEnd = n.dot(end - onto[0]);
+        if (!((dStart > 0.0 && dEnd < 0.0) || (dStart < 0.0 && dEnd > 0.0)))
             continue;
-        const Point edge = end - start;
-        double t = 0.0, u = 0.0, v = 0.0;
-        if (intersectRayTriangle(start, edge, onto[0], onto[1], onto[2], t, u, v, 0.0)
-            && t <= 1.0) {
-            crossing = start + edge * t;
+        const double s = dStart / (dStart - dEnd);
+        const Point point = start + (end - start) * s;
+        if (footInTriangle(point, onto, n, n.dot(point - onto[0]))) {
+            crossing = point;
             return true;
         }
     }

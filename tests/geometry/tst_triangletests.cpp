@@ -4,6 +4,11 @@
 
 #include <testSupport/testregistry.h>
 
+#include <CGAL/Distance_3/Point_3_Triangle_3.h>
+#include <CGAL/Distance_3/Triangle_3_Triangle_3.h>
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -30,6 +35,38 @@ triangle moved(const triangle& t, const Point& by)
 }
 
 const triangle ground(Point(0, 0, 0), Point(4, 0, 0), Point(0, 4, 0));
+
+using Exact = CGAL::Exact_predicates_exact_constructions_kernel;
+
+// The distance of two triangles from exact arithmetic on their corners: the reference.
+double exactDistance(const triangle& a, const triangle& b)
+{
+    const auto exact = [](const triangle& t) {
+        return Exact::Triangle_3(Exact::Point_3(t.a.x, t.a.y, t.a.z),
+            Exact::Point_3(t.b.x, t.b.y, t.b.z), Exact::Point_3(t.c.x, t.c.y, t.c.z));
+    };
+    return std::sqrt(CGAL::to_double(CGAL::squared_distance(exact(a), exact(b))));
+}
+
+// A turn about a unit axis by an angle, and a shift: where a placed triangle goes.
+struct Placement
+{
+    Point axis;
+    double angle = 0.0;
+    Point origin;
+
+    Point operator()(const Point& p) const
+    {
+        const double c = std::cos(angle);
+        const double s = std::sin(angle);
+        return origin + p * c + axis.cross(p) * s + axis * (axis.dot(p) * (1 - c));
+    }
+
+    triangle operator()(const triangle& t) const
+    {
+        return triangle((*this)(t.a), (*this)(t.b), (*this)(t.c));
+    }
+};
 
 } // namespace
 
@@ -114,6 +151,87 @@ private slots:
         QVERIFY2(std::fabs(got - distance) < 1e-9, QByteArray::number(got, 'g', 17).constData());
         VERIFY_NEAR(gotA, onA, 1e-6);
         VERIFY_NEAR(gotB, onB, 1e-6);
+    }
+
+    // Triangles side by side in one plane, nearly in one plane, overlapping and crossing, turned
+    // about the vertical and about tilted axes, near the origin and at coordinates of a survey
+    // grid: the distance that exact arithmetic gives, and closest points that far apart.
+    void distanceOverTurnedPlacements_data()
+    {
+        QTest::addColumn<bool>("tilted");
+        QTest::addColumn<Point>("site");
+        QTest::addColumn<quint32>("seed");
+        const Point origin(0, 0, 0);
+        const Point surveyed(3512345.5, 5623456.25, 312.5);
+        QTest::newRow("about the vertical, near the origin") << false << origin << 1u;
+        QTest::newRow("about tilted axes, near the origin") << true << origin << 2u;
+        QTest::newRow("about the vertical, surveyed") << false << surveyed << 3u;
+        QTest::newRow("about tilted axes, surveyed") << true << surveyed << 4u;
+    }
+
+    void distanceOverTurnedPlacements()
+    {
+        QFETCH(bool, tilted);
+        QFETCH(Point, site);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const auto within = [&random](double low, double high) {
+            return low + random.generateDouble() * (high - low);
+        };
+        const double tol = site.length() > 0 ? 1e-8 : 1e-11;
+        int touching = 0;
+        for (int k = 0; k < 800; ++k) {
+            Placement place;
+            place.angle = within(0, 2 * M_PI);
+            place.axis = tilted ? Point(within(-1, 1), within(-1, 1), within(0.2, 1)).normalized()
+                                : Point(0, 0, 1);
+            place.origin = site + Point(within(-20, 20), within(-20, 20), within(-3, 3));
+            // In the plane y = 0 (a wall's face), A left of x = 1 and B a gap to its right: in
+            // the same plane, a little off it or tilted out of it, overlapping A or standing
+            // through it; or halves of two rectangles side by side with their edges in line.
+            const double gap = std::exp(within(std::log(0.001), std::log(0.5)));
+            const int kind = std::min(k % 8, 5);
+            const double lift = kind == 1 ? within(-1e-3, 1e-3) : 0.0;
+            const double slope = kind == 2 ? within(-1e-4, 1e-4) : 0.0;
+            const double shift = kind == 3 || kind == 4 ? -within(0.3, 0.8) : gap;
+            const auto right = [&](double x, double y) {
+                const double off = kind == 4 ? (x - 0.5) * 2 : lift + slope * x;
+                return Point(1 + shift + x, off, y);
+            };
+            triangle a(Point(within(0, 0.5), 0, within(-1, 0)), Point(1, 0, within(-1, 1)),
+                Point(within(0, 0.5), 0, within(0, 1)));
+            triangle b(right(0, within(-1, 1)), right(within(0.5, 1), within(-1, 0)),
+                right(within(0.5, 1), within(0, 1)));
+            if (kind == 5) {
+                const double height = within(0.5, 3);
+                const double width = within(0.2, 2);
+                const auto half = [height](double from, double to, bool lower) {
+                    return lower ? triangle(Point(from, 0, 0), Point(to, 0, 0), Point(to, 0, height))
+                                 : triangle(Point(from, 0, 0), Point(to, 0, height),
+                                     Point(from, 0, height));
+                };
+                a = half(1 - within(0.2, 2), 1, k % 2 == 0);
+                b = half(1 + gap, 1 + gap + width, (k / 2) % 2 == 0);
+            }
+            const triangle placedA = place(a);
+            const triangle placedB = place(b);
+            const double reference = exactDistance(placedA, placedB);
+            for (const bool swapped : {false, true}) {
+                const triangle& first = swapped ? placedB : placedA;
+                const triangle& second = swapped ? placedA : placedB;
+                Point onA, onB;
+                const double got = geometry3D::triangleDistance(
+                    first.a, first.b, first.c, second.a, second.b, second.c, onA, onB);
+                QVERIFY2(std::fabs(got - reference) <= tol,
+                    qPrintable(QStringLiteral("pair %1: %2 against %3")
+                                   .arg(k)
+                                   .arg(got, 0, 'g', 17)
+                                   .arg(reference, 0, 'g', 17)));
+                QVERIFY(std::fabs(onA.distance(onB) - got) <= tol);
+            }
+            touching += reference < 1e-9 ? 1 : 0;
+        }
+        QVERIFY(touching > 50);
     }
 
     void barycentricWeights_data()

@@ -614,6 +614,96 @@ private slots:
             reference));
     }
 
+    // A row of walls a gap apart, from touching to half a metre, on a slab and beside a second
+    // row, turned as a whole about the vertical or a tilted axis, near the origin and at the
+    // coordinates of a survey grid: faces side by side in one turned plane are as far apart as
+    // every pair of triangles tells, and clash under a tolerance only when they come that near.
+    void turnedBuildingAgreesWithTheReference_data()
+    {
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<Point>("axis");
+        QTest::addColumn<Point>("site");
+        const Point vertical(0, 0, 1);
+        const Point tilted = Point(0.3, -0.5, 1).normalized();
+        const Point surveyed(3512345.5, 5623456.25, 312.5);
+        QTest::newRow("37 degrees about the vertical") << 37.0 << vertical << Point();
+        QTest::newRow("23 degrees about a tilted axis") << 23.0 << tilted << Point();
+        QTest::newRow("37 degrees about the vertical, surveyed") << 37.0 << vertical << surveyed;
+        QTest::newRow("23 degrees about a tilted axis, surveyed") << 23.0 << tilted << surveyed;
+    }
+
+    void turnedBuildingAgreesWithTheReference()
+    {
+        QFETCH(double, degrees);
+        QFETCH(Point, axis);
+        QFETCH(Point, site);
+        QVector<ClashMesh> building;
+        double x = 0;
+        for (const double gap : {0.0, 0.001, 0.01, 0.05, 0.5, 0.2}) {
+            const double length = 1.3 + 0.4 * building.size();
+            building.append(boxMesh(Point(x, 0, 0), Point(x + length, 0.3, 2.5)));
+            x += length + gap;
+        }
+        building.append(boxMesh(Point(-0.5, -1, -0.2), Point(x, 1.2, 0)));
+        building.append(boxMesh(Point(0.4, 0.6, 0), Point(x - 1, 0.9, 2.5)));
+        const double tol = site.length() > 0 ? 1e-6 : 1e-9;
+        const ClashTolerance tolerance {0.02, false};
+        int near = 0;
+        // The turn asked and a few beside it.
+        for (const double turn : {degrees, degrees + 1.7, degrees + 13.1, degrees + 41.3}) {
+            const double angle = turn * M_PI / 180;
+            QVector<ClashMesh> elements;
+            for (ClashMesh mesh : qAsConst(building)) {
+                for (Point& p : mesh.points) {
+                    p = site + p * std::cos(angle) + axis.cross(p) * std::sin(angle)
+                        + axis * (axis.dot(p) * (1 - std::cos(angle)));
+                }
+                elements.append(mesh);
+            }
+            compareWithTheReference(elements, tolerance, tol, near);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(near > 3);
+    }
+
+private:
+    // Every pair of the elements against the distance of every pair of their triangles.
+    static void compareWithTheReference(
+        const QVector<ClashMesh>& elements, const ClashTolerance& tolerance, double tol, int& near)
+    {
+        for (int i = 0; i < elements.size(); ++i) {
+            const PreparedGeometry left = prepared(elements.at(i));
+            for (int j = i + 1; j < elements.size(); ++j) {
+                const ClashMesh& a = elements.at(i);
+                const ClashMesh& b = elements.at(j);
+                double reference = std::numeric_limits<double>::max();
+                for (const auto& ta : a.triangles) {
+                    for (const auto& tb : b.triangles) {
+                        reference = std::min(reference,
+                            triangleDistance({a.points.at(int(ta[0])), a.points.at(int(ta[1])),
+                                                 a.points.at(int(ta[2]))},
+                                {b.points.at(int(tb[0])), b.points.at(int(tb[1])),
+                                    b.points.at(int(tb[2]))}));
+                    }
+                }
+                const PreparedGeometry right = prepared(b);
+                const double found = domainClashDetection::meshDistance(left, 0, right, 0, false);
+                QVERIFY2(std::abs(found - reference) <= tol,
+                    qPrintable(QStringLiteral("elements %1 and %2: %3 against %4")
+                                   .arg(i)
+                                   .arg(j)
+                                   .arg(found, 0, 'g', 17)
+                                   .arg(reference, 0, 'g', 17)));
+                QCOMPARE(domainClashDetection::meshesClash(left, right, tolerance),
+                    reference <= tolerance.eps);
+                near += reference <= tolerance.eps ? 1 : 0;
+            }
+        }
+    }
+
+private slots:
+
     // Two triangles a gap apart under a tolerance of 2 cm, face over face, edge over face
     // and corner towards face: a near miss exactly when they come as near as the tolerance,
     // over the whole tolerance and beyond it.
