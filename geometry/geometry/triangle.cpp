@@ -141,13 +141,16 @@ void findOpenEdges(const QVector<IndexTriangle>& triangles, QVector<IndexEdge>& 
             const quint32 g = corners[(k + 1) % 3];
             if (f == g)
                 continue;
-            const auto reversed = recordOf.find(edgeKey(g, f));
-            if (reversed != recordOf.end()) {
+            const quint64 reversedKey = edgeKey(g, f);
+            const auto reversed = recordOf.constFind(reversedKey);
+            if (reversed != recordOf.constEnd()) {
                 Record& r = records[*reversed];
                 if (--r.count >= 1)
                     continue;
                 r.open = false;
-                recordOf.erase(reversed);
+                // Removed by key: erasing by iterator steps on to the next entry, across
+                // every bucket that the matches before have emptied.
+                recordOf.remove(reversedKey);
                 if (matchedEdges)
                     matchedEdges->append(r.edge);
                 continue;
