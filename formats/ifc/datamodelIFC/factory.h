@@ -247,7 +247,8 @@ public:
     // Of a surface style of the geometry kernel, once per style: keyed by its name followed by
     // "IfcSurfaceStyle:" and red, green, blue and opacity (0 to 255, lower-case hexadecimal
     // without leading zeros); named after the style, or after that suffix when the style has no
-    // name; its colour as ambient and diffuse colour, its transparency when it has one.
+    // name; its colour as ambient and diffuse colour, its specular colour, its highlight as the
+    // shininess (an exponent of 128 or more giving 1) and its transparency when it has them.
     domainGeometry3D::Material* getStyleMaterial(const IfcGeom::SurfaceStyle& style);
     // The fixed materials of objects without style, each named "ifc-default-mat...".
     domainGeometry3D::Material* getDefaultMaterial();

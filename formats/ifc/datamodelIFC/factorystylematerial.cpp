@@ -10,11 +10,16 @@
 
 #include <ifcgeom/element.h>
 
+#include <algorithm>
+
 namespace datamodelIFC {
 
 using domainGeometry3D::Material;
 
 namespace {
+
+// The sharpest highlight that a material can show.
+constexpr double maxSpecularExponent = 128.0;
 
 int channel(double value)
 {
@@ -49,6 +54,15 @@ Material* Factory::getStyleMaterial(const IfcGeom::SurfaceStyle& style)
             static_cast<float>(style.colour[1]), static_cast<float>(style.colour[2]), 1.0f);
         material->setAmbient(colour);
         material->setDiffuse(colour);
+    }
+    if (style.hasSpecular) {
+        material->setSpecular(basic::Color4(static_cast<float>(style.specular[0]),
+            static_cast<float>(style.specular[1]), static_cast<float>(style.specular[2]), 1.0f));
+    }
+    // The material keeps its shininess from 0 to 1 for specular exponents from 0 to 128.
+    if (style.hasSpecularity) {
+        material->setShininess(
+            static_cast<float>(std::clamp(style.specularity / maxSpecularExponent, 0.0, 1.0)));
     }
     if (style.transparency > 0.0)
         material->setTransparency(static_cast<float>(style.transparency));

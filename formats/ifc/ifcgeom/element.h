@@ -16,7 +16,8 @@ class IfcEntity;
 namespace IfcGeom {
 
 // A surface style as the kernel reads it from an IfcSurfaceStyle: its name, its surface colour
-// (0..1 each) and its transparency (0 opaque, 1 invisible). id is the style's instance number, 0
+// (0..1 each), its transparency (0 opaque, 1 invisible) and, from a rendering, its specular colour
+// and the sharpness of its highlight (the specular exponent). id is the style's instance number, 0
 // for a style that has none.
 struct SurfaceStyle
 {
@@ -25,6 +26,10 @@ struct SurfaceStyle
     bool hasColour = false;
     std::array<double, 3> colour{{1.0, 1.0, 1.0}};
     double transparency = 0.0;
+    bool hasSpecular = false;
+    std::array<double, 3> specular{{1.0, 1.0, 1.0}};
+    bool hasSpecularity = false;
+    double specularity = 0.0;
 };
 
 // A representation item that the kernel meshed itself, without a shape: corners as x, y, z

@@ -391,6 +391,44 @@ void Kernel::items(const IfcEntity* item, ShapeItems& result)
     }
 }
 
+namespace {
+
+// The specular colour and highlight of an IfcSurfaceStyleRendering. The colour is an RGB colour
+// or a factor of the surface colour; the highlight an exponent, or a roughness whose reciprocal
+// is the exponent (a roughness of 0 gives none).
+void readSpecular(const IfcEntity* rendering, SurfaceStyle& style)
+{
+    if (rendering->isSet("SpecularColour")) {
+        const Argument& specular = rendering->get("SpecularColour");
+        if (specular.kind() == Argument::Kind::Reference) {
+            const IfcEntity* colour = rendering->file()->findEntity(specular.toReference());
+            if (colour && colour->is(Type::IfcColourRgb)) {
+                style.hasSpecular = true;
+                style.specular = {{colour->getDouble("Red"), colour->getDouble("Green"), colour->getDouble("Blue")}};
+            }
+        } else if (specular.kind() == Argument::Kind::Typed) {
+            const double factor = specular.toDouble();
+            style.hasSpecular = true;
+            style.specular = {{style.colour[0] * factor, style.colour[1] * factor, style.colour[2] * factor}};
+        }
+    }
+    if (rendering->isSet("SpecularHighlight")) {
+        const Argument& highlight = rendering->get("SpecularHighlight");
+        if (highlight.kind() != Argument::Kind::Typed)
+            return;
+        const double value = highlight.toDouble();
+        if (highlight.typeName() == "IfcSpecularExponent") {
+            style.hasSpecularity = true;
+            style.specularity = value;
+        } else if (highlight.typeName() == "IfcSpecularRoughness" && value > 0.0) {
+            style.hasSpecularity = true;
+            style.specularity = 1.0 / value;
+        }
+    }
+}
+
+} // namespace
+
 std::shared_ptr<const SurfaceStyle> Kernel::styleOf(const IfcEntity* item)
 {
     std::shared_ptr<const SurfaceStyle> result;
@@ -427,6 +465,8 @@ std::shared_ptr<const SurfaceStyle> Kernel::styleOf(const IfcEntity* item)
                 surface->hasColour = true;
                 surface->colour = {{colour->getDouble("Red"), colour->getDouble("Green"), colour->getDouble("Blue")}};
                 surface->transparency = optionalDouble(shading, "Transparency", 0.0);
+                if (shading->is(Type::IfcSurfaceStyleRendering))
+                    readSpecular(shading, *surface);
             }
             result = surface;
             return;

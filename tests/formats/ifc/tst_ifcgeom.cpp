@@ -1,3 +1,6 @@
+#include <datamodelIFC/factory.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/material.h>
 #include <ifcgeom/iterator.h>
 #include <ifcgeom/kernel.h>
 #include <ifcgeom/settings.h>
@@ -1367,6 +1370,8 @@ private slots:
     void precision();
     void sampleFiles_data();
     void sampleFiles();
+    void specularOfRenderings_data();
+    void specularOfRenderings();
 };
 
 void TestIfcGeomIterator::productsConvertOneByOne()
@@ -1533,5 +1538,55 @@ void TestIfcGeomIterator::sampleFiles()
 }
 
 VELMAR_TEST(TestIfcGeomIterator)
+
+// A cube styled by a rendering: its specular colour (an RGB colour or a factor of the surface
+// colour) and its highlight (an exponent, or a roughness whose reciprocal is the exponent) reach
+// the style and the display material, whose shininess from 0 to 1 stands for exponents to 128.
+void TestIfcGeomIterator::specularOfRenderings_data()
+{
+    QTest::addColumn<QByteArray>("specular");
+    QTest::addColumn<QByteArray>("highlight");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<float>("shininess");
+    QTest::newRow("colour and exponent")
+        << QByteArray("#61") << QByteArray("IFCSPECULAREXPONENT(64.)") << QColor(0, 0, 255) << 0.5f;
+    QTest::newRow("factor and roughness") << QByteArray("IFCNORMALISEDRATIOMEASURE(0.5)")
+                                          << QByteArray("IFCSPECULARROUGHNESS(0.125)")
+                                          << QColor::fromRgbF(0.5, 0, 0) << 8.0f / 128;
+    QTest::newRow("exponent beyond the sharpest")
+        << QByteArray("$") << QByteArray("IFCSPECULAREXPONENT(500.)") << QColor(255, 255, 255) << 1.0f;
+    QTest::newRow("none") << QByteArray("$") << QByteArray("$") << QColor(255, 255, 255) << 0.5f;
+}
+
+void TestIfcGeomIterator::specularOfRenderings()
+{
+    QFETCH(QByteArray, specular);
+    QFETCH(QByteArray, highlight);
+    QFETCH(QColor, colour);
+    QFETCH(float, shininess);
+    testSupport::resetSingletons();
+    Fixture fixture("#50=IFCBLOCK(#4,1.,1.,1.);\n#51=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#50));\n"
+                    "#52=IFCPRODUCTDEFINITIONSHAPE($,$,(#51));\n#53=IFCCOLUMN('0col',$,'Column',$,$,#9,#52,$,$);\n"
+                    "#60=IFCCOLOURRGB($,1.,0.,0.);\n#61=IFCCOLOURRGB($,0.,0.,1.);\n"
+                    "#62=IFCSURFACESTYLERENDERING(#60,$,$,$,$,$,"
+                    + specular + "," + highlight + ",.PHONG.);\n#63=IFCSURFACESTYLE('Shiny',.BOTH.,(#62));\n"
+                                                   "#64=IFCSTYLEDITEM(#50,(#63),$);\n");
+    QVERIFY(fixture.ok());
+    IfcGeom::Iterator<double> iterator(IteratorSettings(), &fixture.file());
+    QVERIFY2(iterator.initialize(), Logger::log().c_str());
+    const Element* column = iterator.get();
+    QVERIFY(column);
+    QCOMPARE(column->geometry().materials.size(), size_t(1));
+    datamodelIFC::Factory factory;
+    const domainGeometry3D::Material* material = factory.getStyleMaterial(column->geometry().materials[0]);
+    QVERIFY(material);
+    const basic::Color4& got = material->getSpecular();
+    QCOMPARE(QColor::fromRgbF(got.r, got.g, got.b).name(), colour.name());
+    QCOMPARE(got.a, 1.0f);
+    QCOMPARE(material->getShininess(), shininess);
+    QCOMPARE(material->getDiffuse().r, 1.0f);
+    delete factory.model;
+    testSupport::resetSingletons();
+}
 
 #include "tst_ifcgeom.moc"
