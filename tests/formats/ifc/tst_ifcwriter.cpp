@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -37,7 +38,7 @@ namespace {
 
 // A box surface from (x, y, z) to (x + dx, y + dy, z + dz), registered in the model.
 Surface* addBox(Model& model, model::IContainer* parent, const QString& id, const QString& name,
-    const geometry3D::Point& low, const geometry3D::Point& size)
+    const geometry3D::Point& low, const geometry3D::Point& size, double tolerance = -1.0)
 {
     auto* surface = new Surface(parent, id, name);
     QVector<geometry3D::Point> points;
@@ -46,7 +47,7 @@ Surface* addBox(Model& model, model::IContainer* parent, const QString& id, cons
             low.z + ((k & 4) ? size.z : 0));
     const QVector<quint32> indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3,
         3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-    surface->setTriangles(points, indices, {}, -1.0);
+    surface->setTriangles(points, indices, {}, tolerance);
     model.getRepository()->addObject(surface);
     return surface;
 }
@@ -169,6 +170,43 @@ private slots:
         QCOMPARE(contained.size(), size_t(1));
         QCOMPARE(contained.front()->getEntity("RelatingStructure")->typeName(),
             std::string("IfcBuildingStorey"));
+    }
+
+    // The body holds the surface's vertices as stored: a box given with a negative tolerance
+    // kept a vertex for every corner of every triangle, and all of them are written; one whose
+    // corners were merged is written with its eight. Both are closed.
+    void bodyKeepsTheVerticesAsStored_data()
+    {
+        QTest::addColumn<double>("tolerance");
+        QTest::addColumn<int>("vertices");
+        QTest::newRow("not merged") << -1.0 << 36;
+        QTest::newRow("merged") << 1e-5 << 8;
+    }
+
+    void bodyKeepsTheVerticesAsStored()
+    {
+        QFETCH(double, tolerance);
+        QFETCH(int, vertices);
+        ExportProject project;
+        auto model = std::make_unique<Model>(QStringLiteral("box-model"));
+        const Surface* box = addBox(*model, model->getRoot(), QStringLiteral("ns::box"),
+            QStringLiteral("Box"), geometry3D::Point(1, 2, 3), geometry3D::Point(1, 1, 1), tolerance);
+        QCOMPARE(box->getVertexCount(), vertices);
+        Model* added = project.add(std::move(model));
+        QCOMPARE(project.exportModel(added, QStringLiteral("b.ifc"), project.options()).code, 1);
+        ReadBack back(project.folder.filePath(QStringLiteral("b.ifc")));
+        const std::vector<IfcParse::IfcEntity*> sets = back.of(Type::IfcTriangulatedFaceSet);
+        QCOMPARE(sets.size(), size_t(1));
+        const IfcParse::IfcEntity* faces = sets.front();
+        QVERIFY(faces->getBool("Closed"));
+        QCOMPARE(faces->getEntity("Coordinates")->get("CoordList").items().size(), size_t(vertices));
+        int highest = 0;
+        for (const IfcParse::Argument& triple : faces->get("CoordIndex").items()) {
+            for (const IfcParse::Argument& index : triple.items())
+                highest = std::max(highest, int(index.toInt()));
+        }
+        QCOMPARE(faces->get("CoordIndex").items().size(), size_t(12));
+        QCOMPARE(highest, vertices);
     }
 
     // A property in centimetres becomes a length in the file's metres; areas and volumes in
