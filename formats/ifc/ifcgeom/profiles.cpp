@@ -4,12 +4,15 @@
 #include "readers.h"
 
 #include <ifcparse/ifc4x1types.h>
+#include <ifcparse/logger.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <TopExp.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Circ.hxx>
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <sstream>
 #include <utility>
 
 namespace IfcGeom {
@@ -155,6 +159,38 @@ TopoDS_Face planarFace(const TopoDS_Wire& outer, const std::vector<TopoDS_Wire>&
     return face;
 }
 
+// The outline of a closed profile, closed where the file leaves it open. A polyline that does
+// not come back to its first point is closed by a side from its last point to its first: the
+// profile declares its outline closed, and writers leave out the repeated point or miss it by a
+// little. Any other curve is closed by a straight side when its ends lie within `reach` of each
+// other (file units); further apart they fail, with the gap named. Every closing is logged with
+// its gap in millimetres (`millimetres` per file unit).
+TopoDS_Wire closedOutline(const TopoDS_Wire& outline, const IfcEntity* curve, const IfcEntity* profile, double reach,
+                          double millimetres)
+{
+    if (outline.Closed())
+        return outline;
+    TopoDS_Vertex first;
+    TopoDS_Vertex last;
+    TopExp::Vertices(outline, first, last);
+    if (first.IsNull() || last.IsNull())
+        fail(profile, "The profile's curve is not closed");
+    const double gap = BRep_Tool::Pnt(first).Distance(BRep_Tool::Pnt(last));
+    std::ostringstream text;
+    text << gap * millimetres << " mm";
+    if (!curve->is(Type::IfcPolyline) && gap > reach)
+        fail(profile, "The profile's curve is not closed: its ends lie " + text.str() + " apart");
+    BRepBuilderAPI_MakeWire closed(outline);
+    closed.Add(BRepBuilderAPI_MakeEdge(last, first));
+    if (!closed.IsDone() || !closed.Wire().Closed())
+        fail(profile, "The profile's curve could not be closed across its gap of " + text.str());
+    IfcParse::Logger::message(IfcParse::Logger::Warning,
+                              "The open outline of the profile was closed from its last point to its first, "
+                                  + text.str() + " apart",
+                              curve);
+    return closed.Wire();
+}
+
 double positive(const IfcEntity* profile, const char* name)
 {
     const double value = profile->getDouble(name);
@@ -173,15 +209,15 @@ TopoDS_Shape Kernel::profile(const IfcEntity* profile)
     if (!profile)
         fail(profile, "Missing profile");
     if (profile->is(Type::IfcArbitraryClosedProfileDef)) {
+        const auto outline = [&](const IfcEntity* curve) {
+            return closedOutline(wire(curve), curve, profile, 10.0 * precision(), lengthUnit_ * 1000.0);
+        };
         std::vector<TopoDS_Wire> inner;
         if (profile->is(Type::IfcArbitraryProfileDefWithVoids)) {
             for (const IfcEntity* curve : profile->getEntities("InnerCurves"))
-                inner.push_back(wire(curve));
+                inner.push_back(outline(curve));
         }
-        const TopoDS_Wire outer = wire(profile->getEntity("OuterCurve"));
-        if (!outer.Closed())
-            fail(profile, "The profile's outer curve is not closed");
-        return planarFace(outer, inner, profile);
+        return planarFace(outline(profile->getEntity("OuterCurve")), inner, profile);
     }
     if (profile->is(Type::IfcCompositeProfileDef)) {
         TopoDS_Compound compound;

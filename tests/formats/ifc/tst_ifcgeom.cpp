@@ -317,6 +317,8 @@ private slots:
     void placements();
     void unconvertibleItems_data();
     void unconvertibleItems();
+    void openOutlinesOfClosedProfiles_data();
+    void openOutlinesOfClosedProfiles();
 };
 
 void TestIfcGeomKernel::extrudedProfiles_data()
@@ -1313,6 +1315,56 @@ void TestIfcGeomKernel::unconvertibleItems()
     QVERIFY(items.empty());
     const QString log = QString::fromStdString(Logger::log());
     QVERIFY2(log.contains(QStringLiteral("[Error]")) && log.contains(message), qPrintable(log));
+}
+
+// A closed profile whose outline the file leaves open: a polyline is closed from its last point
+// to its first, whether it misses its first point by half a millimetre or leaves out the
+// repeated point (web-ifc gives the same 0.3 x 0.3 m section for both); another curve is closed
+// within ten times the precision and fails beyond it, naming the gap. Each closing is logged.
+void TestIfcGeomKernel::openOutlinesOfClosedProfiles_data()
+{
+    QTest::addColumn<QByteArray>("curve"); // #49 is the outer curve
+    QTest::addColumn<double>("area");      // 0 for a failure
+    QTest::addColumn<QString>("message");
+    const QByteArray corners = "#40=IFCCARTESIANPOINT((0.,0.));\n#41=IFCCARTESIANPOINT((0.3,0.));\n"
+                               "#42=IFCCARTESIANPOINT((0.3,0.3));\n#43=IFCCARTESIANPOINT((0.,0.3));\n";
+    const auto twoSegments = [&](const char* end) {
+        return corners + "#44=IFCCARTESIANPOINT(" + end + ");\n#45=IFCPOLYLINE((#40,#41,#42));\n"
+               + "#46=IFCPOLYLINE((#42,#43,#44));\n#47=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#45);\n"
+               + "#48=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#46);\n#49=IFCCOMPOSITECURVE((#47,#48),.F.);\n";
+    };
+    QTest::newRow("polyline half a millimetre short")
+        << corners + "#44=IFCCARTESIANPOINT((0.,0.0005));\n#49=IFCPOLYLINE((#40,#41,#42,#43,#44));\n" << 0.09
+        << QStringLiteral("closed from its last point to its first, 0.5 mm apart");
+    QTest::newRow("polyline of four corners") << corners + "#49=IFCPOLYLINE((#40,#41,#42,#43));\n" << 0.09
+                                              << QStringLiteral("closed from its last point to its first, 300 mm apart");
+    QTest::newRow("composite curve within the precision")
+        << twoSegments("(0.,0.00005)") << 0.09
+        << QStringLiteral("closed from its last point to its first, 0.05 mm apart");
+    QTest::newRow("composite curve beyond the precision")
+        << twoSegments("(0.,0.1)") << 0.0 << QStringLiteral("not closed: its ends lie 100 mm apart");
+}
+
+void TestIfcGeomKernel::openOutlinesOfClosedProfiles()
+{
+    QFETCH(QByteArray, curve);
+    QFETCH(double, area);
+    QFETCH(QString, message);
+    Fixture fixture(curve + "#50=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#49);\n#60=IFCEXTRUDEDAREASOLID(#50,$,#2,3.);\n");
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    ShapeItems items;
+    const bool converted = kernel.convertItem(fixture.entity(60), items);
+    const QString log = QString::fromStdString(Logger::log());
+    QVERIFY2(log.contains(message), qPrintable(log));
+    QCOMPARE(converted, area > 0.0);
+    if (!converted) {
+        QVERIFY(log.contains(QStringLiteral("[Error]")));
+        return;
+    }
+    QVERIFY2(std::abs(volume(items) - 3.0 * area) < 1e-9, qPrintable(QString::number(volume(items))));
+    const Bnd_Box box = boxOf(items);
+    QVERIFY(std::abs(box.CornerMax().X() - 0.3) < 1e-6 && std::abs(box.CornerMax().Y() - 0.3) < 1e-6);
 }
 
 VELMAR_TEST(TestIfcGeomKernel)
