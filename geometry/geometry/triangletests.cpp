@@ -1,6 +1,5 @@
 #include "triangletests.h"
 
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>

@@ -206,9 +206,9 @@ private slots:
                 const double height = within(0.5, 3);
                 const double width = within(0.2, 2);
                 const auto half = [height](double from, double to, bool lower) {
-                    return lower ? triangle(Point(from, 0, 0), Point(to, 0, 0), Point(to, 0, height))
-                                 : triangle(Point(from, 0, 0), Point(to, 0, height),
-                                     Point(from, 0, height));
+                    return lower
+                        ? triangle(Point(from, 0, 0), Point(to, 0, 0), Point(to, 0, height))
+                        : triangle(Point(from, 0, 0), Point(to, 0, height), Point(from, 0, height));
                 };
                 a = half(1 - within(0.2, 2), 1, k % 2 == 0);
                 b = half(1 + gap, 1 + gap + width, (k / 2) % 2 == 0);

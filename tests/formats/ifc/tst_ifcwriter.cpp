@@ -189,8 +189,9 @@ private slots:
         QFETCH(int, vertices);
         ExportProject project;
         auto model = std::make_unique<Model>(QStringLiteral("box-model"));
-        const Surface* box = addBox(*model, model->getRoot(), QStringLiteral("ns::box"),
-            QStringLiteral("Box"), geometry3D::Point(1, 2, 3), geometry3D::Point(1, 1, 1), tolerance);
+        const Surface* box
+            = addBox(*model, model->getRoot(), QStringLiteral("ns::box"), QStringLiteral("Box"),
+                geometry3D::Point(1, 2, 3), geometry3D::Point(1, 1, 1), tolerance);
         QCOMPARE(box->getVertexCount(), vertices);
         Model* added = project.add(std::move(model));
         QCOMPARE(project.exportModel(added, QStringLiteral("b.ifc"), project.options()).code, 1);
@@ -199,7 +200,8 @@ private slots:
         QCOMPARE(sets.size(), size_t(1));
         const IfcParse::IfcEntity* faces = sets.front();
         QVERIFY(faces->getBool("Closed"));
-        QCOMPARE(faces->getEntity("Coordinates")->get("CoordList").items().size(), size_t(vertices));
+        QCOMPARE(
+            faces->getEntity("Coordinates")->get("CoordList").items().size(), size_t(vertices));
         int highest = 0;
         for (const IfcParse::Argument& triple : faces->get("CoordIndex").items()) {
             for (const IfcParse::Argument& index : triple.items())
