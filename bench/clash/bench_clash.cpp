@@ -944,11 +944,48 @@ std::map<std::pair<int, int>, double> nearReference(const Scene& s, double toler
     return near;
 }
 
+// The tiled houses turned as a whole about their middle: by 37 degrees about the vertical
+// (turn 1) or by 23 degrees about an axis leaning from it (turn 2); as they are for turn 0. Faces
+// side by side in one plane then lie in a turned plane.
+const Scene& turnedHouses(int turn)
+{
+    static const std::array<Scene, 3> instances = [] {
+        std::array<Scene, 3> scenes {houses(), houses(), houses()};
+        BoundingBox extent;
+        for (const ClashMesh& mesh : houses().left) {
+            for (const Point& p : mesh.points)
+                extent.extend(p);
+        }
+        const Point middle((extent.minX + extent.maxX) / 2, (extent.minY + extent.maxY) / 2,
+            (extent.minZ + extent.maxZ) / 2);
+        const double leaning = std::sqrt(0.3 * 0.3 + 0.5 * 0.5 + 1.0);
+        const std::array<Point, 2> axes {
+            Point(0, 0, 1), Point(0.3 / leaning, -0.5 / leaning, 1.0 / leaning)};
+        const std::array<double, 2> degrees {37.0, 23.0};
+        for (size_t k = 0; k < 2; ++k) {
+            const Point& axis = axes[k];
+            const double c = std::cos(degrees[k] * M_PI / 180.0);
+            const double sn = std::sin(degrees[k] * M_PI / 180.0);
+            for (ClashMesh& mesh : scenes[k + 1].left) {
+                for (Point& p : mesh.points) {
+                    const Point r = p - middle;
+                    p = middle + r * c + axis.cross(r) * sn + axis * (axis.dot(r) * (1 - c));
+                }
+            }
+        }
+        return scenes;
+    }();
+    return instances[size_t(turn)];
+}
+
 // The search under the positive tolerance against the anchor's distances of the pairs whose
-// boxes come within it: the pairs the search misses and those it finds beyond the tolerance.
+// boxes come within it: the pairs the search misses and those it finds beyond the tolerance;
+// for the houses as they stand and turned (turnedHouses).
 void BM_HouseNearMisses(benchmark::State& state)
 {
-    const Scene& s = houses();
+    if (!housesImported(state, houses()))
+        return;
+    const Scene& s = turnedHouses(int(state.range(0)));
     if (!housesImported(state, s))
         return;
     const domainClashDetection::ClashTolerance tolerance {NearTolerance, true};
@@ -980,7 +1017,7 @@ void BM_HouseNearMisses(benchmark::State& state)
     state.counters["missed"] = reportMissing("near miss, missed", s, within, pairs);
     state.counters["extra"] = reportMissing("near miss, beyond the tolerance", s, extra, {});
 }
-BENCHMARK(BM_HouseNearMisses)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_HouseNearMisses)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A stair railing against a roof rafter, as in a detailed house model: 40 round balusters of 24
 // sides and a round hand rail along 4 m, each a closed tube of thin triangles, under a sloping
