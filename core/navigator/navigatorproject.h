@@ -509,8 +509,9 @@ public:
     // not consulted, also when the file does not read), else one note per note template of the
     // folder (a file whose name starts with "Notes" or ends with ".notes.html").
     void readNotes(const QString& dataFile, const QString& templatesFolder);
-    // Adds the notes of a notes data file. A file that cannot be opened, breaks off or holds a
-    // count beyond its size adds no note and is reported; false then.
+    // Adds the notes of a notes data file. A file that cannot be opened adds no note; one that
+    // breaks off or holds a count beyond its size adds the notes whole before the damage and is
+    // marked unread. Both are reported; false then.
     bool readNotesData(const QString& path);
     // Turns each existing HTML file into a note, in path order (numbers in the names compared
     // as numbers), with the images the file shows
