@@ -12,11 +12,14 @@
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 
+#include <domainGeometry3D/alignmentregion.h>
+#include <domainGeometry3D/alignmentregionsfile.h>
 #include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/quickinfomodel.h>
 
 #include <viewpoints/commentdocumentsmodel.h>
@@ -302,6 +305,25 @@ const std::vector<CutReader>& cutReaders()
                 return read;
             },
             -7, false},
+        {"alignment regions file",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><AlignmentRegions><alignment ID=\"A\">"
+                                  "<regionList><region ID=\"1\" name=\"R1\"/>"
+                                  "<region ID=\"2\" name=\"R2\"><offset>2</offset></region>"
+                                  "<region ID=\"3\" name=\"R3\"><offset>3</offset></region>"
+                                  "</regionList></alignment></AlignmentRegions>");
+            },
+            [](RichProject&, const QString& path) {
+                domainGeometry3D::ObjectAlignment alignment(
+                    nullptr, QStringLiteral("A"), QString());
+                ReadRecords read;
+                read.status
+                    = domainGeometry3D::readAlignmentRegionsFile(path, {&alignment}, nullptr).code;
+                for (const domainGeometry3D::AlignmentRegion& region : alignment.getRegions())
+                    read.names << region.getName();
+                return read;
+            },
+            -2, false, "<offset>"},
         {"identifier mapping",
             [](RichProject&) {
                 return QByteArray("<?xml version=\"1.0\"?><IDMapping><ID k=\"1\" v=\"R1\"/>"
