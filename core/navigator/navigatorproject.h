@@ -492,7 +492,8 @@ public:
     // The project's viewpoint list; it lives as long as the navigator.
     ViewPointModel* getViewPointModel() const { return m_viewPointModel.get(); }
     // Reads the project viewpoint file into the viewpoint list, which then counts as unchanged.
-    // A missing file reads nothing; a damaged one changes nothing and is reported.
+    // A missing file reads nothing; a damaged one adds the viewpoints read whole before the
+    // damage, is marked unread (no save writes over it) and is reported.
     void readViewpoints(const QString& path);
     // Writes every viewpoint into the project viewpoint file, whole: status 1 written (the
     // list then counts as unchanged), -1 failed (the old file stays).

@@ -23,6 +23,9 @@
 #include <domainGeometry3D/quickinfomodel.h>
 
 #include <viewpoints/commentdocumentsmodel.h>
+#include <viewpoints/viewpointmodel.h>
+
+#include <xqtgl/xqglview.h>
 
 #include <model/bookmarkfiles.h>
 #include <model/bookmarkmodels.h>
@@ -324,6 +327,23 @@ const std::vector<CutReader>& cutReaders()
                 return read;
             },
             -2, false, "<offset>"},
+        {"viewpoints file",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><vpList><viewpointlist>"
+                                  "<vpt ID=\"v1\" name=\"R1\"/><vpt ID=\"v2\" name=\"R2\"/>"
+                                  "<vpt ID=\"v3\" name=\"R3\"/></viewpointlist></vpList>");
+            },
+            [](RichProject& project, const QString& path) {
+                project.navigator.getViewPointModel()->clearViewpoints();
+                project.navigator.readViewpoints(path);
+                ReadRecords read;
+                read.status = model::isUnreadFile(path) ? -2 : 1;
+                for (const xqtgl::xQGLView* viewpoint :
+                    project.navigator.getViewPointModel()->getViewpointsInKeyOrder())
+                    read.names << viewpoint->name;
+                return read;
+            },
+            -2, true},
         {"identifier mapping",
             [](RichProject&) {
                 return QByteArray("<?xml version=\"1.0\"?><IDMapping><ID k=\"1\" v=\"R1\"/>"
