@@ -161,16 +161,19 @@ bool NavigatorProject::readNotesData(const QString& path)
     QDataStream stream(read.data);
     stream.setVersion(QDataStream::Qt_4_8);
     std::vector<std::unique_ptr<DocumentSet>> notes;
-    if (!readNotesStream(stream, notes)) {
+    const bool whole = readNotesStream(stream, notes);
+    if (!whole) {
         // The notes and pictures stay in the file until the user repairs or removes it.
         model::markUnreadFile(path);
-        progressError(tr("The notes file [%1] is damaged; no note was read.").arg(path));
-        return false;
+        progressError(tr("The notes file [%1] is damaged; only the %n note(s) before the damage "
+                         "were read.",
+            nullptr, int(notes.size()))
+                          .arg(path));
     }
     for (std::unique_ptr<DocumentSet>& note : notes)
         m_commentDocumentsModel->addDocumentSet(std::move(note));
     m_commentDocumentsModel->resetModel();
-    return true;
+    return whole;
 }
 
 void NavigatorProject::replaceNotesRelativePaths(const QStringList& paths)

@@ -492,7 +492,8 @@ public:
     // The project's viewpoint list; it lives as long as the navigator.
     ViewPointModel* getViewPointModel() const { return m_viewPointModel.get(); }
     // Reads the project viewpoint file into the viewpoint list, which then counts as unchanged.
-    // A missing file reads nothing; a damaged one changes nothing and is reported.
+    // A missing file reads nothing; a damaged one adds the viewpoints read whole before the
+    // damage, is marked unread (no save writes over it) and is reported.
     void readViewpoints(const QString& path);
     // Writes every viewpoint into the project viewpoint file, whole: status 1 written (the
     // list then counts as unchanged), -1 failed (the old file stays).
@@ -509,8 +510,9 @@ public:
     // not consulted, also when the file does not read), else one note per note template of the
     // folder (a file whose name starts with "Notes" or ends with ".notes.html").
     void readNotes(const QString& dataFile, const QString& templatesFolder);
-    // Adds the notes of a notes data file. A file that cannot be opened, breaks off or holds a
-    // count beyond its size adds no note and is reported; false then.
+    // Adds the notes of a notes data file. A file that cannot be opened adds no note; one that
+    // breaks off or holds a count beyond its size adds the notes whole before the damage and is
+    // marked unread. Both are reported; false then.
     bool readNotesData(const QString& path);
     // Turns each existing HTML file into a note, in path order (numbers in the names compared
     // as numbers), with the images the file shows

@@ -20,10 +20,10 @@ void NavigatorProject::readViewpoints(const QString& path)
     if (!QFileInfo(path).isFile())
         return;
     progressMessage(tr("Reading View Points from [%1].").arg(path));
-    // A damaged file adds nothing, so that no part of it is saved over the whole.
+    // A damaged file adds the viewpoints read whole before the damage; the file keeps all of
+    // them until the user repairs or removes it, and no save writes the part over the whole.
     const basic::ErrorCode result = m_viewPointModel->readViewpointDocument(path);
     if (result.failed()) {
-        // The file keeps its viewpoints until the user repairs or removes it.
         model::markUnreadFile(path);
         progressError(result.text);
     }

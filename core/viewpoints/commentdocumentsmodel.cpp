@@ -310,14 +310,12 @@ bool readNotesStream(QDataStream& stream, std::vector<std::unique_ptr<DocumentSe
     qint32 count = 0;
     if (!input.readCount(count, 12))
         return false;
-    std::vector<std::unique_ptr<DocumentSet>> read;
     for (qint32 i = 0; i < count; ++i) {
         auto set = std::make_unique<DocumentSet>();
         if (!readNote(input, *set))
             return false;
-        read.push_back(std::move(set));
+        notes.push_back(std::move(set));
     }
-    notes = std::move(read);
     return true;
 }
 

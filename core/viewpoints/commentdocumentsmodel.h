@@ -101,7 +101,7 @@ private:
 void writeNotesStream(
     QDataStream& stream, const CommentDocumentsModel& notes, basic::IProgress* progress);
 // Reads the notes of a whole stream in order. A stream that breaks off or holds a count beyond
-// what is left yields false and no notes.
+// what is left yields false and the notes whole before the damage.
 bool readNotesStream(QDataStream& stream, std::vector<std::unique_ptr<DocumentSet>>& notes);
 
 } // namespace velmarCore

@@ -662,19 +662,15 @@ basic::ErrorCode ViewPointModel::readViewpointDocument(const QString& fileName)
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
         return basic::ErrorCode(-1, tr("Could not open file [%1]").arg(fileName));
-    const QByteArray content = file.readAll();
-    QString error;
-    if (basic::isWellFormedXml(content, &error)) {
-        QXmlStreamReader reader(content);
-        readViewpointFile(reader);
-        resetModel();
-        // The viewpoint list is taken whole or not at all, and a damaged value in it stops
-        // the reading before the sections that refer to it.
-        if (!reader.hasError())
-            return basic::ErrorCode(1, QString());
-        error = reader.errorString();
-    }
-    return basic::ErrorCode(-2, tr("Could not read file [%1]: %2").arg(fileName, error));
+    QXmlStreamReader reader(&file);
+    readViewpointFile(reader);
+    resetModel();
+    // A damage keeps the viewpoints read whole before it and stops the reading before the
+    // sections that refer to them.
+    if (!reader.hasError())
+        return basic::ErrorCode(1, QString());
+    return basic::ErrorCode(
+        -2, tr("Could not read file [%1]: %2").arg(fileName, reader.errorString()));
 }
 
 void ViewPointModel::importViewpoints(basic::ErrorCode& result, const QString& fileName)

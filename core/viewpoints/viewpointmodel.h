@@ -215,7 +215,8 @@ public:
     // not know are passed over.
     void readViewpointFile(QXmlStreamReader& reader);
     // Reads a viewpoint document file and resets the model: 1 read, -1 the file cannot be
-    // opened, -2 it is damaged (nothing of it was added), each with its reason.
+    // opened, -2 it is damaged (the viewpoints read whole before the damage were added, without
+    // the sections after it), each with its reason.
     basic::ErrorCode readViewpointDocument(const QString& fileName);
 
     // ---- Preview image files "vp_<ID>.png" in the project's viewpoints folder

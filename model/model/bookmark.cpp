@@ -51,6 +51,12 @@ TableColumnsBookmark readBookmark(QXmlStreamReader& reader, bool convertColumns)
     return bookmark;
 }
 
+// Whether the reader stands on the end tag of a "cBookmark", which a damaged input never gave.
+bool isBookmarkEnd(const QXmlStreamReader& reader)
+{
+    return reader.isEndElement() && reader.name() == bookmarkElement;
+}
+
 } // namespace
 
 ITypedBookmark::ITypedBookmark(const QString& id, const QString& name, int type)
@@ -97,18 +103,17 @@ int readBookmarks(QXmlStreamReader& reader, const QString& listElementName,
     QList<TableColumnsBookmark>& bookmarks)
 {
     const QString endName = listElementName.isEmpty() ? listElement : listElementName;
-    QList<TableColumnsBookmark> read;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement() && reader.qualifiedName() == endName)
             break;
-        if (reader.isStartElement() && reader.name() == bookmarkElement)
-            read.append(readBookmark(reader, true));
+        if (reader.isStartElement() && reader.name() == bookmarkElement) {
+            const TableColumnsBookmark bookmark = readBookmark(reader, true);
+            if (isBookmarkEnd(reader))
+                bookmarks.append(bookmark);
+        }
     }
-    if (reader.hasError())
-        return -2;
-    bookmarks += read;
-    return 1;
+    return reader.hasError() ? -2 : 1;
 }
 
 void writeFilterCondition(QXmlStreamWriter& writer, const Filter& filter)
@@ -180,14 +185,11 @@ QMap<QString, QStringList> readBookmarksFile(const QString& fileName, int& statu
             inList = false;
         } else if (inList && reader.isStartElement() && reader.name() == bookmarkElement) {
             const TableColumnsBookmark bookmark = readBookmark(reader, false);
-            bookmarks.insert(bookmark.getName(), bookmark.getColumns());
+            if (isBookmarkEnd(reader))
+                bookmarks.insert(bookmark.getName(), bookmark.getColumns());
         }
     }
-    if (reader.hasError()) {
-        status = -2;
-        return {};
-    }
-    status = 1;
+    status = reader.hasError() ? -2 : 1;
     return bookmarks;
 }
 

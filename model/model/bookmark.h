@@ -112,8 +112,9 @@ QString columnKeyFromText(const QString& text);
 // Reads the "cBookmark" elements of a column bookmark list, the reader standing on the list or
 // on an element that holds it, up to the end element listElementName (empty: "cBookmarkList")
 // or the end of the input. Bookmarks without "ID" get a new identifier, those without a kind
-// (or kind 0) are global; older column texts are converted. Answers 1 and appends the bookmarks
-// in file order, or -2 for malformed XML and leaves the list as it was.
+// (or kind 0) are global; older column texts are converted. Appends the bookmarks in file order
+// and answers 1, or -2 for XML that is malformed or cut short: the bookmarks whole before the
+// damage are appended all the same.
 int readBookmarks(QXmlStreamReader& reader, const QString& listElementName,
     QList<TableColumnsBookmark>& bookmarks);
 // Writes one "cBookmarkList" with the bookmarks of the kind, in list order (every bookmark for
@@ -131,7 +132,8 @@ void exportBookmarks(
     const QList<TableColumnsBookmark>& bookmarks, const QString& fileName, int& status);
 // The bookmarks of an exchange file as name to column texts; a later bookmark replaces an
 // earlier one of the same name, identifiers and kinds are not kept. Status 1 read, -1 the file
-// cannot be opened, -2 the XML is malformed or cut short: then nothing is answered.
+// cannot be opened, -2 the XML is malformed or cut short: then the bookmarks whole before the
+// damage are answered.
 QMap<QString, QStringList> readBookmarksFile(const QString& fileName, int& status);
 
 } // namespace model

@@ -60,15 +60,14 @@ int readBookmarks(TableBookmarkModel& model, QXmlStreamReader& reader, bool clea
     const QString& listElementName)
 {
     QList<TableColumnsBookmark> read;
-    if (readBookmarks(reader, listElementName, read) < 0)
-        return -2;
+    const int status = readBookmarks(reader, listElementName, read);
     if (clearFirst)
         model.clear();
     model.beginUpdate();
     for (const TableColumnsBookmark& bookmark : qAsConst(read))
         model.addBookmark(new TableColumnsBookmark(bookmark));
     model.endUpdate();
-    return 1;
+    return status;
 }
 
 void writeBookmarks(const TableBookmarkModel& model, QXmlStreamWriter& writer, int kindFilter)
@@ -95,8 +94,6 @@ void importBookmarks(TableBookmarkModel& model, const QString& fileName, int& st
         return;
     }
     const QMap<QString, QStringList> bookmarks = readBookmarksFile(fileName, status);
-    if (status < 0)
-        return;
     model.beginUpdate();
     for (auto it = bookmarks.cbegin(); it != bookmarks.cend(); ++it)
         model.addBookmarkFromKeys(it.key(), ITypedBookmark::KindUser, it.value());

@@ -18,7 +18,8 @@ class TableColumnsVisibleModel;
 
 // Reads one column bookmark list into the model (see the list form of readBookmarks): with
 // clearFirst the model's bookmarks go first, and names that clash get a "~(n)" suffix. Answers
-// 1, or -2 for malformed XML, which leaves the model as it was (also not cleared).
+// 1, or -2 for XML that is malformed or cut short, which still adds the bookmarks whole before
+// the damage.
 int readBookmarks(TableBookmarkModel& model, QXmlStreamReader& reader, bool clearFirst,
     const QString& listElementName);
 void writeBookmarks(const TableBookmarkModel& model, QXmlStreamWriter& writer, int kindFilter);
@@ -26,7 +27,8 @@ void exportBookmarksFile(
     const TableBookmarkModel& model, const QString& fileName, int& status, int kindFilter);
 void exportBookmarks(const TableBookmarkModel& model, const QString& fileName, int& status);
 // Adds the bookmarks of an exchange file as the user's own, with new identifiers and unique
-// names. Status 1 done, -1 no such file, -2 malformed: then nothing is added.
+// names. Status 1 done, -1 no such file, -2 malformed or cut short: then the bookmarks whole
+// before the damage are added.
 void importBookmarks(TableBookmarkModel& model, const QString& fileName, int& status);
 
 // --- The "visibleColumns" element of the view configuration ---

@@ -281,20 +281,19 @@ void FilterBookmarkModel::readFile(const QString& path, int& status)
             current = nullptr;
         }
     }
+    status = 1;
     if (reader.hasError()) {
+        // The file stays as it is; the bookmarks whole before the damage are used meanwhile. A
+        // file cut short inside a bookmark counts as unreadable, any other fault as malformed.
         markUnreadFile(path);
-        // A file cut short inside a bookmark counts as unreadable, any other fault as malformed.
         status
             = current && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError ? -1 : -2;
         delete current;
-        qDeleteAll(read);
-        return;
     }
     beginUpdate();
     for (FilterBookmark* bookmark : qAsConst(read))
         takeBookmark(bookmark);
     endUpdate();
-    status = 1;
 }
 
 Qt::ItemFlags FilterBookmarkModel::flags(const QModelIndex& index) const

@@ -83,7 +83,8 @@ public:
     void writeFile(int& status, const QString& path, int kindFilter) const;
     // Appends the bookmarks of a filter bookmark file, each with a new identifier and its
     // filters enabled. Status 1 read, -1 the file cannot be opened or ends inside a bookmark,
-    // -2 malformed XML; on a failure nothing is appended.
+    // -2 malformed XML. A damaged file gives the bookmarks whole before the damage and is marked
+    // unread, so that no save writes over it.
     void readFile(const QString& path, int& status);
 
     // Editable for the panel, which renames through updateFilterBookmark.

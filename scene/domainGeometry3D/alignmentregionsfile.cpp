@@ -80,15 +80,10 @@ basic::ErrorCode readAlignmentRegionsFile(const QString& path,
             QCoreApplication::translate(TranslationContext, "Could not open file '%1' for reading.")
                 .arg(path));
     }
-    const QByteArray data = file.readAll();
-    QString error;
-    if (!basic::isWellFormedXml(data, &error))
-        return basic::ErrorCode(-2, error);
-
     QHash<QString, ObjectAlignment*> byId;
     for (ObjectAlignment* alignment : alignments)
         byId.insert(alignment->getID(), alignment);
-    QXmlStreamReader reader(data);
+    QXmlStreamReader reader(&file);
     int beyondSite = 0;
     while (!reader.atEnd()) {
         reader.readNext();
@@ -106,6 +101,9 @@ basic::ErrorCode readAlignmentRegionsFile(const QString& path,
             reader.skipCurrentElement();
         }
     }
+    // The regions read whole before a damage stay with their alignments.
+    if (reader.hasError())
+        return basic::ErrorCode(-2, reader.errorString());
     if (beyondSite > 0) {
         return basic::ErrorCode(2,
             QCoreApplication::translate(TranslationContext,

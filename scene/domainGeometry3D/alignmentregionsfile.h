@@ -29,7 +29,8 @@ basic::ErrorCode writeAlignmentRegionsFile(
 // Appends the regions of every "alignment" element to the alignment with its ID (of two
 // alignments with one ID, the later in the list). An element whose ID names none of them is
 // reported to the progress (may be null) and skipped. A file that cannot be opened answers
-// -1, a file that is not well-formed XML -2 with the reader's error; either changes nothing.
+// -1 and changes nothing; a file that is not well-formed XML answers -2 with the reader's error,
+// and the regions read whole before the damage stay with their alignments.
 // Regions and ranges with a number beyond any real site are left out (see readRegionsXml):
 // then the code is 2 with a remark that counts them.
 basic::ErrorCode readAlignmentRegionsFile(const QString& path,

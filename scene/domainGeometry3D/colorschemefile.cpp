@@ -47,13 +47,14 @@ QList<GeometricElement*> elementsOfMapping(const QString& text, SchemeReading& r
     return elements;
 }
 
-// Reads to the end of the "mms" element the reader stands on.
-void readScheme(QXmlStreamReader& reader, ColorScheme& scheme, SchemeReading& reading)
+// Reads to the end of the "mms" element the reader stands on; false when the input breaks off
+// before it.
+bool readScheme(QXmlStreamReader& reader, ColorScheme& scheme, SchemeReading& reading)
 {
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement() && reader.name() == SchemeElement)
-            return;
+            return true;
         if (!reader.isStartElement() || reader.name() != MappingElement)
             continue;
         Material* material = reading.materials.getMaterialById(
@@ -69,10 +70,12 @@ void readScheme(QXmlStreamReader& reader, ColorScheme& scheme, SchemeReading& re
                 mapping->addElement(element);
         }
     }
+    return false;
 }
 
 // Reads to the end of the "mmsList" element the reader stands on, appending its schemes with
-// names made unique among those read. The number of its schemes.
+// names made unique among those read; a scheme the input breaks off in is left out. The number
+// of its schemes.
 int readSchemeList(QXmlStreamReader& reader, QList<ColorScheme*>& schemes, SchemeReading& reading)
 {
     int count = 0;
@@ -90,9 +93,12 @@ int readSchemeList(QXmlStreamReader& reader, QList<ColorScheme*>& schemes, Schem
             = new ColorScheme(taken.makeUnique(attributes.value(QLatin1String("name")).toString()));
         taken.add(scheme->getName());
         scheme->setLegend(basic::toBool(attributes.value(QLatin1String("legend")).toString()));
+        if (!readScheme(reader, *scheme, reading)) {
+            delete scheme;
+            break;
+        }
         schemes.append(scheme);
         ++count;
-        readScheme(reader, *scheme, reading);
     }
     return count;
 }
@@ -158,16 +164,14 @@ int ColorSchemeModel::readColorSchemes(QXmlStreamReader& reader, basic::ErrorCod
     }
 
     if (!complete) {
-        // A damaged file leaves the schemes as they were.
-        qDeleteAll(schemes);
+        // The schemes whole before the damage are taken; the caller keeps the file as it is.
         result = basic::ErrorCode(-7,
             reader.hasError()
                 ? reader.errorString()
                 : tr("The color schemes end before \"%1\" is closed.").arg(RootElement));
-        return 0;
-    }
-    if (result.code == 0)
+    } else if (result.code == 0) {
         result.code = 1;
+    }
     qDeleteAll(m_schemes);
     m_schemes = schemes;
     resetModel();

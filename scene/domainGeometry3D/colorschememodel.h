@@ -102,8 +102,8 @@ public:
     void writeColorSchemes(QXmlStreamWriter& writer, const QList<ColorScheme*>& schemes) const;
     // Reads a "materialMappingList" document up to its end element into new schemes that
     // replace all schemes; mappings of unknown materials are skipped and counted in the
-    // result. A document that ends early or is not well-formed gives code -7 and changes
-    // nothing. The number of schemes of the last "mmsList".
+    // result. A document that ends early or is not well-formed gives code -7 and the schemes
+    // whole before the damage. The number of schemes of the last "mmsList".
     int readColorSchemes(QXmlStreamReader& reader, basic::ErrorCode& result);
     // The whole file, root "materialMappingList" with its "saved" stamp; the model is unmodified
     // after a successful write. A failed write keeps the former file and gives code -1.

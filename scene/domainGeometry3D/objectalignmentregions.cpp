@@ -197,6 +197,11 @@ bool ObjectAlignment::readRegionsXml(QXmlStreamReader& reader, int* beyondSite)
                 attributes.value(QLatin1String("name")).toString());
             int rangesBeyondSite = 0;
             const bool withinSite = readRegion(reader, *region, rangesBeyondSite);
+            // A region the damage of the input cuts through is left out.
+            if (reader.hasError()) {
+                m_regions.removeLast();
+                return false;
+            }
             if (withinSite)
                 rebuildRegionMesh(*region);
             else

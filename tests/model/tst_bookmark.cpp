@@ -163,26 +163,38 @@ private slots:
         QVERIFY(bookmarks.at(2).getID() != bookmarks.at(3).getID());
     }
 
-    void malformedListChangesNothing_data()
+    // A damaged list gives the bookmarks read whole before the damage; the one it breaks off in
+    // is left out.
+    void malformedListKeepsTheWholeBookmarks_data()
     {
         QTest::addColumn<QString>("xml");
-        QTest::newRow("cut inside a bookmark")
-            << QStringLiteral("<cBookmarkList><cBookmark ID=\"a\" name=\"A\"><col v=\"x\"/>");
+        QTest::addColumn<QStringList>("kept");
+        const QString old = QStringLiteral("Old|1|");
+        QTest::newRow("cut inside the first bookmark")
+            << QStringLiteral("<cBookmarkList><cBookmark ID=\"a\" name=\"A\"><col v=\"x\"/>")
+            << QStringList {old};
         QTest::newRow("cut after a bookmark")
-            << QStringLiteral("<cBookmarkList><cBookmark ID=\"a\" name=\"A\"/>");
+            << QStringLiteral("<cBookmarkList><cBookmark ID=\"a\" name=\"A\"/>")
+            << QStringList {old, QStringLiteral("A|2|")};
+        QTest::newRow("cut inside the second bookmark")
+            << QStringLiteral("<cBookmarkList><cBookmark ID=\"a\" name=\"A\" bkmType=\"1\">"
+                              "<col v=\"x\"/></cBookmark><cBookmark ID=\"b\" name=\"B\"><col ")
+            << QStringList {old, QStringLiteral("A|1|x")};
         QTest::newRow("mismatched tags")
             << QStringLiteral("<cBookmarkList><cBookmark ID=\"a\" name=\"A\"></col>"
-                              "</cBookmarkList>");
+                              "</cBookmarkList>")
+            << QStringList {old};
     }
 
-    void malformedListChangesNothing()
+    void malformedListKeepsTheWholeBookmarks()
     {
         QFETCH(QString, xml);
+        QFETCH(QStringList, kept);
         QXmlStreamReader reader(xml);
         reader.readNextStartElement();
         Bookmarks bookmarks {bookmark(QStringLiteral("old"), QStringLiteral("Old"), 1, {})};
         QCOMPARE(model::readBookmarks(reader, QString(), bookmarks), -2);
-        QCOMPARE(describe(bookmarks), QStringList {QStringLiteral("Old|1|")});
+        QCOMPARE(describe(bookmarks), kept);
     }
 
     void writeListForm()
@@ -297,7 +309,7 @@ private slots:
         QTest::newRow("truncated")
             << QByteArray("<bookmarks><cBookmarkList><cBookmark name=\"A\"><col v=\"x\"/>"
                           "</cBookmark><cBookmark name=\"B\"><col v=")
-            << -2 << QStringList();
+            << -2 << QStringList {QStringLiteral("A=x")};
         QTest::newRow("not XML") << QByteArray("\x00\x01garbage", 9) << -2 << QStringList();
         QTest::newRow("empty file") << QByteArray() << -2 << QStringList();
     }

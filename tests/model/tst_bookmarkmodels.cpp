@@ -305,11 +305,17 @@ private slots:
         QVERIFY(read.bookmarkAt(0)->getID() != bookmarks.bookmarkAt(0)->getID());
         QVERIFY(read.bookmarkAt(0)->getID() != read.bookmarkAt(1)->getID());
 
-        // Bookmarks are taken only from a file read to its end.
-        const QString cut = folder.writeFile("cut.xml",
-            "<filterlist><filterBM name='Done' bkmType='2'/><filterBM name='Cut'><filter ");
+        // A damaged file gives the bookmarks completed before the damage, and stays as it is
+        // when the bookmarks are written again.
+        const QByteArray cutText
+            = "<filterlist><filterBM name='Done' bkmType='2'/><filterBM name='Cut'><filter ";
+        const QString cut = folder.writeFile("cut.xml", cutText);
         read.readFile(cut, status);
         QCOMPARE(status, -1);
+        QCOMPARE(filterLines(read).last(), QString("Done|2|"));
+        read.writeFile(status, cut, 0);
+        QCOMPARE(status, 1);
+        QCOMPARE(testSupport::readFile(cut), cutText);
         const QString broken = folder.writeFile("broken.xml",
             "<filterlist><filterBM name='Done'/><filterBM name='x' bkmType='q'></filterBM>"
             "</wrong>");
@@ -317,7 +323,8 @@ private slots:
         QCOMPARE(status, -2);
         read.readFile(folder.filePath("none.xml"), status);
         QCOMPARE(status, -1);
-        QCOMPARE(read.rowCount(), 3);
+        QCOMPARE(filterLines(read).mid(3),
+            (QStringList {"Done|2|", "Done|0|", "x|0|"}));
 
         const QString loose = folder.writeFile("loose.xml",
             "<filterlist><filterBM name='Kind' bkmType='q'>"

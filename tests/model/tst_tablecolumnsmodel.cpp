@@ -207,9 +207,10 @@ private slots:
         model::TableBookmarkModel* bookmarks = f.table()->getBookmarkModel();
         bookmarks->addBookmarkFromKeys("Kept", 1, {text("a")});
 
+        // A list cut inside a bookmark gives the bookmarks whole before it, here none.
         QString malformed = "<cBookmarkList><cBookmark name='New'><col v='b_xs:double'/>";
         QXmlStreamReader broken(malformed);
-        QCOMPARE(model::readBookmarks(*bookmarks, broken, true, QString()), -2);
+        QCOMPARE(model::readBookmarks(*bookmarks, broken, false, QString()), -2);
         QCOMPARE(bookmarks->bookmarkNames(), QStringList {"Kept"});
 
         QXmlStreamReader reader(QString("<cBookmarkList><cBookmark name='Kept'>"

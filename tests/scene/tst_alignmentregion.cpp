@@ -390,14 +390,16 @@ private slots:
         QCOMPARE(result.code, -1);
         QCOMPARE(result.text, QStringLiteral("Could not open file '%1' for reading.").arg(missing));
 
-        // A damaged file changes nothing, also in the alignments before the damage.
+        // A damaged file keeps the regions read whole before the damage; the one it cuts
+        // through is left out.
         const QString damaged = folder.writeFile(QStringLiteral("damaged.rgn.xml"),
             "<AlignmentRegions><alignment ID=\"A\"><regionList><region ID=\"r\" name=\"R\"/>"
-            "</regionList></alignment><alignment ID=\"A\"><regionList><region>");
+            "</regionList></alignment><alignment ID=\"A\"><regionList><region ID=\"c\">");
         result = domainGeometry3D::readAlignmentRegionsFile(damaged, {&alignment}, nullptr);
         QCOMPARE(result.code, -2);
         QVERIFY(!result.text.isEmpty());
-        QVERIFY(alignment.getRegions().isEmpty());
+        QCOMPARE(alignment.getRegions().size(), 1);
+        QCOMPARE(alignment.getRegions().at(0).getName(), QStringLiteral("R"));
     }
 };
 

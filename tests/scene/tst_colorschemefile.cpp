@@ -146,19 +146,28 @@ private slots:
             names.last(), QStringLiteral("A %1~(") + QString::number(Count) + QLatin1Char(')'));
     }
 
-    void aDamagedFileChangesNothing_data()
+    // A damaged file gives the schemes whole before the damage in place of those there were;
+    // the one it breaks off in is left out.
+    void aDamagedFileKeepsTheWholeSchemes_data()
     {
         QTest::addColumn<QByteArray>("data");
-        const QByteArray whole = document("<mms name=\"new\" legend=\"true\"></mms>");
-        QTest::newRow("cut inside the list") << whole.left(whole.indexOf("</mmsList>") + 3);
+        QTest::addColumn<QStringList>("kept");
+        const QByteArray whole = document("<mms name=\"new\" legend=\"true\"></mms>"
+                                          "<mms name=\"cut\"><mm mat=\"m\">1</mm></mms>");
+        QTest::newRow("cut inside the second scheme")
+            << whole.left(whole.lastIndexOf("</mms>") + 3) << QStringList {"new"};
+        QTest::newRow("cut inside the list")
+            << whole.left(whole.indexOf("</mmsList>") + 3) << QStringList {"new", "cut"};
         QTest::newRow("mismatched tags")
-            << QByteArray("<materialMappingList><mmsList><mms name=\"new\"></mmsList>");
-        QTest::newRow("other root") << QByteArray("<other/>");
+            << QByteArray("<materialMappingList><mmsList><mms name=\"new\"></mmsList>")
+            << QStringList();
+        QTest::newRow("other root") << QByteArray("<other/>") << QStringList();
     }
 
-    void aDamagedFileChangesNothing()
+    void aDamagedFileKeepsTheWholeSchemes()
     {
         QFETCH(QByteArray, data);
+        QFETCH(QStringList, kept);
         MaterialSite site;
         site.schemes.addColorScheme(QStringLiteral("kept"), false);
         QTemporaryDir dir;
@@ -171,9 +180,10 @@ private slots:
         const basic::ErrorCode result = site.schemes.readColorSchemeFile(path);
         QCOMPARE(result.code, -7);
         QVERIFY(!result.text.isEmpty());
-        QCOMPARE(schemeNames(site.schemes), QStringList({QStringLiteral("kept")}));
-        QVERIFY(site.schemes.isModified());
-        QCOMPARE(reset.count(), 0);
+        QCOMPARE(schemeNames(site.schemes), kept);
+        QVERIFY(!site.schemes.isModified());
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(testSupport::readFile(path), data);
     }
 
     void failuresToOpenOrWriteAreReported()

@@ -577,36 +577,49 @@ private slots:
         QCOMPARE(checked.model.getViewpoints().size(), 0);
     }
 
-    void damagedDocumentsChangeNothing_data()
+    // A damaged list adds the viewpoints read whole before the damage, and none that it cuts
+    // through or whose values it spoils.
+    void damagedDocumentsKeepTheWholeViewpoints_data()
     {
         QTest::addColumn<QString>("xml");
+        QTest::addColumn<int>("kept");
 
         const QString whole = list(sampleViewpoints());
-        QTest::newRow("truncated") << whole.left(whole.size() / 2);
+        QTest::newRow("truncated") << whole.left(whole.size() / 2) << 0;
         QTest::newRow("truncated after the last viewpoint")
-            << whole.left(whole.indexOf(QLatin1String("</viewpointlist>")));
+            << whole.left(whole.indexOf(QLatin1String("</viewpointlist>"))) << 1;
         QTest::newRow("not a number") << list(sampleViewpoints().replace(
-            QLatin1String("far=\"30000.000\""), QLatin1String("far=\"far away\"")));
+            QLatin1String("far=\"30000.000\""), QLatin1String("far=\"far away\"")))
+                                      << 0;
         QTest::newRow("not finite") << list(sampleViewpoints().replace(
-            QLatin1String("<eye x=\"10.0000\""), QLatin1String("<eye x=\"inf\"")));
+            QLatin1String("<eye x=\"10.0000\""), QLatin1String("<eye x=\"inf\"")))
+                                    << 0;
         QTest::newRow("NaN coordinate") << list(
-            sampleViewpoints().replace(QLatin1String("x1=\"5.000\""), QLatin1String("x1=\"nan\"")));
+            sampleViewpoints().replace(QLatin1String("x1=\"5.000\""), QLatin1String("x1=\"nan\"")))
+                                        << 0;
         QTest::newRow("not a whole number") << list(
-            sampleViewpoints().replace(QLatin1String("sw=\"800\""), QLatin1String("sw=\"800.5\"")));
+            sampleViewpoints().replace(QLatin1String("sw=\"800\""), QLatin1String("sw=\"800.5\"")))
+                                            << 0;
         QTest::newRow("wrong head type") << list(sampleViewpoints().replace(
-            QLatin1String("arrowHeadType=\"1\""), QLatin1String("arrowHeadType=\"x\"")));
+            QLatin1String("arrowHeadType=\"1\""), QLatin1String("arrowHeadType=\"x\"")))
+                                         << 0;
         QTest::newRow("wrong edge width") << list(sampleViewpoints().replace(
-            QLatin1String("edgeWidth=\"3\""), QLatin1String("edgeWidth=\"\"")));
+            QLatin1String("edgeWidth=\"3\""), QLatin1String("edgeWidth=\"\"")))
+                                          << 0;
         QTest::newRow("beyond any site") << list(sampleViewpoints().replace(
-            QLatin1String("<eye x=\"10.0000\""), QLatin1String("<eye x=\"1e300\"")));
+            QLatin1String("<eye x=\"10.0000\""), QLatin1String("<eye x=\"1e300\"")))
+                                         << 0;
         QTest::newRow("second viewpoint damaged") << list(
-            sampleViewpoints() + QStringLiteral("<vpt ID=\"b\"><camera near=\"--1\"/></vpt>"));
-        QTest::newRow("not well-formed") << list(QStringLiteral("<vpt ID=\"b\"><camera></vpt>"));
+            sampleViewpoints() + QStringLiteral("<vpt ID=\"b\"><camera near=\"--1\"/></vpt>"))
+                                                  << 1;
+        QTest::newRow("not well-formed")
+            << list(QStringLiteral("<vpt ID=\"b\"><camera></vpt>")) << 0;
     }
 
-    void damagedDocumentsChangeNothing()
+    void damagedDocumentsKeepTheWholeViewpoints()
     {
         QFETCH(QString, xml);
+        QFETCH(int, kept);
         CheckedModel checked;
         checked.add(QStringLiteral("a"), QStringLiteral("kept"));
         QMap<QString, QString> map;
@@ -614,8 +627,11 @@ private slots:
         QVERIFY(!readList(checked.model, xml, &map, &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(map.isEmpty());
-        QCOMPARE(checked.ids(), QStringList({QStringLiteral("a")}));
-        QVERIFY(checked.model.savedImages.isEmpty());
+        QCOMPARE(checked.ids().size(), 1 + kept);
+        QCOMPARE(checked.ids().first(), QStringLiteral("a"));
+        if (kept > 0)
+            QCOMPARE(checked.model.getViewpoints().last()->name, QStringLiteral("North facade"));
+        QCOMPARE(checked.model.savedImages.size(), kept);
     }
 
     void aDamagedViewpointLeavesTheViewpointAlone()

@@ -249,8 +249,9 @@ QMap<QString, QString> readViewpointList(xQGLViewModel* model, QXmlStreamReader*
         if (readViewpoint(reader, viewpoint.get()))
             viewpoints.push_back(std::move(viewpoint));
     });
+    // Damaged input gives the viewpoints read whole before the damage.
     if (!complete)
-        return {};
+        replacedIds.clear();
     int key = 0;
     for (std::unique_ptr<xQGLView>& viewpoint : viewpoints) {
         xQGLView* added = viewpoint.release();

@@ -33,7 +33,8 @@ void writeViewpointList(const QVector<xQGLView*>& viewpoints, QXmlStreamWriter* 
 // one that the model or an earlier viewpoint of the list uses already, gets a new one; the
 // answer maps each identifier the model used already to its replacement (a later viewpoint of
 // the same identifier overwrites the entry), for the enclosing file to re-key what it keeps by
-// identifier. Damaged input adds nothing and answers an empty map, with the error on the reader.
+// identifier. Damaged input adds the viewpoints read whole before the damage and answers an
+// empty map, with the error on the reader.
 QMap<QString, QString> readViewpointList(xQGLViewModel* model, QXmlStreamReader* reader);
 
 // One "vpt" element; nothing for null.

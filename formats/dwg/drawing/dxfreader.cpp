@@ -693,15 +693,24 @@ void DxfParser::offerModelEntity(std::unique_ptr<Entity> entity, bool ownEntity)
         quint64 number = 0;
         const bool numbered = hexValue(entity->handle, number);
         const int layer = m_layersByName.value(layerKey(entity->layerHandle), -1);
+        // The attributes of a reference lie on layers of their own.
+        std::vector<int> attributeLayers;
+        for (const auto& attribute : entity->attributes)
+            attributeLayers.push_back(m_layersByName.value(layerKey(attribute->layerHandle), -1));
+        const bool layersKnown = layer >= 0
+            && std::find(attributeLayers.begin(), attributeLayers.end(), -1)
+                == attributeLayers.end();
         // A proxy's graphics name layers by their place in the table, which is complete only
         // at the end.
-        if (layer >= 0 && entity->type != EntityType::Proxy
+        if (layersKnown && entity->type != EntityType::Proxy
             && keepsHandle(entity->handle, m_usedNumbers, m_usedTexts, nullptr)) {
             if (numbered)
                 m_usedNumbers.insert(number);
             else
                 m_usedTexts.insert(entity->handle);
             entity->layerHandle = m_db.layers[size_t(layer)].handle;
+            for (size_t i = 0; i < attributeLayers.size(); ++i)
+                entity->attributes[i]->layerHandle = m_db.layers[size_t(attributeLayers[i])].handle;
             entity->ownerHandle = m_db.blocks[size_t(m_modelIndex)].handle;
             m_stream->modelSpaceEntity(*entity);
             return;
@@ -2311,6 +2320,8 @@ void DxfParser::finish()
         for (auto& entity : block.entities) {
             entity->layerHandle = layerHandle(entity->layerHandle);
             entity->ownerHandle = block.handle;
+            for (auto& attribute : entity->attributes)
+                attribute->layerHandle = layerHandle(attribute->layerHandle);
         }
     }
     m_db.index();

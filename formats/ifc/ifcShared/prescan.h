@@ -19,7 +19,8 @@ bool readFileSchema(const QString& fileName, QString& version);
 
 // The origin of the first IfcSite: the Coordinates of the Location of the RelativePlacement of
 // its ObjectPlacement, in the file's length unit, converted to metres (times 0.001) only when the
-// file measures in millimetres: when the last IfcUnitAssignment of the file lists the last
+// file measures in millimetres: when the unit assignment that the first IfcProject names as its
+// UnitsInContext (the file's first IfcUnitAssignment when no project names one) lists an
 // IfcSIUnit of LENGTHUNIT with the prefix MILLI. The location must have exactly three
 // coordinates; one that is not a number counts as 0, one that is "nan", endless or beyond any
 // real site (geometry3D::withinSite, as written in the file) gives false. point is set only

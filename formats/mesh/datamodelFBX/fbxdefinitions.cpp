@@ -8,7 +8,10 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace datamodelFBX {
 namespace {
@@ -142,7 +145,8 @@ public:
         const QByteArray number = bytes(at, 9);
         if (number.isEmpty())
             return false;
-        const auto fits = [&](int size) { return number.size() >= 1 + size && at + 1 + size <= end; };
+        const auto fits
+            = [&](int size) { return number.size() >= 1 + size && at + 1 + size <= end; };
         switch (number.at(0)) {
         case 'D':
             if (!fits(8))
@@ -222,8 +226,8 @@ private:
 };
 
 // The child of that name below the record, and the offset after it; false when there is none.
-bool findChild(BinaryFbx& file, const NodeRecord& parent, const QByteArray& name,
-    qint64& from, NodeRecord& found)
+bool findChild(BinaryFbx& file, const NodeRecord& parent, const QByteArray& name, qint64& from,
+    NodeRecord& found)
 {
     while (from < parent.end) {
         NodeRecord child;
@@ -261,8 +265,7 @@ void setFrameValue(FileFrame& frame, const FrameSetting& setting, double value)
     if (setting.number) {
         if (geometry3D::withinSiteScale(value, smallestUnitScale))
             frame.*setting.number = value;
-    }
-    else if (std::abs(value) < 8.0)
+    } else if (std::abs(value) < 8.0)
         frame.*setting.integer = int(value);
 }
 
@@ -316,6 +319,146 @@ bool readTextFrame(QFile& file, FileFrame& frame)
         unit = unit || setting.number;
     }
     return unit;
+}
+
+// The properties of a node, separated by commas, quotes taken off; quoted texts may hold commas
+// and braces.
+QList<QByteArray> textProperties(const QByteArray& text)
+{
+    QList<QByteArray> properties;
+    QByteArray current;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            properties.append(std::exchange(current, QByteArray()).trimmed());
+        else
+            current += c;
+    }
+    properties.append(current.trimmed());
+    return properties;
+}
+
+// One node of an ASCII FBX file: "Name: properties {" opens a node with children, "Name:
+// properties" alone is a node without; its depth counts the braces open around it.
+struct TextNode
+{
+    QByteArray name;
+    int depth = 0;
+    QByteArray propertyText;
+
+    QList<QByteArray> properties() const { return textProperties(propertyText); }
+};
+
+// The whole text of an ASCII FBX file (one that begins with a comment or with the header
+// record); empty for any other file.
+QByteArray asciiFbxText(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray start = file.peek(64);
+    if (start.startsWith("Kaydara FBX Binary")
+        || (!start.startsWith(';') && !start.contains("FBXHeaderExtension")))
+        return QByteArray();
+    return file.readAll();
+}
+
+// Hands every node of an ASCII FBX text to visit, in file order, until visit answers false.
+// Comments (from ";" to the end of the line) and the values of arrays, which stand on lines
+// of their own, are passed over. False when the text ends inside a node or closes one that was
+// not opened: a file cut short or damaged.
+bool walkTextNodes(const QByteArray& text, const std::function<bool(const TextNode&)>& visit)
+{
+    int depth = 0;
+    for (const QByteArray& rawLine : text.split('\n')) {
+        QByteArray line = rawLine.trimmed();
+        bool quoted = false;
+        int opened = 0;
+        int closed = 0;
+        int end = line.size();
+        for (int i = 0; i < line.size(); ++i) {
+            const char c = line.at(i);
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (!quoted && c == ';') {
+                end = i;
+                break;
+            } else if (!quoted && c == '{') {
+                ++opened;
+            } else if (!quoted && c == '}') {
+                ++closed;
+            }
+        }
+        line.truncate(end);
+        const int colon = line.indexOf(':');
+        const bool named = colon > 0
+            && std::all_of(line.constBegin(), line.constBegin() + colon,
+                [](char c) { return std::isalnum(uchar(c)) || c == '_'; })
+            && !std::isdigit(uchar(line.at(0)));
+        if (named && closed == 0) {
+            TextNode node;
+            node.name = line.left(colon);
+            node.depth = depth;
+            node.propertyText = line.mid(colon + 1);
+            const int brace = node.propertyText.lastIndexOf('{');
+            if (opened > 0 && brace >= 0)
+                node.propertyText.truncate(brace);
+            if (!visit(node))
+                return true;
+        }
+        depth += opened - closed;
+        if (depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+// The property of the ASCII node as a count.
+bool textCount(const TextNode& node, qint64& count)
+{
+    bool ok = false;
+    count = node.propertyText.trimmed().toLongLong(&ok);
+    return ok && count >= 0;
+}
+
+// The Count of the ObjectType "Model" of an ASCII file's Definitions.
+bool readTextDeclaredModelCount(const QByteArray& text, qint64& count)
+{
+    bool inDefinitions = false;
+    bool inModel = false;
+    bool found = false;
+    walkTextNodes(text, [&](const TextNode& node) {
+        if (node.depth == 0)
+            inDefinitions = node.name == "Definitions";
+        else if (inDefinitions && node.depth == 1)
+            inModel = node.name == "ObjectType" && node.properties().value(0) == "Model";
+        else if (inModel && node.depth == 2 && node.name == "Count")
+            found = textCount(node, count);
+        return !found;
+    });
+    return found;
+}
+
+// The models of the type "Mesh" of an ASCII file's Objects: their type is their last property
+// (the third in files of version 7, the second in older ones).
+bool readTextMeshModelCount(const QByteArray& text, qint64& count)
+{
+    bool inObjects = false;
+    qint64 meshes = 0;
+    const bool whole = walkTextNodes(text, [&](const TextNode& node) {
+        if (node.depth == 0)
+            inObjects = node.name == "Objects";
+        else if (inObjects && node.depth == 1 && node.name == "Model"
+            && node.properties().last() == "Mesh")
+            ++meshes;
+        return true;
+    });
+    if (!whole)
+        return false;
+    count = meshes;
+    return true;
 }
 
 // The top-level record of that name; false when the file is no binary FBX file or has none.
@@ -380,8 +523,10 @@ bool readFileFrame(const QString& fileName, FileFrame& frame)
 bool readDeclaredModelCount(const QString& fileName, qint64& count)
 {
     BinaryFbx file(fileName);
-    if (!file.isValid())
-        return false;
+    if (!file.isValid()) {
+        const QByteArray text = asciiFbxText(fileName);
+        return !text.isEmpty() && readTextDeclaredModelCount(text, count);
+    }
     NodeRecord top;
     top.end = file.size();
     top.children = file.firstNode();
@@ -406,6 +551,10 @@ bool readDeclaredModelCount(const QString& fileName, qint64& count)
 bool readMeshModelCount(const QString& fileName, qint64& count)
 {
     BinaryFbx file(fileName);
+    if (!file.isValid()) {
+        const QByteArray text = asciiFbxText(fileName);
+        return !text.isEmpty() && readTextMeshModelCount(text, count);
+    }
     NodeRecord objects;
     if (!findTopRecord(file, QByteArrayLiteral("Objects"), objects))
         return false;

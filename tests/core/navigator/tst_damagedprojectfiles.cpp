@@ -12,16 +12,30 @@
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 
+#include <domainGeometry3D/alignmentregion.h>
+#include <domainGeometry3D/alignmentregionsfile.h>
 #include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/quickinfomodel.h>
 
+#include <viewpoints/commentdocumentsmodel.h>
+#include <viewpoints/viewpointmodel.h>
+
+#include <xqtgl/xqglview.h>
+
+#include <model/bookmarkfiles.h>
+#include <model/bookmarkmodels.h>
+#include <model/globalpropertiesfile.h>
+#include <model/idmapping.h>
 #include <model/objectlinks.h>
 #include <model/projectfilereads.h>
+#include <model/propertymodel.h>
 #include <model/repository.h>
+#include <model/unreadfiles.h>
 
 #include <basic/identifiers.h>
 
@@ -34,7 +48,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QScopeGuard>
+#include <QXmlStreamReader>
 #include <QtTest>
+
+#include <functional>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -199,6 +216,207 @@ private:
     QHash<int, QString> m_folders;
 };
 
+// What a reader gave of a file: its status and the names of the records it took.
+struct ReadRecords
+{
+    int status = 0;
+    QStringList names;
+};
+
+// A reader that keeps the records read before a damage: a file of the three records R1, R2 and
+// R3, which the test cuts inside R3 (in its name, or after the text cutIn), and the reader's
+// status for the cut file. A reader that the opening runs also marks the file unread, so that
+// no save writes over it.
+struct CutReader
+{
+    const char* name;
+    std::function<QByteArray(RichProject&)> whole;
+    std::function<ReadRecords(RichProject&, const QString&)> read;
+    int status;
+    bool marksUnread;
+    QByteArray cutIn = QByteArray();
+};
+
+QByteArray notesOf(const QStringList& titles)
+{
+    velmarCore::CommentDocumentsModel notes;
+    for (const QString& title : titles) {
+        auto set = std::make_unique<velmarCore::DocumentSet>();
+        set->document->setHtml(QStringLiteral("<p>text of %1</p>").arg(title));
+        set->setTitle(title);
+        notes.addDocumentSet(std::move(set));
+    }
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_8);
+    velmarCore::writeNotesStream(stream, notes, nullptr);
+    return bytes;
+}
+
+const std::vector<CutReader>& cutReaders()
+{
+    static const std::vector<CutReader> readers {
+        {"column bookmark exchange file",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><bookmarks><cBookmarkList>"
+                                  "<cBookmark ID=\"1\" name=\"R1\" bkmType=\"1\"><col v=\"a\"/>"
+                                  "</cBookmark><cBookmark ID=\"2\" name=\"R2\"/>"
+                                  "<cBookmark ID=\"3\" name=\"R3\"><col v=\"c\"/></cBookmark>"
+                                  "</cBookmarkList></bookmarks>");
+            },
+            [](RichProject&, const QString& path) {
+                model::TableBookmarkModel bookmarks(nullptr);
+                ReadRecords read;
+                model::importBookmarks(bookmarks, path, read.status);
+                read.names = bookmarks.bookmarkNames();
+                return read;
+            },
+            -2, false},
+        {"filter bookmark file",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><filterlist>"
+                                  "<filterBM name=\"R1\" bkmType=\"1\"><filter pName=\"H\" "
+                                  "pDatatype=\"xs:double\" pattern=\"1\"/></filterBM>"
+                                  "<filterBM name=\"R2\" bkmType=\"2\"/>"
+                                  "<filterBM name=\"R3\" bkmType=\"2\"><filter pName=\"H\" "
+                                  "pDatatype=\"xs:double\" pattern=\"3\"/></filterBM>"
+                                  "</filterlist>");
+            },
+            [](RichProject&, const QString& path) {
+                model::FilterBookmarkModel bookmarks;
+                ReadRecords read;
+                bookmarks.readFile(path, read.status);
+                read.names = bookmarks.bookmarkNames();
+                return read;
+            },
+            -1, true, "pattern=\"3"},
+        {"colour scheme file",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><materialMappingList><IDMapping/>"
+                                  "<mmsList><mms name=\"R1\" legend=\"true\"/>"
+                                  "<mms name=\"R2\" legend=\"false\"/>"
+                                  "<mms name=\"R3\" legend=\"false\"/></mmsList>"
+                                  "</materialMappingList>");
+            },
+            [](RichProject& project, const QString& path) {
+                domainGeometry3D::ColorSchemeModel& schemes
+                    = project.geometry()->getColorSchemeModel();
+                ReadRecords read;
+                read.status = schemes.readColorSchemeFile(path).code;
+                for (const domainGeometry3D::ColorScheme* scheme : schemes.getColorSchemes())
+                    read.names << scheme->getName();
+                return read;
+            },
+            -7, false},
+        {"alignment regions file",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><AlignmentRegions><alignment ID=\"A\">"
+                                  "<regionList><region ID=\"1\" name=\"R1\"/>"
+                                  "<region ID=\"2\" name=\"R2\"><offset>2</offset></region>"
+                                  "<region ID=\"3\" name=\"R3\"><offset>3</offset></region>"
+                                  "</regionList></alignment></AlignmentRegions>");
+            },
+            [](RichProject&, const QString& path) {
+                domainGeometry3D::ObjectAlignment alignment(
+                    nullptr, QStringLiteral("A"), QString());
+                ReadRecords read;
+                read.status
+                    = domainGeometry3D::readAlignmentRegionsFile(path, {&alignment}, nullptr).code;
+                for (const domainGeometry3D::AlignmentRegion& region : alignment.getRegions())
+                    read.names << region.getName();
+                return read;
+            },
+            -2, false, "<offset>"},
+        {"viewpoints file",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><vpList><viewpointlist>"
+                                  "<vpt ID=\"v1\" name=\"R1\"/><vpt ID=\"v2\" name=\"R2\"/>"
+                                  "<vpt ID=\"v3\" name=\"R3\"/></viewpointlist></vpList>");
+            },
+            [](RichProject& project, const QString& path) {
+                project.navigator.getViewPointModel()->clearViewpoints();
+                project.navigator.readViewpoints(path);
+                ReadRecords read;
+                read.status = model::isUnreadFile(path) ? -2 : 1;
+                for (const xqtgl::xQGLView* viewpoint :
+                    project.navigator.getViewPointModel()->getViewpointsInKeyOrder())
+                    read.names << viewpoint->name;
+                return read;
+            },
+            -2, true},
+        {"identifier mapping",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><IDMapping><ID k=\"1\" v=\"R1\"/>"
+                                  "<ID k=\"2\" v=\"R2\"/><ID k=\"3\" v=\"R3\"/></IDMapping>");
+            },
+            [](RichProject&, const QString& path) {
+                QFile file(path);
+                ReadRecords read;
+                if (!file.open(QIODevice::ReadOnly))
+                    return read;
+                QXmlStreamReader reader(&file);
+                reader.readNextStartElement();
+                model::IdMapping mapping;
+                QStringList keys;
+                model::readIdMapping(reader, mapping, read.status, &keys);
+                for (const QString& key : qAsConst(keys))
+                    read.names << model::mapId(mapping, key);
+                return read;
+            },
+            -1, false},
+        {"global property records file",
+            [](RichProject& project) {
+                model::PropertyModel* records = project.navigator.getPropertyModel();
+                for (const char* name : {"R1", "R2", "R3"})
+                    records->addNewProperty(QLatin1String(name), model::DataTypeString);
+                const QString path = project.root.filePath(QStringLiteral("whole.prjProp.xml"));
+                int status = 0;
+                model::writeGlobalPropertiesFile(*records, path, status);
+                records->clearRecords();
+                return testSupport::readFile(path);
+            },
+            [](RichProject& project, const QString& path) {
+                model::PropertyModel* records = project.navigator.getPropertyModel();
+                ReadRecords read;
+                model::readGlobalPropertiesFile(*records, path, read.status);
+                for (int row = 0; row < records->itemCount(); ++row)
+                    read.names << records->recordAt(row)->getName();
+                return read;
+            },
+            -7, false},
+        {"notes data file",
+            [](RichProject&) {
+                return notesOf({QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")});
+            },
+            [](RichProject& project, const QString& path) {
+                ReadRecords read;
+                read.status = project.navigator.readNotesData(path) ? 1 : 0;
+                const velmarCore::CommentDocumentsModel& notes
+                    = *project.navigator.getCommentDocumentsModel();
+                for (int row = 0; row < notes.itemCount(); ++row)
+                    read.names << notes.getDocumentSet(row)->title();
+                return read;
+            },
+            0, true},
+    };
+    return readers;
+}
+
+// The bytes of a file cut inside its record R3: in its name, in XML or as the UTF-16 text of a
+// data stream, or after the text given.
+QByteArray cutInsideTheThird(const QByteArray& whole, const QByteArray& cutIn)
+{
+    if (!cutIn.isEmpty())
+        return whole.left(whole.indexOf(cutIn, whole.indexOf("R3")) + cutIn.size());
+    int at = whole.indexOf("R3");
+    if (at < 0)
+        at = whole.indexOf(QByteArray("\0R\0"
+                                      "3",
+                 4))
+            + 2;
+    return whole.left(at + 1);
+}
+
 } // namespace
 
 class TestDamagedProjectFiles : public QObject
@@ -289,6 +507,41 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 
+    // Each reader of a file that keeps what it read before a damage, given its file cut inside
+    // the third of three records: the status of a damaged file, the two records before the cut
+    // taken, and the file as it was.
+    void readersKeepTheRecordsBeforeTheCut_data()
+    {
+        QTest::addColumn<int>("row");
+        for (size_t row = 0; row < cutReaders().size(); ++row)
+            QTest::newRow(cutReaders()[row].name) << int(row);
+    }
+
+    void readersKeepTheRecordsBeforeTheCut()
+    {
+        QFETCH(int, row);
+        const CutReader& reader = cutReaders()[size_t(row)];
+        RichProject project;
+        const QByteArray whole = reader.whole(project);
+        const QByteArray cut = cutInsideTheThird(whole, reader.cutIn);
+        QVERIFY(cut.size() < whole.size() && cut.size() > whole.size() / 2);
+        const QString path = project.root.writeFile(QStringLiteral("cut.file"), cut);
+
+        const ReadRecords read = reader.read(project, path);
+        QCOMPARE(read.status, reader.status);
+        QCOMPARE(read.names, (QStringList {QStringLiteral("R1"), QStringLiteral("R2")}));
+        QCOMPARE(testSupport::readFile(path), cut);
+        QCOMPARE(model::isUnreadFile(path), reader.marksUnread);
+
+        // The whole file gives all three.
+        const QString wholePath = project.root.writeFile(QStringLiteral("whole.file"), whole);
+        project.navigator.closeProject(false);
+        const ReadRecords all = reader.read(project, wholePath);
+        QCOMPARE(all.status, 1);
+        QCOMPARE(all.names.mid(all.names.size() - 3),
+            (QStringList {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")}));
+    }
+
     // The links of a schedule and between objects that reach a model which could not be read
     // are kept through the saves: the model put back, they are all there again.
     void linksToAnUnreadModelAreKept()
@@ -302,7 +555,8 @@ private slots:
         const QString model = project.folder() + QLatin1Char('/') + models.first();
         const QByteArray whole = testSupport::readFile(model);
         QVERIFY(project.navigator.closeProject(false));
-        project.root.writeFile(QStringLiteral("project/") + models.first(), whole.left(whole.size() / 2));
+        project.root.writeFile(
+            QStringLiteral("project/") + models.first(), whole.left(whole.size() / 2));
 
         QCOMPARE(project.open().code, 2);
         QCOMPARE(project.taskLinks(), 0);

@@ -277,13 +277,15 @@ private slots:
         QCOMPARE(project.navigator.writeNotesFile(QFileInfo()), 0);
     }
 
-    // A damaged file adds no note, is reported, and the templates are not read in its place.
-    // The opening names it among the unread files and the next save keeps it as it is.
-    void damagedNotesFileChangesNothing()
+    // A damaged file adds the notes whole before the damage, is reported, and the templates are
+    // not read in its place. The opening names it among the unread files and the next save
+    // keeps it as it is.
+    void damagedNotesFileKeepsTheNotesBeforeTheDamage()
     {
         Project project;
         project.addNote(QStringLiteral("A"), QStringLiteral("<p>a</p>"));
         project.addNote(QStringLiteral("B"), QStringLiteral("<p>b</p>"));
+        project.addNote(QStringLiteral("Cut"), QStringLiteral("<p>cut</p>"));
         QVERIFY(project.save());
         const QByteArray written = project.contents(QStringLiteral("P.cdoc"));
         const QByteArray damaged = written.left(written.size() - 5);
@@ -294,7 +296,8 @@ private slots:
         QCOMPARE(opened.code, 2);
         const QString path = project.file(QStringLiteral("P.cdoc"));
         QVERIFY(opened.message().contains(path));
-        QCOMPARE(project.notes().rowCount(), 0);
+        QCOMPARE(project.titles(), (QStringList {QStringLiteral("A"), QStringLiteral("B")}));
+        QCOMPARE(project.notes().getDocumentSet(1)->document->toPlainText(), QStringLiteral("b"));
         QVERIFY(std::any_of(project.progress.errors.cbegin(), project.progress.errors.cend(),
             [&path](const QString& error) { return error.contains(path); }));
 
@@ -305,7 +308,7 @@ private slots:
         QVERIFY(project.progress.errors.last().contains(path + ".new"));
         QVERIFY(project.navigator.readNotesData(path + ".new"));
         const QStringList titles = project.titles();
-        QCOMPARE(titles.size(), 2);
+        QCOMPARE(titles.size(), 6);
         QVERIFY2(titles.last().startsWith(QStringLiteral("C")), qPrintable(titles.last()));
     }
 

@@ -187,7 +187,9 @@ private slots:
         QVERIFY(!QFile::exists(project.file(QStringLiteral("P.vp.xml"))));
     }
 
-    void damagedViewpointFileChangesNothing()
+    // A damaged file gives the viewpoints read whole before the damage, without the sections
+    // after it, and stays as it is.
+    void damagedViewpointFileKeepsTheViewpointsBeforeTheDamage()
     {
         ViewpointProject project;
         const QString path = project.root.writeFile(QStringLiteral("project/P.vp.xml"),
@@ -195,7 +197,7 @@ private slots:
                               "<vpt ID=\"a\" name=\"a\"/></viewpointlist><vptVEList>"));
         project.viewpoints().setModified(true);
         project.navigator.readViewpoints(path);
-        QCOMPARE(project.viewpoints().rowCount(), 0);
+        QCOMPARE(project.viewpoints().rowCount(), 1);
         QVERIFY(!project.viewpoints().isModified());
         QCOMPARE(project.progress.errors.size(), 1);
         QVERIFY(project.progress.errors.first().startsWith(
@@ -218,7 +220,7 @@ private slots:
         QCOMPARE(content(path), damaged);
         QVERIFY(project.progress.errors.last().contains(path + ".new"));
         project.navigator.readViewpoints(path + ".new");
-        QCOMPARE(project.viewpoints().rowCount(), 2);
+        QCOMPARE(project.viewpoints().rowCount(), 4);
     }
 
 

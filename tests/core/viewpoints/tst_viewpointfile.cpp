@@ -224,7 +224,10 @@ private slots:
         QVERIFY2(result.text.startsWith(
                      message.contains(QLatin1String("%1")) ? message.arg(path) : message),
             qPrintable(result.text));
-        QCOMPARE(project.model().rowCount(), code > 0 ? 1 : 0);
+        // A damaged file gives the viewpoints read whole before the damage: the one of the
+        // file cut after its list, not the one whose camera is spoilt.
+        const bool kept = code > 0 || QTest::currentDataTag() == QLatin1String("damaged");
+        QCOMPARE(project.model().rowCount(), kept ? 1 : 0);
     }
 
     void measureItemsAsRead()

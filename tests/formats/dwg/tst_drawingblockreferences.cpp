@@ -2,6 +2,7 @@
 
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
@@ -78,6 +79,19 @@ QByteArray fanOfBlocks(int levels, const QByteArray& more = QByteArray())
     return fan;
 }
 
+// An attribute of a reference, at its insertion point, with its tag, colour index and layer.
+QByteArray dxfAttribute(const QByteArray& tag, const QByteArray& colour, const QByteArray& layer)
+{
+    return "0\nATTRIB\n8\n" + layer + "\n62\n" + colour
+        + "\n10\n0\n20\n0\n30\n0\n40\n0.5\n1\nvalue\n2\n" + tag + "\n70\n0\n";
+}
+
+// The identifier's colour index: the materials of colours are named "<model>::<index>".
+QString colourOf(const domainGeometry3D::Material* material)
+{
+    return material ? material->getID().section(QStringLiteral("::"), -1) : QStringLiteral("none");
+}
+
 domainBim::ImportOptions withAttributes()
 {
     domainBim::ImportOptions options;
@@ -126,6 +140,52 @@ private slots:
             = dynamic_cast<EntityBlockRef*>(plain.factory->modelSpaceBlock->entities.at(0));
         QVERIFY(!withoutOption->properties.contains(QStringLiteral("TYPE")));
         QCOMPARE(withoutOption->attributes.size(), 1);
+    }
+
+    // A reference's attributes and the model space's entities take the colour of their layer
+    // (by layer), of the reference (by block) or their own, whether the model space is read as
+    // it streams or kept to the end.
+    void attributeAndEntityColours_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("streamed") << true;
+        QTest::newRow("kept to the end") << false;
+    }
+
+    void attributeAndEntityColours()
+    {
+        QFETCH(bool, streamed);
+        const QByteArray tables = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n2\n"
+                                  "0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n"
+                                  "0\nLAYER\n2\nWalls\n70\n0\n62\n3\n6\nCONTINUOUS\n"
+                                  "0\nENDTAB\n0\nENDSEC\n";
+        const QByteArray entities = "0\nINSERT\n8\n0\n62\n5\n66\n1\n2\nB\n10\n0\n20\n0\n30\n0\n"
+            + dxfAttribute("BYLAYER", "256", "Walls") + dxfAttribute("BYBLOCK", "0", "Walls")
+            + dxfAttribute("OWN", "1", "Walls") + "0\nSEQEND\n8\n0\n"
+            + dxfTest::dxfLine("1", "Walls") + dxfTest::dxfLine("2", "Walls") + "62\n6\n";
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("colours.dxf"),
+            tables + dxfTest::shortDxf(dxfTest::dxfBlock("B", dxfTest::dxfLine()), entities));
+        DrawingImport run;
+        run.keepRecords = true;
+        run.streamModelSpace = streamed;
+        dxfTest::runImport(run, path, withAttributes());
+        QCOMPARE(run.status, 1);
+
+        const EntityBlockRef* reference = nullptr;
+        QStringList lines;
+        for (datamodelDWG::Entity* record : run.factory->modelSpaceBlock->entities) {
+            if (auto* found = dynamic_cast<EntityBlockRef*>(record))
+                reference = found;
+            else if (dynamic_cast<datamodelDWG::EntityLines*>(record))
+                lines << colourOf(record->material);
+        }
+        QVERIFY(reference);
+        QStringList attributes;
+        for (const datamodelDWG::EntityText* attribute : reference->attributes)
+            attributes << colourOf(attribute->material);
+        QCOMPARE(attributes, (QStringList {"3", "5", "1"}));
+        QCOMPARE(lines, (QStringList {"3", "6"}));
     }
 
     // Each placement is a container of the block's elements, placed where ezdxf places the

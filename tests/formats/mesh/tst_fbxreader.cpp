@@ -339,39 +339,96 @@ private slots:
     {
         QTest::addColumn<QString>("sample");
         QTest::addColumn<QByteArray>("record");
-        for (const char* sample : {"phong_cube_maya_bin7400.fbx", "boxWithCompressedCTypeArray_bin7500.FBX"}) {
-            QTest::addRow("%s without vertices", sample) << sample << QByteArray("\x08Vertices");
+        QTest::addColumn<int>("objects");
+        for (const char* sample :
+            {"phong_cube_maya_bin7400.fbx", "boxWithCompressedCTypeArray_bin7500.FBX"}) {
+            QTest::addRow("%s without vertices", sample)
+                << sample << QByteArray("\x08Vertices") << 1;
             QTest::addRow("%s without corners", sample)
-                << sample << QByteArray("\x12PolygonVertexIndex");
+                << sample << QByteArray("\x12PolygonVertexIndex") << 1;
+        }
+        // The text files name their models of the type "Mesh" as many times.
+        for (const auto& [sample, objects] :
+            {std::pair<const char*, int> {"cubes_with_names_ascii7500.fbx", 4},
+                std::pair<const char*, int> {"maxPbrMaterial_metalRough_ascii7700.fbx", 1}}) {
+            QTest::addRow("%s without vertices", sample)
+                << sample << QByteArray("Vertices") << objects;
+            QTest::addRow("%s without corners", sample)
+                << sample << QByteArray("PolygonVertexIndex") << objects;
         }
     }
 
     // A geometry whose record is damaged is dropped by assimp, which keeps its object's node:
     // the import counts the objects with geometry that the file holds against those read and
-    // names the loss.
+    // names the loss, in binary and in text files.
     void lostGeometryIsNamed()
     {
         QFETCH(QString, sample);
         QFETCH(QByteArray, record);
+        QFETCH(int, objects);
         QByteArray bytes = testSupport::readFile(
             testSupport::dataPath(QStringLiteral("formats/mesh/samples/fbx/") + sample));
-        const int at = bytes.indexOf(record);
-        QVERIFY(at > 0 && bytes.indexOf(record, at + 1) < 0);
-        // The record keeps its length, under a name no reader knows.
-        bytes[at + record.size() - 1] = 'z';
+        const bool text = bytes.startsWith(';');
+        const QByteArray named = text ? record + ':' : record;
+        int renamed = 0;
+        for (int at = bytes.indexOf(named); at >= 0; at = bytes.indexOf(named, at + 1)) {
+            // The record keeps its length, under a name no reader knows.
+            bytes[at + record.size() - 1] = 'z';
+            ++renamed;
+        }
+        QCOMPARE(renamed, text ? objects : 1);
         testSupport::TempFolder folder;
         const QString path = folder.writeFile(QStringLiteral("damaged.fbx"), bytes);
         qint64 withGeometry = -1;
         QVERIFY(datamodelFBX::readMeshModelCount(path, withGeometry));
-        QCOMPARE(withGeometry, qint64(1));
+        QCOMPARE(withGeometry, qint64(objects));
         FbxImport run;
         meshTest::RecordingProgress progress;
         QCOMPARE(run.run(path, &progress), 1);
         QCOMPARE(meshTest::surfacesOf(*run.factory.model).size(), 0);
         QCOMPARE(progress.errors,
-            QStringList {QStringLiteral("WARNING: the file holds 1 object(s) with geometry, of "
-                                        "which 0 were read: the geometry of 1 object(s) is left "
-                                        "out, and the file may be damaged.")});
+            QStringList {QStringLiteral("WARNING: the file holds %1 object(s) with geometry, of "
+                                        "which 0 were read: the geometry of %1 object(s) is left "
+                                        "out, and the file may be damaged.")
+                             .arg(objects)});
+    }
+
+    // The text files as they stand read whole, with the objects assimp reads of them, and
+    // without a warning; their counts are those the files state.
+    void textFilesReadWhole_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<int>("objects");
+        QTest::addColumn<int>("surfaces");
+        QTest::newRow("7.5") << "cubes_with_names_ascii7500.fbx" << 4 << 4;
+        QTest::newRow("7.7") << "maxPbrMaterial_metalRough_ascii7700.fbx" << 1 << 1;
+    }
+
+    void textFilesReadWhole()
+    {
+        QFETCH(QString, sample);
+        QFETCH(int, objects);
+        QFETCH(int, surfaces);
+        const QString path
+            = testSupport::dataPath(QStringLiteral("formats/mesh/samples/fbx/") + sample);
+        qint64 declared = -1;
+        qint64 withGeometry = -1;
+        QVERIFY(datamodelFBX::readDeclaredModelCount(path, declared));
+        QCOMPARE(declared, qint64(objects));
+        QVERIFY(datamodelFBX::readMeshModelCount(path, withGeometry));
+        QCOMPARE(withGeometry, qint64(objects));
+        FbxImport run;
+        meshTest::RecordingProgress progress;
+        QCOMPARE(run.run(path, &progress), 1);
+        QCOMPARE(meshTest::surfacesOf(*run.factory.model).size(), surfaces);
+        QCOMPARE(progress.errors, QStringList());
+
+        // Cut inside its objects, its braces do not close: no count is given for it.
+        const QByteArray bytes = testSupport::readFile(path);
+        testSupport::TempFolder folder;
+        const QString cut = folder.writeFile(QStringLiteral("cut.fbx"),
+            bytes.left(bytes.indexOf("Model: ", bytes.indexOf("Objects:"))));
+        QVERIFY(!datamodelFBX::readMeshModelCount(cut, withGeometry));
     }
 
     // The Definitions and Objects readers take a file cut anywhere, or one whose offsets point
@@ -538,7 +595,10 @@ private slots:
         meshTest::RecordingProgress progress;
         QCOMPARE(run.run(folder.writeFile(QStringLiteral("far.dae"), scene), &progress), 1);
         QCOMPARE(meshTest::surfacesOf(*run.factory.model).isEmpty(), leftOut);
-        QCOMPARE(!progress.messages.filter(QStringLiteral("object(s) with coordinates beyond any real site")).isEmpty(), leftOut);
+        QCOMPARE(!progress.messages
+                      .filter(QStringLiteral("object(s) with coordinates beyond any real site"))
+                      .isEmpty(),
+            leftOut);
     }
 
     // A texture is read from the model's folder only: a name that climbs out of it or an
