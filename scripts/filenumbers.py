@@ -15,7 +15,8 @@ finds there:
 - `toDouble`, `toFloat`, `toInt` and the other `to...` number conversions of QString,
   QByteArray, QStringRef, QStringView, QLatin1String, QLocale, QVariant and the JSON and CBOR
   values, and `QVariant::value<T>()` or `qvariant_cast<T>()` into a number type;
-- `std::sto*`, `strto*`, `ato*`, `sscanf` and its kin, `std::from_chars`;
+- `std::sto*`, `strto*`, `ato*`, `sscanf` and its kin, `std::from_chars`, called or taken as a
+  function to call later (`&std::strtod`, a pointer or an alias made of it);
 - `>>` from a QTextStream, QDataStream or std::istream into a number or a container of numbers;
 - `qFromLittleEndian`, `qFromBigEndian`, `qFromUnaligned`, a `memcpy` or `memmove` into a
   number or a record of numbers (also through a cast to `void*`), a cast of a pointer to bytes
@@ -24,7 +25,9 @@ finds there:
 - `QDataStream::readRawData`, `QIODevice::read(char*, n)` and `std::istream::read` into a
   number or a record;
 - bytes of a buffer (an element, a dereference, `at()`) put together into a number by shifts,
-  ors, sums or products by 256: a number read from bytes by hand.
+  ors, sums or products by 256: a number read from bytes by hand;
+- a character less '0' (`c - '0'`, of a char, a QChar's unicode() or toLatin1()): a digit read
+  by hand, such as a loop `n = n * 10 + (c - '0')` makes a number of.
 
 What is the program's own passes, told by where the value comes from in the parsed code: a
 text typed into one of Qt's widgets or shown in their items (a method of the program's own
@@ -281,11 +284,6 @@ def conversion(cursor):
                 return '%s::value into %s' % (class_of(declaration), cursor.type.spelling)
         if name == 'qvariant_cast' and number_type(cursor.type):
             return 'qvariant_cast into %s' % cursor.type.spelling
-        if name in C_CONVERSIONS and class_of(declaration) in ('', 'std', '__cxx11'):
-            return name
-        if name in C_CONVERSIONS and declaration.semantic_parent is not None \
-                and declaration.semantic_parent.kind == ci.CursorKind.TRANSLATION_UNIT:
-            return name
         if name in BYTE_ORDER:
             return name
         if name in COPIES:
@@ -326,8 +324,40 @@ def conversion(cursor):
         if source_type.kind in (TK.CONSTANTARRAY, TK.INCOMPLETEARRAY):
             return 'bytes cast to %s' % cursor.type.spelling
         return None
+    if kind == ci.CursorKind.DECL_REF_EXPR:
+        # The C library's conversions wherever they are named: called at once, or taken as a
+        # function that a pointer or an alias calls later.
+        declaration = cursor.referenced
+        if declaration is not None and declaration.kind == ci.CursorKind.FUNCTION_DECL \
+                and c_conversion(declaration):
+            return declaration.spelling
+        return None
     if kind == ci.CursorKind.BINARY_OPERATOR:
-        return shifted_bytes(cursor)
+        return shifted_bytes(cursor) or hand_digit(cursor)
+    return None
+
+
+def c_conversion(declaration):
+    """Whether a function is one of the C library's conversions (of std or of no namespace)."""
+    parent = declaration.semantic_parent
+    return declaration.spelling in C_CONVERSIONS and (
+        class_of(declaration) in ('', 'std', '__cxx11')
+        or parent is not None and parent.kind == ci.CursorKind.TRANSLATION_UNIT)
+
+
+def hand_digit(cursor):
+    """A character less '0': a digit of a text read by hand."""
+    operands = [uncast(child) for child in cursor.get_children()]
+    if len(operands) != 2 or operator_of(cursor) != '-':
+        return None
+    character, zero = operands
+    if zero.kind != ci.CursorKind.CHARACTER_LITERAL \
+            or [token.spelling for token in zero.get_tokens()] != ["'0'"]:
+        return None
+    kind = character.type.get_canonical().kind
+    if kind in BYTES or kind in (TK.CHAR16, TK.CHAR32, TK.WCHAR, TK.USHORT) \
+            or plain(character.type).get_declaration().spelling in ('QChar', 'QLatin1Char'):
+        return 'digit read by hand into %s' % cursor.type.spelling
     return None
 
 
@@ -425,6 +455,11 @@ def dependent_finding(cursor):
                                      if grandchild.kind == ci.CursorKind.OVERLOADED_DECL_REF]
         if child.kind == ci.CursorKind.MEMBER_REF_EXPR and child.spelling in TO_NUMBER:
             return 'dependent %s' % child.spelling
+        if stripped(child).kind == ci.CursorKind.DECL_REF_EXPR \
+                and stripped(child).referenced is not None \
+                and stripped(child).referenced.kind == ci.CursorKind.FUNCTION_DECL:
+            # A function named outright is judged where it is named.
+            names = names[1:]
         for name in names:
             if name in C_CONVERSIONS or name in BYTE_ORDER:
                 return name
@@ -684,6 +719,10 @@ def _expression(cursor, into=None):
                 _expression(argument, passed if _followed(argument) else into)
             into.through.append((key, passed))
             return into
+    if kind == ci.CursorKind.BINARY_OPERATOR and hand_digit(cursor):
+        # A digit read by hand is a plain read, and so is the number a loop makes of them.
+        into.plain = True
+        return into
     if kind in (ci.CursorKind.BINARY_OPERATOR, ci.CursorKind.COMPOUND_ASSIGNMENT_OPERATOR) \
             and len(children) == 2 and _operator(cursor, children[0]) in GROWING:
         # A held count multiplied or shifted up is no longer held to its bound.
