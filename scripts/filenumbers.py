@@ -25,9 +25,7 @@ finds there:
 - `QDataStream::readRawData`, `QIODevice::read(char*, n)` and `std::istream::read` into a
   number or a record;
 - bytes of a buffer (an element, a dereference, `at()`) put together into a number by shifts,
-  ors, sums or products by 256: a number read from bytes by hand;
-- a character less '0' (`c - '0'`, of a char, a QChar's unicode() or toLatin1()): a digit read
-  by hand, such as a loop `n = n * 10 + (c - '0')` makes a number of.
+  ors, sums or products by 256: a number read from bytes by hand.
 
 What is the program's own passes, told by where the value comes from in the parsed code: a
 text typed into one of Qt's widgets or shown in their items (a method of the program's own
@@ -38,7 +36,10 @@ parser's own files and the few places that lay out the program's own memory are 
 with their reasons.
 
 It also prints every allocation in those folders whose size a plain read gives: a count from a
-file sizes a container, an array or a read of bytes only as a `FileCount`. It follows the parsed
+file sizes a container, an array or a read of bytes only as a `FileCount`. A digit read by hand
+(a character less '0', of a char or a QChar, as a loop `n = n * 10 + (c - '0')` reads a count)
+is such a plain read too: the readers' own scanners of digits, bounded where they stand, size
+nothing with what they read. It follows the parsed
 code of each function (a variable, parameter or field takes the number of its initialiser, of an
 assignment or of the read that writes it; a function of any unit that hands a plain read on
 through its result or a parameter counts as one) to `reserve`, `resize`, `fill`, `assign`,
@@ -333,7 +334,7 @@ def conversion(cursor):
             return declaration.spelling
         return None
     if kind == ci.CursorKind.BINARY_OPERATOR:
-        return shifted_bytes(cursor) or hand_digit(cursor)
+        return shifted_bytes(cursor)
     return None
 
 
@@ -346,19 +347,19 @@ def c_conversion(declaration):
 
 
 def hand_digit(cursor):
-    """A character less '0': a digit of a text read by hand."""
+    """Whether an expression is a character less '0': a digit of a text read by hand."""
     operands = [uncast(child) for child in cursor.get_children()]
     if len(operands) != 2 or operator_of(cursor) != '-':
-        return None
+        return False
     character, zero = operands
     if zero.kind != ci.CursorKind.CHARACTER_LITERAL \
             or [token.spelling for token in zero.get_tokens()] != ["'0'"]:
-        return None
+        return False
     kind = character.type.get_canonical().kind
     if kind in BYTES or kind in (TK.CHAR16, TK.CHAR32, TK.WCHAR, TK.USHORT) \
             or plain(character.type).get_declaration().spelling in ('QChar', 'QLatin1Char'):
-        return 'digit read by hand into %s' % cursor.type.spelling
-    return None
+        return True
+    return False
 
 
 def pointer_to_record(type_):

@@ -1,6 +1,7 @@
-// Numbers made by hand of a text's digits, and conversions of the C library taken as a function
-// to call later; beside them their honest neighbours: a letter's place, a digit written, a test
-// for a digit, the parser's read.
+// Counts made by hand of a text's digits that size an allocation, and conversions of the C
+// library taken as a function to call later; beside them their honest neighbours: digits read by
+// hand that size nothing or only within a bound, a letter's place, a digit written, a test for a
+// digit.
 #include <basic/filenumbers.h>
 
 #include <QString>
@@ -12,7 +13,7 @@ void countReadDigitByDigit(const char* text)
 {
     int count = 0;
     for (const char* c = text; *c >= '0' && *c <= '9'; ++c)
-        count = count * 10 + (*c - '0'); // expect: digit read by hand
+        count = count * 10 + (*c - '0');
     QVector<double> values;
     values.reserve(count); // expect: QVector::reserve sized by a plain read
 }
@@ -21,8 +22,17 @@ int countOfAText(const QString& text)
 {
     int count = 0;
     for (const QChar c : text)
-        count = count * 10 + (c.unicode() - '0'); // expect: digit read by hand
+        count = count * 10 + (c.unicode() - '0');
     return count;
+}
+
+void sizedByTheTextsCount(const QString& text, qint64 bytesLeft)
+{
+    QVector<int> values(countOfAText(text)); // expect: QVector(n) sized by a plain read
+    if (const auto count = basic::fileCount(countOfAText(text), bytesLeft / 4))
+        values.resize(count->toInt());
+    const int year = countOfAText(text.left(4));
+    values.append(year);
 }
 
 double throughAPointer(const char* text)
