@@ -15,7 +15,8 @@ finds there:
 - `toDouble`, `toFloat`, `toInt` and the other `to...` number conversions of QString,
   QByteArray, QStringRef, QStringView, QLatin1String, QLocale, QVariant and the JSON and CBOR
   values, and `QVariant::value<T>()` or `qvariant_cast<T>()` into a number type;
-- `std::sto*`, `strto*`, `ato*`, `sscanf` and its kin, `std::from_chars`;
+- `std::sto*`, `strto*`, `ato*`, `sscanf` and its kin, `std::from_chars`, called or taken as a
+  function to call later (`&std::strtod`, a pointer or an alias made of it);
 - `>>` from a QTextStream, QDataStream or std::istream into a number or a container of numbers;
 - `qFromLittleEndian`, `qFromBigEndian`, `qFromUnaligned`, a `memcpy` or `memmove` into a
   number or a record of numbers (also through a cast to `void*`), a cast of a pointer to bytes
@@ -35,7 +36,10 @@ parser's own files and the few places that lay out the program's own memory are 
 with their reasons.
 
 It also prints every allocation in those folders whose size a plain read gives: a count from a
-file sizes a container, an array or a read of bytes only as a `FileCount`. It follows the parsed
+file sizes a container, an array or a read of bytes only as a `FileCount`. A digit read by hand
+(a character less '0', of a char or a QChar, as a loop `n = n * 10 + (c - '0')` reads a count)
+is such a plain read too: the readers' own scanners of digits, bounded where they stand, size
+nothing with what they read. It follows the parsed
 code of each function (a variable, parameter or field takes the number of its initialiser, of an
 assignment or of the read that writes it; a function of any unit that hands a plain read on
 through its result or a parameter counts as one) to `reserve`, `resize`, `fill`, `assign`,
@@ -281,11 +285,6 @@ def conversion(cursor):
                 return '%s::value into %s' % (class_of(declaration), cursor.type.spelling)
         if name == 'qvariant_cast' and number_type(cursor.type):
             return 'qvariant_cast into %s' % cursor.type.spelling
-        if name in C_CONVERSIONS and class_of(declaration) in ('', 'std', '__cxx11'):
-            return name
-        if name in C_CONVERSIONS and declaration.semantic_parent is not None \
-                and declaration.semantic_parent.kind == ci.CursorKind.TRANSLATION_UNIT:
-            return name
         if name in BYTE_ORDER:
             return name
         if name in COPIES:
@@ -326,9 +325,41 @@ def conversion(cursor):
         if source_type.kind in (TK.CONSTANTARRAY, TK.INCOMPLETEARRAY):
             return 'bytes cast to %s' % cursor.type.spelling
         return None
+    if kind == ci.CursorKind.DECL_REF_EXPR:
+        # The C library's conversions wherever they are named: called at once, or taken as a
+        # function that a pointer or an alias calls later.
+        declaration = cursor.referenced
+        if declaration is not None and declaration.kind == ci.CursorKind.FUNCTION_DECL \
+                and c_conversion(declaration):
+            return declaration.spelling
+        return None
     if kind == ci.CursorKind.BINARY_OPERATOR:
         return shifted_bytes(cursor)
     return None
+
+
+def c_conversion(declaration):
+    """Whether a function is one of the C library's conversions (of std or of no namespace)."""
+    parent = declaration.semantic_parent
+    return declaration.spelling in C_CONVERSIONS and (
+        class_of(declaration) in ('', 'std', '__cxx11')
+        or parent is not None and parent.kind == ci.CursorKind.TRANSLATION_UNIT)
+
+
+def hand_digit(cursor):
+    """Whether an expression is a character less '0': a digit of a text read by hand."""
+    operands = [uncast(child) for child in cursor.get_children()]
+    if len(operands) != 2 or operator_of(cursor) != '-':
+        return False
+    character, zero = operands
+    if zero.kind != ci.CursorKind.CHARACTER_LITERAL \
+            or [token.spelling for token in zero.get_tokens()] != ["'0'"]:
+        return False
+    kind = character.type.get_canonical().kind
+    if kind in BYTES or kind in (TK.CHAR16, TK.CHAR32, TK.WCHAR, TK.USHORT) \
+            or plain(character.type).get_declaration().spelling in ('QChar', 'QLatin1Char'):
+        return True
+    return False
 
 
 def pointer_to_record(type_):
@@ -425,6 +456,11 @@ def dependent_finding(cursor):
                                      if grandchild.kind == ci.CursorKind.OVERLOADED_DECL_REF]
         if child.kind == ci.CursorKind.MEMBER_REF_EXPR and child.spelling in TO_NUMBER:
             return 'dependent %s' % child.spelling
+        if stripped(child).kind == ci.CursorKind.DECL_REF_EXPR \
+                and stripped(child).referenced is not None \
+                and stripped(child).referenced.kind == ci.CursorKind.FUNCTION_DECL:
+            # A function named outright is judged where it is named.
+            names = names[1:]
         for name in names:
             if name in C_CONVERSIONS or name in BYTE_ORDER:
                 return name
@@ -684,6 +720,10 @@ def _expression(cursor, into=None):
                 _expression(argument, passed if _followed(argument) else into)
             into.through.append((key, passed))
             return into
+    if kind == ci.CursorKind.BINARY_OPERATOR and hand_digit(cursor):
+        # A digit read by hand is a plain read, and so is the number a loop makes of them.
+        into.plain = True
+        return into
     if kind in (ci.CursorKind.BINARY_OPERATOR, ci.CursorKind.COMPOUND_ASSIGNMENT_OPERATOR) \
             and len(children) == 2 and _operator(cursor, children[0]) in GROWING:
         # A held count multiplied or shifted up is no longer held to its bound.

@@ -3,12 +3,16 @@
 #   scripts/fuzz.sh [seconds] [target...]
 # The long run: each target (default: every one) for the given number of seconds (default
 # 600), at most four at once, in a tree of its own (build-fuzz/), whose readers report the
-# blocks they pass, so that inputs reaching new code join the corpus.
+# blocks they pass, so that inputs reaching new code join the corpus. Every seed runs, then
+# changed inputs until the seconds are up.
+#   scripts/fuzz.sh --driver <driver> [seconds] [target...]
+# The long run on a driver already built (the test tree's), without building.
 #   scripts/fuzz.sh --short <driver>
 # The short run of the test run: every target the driver lists, with a fixed seed and a fixed
 # number of changed inputs after the seeds (FUZZ_RUNS, default 24), at most FUZZ_JOBS (default 4) at
 # once, on the driver of the test tree.
-# Either run fails when a driver ends badly or leaves a finding: inputs that crashed, hung or
+# Either run fails when a driver ends badly, finds no seed for a target or runs no changed
+# input, or when it leaves a finding: inputs that crashed, hung or
 # leaked land in fuzz-findings/<target>/ (the short run's in the driver's tree); copy them to
 # tests/data/fuzz/<target>/ once the reader is mended, where the test run reads them again.
 set -uo pipefail
@@ -23,6 +27,14 @@ if [ "${1:-}" = "--short" ]; then
     jobs="${FUZZ_JOBS:-4}"
     options=(--seed 1 --runs "${FUZZ_RUNS:-24}")
     seconds=120
+elif [ "${1:-}" = "--driver" ]; then
+    driver="${2:?usage: $0 --driver <driver> [seconds] [target...]}"
+    shift 2
+    seconds="${1:-600}"
+    shift || true
+    out="$(dirname "$driver")/../fuzz-findings"
+    jobs="${FUZZ_JOBS:-4}"
+    options=()
 else
     seconds="${1:-600}"
     shift || true
@@ -32,7 +44,9 @@ else
     build="$root/build-fuzz"
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_SANITIZE=ON \
         -DVELMAR_BUILD_TESTS=ON -DVELMAR_FUZZ_COVERAGE=ON >/dev/null || exit 1
-    cmake --build "$build" --parallel "${FUZZ_BUILD_JOBS:-4}" --target velmarFuzz || exit 1
+    # The sample project of the tree gives the seeds of the side files.
+    cmake --build "$build" --parallel "${FUZZ_BUILD_JOBS:-4}" --target velmarFuzz sampleProject \
+        || exit 1
     driver="$build/bin/velmarFuzz"
     out="$root/fuzz-findings"
     jobs=4
@@ -65,9 +79,18 @@ done
 built="$(dirname "$driver")/../samples"
 [ -d "$built" ] || built=""
 # The seeds of a target: the inputs kept for it, the seed folders of its own, and every test
-# file and sample whose name ends in its suffix.
+# file and sample whose name ends in its suffix; for a target whose route reads a kind kept
+# under another suffix, the files of that kind.
 seeds() {
     case "$1" in
+        astapp | add.mpp | add.pp) echo "$data"/formats/schedule/msproject-*.xml \
+            "$data"/fuzz/mpx/*.xml ;;
+        add.dwg) echo "$data"/formats/dxf/fixtures/*.dxf ;;
+        add.dwfx) echo "$data"/fuzz/dwf-seeds/model-x.dwf ;;
+        add.citygml) find "$data"/formats/citygml -name '*.gml' -size -1024k ;;
+        add.x81 | add.x82 | add.x85) echo "$data"/formats/gaeb/samples/*.x8? ;;
+        add.d81 | add.d82 | add.d84 | add.d85 | add.d86) echo "$data"/formats/gaeb/samples/*.d8? ;;
+        side.prgAP.xml) find "$data" ${built:+"$built"} -name '*.prg.xml' ;;
         ifc) echo "$data/formats/ifc" ;;
         zrixml) echo "$data/formats/zrixml" ;;
         zrb) echo "$data/formats/zrb" ;;
@@ -112,6 +135,10 @@ for target in "${targets[@]}"; do
         status=1
     else
         echo "$summary"
+        if [[ "$summary" == *" mutants=0 "* ]]; then
+            echo "fuzz: $target ran no changed input"
+            status=1
+        fi
     fi
     for finding in "$out/$target"/*; do
         [ -e "$finding" ] || continue

@@ -23,8 +23,9 @@ with libclang) and prints each opener whose path is such a join:
   reader's readModelFile, ...);
 - where the path is `QDir::filePath` or `QDir::absoluteFilePath` of anything but a literal or a
   constant name, a QFileInfo of a folder and such a name, a `+` or `QString::append` of '/', "/"
-  or `QDir::separator()` onto a text followed by anything but literals and constants, or a
-  format with a slash followed by a place ("%1/%2") that anything else fills;
+  or `QDir::separator()` onto a text followed by anything but literals and constants, a format
+  with a slash followed by a place ("%1/%2") that anything else fills, or std::filesystem::path's
+  `/` (or `/=` on a variable) followed by anything but literals and constants;
 - in the call itself, in the initialiser of a local variable it names together with what the
   function appends to it (+=, append), and so on through the variables that one copies, or in
   what a function it calls returns: a function whose return joins a name onto a folder is a
@@ -306,10 +307,37 @@ def is_folder_path(cursor):
     return 'FolderPath' in cursor.type.spelling
 
 
+def is_filesystem_path(cursor):
+    return plain_type(cursor).get_declaration().spelling == 'path' \
+        and 'filesystem' in plain_type(cursor).spelling
+
+
+def plain_type(cursor):
+    type_ = cursor.type.get_canonical()
+    if type_.kind in (ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+        type_ = type_.get_pointee().get_canonical()
+    return type_
+
+
+def divided(cursor):
+    """The operands of a chain of std::filesystem::path's / calls, left to right."""
+    if cursor.kind != K.CALL_EXPR or cursor.spelling != 'operator/' \
+            or not is_filesystem_path(cursor):
+        return [cursor]
+    operands = [child for child in cursor.get_children()
+                if not (stripped(child).kind == K.DECL_REF_EXPR
+                        and stripped(child).spelling == 'operator/')]
+    return [part for operand in operands for part in divided(stripped(operand))]
+
+
 def is_join(cursor):
     if cursor.kind != K.CALL_EXPR:
         return False
     called = cursor.referenced
+    if cursor.spelling == 'operator/' and is_filesystem_path(cursor):
+        # A folder and a name joined by the path's own separator: a join unless all after the
+        # folder is the program's own.
+        return not all(is_own_name(part) for part in divided(cursor)[1:])
     if cursor.spelling in JOINS and member_of(cursor, {'QDir'}):
         given = arguments(cursor)[-1:]
         return bool(given) and given[0].kind != K.MEMBER_REF_EXPR \
@@ -370,8 +398,27 @@ def holds_join(cursor, followed=None):
         initial = [child for child in variable.get_children() if child.kind.is_expression()]
         parts = [part for value in initial for part in chain(stripped(value))] \
             + appended_to(variable)
-        return joins(parts) or any(holds_join(part, followed) for part in parts)
+        return joins(parts) or divided_in_place(variable) \
+            or any(holds_join(part, followed) for part in parts)
     return any(holds_join(child, followed) for child in cursor.get_children())
+
+
+def divided_in_place(variable):
+    """Whether the function that holds a local std::filesystem::path joins a name onto it with
+    /= that is not the program's own."""
+    function = variable.semantic_parent
+    if function is None or function.kind not in FUNCTIONS + (K.CONSTRUCTOR,):
+        return False
+    for node in function.walk_preorder():
+        if node.kind != K.CALL_EXPR or node.spelling != 'operator/=':
+            continue
+        operands = [child for child in node.get_children()
+                    if not (stripped(child).kind == K.DECL_REF_EXPR
+                            and stripped(child).spelling == 'operator/=')]
+        named = variable_of(operands[0]) if len(operands) == 2 else None
+        if named is not None and named == variable and not is_own_name(operands[1]):
+            return True
+    return False
 
 
 def called_functions(cursor, followed=None):

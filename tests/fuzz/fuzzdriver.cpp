@@ -5,9 +5,11 @@
 //
 // A seed folder named after the target gives all its files (the inputs once found are kept
 // there); any other folder gives the files below it whose names end in the target's suffix.
-// With a seed the mutations are the same from run to run; with a number of runs the driver
-// stops after that many changed inputs (the seeds run unchanged first) or at the end of the
-// seconds, whichever comes first. "--list" prints the targets, one a line.
+// The inputs the program writes itself for the target join them (fuzzTargets::writtenSeeds); a
+// target without any seed is refused, since changes of nothing reach no reader's structure.
+// With a seed the mutations are the same from run to run. Every seed runs unchanged first;
+// then changed inputs run until the end of the seconds, or, with a number of runs, until that
+// many have run, whichever comes first. "--list" prints the targets, one a line.
 //
 // Each round takes an input of the corpus (the seeds at first), changes it by a few random
 // mutations (for the packed archive also inside its compressed payload, so that the changes
@@ -17,7 +19,8 @@
 // "hang-<hash>", and one after which LeakSanitizer finds memory that nothing refers to any more
 // to "leak-<hash>". Built with "-fsanitize-coverage=trace-pc" the readers report the blocks
 // they run through; an input that reaches a block never seen before joins the corpus. At the
-// end the driver prints one line: target, executions, corpus size, blocks seen, seconds.
+// end the driver prints one line: target, executions, seeds, changed inputs, corpus size, blocks
+// seen, seconds.
 
 #include "fuzztargets.h"
 
@@ -342,7 +345,7 @@ int main(int argc, char** argv)
         return 0;
     }
     std::optional<quint32> fixedSeed;
-    qint64 runs = -1;
+    std::optional<qint64> runs;
     while (arguments.size() >= 2
         && (arguments.first() == QLatin1String("--seed")
             || arguments.first() == QLatin1String("--runs"))) {
@@ -367,8 +370,13 @@ int main(int argc, char** argv)
         return 2;
     std::memcpy(findingsPath, encoded.constData(), size_t(encoded.size()) + 1);
     QList<QByteArray> corpus = readSeeds(arguments.mid(3), target);
-    if (corpus.isEmpty())
-        corpus.append(QByteArray("x"));
+    corpus += fuzzTargets::writtenSeeds(target);
+    if (corpus.isEmpty()) {
+        std::fprintf(stderr, "velmarFuzz: %s has no seed: no file of the seeds given ends in "
+                             "\".%s\" and the program writes none for it\n",
+            qPrintable(target), qPrintable(fuzzTargets::suffix(target)));
+        return 2;
+    }
 
     static unsigned char map[CoverageSlots];
     coverageMap = map;
@@ -386,11 +394,14 @@ int main(int argc, char** argv)
     int seedIndex = 0;
     const int seedCount = corpus.size();
     bool checkLeaks = true;
-    while (clock.elapsed() < qint64(seconds) * 1000 && executions - seedCount != runs) {
+    qint64 mutants = 0;
+    while (seedIndex < seedCount
+        || (clock.elapsed() < qint64(seconds) * 1000 && (!runs || mutants < *runs))) {
         QByteArray input;
         if (seedIndex < seedCount) {
             input = corpus.at(seedIndex++);
         } else {
+            ++mutants;
             input = corpus.at(mutator.below(corpus.size()));
             QByteArray payload;
             if (isArchive && mutator.below(4) != 0 && archivePayload(input, payload)) {
@@ -428,8 +439,9 @@ int main(int argc, char** argv)
     __sanitizer_set_death_callback(nullptr);
     fuzzTargets::shutDown();
     testSupport::resetSingletons();
-    std::printf("%s executions=%lld corpus=%d blocks=%zu seconds=%.0f\n", qPrintable(target),
-        executions, int(corpus.size()), blocks, double(clock.elapsed()) / 1000.0);
+    std::printf("%s executions=%lld seeds=%d mutants=%lld corpus=%d blocks=%zu seconds=%.0f\n",
+        qPrintable(target), executions, seedCount, mutants, int(corpus.size()), blocks,
+        double(clock.elapsed()) / 1000.0);
     // The sanitizer's check at the process's end leaves without flushing.
     std::fflush(stdout);
     return 0;

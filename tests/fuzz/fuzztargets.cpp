@@ -3,6 +3,7 @@
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
 #include <navigator/projectarchive.h>
+#include <viewpoints/commentdocumentsmodel.h>
 #include <viewpoints/viewpointmodel.h>
 
 #include <persistence/persistenceclashdetection.h>
@@ -60,9 +61,13 @@
 #include <basic/packedstream.h>
 #include <basic/zip.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <exception>
@@ -511,6 +516,105 @@ QString suffix(const QString& target)
     if (target == QLatin1String("citygml"))
         return QStringLiteral("gml");
     return target;
+}
+
+namespace {
+
+QByteArray fileContents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A model of the stand-in's format with a face, a group and a component instance.
+QByteArray writtenSkp()
+{
+    namespace su = datamodelSKP::su;
+    su::Model model;
+    auto face = std::make_unique<su::Face>();
+    face->outer = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    model.entities.faces.push_back(std::move(face));
+    model.entities.groups.push_back(std::make_unique<su::Group>());
+    model.definitions.push_back(std::make_unique<su::ComponentDefinition>());
+    su::ComponentDefinition* definition = model.definitions.back().get();
+    definition->name = QStringLiteral("Box");
+    model.entities.instances.push_back(std::make_unique<su::ComponentInstance>());
+    model.entities.instances.back()->definition = definition;
+    const QString path = scratch().folder.filePath(QStringLiteral("seed.skp"));
+    testSupport::SkpStandInFiles().save(model, path, 17);
+    return fileContents(path);
+}
+
+QByteArray writtenImage(const char* format)
+{
+    QImage image(16, 8, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 16, y * 32, 128));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Two notes, one with an image, as the navigator writes them beside a project.
+QByteArray writtenNotes()
+{
+    velmarCore::NavigatorProject& navigator = scratch().project();
+    velmarCore::CommentDocumentsModel* notes = navigator.getCommentDocumentsModel();
+    for (const QString& title : {QStringLiteral("Site"), QStringLiteral("Roof")}) {
+        auto set = std::make_unique<velmarCore::DocumentSet>();
+        set->document->setHtml(QStringLiteral("<p>%1 <b>notes</b></p><img src=\"a.png\"/>").arg(title));
+        set->setTitle(title);
+        notes->addDocumentSet(std::move(set));
+    }
+    const QString path = scratch().folder.filePath(QStringLiteral("seed.cdoc"));
+    const bool written = navigator.writeNotesData(path);
+    navigator.closeProject(false);
+    return written ? fileContents(path) : QByteArray();
+}
+
+// A SQLite file with a table of properties, as a property database holds them.
+QByteArray writtenDatabase()
+{
+    const QString path = scratch().folder.filePath(QStringLiteral("seed.db"));
+    QFile::remove(path);
+    {
+        QSqlDatabase database
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fuzzSeed"));
+        database.setDatabaseName(path);
+        if (database.open()) {
+            QSqlQuery query(database);
+            query.exec(QStringLiteral("CREATE TABLE props (id INTEGER PRIMARY KEY, "
+                                      "name TEXT, value TEXT)"));
+            query.exec(QStringLiteral("INSERT INTO props (name, value) VALUES ('Height', '2.5')"));
+            database.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fuzzSeed"));
+    return fileContents(path);
+}
+
+} // namespace
+
+QList<QByteArray> writtenSeeds(const QString& target)
+{
+    QList<QByteArray> seeds;
+    if (target == QLatin1String("skp") || target == QLatin1String("add.skp"))
+        seeds << writtenSkp();
+    else if (target == QLatin1String("add.tif") || target == QLatin1String("add.tiff"))
+        seeds << writtenImage("TIFF");
+    else if (target == QLatin1String("add.bmp"))
+        seeds << writtenImage("BMP");
+    else if (target == QLatin1String("side.cdoc"))
+        seeds << writtenNotes();
+    else if (target == QLatin1String("add.db") || target == QLatin1String("add.mdb")
+        || target == QLatin1String("add.accdb"))
+        seeds << writtenDatabase();
+    seeds.removeAll(QByteArray());
+    return seeds;
 }
 
 int run(const QString& target, const QByteArray& data)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,11 @@ QStringList names();
 
 // The file suffix a target's inputs carry.
 QString suffix(const QString& target);
+
+// The inputs the program writes itself for a target whose kind no kept file holds: SketchUp
+// models in the stand-in's format, images, a notes data file, a property database; none for
+// the other targets, whose seeds are files (scripts/fuzz.sh names them).
+QList<QByteArray> writtenSeeds(const QString& target);
 
 // Runs the target on the bytes; the reader's status (an unknown target gives -1000). Needs a
 // QApplication. Each run starts from an empty project.

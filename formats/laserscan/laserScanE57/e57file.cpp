@@ -6,6 +6,8 @@
 
 #include <basic/filenumbers.h>
 
+#include <QSysInfo>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -16,11 +18,13 @@
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace datamodelLaserScan {
 namespace e57 {
@@ -101,18 +105,54 @@ std::unique_ptr<Node> convert(const xercesc::DOMElement& element, int& depth)
 
 // The entity references the XML section may expand in all.
 constexpr XMLSize_t MaxEntityExpansions = 1000;
-// The characters the text and attribute values of a section with entities may hold once they
-// are expanded: no real section comes near, and a few entities of a megabyte each, referenced
-// a thousand times, are refused before they are expanded.
+// The characters the text and attribute values of the XML section may hold once its entities
+// are expanded: no real section comes near, and a few entities of a megabyte each referenced a
+// thousand times, or one attribute of a hundred megabytes, are refused before the parser builds
+// its tree of them.
 constexpr qint64 MaxExpandedCharacters = 16 * 1024 * 1024;
+// The bytes of the XML section read at most: four for each character the bound above lets
+// through, the most a character takes in any encoding read.
+constexpr quint64 MaxSectionBytes = 4 * MaxExpandedCharacters;
 
-// Whether what the entities of the XML text expand to stays within bounds: each entity within
-// what Qt's reader lets one entity expand to, and the expanded text and attribute values
-// within MaxExpandedCharacters. A text that declares no entity has nothing to expand.
-bool entitiesWithinBounds(const QByteArray& xml, QString& error)
+// The codec of an XML text without a byte order mark, told by the zero bytes around its first
+// "<" as the XML standard's detection does; UTF-8 when there are none.
+QTextCodec* codecWithoutMark(const QByteArray& xml)
 {
-    if (!xml.contains("<!ENTITY"))
-        return true;
+    const auto starts = [&](const char* bytes, int size) {
+        return xml.size() >= size && std::memcmp(xml.constData(), bytes, size_t(size)) == 0;
+    };
+    if (starts("<\0\0\0", 4))
+        return QTextCodec::codecForMib(1019); // UTF-32LE
+    if (starts("\0\0\0<", 4))
+        return QTextCodec::codecForMib(1018); // UTF-32BE
+    if (starts("<\0", 2))
+        return QTextCodec::codecForMib(1014); // UTF-16LE
+    if (starts("\0<", 2))
+        return QTextCodec::codecForMib(1013); // UTF-16BE
+    return QTextCodec::codecForMib(106); // UTF-8
+}
+
+// The characters of the XML section: UTF-8, or UTF-16 or UTF-32 told by a byte order mark or by
+// the zero bytes around the first "<". The bound and the parser both read these characters, so
+// that what one lets through is what the other reads, whatever the encoding.
+std::optional<QString> sectionText(const QByteArray& xml, QString& error)
+{
+    QTextCodec* codec = QTextCodec::codecForUtfText(xml, codecWithoutMark(xml));
+    QTextCodec::ConverterState state;
+    QString text = codec->toUnicode(xml.constData(), xml.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0) {
+        error = trLaserScan("The XML section is not text of the encoding %1 it starts in.")
+                    .arg(QString::fromLatin1(codec->name()));
+        return std::nullopt;
+    }
+    return text;
+}
+
+// Whether the text and attribute values of the XML text stay within MaxExpandedCharacters once
+// its entities are expanded, each entity within what Qt's reader lets one entity expand to. The
+// reader of a text takes its characters as they stand, whatever encoding the text declares.
+bool withinBounds(const QString& xml, QString& error)
+{
     QXmlStreamReader reader(xml);
     qint64 characters = 0;
     while (!reader.atEnd() && characters <= MaxExpandedCharacters) {
@@ -125,19 +165,21 @@ bool entitiesWithinBounds(const QByteArray& xml, QString& error)
         }
     }
     if (characters > MaxExpandedCharacters)
-        error = trLaserScan("The entities of the XML section expand to more than %1 characters.")
+        error = trLaserScan("The text and attribute values of the XML section come to more than "
+                            "%1 characters.")
                     .arg(MaxExpandedCharacters);
     else if (reader.hasError())
         error = trLaserScan("The XML section could not be read: %1").arg(reader.errorString());
     return error.isEmpty();
 }
 
-// The tree of the XML text, or null with the parser's message. No external entity or DTD is
+// The tree of the XML section, or null with the parser's message. No external entity or DTD is
 // loaded.
 std::unique_ptr<Node> parseXml(const QByteArray& xml, QString& error)
 {
     std::unique_ptr<Node> root;
-    if (!entitiesWithinBounds(xml, error))
+    const std::optional<QString> text = sectionText(xml, error);
+    if (!text || !withinBounds(*text, error))
         return root;
     XercesScope scope;
     try {
@@ -154,8 +196,13 @@ std::unique_ptr<Node> parseXml(const QByteArray& xml, QString& error)
         parser.setSecurityManager(&security);
         xercesc::HandlerBase errors;
         parser.setErrorHandler(&errors);
-        xercesc::MemBufInputSource source(
-            reinterpret_cast<const XMLByte*>(xml.constData()), XMLSize_t(xml.size()), "e57-xml");
+        // The parser reads the characters the bound read, in the machine's order of UTF-16,
+        // whatever encoding the section's declaration names.
+        xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text->utf16()),
+            XMLSize_t(text->size()) * sizeof(char16_t), "e57-xml");
+        source.setEncoding(QSysInfo::ByteOrder == QSysInfo::LittleEndian
+                ? xercesc::XMLUni::fgUTF16LEncodingString
+                : xercesc::XMLUni::fgUTF16BEncodingString);
         parser.parse(source);
         const xercesc::DOMDocument* document = parser.getDocument();
         const xercesc::DOMElement* element = document ? document->getDocumentElement() : nullptr;
@@ -286,6 +333,10 @@ bool ImageFile::open(const QString& fileName)
         || m_header.xmlPhysicalOffset % pageSize >= pagePayload
         || advance(m_header.xmlPhysicalOffset, m_header.xmlLogicalLength) > quint64(size))
         return fail(trLaserScan("The XML section lies outside the file."));
+    if (m_header.xmlLogicalLength > MaxSectionBytes)
+        return fail(trLaserScan("The XML section of %1 bytes is larger than the %2 bytes read.")
+                        .arg(m_header.xmlLogicalLength)
+                        .arg(MaxSectionBytes));
     QByteArray xml(xmlLength->toInt(), Qt::Uninitialized);
     if (!readLogical(m_header.xmlPhysicalOffset, xml.data(), m_header.xmlLogicalLength))
         return false;

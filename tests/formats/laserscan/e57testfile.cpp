@@ -108,6 +108,35 @@ QString prototypeXml(const Scan& scan)
     return xml;
 }
 
+// The text in the encoding, with a byte order mark when asked.
+QByteArray encoded(const QString& text, const QString& encoding, bool byteOrderMark)
+{
+    const bool big = encoding.endsWith(QLatin1String("BE"));
+    QByteArray bytes;
+    const auto unit = [&](quint32 value, int size) {
+        for (int i = 0; i < size; ++i) {
+            const int shift = 8 * (big ? size - 1 - i : i);
+            bytes.append(char((value >> shift) & 0xff));
+        }
+    };
+    if (encoding.startsWith(QLatin1String("UTF-16"))) {
+        if (byteOrderMark)
+            unit(0xFEFF, 2);
+        for (const QChar c : text)
+            unit(c.unicode(), 2);
+    } else if (encoding.startsWith(QLatin1String("UTF-32"))) {
+        if (byteOrderMark)
+            unit(0xFEFF, 4);
+        for (const uint c : text.toUcs4())
+            unit(c, 4);
+    } else {
+        if (byteOrderMark)
+            bytes.append("\xEF\xBB\xBF");
+        bytes.append(text.toUtf8());
+    }
+    return bytes;
+}
+
 } // namespace
 
 QByteArray write(const QVector<Scan>& scans, const Options& options)
@@ -167,13 +196,13 @@ QByteArray write(const QVector<Scan>& scans, const Options& options)
     if (!options.data3DType.isEmpty())
         data3D
             = QStringLiteral("<data3D type=\"%1\">%2</data3D>").arg(options.data3DType, scansXml);
-    const QByteArray xml
-        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n%2<e57Root type=\"Structure\" "
-                         "xmlns=\"http://www.astm.org/COMMIT/E57/2010-e57-v1.0\">"
-                         "<formatName type=\"String\"><![CDATA[ASTM E57 3D Imaging Data "
-                         "File]]></formatName>%3%1<images2D type=\"Vector\"/></e57Root>\n")
-              .arg(data3D, options.doctype, options.rootXml)
-              .toUtf8();
+    const QByteArray xml = encoded(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"%4\"?>\n%2<e57Root type=\"Structure\" "
+                       "xmlns=\"http://www.astm.org/COMMIT/E57/2010-e57-v1.0\">"
+                       "<formatName type=\"String\"><![CDATA[ASTM E57 3D Imaging Data "
+                       "File]]></formatName>%3%1<images2D type=\"Vector\"/></e57Root>\n")
+            .arg(data3D, options.doctype, options.rootXml, options.declaredEncoding),
+        options.encoding, options.byteOrderMark);
     const quint64 xmlStart = quint64(logical.size());
     logical += xml;
     while (logical.size() % 1020 != 0)

@@ -43,6 +43,11 @@ struct Options
     QString rootXml;
     // The XML section's length the header states; -1 states the length written.
     qint64 statedXmlLength = -1;
+    // The encoding the XML section is written in ("UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE",
+    // "UTF-32BE"), whether a byte order mark starts it, and the encoding its declaration names.
+    QString encoding = QStringLiteral("UTF-8");
+    bool byteOrderMark = false;
+    QString declaredEncoding = QStringLiteral("UTF-8");
 };
 
 QByteArray write(const QVector<Scan>& scans, const Options& options = Options());

@@ -107,9 +107,38 @@ StatedFigures statedFigures(const QString& path)
     return figures;
 }
 
+// The encodings an XML section may come in: the name of a row, the encoding, whether a byte
+// order mark starts the section, and the encoding its declaration names.
+struct Encoding
+{
+    const char* row;
+    const char* name;
+    bool byteOrderMark;
+    const char* declared;
+};
+
+const Encoding encodings[] = {{"UTF-8", "UTF-8", false, "UTF-8"},
+    {"UTF-8 with a mark", "UTF-8", true, "UTF-8"},
+    {"UTF-16LE with a mark", "UTF-16LE", true, "UTF-16"},
+    {"UTF-16BE with a mark", "UTF-16BE", true, "UTF-16"},
+    {"UTF-16LE declared", "UTF-16LE", false, "UTF-16LE"},
+    {"UTF-16BE declared", "UTF-16BE", false, "UTF-16BE"},
+    {"UTF-32LE with a mark", "UTF-32LE", true, "UTF-32"},
+    {"UTF-32BE declared", "UTF-32BE", false, "UTF-32BE"}};
+
+e57test::Options inEncoding(const Encoding& encoding)
+{
+    e57test::Options options;
+    options.encoding = QLatin1String(encoding.name);
+    options.byteOrderMark = encoding.byteOrderMark;
+    options.declaredEncoding = QLatin1String(encoding.declared);
+    return options;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Points)
+Q_DECLARE_METATYPE(e57test::Options)
 
 class TestE57Import : public QObject
 {
@@ -413,14 +442,74 @@ private slots:
         QTest::newRow("deep nesting")
             << e57test::write({scan}, deep) << QStringLiteral("E57 SDK exception:");
     }
-    // A section with a few small entities is read as any other.
-    void smallEntitiesAreRead()
+    // In every encoding the section may come in: an entity of a megabyte referenced twenty
+    // times, an entity of a few thousand characters referenced until they pass the bound, and
+    // one attribute longer than the bound (in UTF-32 a section larger than is read).
+    void sectionsAreBoundedInEveryEncoding_data()
     {
+        QTest::addColumn<e57test::Options>("options");
+        QTest::addColumn<int>("attributeLength");
+        QTest::addColumn<QString>("message");
+        const QString beyondBound = QStringLiteral(
+            "E57 SDK exception: The text and attribute values of the XML section come to more "
+            "than 16777216 characters.");
+        for (const Encoding& encoding : encodings) {
+            e57test::Options wide = inEncoding(encoding);
+            wide.doctype = QStringLiteral("<!DOCTYPE e57Root [<!ENTITY big \"%1\">]>")
+                               .arg(QString(1024 * 1024, QLatin1Char('x')));
+            wide.rootXml = QStringLiteral("<guid type=\"String\">%1</guid>")
+                               .arg(QStringLiteral("&big;").repeated(20));
+            QTest::addRow("%s: wide entity", encoding.row)
+                << wide << 0
+                << QStringLiteral("E57 SDK exception: The XML section could not be read:");
+            e57test::Options many = inEncoding(encoding);
+            many.doctype = QStringLiteral("<!DOCTYPE e57Root [<!ENTITY e \"%1\">]>")
+                               .arg(QString(4000, QLatin1Char('x')));
+            many.rootXml = QStringLiteral("<note type=\"String\">%1</note>")
+                               .arg(QStringLiteral("&e;").repeated(4200));
+            QTest::addRow("%s: many references", encoding.row) << many << 0 << beyondBound;
+            QTest::addRow("%s: long attribute", encoding.row)
+                << inEncoding(encoding) << 17000000
+                << (QByteArray(encoding.name).startsWith("UTF-32")
+                           ? QStringLiteral("E57 SDK exception: The XML section of ")
+                           : beyondBound);
+        }
+    }
+    void sectionsAreBoundedInEveryEncoding()
+    {
+        QFETCH(e57test::Options, options);
+        QFETCH(int, attributeLength);
+        QFETCH(QString, message);
+        Scan scan;
+        scan.fields = cartesian();
+        scan.records.append({1, 2, 3});
+        if (attributeLength > 0)
+            options.rootXml = QStringLiteral("<note type=\"String\" remark=\"%1\"/>")
+                                  .arg(QString(attributeLength, QLatin1Char('x')));
+        int status = 0;
+        testSupport::RecordingProgress progress;
+        QVERIFY(!import(write("bad.e57", e57test::write({scan}, options)), 1, status, &progress));
+        QCOMPARE(status, -1);
+        QVERIFY2(std::any_of(progress.messages.cbegin(), progress.messages.cend(),
+                     [&](const QString& m) { return m.startsWith(message); }),
+            qPrintable(progress.messages.join('\n')));
+    }
+
+    // A section in any of the encodings, with a few small entities, is read as any other.
+    void everyEncodingIsRead_data()
+    {
+        QTest::addColumn<e57test::Options>("options");
+        for (const Encoding& encoding : encodings)
+            QTest::newRow(encoding.row) << inEncoding(encoding);
+    }
+    void everyEncodingIsRead()
+    {
+        QFETCH(e57test::Options, options);
         Scan scan;
         scan.fields = cartesian();
         for (int i = 0; i < 10; ++i)
             scan.records.append({double(i), 1, 2});
-        e57test::Options entities;
+        e57test::Options entities = options;
         entities.doctype = QStringLiteral("<!DOCTYPE e57Root [<!ENTITY e \"%1\">]>")
                                .arg(QString(4000, QLatin1Char('x')));
         entities.rootXml = QStringLiteral("<note type=\"String\">%1</note>")
