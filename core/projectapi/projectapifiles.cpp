@@ -20,6 +20,7 @@
 
 #include <model/globalproject.h>
 
+#include <basic/scriptedcall.h>
 #include <basic/zip.h>
 
 #include <QDir>
@@ -65,11 +66,26 @@ void ProjectAPI::openProject(const QString& url, bool useSessionData)
     NavigatorProject* navigator = navigatorOf(getBimProject());
     if (!navigator)
         return;
+    const QString before = navigator->getProjectInfo().getFileName();
     const basic::ErrorCode opened = navigator->readProjectFile(url, options);
     QScriptEngine* engine = navigator->getScriptingModel().getScriptEngine();
-    if (!opened.succeeded() && engine->isEvaluating())
-        engine->currentContext()->throwError(
-            tr("Project [%1] not opened: %2").arg(url, opened.message().simplified()));
+    if (opened.succeeded() || !engine->isEvaluating())
+        return;
+    // The user chose to stay (the save question's Cancel, the lock question's): that is told
+    // as the choice it was, and the script, which meant to go on in the other project, ends
+    // here. A failure is the script's error, and so is a question that an unattended call
+    // could not ask.
+    if (opened.code == -2 && !basic::ScriptedCall::unattended()) {
+        const bool stays = navigator->hasProjectContent()
+            && navigator->getProjectInfo().getFileName() == before;
+        const QString choice = stays ? tr("Opening cancelled: the project stays open.")
+                                     : tr("Opening cancelled.");
+        progressMessage(choice);
+        engine->abortEvaluation(QScriptValue(choice));
+        return;
+    }
+    engine->currentContext()->throwError(
+        tr("Project [%1] not opened: %2").arg(url, opened.message().simplified()));
 }
 
 int ProjectAPI::saveProject()
