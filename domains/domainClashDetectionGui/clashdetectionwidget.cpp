@@ -1152,6 +1152,26 @@ QList<ClashDetectionResultItem*> ClashDetectionWidget::reportedResults() const
     return visible;
 }
 
+QList<ClashDetectionRun*> ClashDetectionWidget::reportedRuns(
+    const QList<ClashDetectionResultItem*>& results) const
+{
+    QList<ClashDetectionRun*> runs;
+    domainClashDetection::ClashDetectionProject::collectRuns(
+        m_project->getRootContainer(), runs, 2, 0);
+    // Nothing highlighted: the report is that of every run.
+    const QSet<model::IContainerObject*> selected = getSelectedObjects(true);
+    if (selected.isEmpty())
+        return runs;
+    QList<ClashDetectionRun*> reported;
+    for (ClashDetectionRun* run : qAsConst(runs)) {
+        const bool hasResult = std::any_of(results.begin(), results.end(),
+            [run](const ClashDetectionResultItem* result) { return result->getRun() == run; });
+        if (hasResult || selected.contains(run))
+            reported.append(run);
+    }
+    return reported;
+}
+
 QString ClashDetectionWidget::firstReportFolder() const
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -1182,6 +1202,7 @@ bool ClashDetectionWidget::writeReport(
         = loadReportTemplates(global ? global->getProjectDirectory() : QString(),
             global ? global->getProjectName() : QString(), templateName);
     ClashReportWriter writer(m_project, m_project->getGeometryProject());
+    writer.setRuns(reportedRuns(items));
     domainGeometry3D::Project* geometry = m_project->getGeometryProject();
     xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
     const ClashReportWriter::PictureSource pictures = [this, view](ClashDetectionResultItem* item) {
