@@ -52,6 +52,17 @@ QStringList addedIds(const QStringList& now, const QStringList& before)
     return added;
 }
 
+// The code of the navigator's last export for a script. A failed export is one the script's
+// caller hears of as well (a remote command answers its failure), whatever the script went on
+// to do; an abort by the user is none.
+int exportCodeForScript(const NavigatorProject& navigator)
+{
+    const basic::ErrorCode& result = navigator.getLastExportResult();
+    if (result.code < 0)
+        basic::ScriptedCall::fail(result.message());
+    return result.code;
+}
+
 constexpr int AllDomains = 0xffffff;
 constexpr int GeometryDomain = 1;
 
@@ -262,7 +273,7 @@ int ProjectAPI::exportModels(
     } else {
         return -1;
     }
-    return navigator->getLastExportResult().code;
+    return exportCodeForScript(*navigator);
 }
 
 int ProjectAPI::exportPropertiesToDb(const QString& modelId, const QVariantMap& options)
@@ -340,7 +351,7 @@ int ProjectAPI::exportIFC(
         navigator->exportDocumentToIfc(documents.first(), targetPath, shared);
     else
         navigator->exportProjectToIfc(targetPath, models, shared);
-    return navigator->getLastExportResult().code;
+    return exportCodeForScript(*navigator);
 }
 
 } // namespace velmarCore
