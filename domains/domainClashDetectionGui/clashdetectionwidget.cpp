@@ -434,7 +434,8 @@ void ClashDetectionWidget::onCreateRunClicked()
         basicGui::information(this, tr("Create Clash Run"),
             tr("No or wrong parent(s) selected!") + QStringLiteral("\n\n")
                 + tr("Please select at least one container or model in which a clash run should "
-                     "be created. Nested clash runs are not allowed."));
+                     "be created. Nested clash runs are not allowed.")
+                + whereANewRunGoes());
         return;
     }
     ClashDetectionRun* first = nullptr;
@@ -449,6 +450,22 @@ void ClashDetectionWidget::onCreateRunClicked()
     selectInTree({first});
     m_details->setObject(first);
     m_details->showSetsPage();
+}
+
+QString ClashDetectionWidget::whereANewRunGoes() const
+{
+    // The user who selected a run (or something in it) is told where its new neighbour goes.
+    for (model::IContainerObject* node : getSelectedObjects(false)) {
+        const ClashDetectionRun* run = ClashDetectionRun::owningRun(node->getObject());
+        const auto* holder = run ? dynamic_cast<const model::IObject*>(run->getParent()) : nullptr;
+        if (!holder)
+            continue;
+        return QStringLiteral("\n\n")
+            + tr("A new run goes beside \"%1\" when you select \"%2\", which holds it, and "
+                 "choose New Run again.")
+                  .arg(run->getName(), holder->getName());
+    }
+    return QString();
 }
 
 void ClashDetectionWidget::onCreateContainerClicked()
