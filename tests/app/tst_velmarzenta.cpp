@@ -1106,12 +1106,14 @@ private slots:
         window.ui.toolButtonShowHideRedLining->click();
         QCOMPARE(shownWindows().size(), 3);
 
-        fixture.prompts.enqueue(QVariantMap {{QStringLiteral("toolButtonClose"), true}});
-        if (another)
+        // CLOSE asks whether to close; another project opens without a question.
+        if (another) {
             window.openProject(other);
-        else
+        } else {
+            fixture.prompts.enqueue(QVariantMap {{QStringLiteral("toolButtonClose"), true}});
             window.transform_Back();
-        QCOMPARE(fixture.prompts.askedTitles().size(), 1);
+        }
+        QCOMPARE(fixture.prompts.askedTitles().size(), another ? 0 : 1);
         QVERIFY2(shownWindows().isEmpty(), qPrintable(shownWindows().join(QLatin1Char(' '))));
     }
 
@@ -1644,7 +1646,6 @@ private slots:
             return testSupport::httpAnswer("200 OK", project);
         };
         if (route == QLatin1String("window")) {
-            fixture.prompts.enqueue(QVariantMap {{"toolButtonClose", true}});
             window.openProjectFromFile(second);
         } else if (route == QLatin1String("url")) {
             window.addressBar->ui.lineEditProjectFileName->setText(QStringLiteral("http://"));
@@ -1710,15 +1711,15 @@ private slots:
         QCOMPARE(prompts.askedTitles().size(), 1);
     }
 
-    // Opening another project from the project view asks first, as Back does; a cancel keeps
-    // the open project and records nothing.
+    // Opening another project from the project view asks first when there are changes to lose,
+    // with the one save question; a cancel keeps the open project and records nothing. Without
+    // changes the opening asks nothing: only CLOSE asks whether to close.
     void openingAnotherProjectAsksFirst_data()
     {
         QTest::addColumn<bool>("changed");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("unchanged, cancel") << false << "toolButtonCancel" << false;
-        QTest::newRow("unchanged, close") << false << "toolButtonClose" << true;
+        QTest::newRow("unchanged") << false << QString() << true;
         QTest::newRow("changed, cancel") << true << "toolButtonAbort" << false;
         QTest::newRow("changed, do not save") << true << "toolButtonDoNotSave" << true;
     }
@@ -1732,9 +1733,11 @@ private slots:
         const QString second = writeProjectFile(fixture.projects, QStringLiteral("B.pfs"));
         fixture.openFromStartPage(first);
         fixture.window.setViewpointsModified(changed);
-        fixture.prompts.enqueue(QVariantMap {{button, true}});
+        if (!button.isEmpty())
+            fixture.prompts.enqueue(QVariantMap {{button, true}});
         fixture.window.openProject(second);
-        QCOMPARE(fixture.prompts.askedTitles().size(), 1);
+        QCOMPARE(fixture.prompts.askedTitles(),
+            button.isEmpty() ? QStringList() : QStringList {"Save Project"});
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
         QCOMPARE(fixture.fileName(), opened ? second : first);
         QCOMPARE(fixture.recentPaths().contains(second), opened);
@@ -1749,7 +1752,6 @@ private slots:
             &fixture.window.getNavigator(), &velmarCore::NavigatorProject::projectClosed);
         QSignalSpy opened(
             &fixture.window.getNavigator(), &velmarCore::NavigatorProject::projectOpened);
-        fixture.prompts.enqueue(QVariantMap {{"toolButtonClose", true}});
         fixture.window.openProjectFromFile(path);
         QVERIFY(closed.count() >= 1);
         QCOMPARE(opened.count(), 1);
