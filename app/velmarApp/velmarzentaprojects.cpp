@@ -162,12 +162,7 @@ void velmarZenta::openProjectFromFile(const QString& path)
     }
 
     closeCurrentProject();
-    // The view shows the project once it is framed, never through a camera the opening passes
-    // on its way (the view's last one, a model's own).
-    glView->setPaintingSuppressed(true);
     const basic::ErrorCode opened = navigator.readProjectFile(path, options);
-    glView->setPaintingSuppressed(false);
-    glView->update();
     addRecentProject(path);
     if (!opened.succeeded())
         showOpenFailure(path, opened);
