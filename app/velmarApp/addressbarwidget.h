@@ -16,4 +16,8 @@ public:
     explicit AddressBarWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
     Ui::AddressBarWidget ui;
+
+private:
+    // The arrow's tool tip and accessible name: what it does with the address.
+    void nameTheReturnButton(const QString& address);
 };

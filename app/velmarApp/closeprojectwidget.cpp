@@ -21,3 +21,9 @@ void CloseProjectWidget::doNotCloseProject()
 {
     reject();
 }
+
+void CloseProjectWidget::showEvent(QShowEvent* event)
+{
+    showButtonsAtRest(this);
+    QDialog::showEvent(event);
+}

@@ -16,6 +16,9 @@ public:
 
     Ui::CloseProjectWidget ui;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 public slots:
     void closeProject();
     void doNotCloseProject();

@@ -33,3 +33,9 @@ void SaveProjectWidget::reject()
     cancelled = true;
     QDialog::reject();
 }
+
+void SaveProjectWidget::showEvent(QShowEvent* event)
+{
+    showButtonsAtRest(this);
+    QDialog::showEvent(event);
+}

@@ -21,6 +21,9 @@ public:
     // True after the CANCEL answer: the user stays in the project.
     bool cancelled = false;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 public slots:
     void saveProject();
     void doNotSaveProject();

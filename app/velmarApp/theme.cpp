@@ -1,5 +1,6 @@
 #include "theme.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QUrl>
 
@@ -41,6 +42,15 @@ QString themeControlStyle(bool noHover)
         "QDoubleSpinBox:down-arrow { image: "
         "url(:/arrows/Resources/arrows/navigate_down_32x32.png); }");
     return style;
+}
+
+void showButtonsAtRest(QWidget* panel)
+{
+    for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
+        button->setDown(false);
+        button->setAttribute(Qt::WA_UnderMouse, false);
+        button->update();
+    }
 }
 
 QString themeFrameStyle()

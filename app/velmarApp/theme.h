@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The colour theme of the touch window and its panels (a warm orange, #d49e2c, with lighter and
 // darker shades) and the few fixed addresses they share. Each function returns a new text;
 // callers may concatenate several into one style sheet.
@@ -15,6 +17,9 @@ QString themeButtonPressedStyle();
 // The controls of a themed frame: tool buttons, spin boxes and their arrows in every state.
 // With noHover the hover rule is left out; every other rule stays, in the same order.
 QString themeControlStyle(bool noHover);
+// Puts the panel's buttons back at rest before the panel shows again: a button pressed when it
+// was hidden keeps the mouse's hover and would come back in the paler hover colour.
+void showButtonsAtRest(QWidget* panel);
 // A frame filled with the theme colour.
 QString themeFrameStyle();
 // A white frame without border.

@@ -375,10 +375,12 @@ private:
     QPoint questionPosition() const;
     // Asks how to leave the open project, for every way of leaving it (Back, another project,
     // closing the window): with changes to save the navigator's leaving, which asks this
-    // window's save question (saving when so answered), else the close question (writing the
-    // documents configuration when answered with close). False when the user chose to stay or
-    // the save failed.
+    // window's save question (saving when so answered); without, nothing. False when the user
+    // chose to stay, the save failed or a save is running.
     bool confirmLeaveProject();
+    // Back's question: the save question with changes, else the close question (writing the
+    // documents configuration when answered with close).
+    bool confirmCloseProject();
     // Lists the project file on the start page unless it is listed already.
     void listProject(const QString& file);
     // Whether a project is shown that the user must be asked about before another opens.

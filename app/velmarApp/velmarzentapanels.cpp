@@ -255,8 +255,16 @@ bool velmarZenta::confirmLeaveProject()
     }
     // The window handles events while a save writes its progress: leaving now would empty the
     // project under the running save.
-    if (navigator.busyStatus() == velmarCore::NavigatorProject::SavingBusy)
-        return false;
+    return navigator.busyStatus() != velmarCore::NavigatorProject::SavingBusy;
+}
+
+bool velmarZenta::confirmCloseProject()
+{
+    // With changes the one save question is all that is asked; without, CLOSE asks whether to
+    // close, and an opening of another project asks nothing.
+    if (navigator.hasChangesToSave()
+        || navigator.busyStatus() == velmarCore::NavigatorProject::SavingBusy)
+        return confirmLeaveProject();
     if (!closeProjectDialog) {
         closeProjectDialog = new CloseProjectWidget(nullptr, Qt::FramelessWindowHint);
         closeProjectDialog->move(questionPosition());
@@ -295,7 +303,7 @@ void velmarZenta::transform_Back()
         m_panelState = 2;
     }
     if (m_panelState == 2) {
-        if (!confirmLeaveProject()) {
+        if (!confirmCloseProject()) {
             onViewpointsClicked();
             return;
         }

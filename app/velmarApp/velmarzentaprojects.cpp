@@ -162,19 +162,10 @@ void velmarZenta::openProjectFromFile(const QString& path)
     }
 
     closeCurrentProject();
-    // The view shows the project once it is framed, never through a camera the opening passes
-    // on its way (the view's last one, a model's own).
-    glView->setPaintingSuppressed(true);
     const basic::ErrorCode opened = navigator.readProjectFile(path, options);
-    glView->setPaintingSuppressed(false);
-    glView->update();
     addRecentProject(path);
-    viewpointListModel.modelReset();
-    if (!opened.succeeded()) {
+    if (!opened.succeeded())
         showOpenFailure(path, opened);
-        return;
-    }
-    transform_State2ToWebForms();
 }
 
 void velmarZenta::showOpenFailure(const QString& path, const basic::ErrorCode& result)
@@ -232,8 +223,8 @@ void velmarZenta::fitCameraToScene()
 
 void velmarZenta::onProjectOpened(domainBim::ProjectOpenedInfo info)
 {
-    // A project opened by the URL window, the companion program or a script comes here
-    // without the window's opening, and leaves the start page as that opening does.
+    // Every opening ends here, the window's own as well as one by the URL window, the
+    // companion program or a script: each leaves the window alike, on the project's page.
     glView->takeMultisampleFormat();
     if (m_panelState == 1) {
         emit sig_StartToState2();
@@ -266,6 +257,8 @@ void velmarZenta::onProjectOpened(domainBim::ProjectOpenedInfo info)
     viewpointsModified = false;
     if (domainGeometry3D::Project* project = geometryProject())
         updateCameraReference(&project->getLocationData());
+    viewpointListModel.modelReset();
+    transform_State2ToWebForms();
 }
 
 void velmarZenta::onProjectSaved(const domainBim::ProjectSavedInfo& info)
@@ -301,6 +294,8 @@ void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
     if (imageProvider)
         viewpointsPanel->view()->engine()->clearComponentCache();
     viewpointListModel.modelReset();
+    // The viewpoint page shows no details of a viewpoint that went with the project.
+    viewpointListModel.showViewpoint(-1);
     quickInfoPanel->clearGUI();
     notesPanel->clear();
     if (scriptsWindow)

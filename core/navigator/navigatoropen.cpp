@@ -302,6 +302,21 @@ basic::ErrorCode NavigatorProject::readProjectFile(
         return leave;
     closeProject(false, false);
 
+    // The view shows the project once it is framed (by the answers to projectOpened), never
+    // through a camera the opening passes on its way (the view's last one, a model's own),
+    // whoever opens it and whatever lets the view paint meanwhile (the extract log, a
+    // question, a file dialog).
+    xqtgl::xQGLWidget* view = getViewWidget();
+    const bool suppressed = view && view->isPaintingSuppressed();
+    if (view)
+        view->setPaintingSuppressed(true);
+    const ScopeGuard paintingGuard([view, suppressed] {
+        if (!view)
+            return;
+        view->setPaintingSuppressed(suppressed);
+        view->update();
+    });
+
     // Whoever made the project file, its forms, rules and scripts wait for the user's unlock;
     // whatever the project before had started stops here.
     model::ContentGate::lock();

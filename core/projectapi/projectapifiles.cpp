@@ -20,6 +20,7 @@
 
 #include <model/globalproject.h>
 
+#include <basic/scriptedcall.h>
 #include <basic/zip.h>
 
 #include <QDir>
@@ -51,6 +52,17 @@ QStringList addedIds(const QStringList& now, const QStringList& before)
     return added;
 }
 
+// The code of the navigator's last export for a script. A failed export is one the script's
+// caller hears of as well (a remote command answers its failure), whatever the script went on
+// to do; an abort by the user is none.
+int exportCodeForScript(const NavigatorProject& navigator)
+{
+    const basic::ErrorCode& result = navigator.getLastExportResult();
+    if (result.code < 0)
+        basic::ScriptedCall::fail(result.message());
+    return result.code;
+}
+
 constexpr int AllDomains = 0xffffff;
 constexpr int GeometryDomain = 1;
 
@@ -65,11 +77,26 @@ void ProjectAPI::openProject(const QString& url, bool useSessionData)
     NavigatorProject* navigator = navigatorOf(getBimProject());
     if (!navigator)
         return;
+    const QString before = navigator->getProjectInfo().getFileName();
     const basic::ErrorCode opened = navigator->readProjectFile(url, options);
     QScriptEngine* engine = navigator->getScriptingModel().getScriptEngine();
-    if (!opened.succeeded() && engine->isEvaluating())
-        engine->currentContext()->throwError(
-            tr("Project [%1] not opened: %2").arg(url, opened.message().simplified()));
+    if (opened.succeeded() || !engine->isEvaluating())
+        return;
+    // The user chose to stay (the save question's Cancel, the lock question's): that is told
+    // as the choice it was, and the script, which meant to go on in the other project, ends
+    // here. A failure is the script's error, and so is a question that an unattended call
+    // could not ask.
+    if (opened.code == -2 && !basic::ScriptedCall::unattended()) {
+        const bool stays = navigator->hasProjectContent()
+            && navigator->getProjectInfo().getFileName() == before;
+        const QString choice = stays ? tr("Opening cancelled: the project stays open.")
+                                     : tr("Opening cancelled.");
+        progressMessage(choice);
+        engine->abortEvaluation(QScriptValue(choice));
+        return;
+    }
+    engine->currentContext()->throwError(
+        tr("Project [%1] not opened: %2").arg(url, opened.message().simplified()));
 }
 
 int ProjectAPI::saveProject()
@@ -246,7 +273,7 @@ int ProjectAPI::exportModels(
     } else {
         return -1;
     }
-    return navigator->getLastExportResult().code;
+    return exportCodeForScript(*navigator);
 }
 
 int ProjectAPI::exportPropertiesToDb(const QString& modelId, const QVariantMap& options)
@@ -324,7 +351,7 @@ int ProjectAPI::exportIFC(
         navigator->exportDocumentToIfc(documents.first(), targetPath, shared);
     else
         navigator->exportProjectToIfc(targetPath, models, shared);
-    return navigator->getLastExportResult().code;
+    return exportCodeForScript(*navigator);
 }
 
 } // namespace velmarCore

@@ -758,6 +758,15 @@ basic::ErrorCode Remote::executeCommand(const QString& text)
         const basic::ScriptedCall call;
         (this->*handler)(command);
         QStringList lines = call.notices();
+        // A command whose work failed (an export inside its script) answers the failure, with
+        // its reason unless a notice told it already.
+        if (!call.failures().isEmpty()) {
+            command.status = qMin(command.status, -1);
+            for (const QString& reason : call.failures()) {
+                if (lines.filter(reason).isEmpty())
+                    lines.prepend(reason);
+            }
+        }
         if (!command.message.isEmpty())
             lines.prepend(command.message);
         command.message = lines.join(QLatin1Char('\n'));

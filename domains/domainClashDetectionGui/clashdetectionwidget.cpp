@@ -434,7 +434,8 @@ void ClashDetectionWidget::onCreateRunClicked()
         basicGui::information(this, tr("Create Clash Run"),
             tr("No or wrong parent(s) selected!") + QStringLiteral("\n\n")
                 + tr("Please select at least one container or model in which a clash run should "
-                     "be created. Nested clash runs are not allowed."));
+                     "be created. Nested clash runs are not allowed.")
+                + whereANewRunGoes());
         return;
     }
     ClashDetectionRun* first = nullptr;
@@ -449,6 +450,22 @@ void ClashDetectionWidget::onCreateRunClicked()
     selectInTree({first});
     m_details->setObject(first);
     m_details->showSetsPage();
+}
+
+QString ClashDetectionWidget::whereANewRunGoes() const
+{
+    // The user who selected a run (or something in it) is told where its new neighbour goes.
+    for (model::IContainerObject* node : getSelectedObjects(false)) {
+        const ClashDetectionRun* run = ClashDetectionRun::owningRun(node->getObject());
+        const auto* holder = run ? dynamic_cast<const model::IObject*>(run->getParent()) : nullptr;
+        if (!holder)
+            continue;
+        return QStringLiteral("\n\n")
+            + tr("A new run goes beside \"%1\" when you select \"%2\", which holds it, and "
+                 "choose New Run again.")
+                  .arg(run->getName(), holder->getName());
+    }
+    return QString();
 }
 
 void ClashDetectionWidget::onCreateContainerClicked()
@@ -1152,6 +1169,26 @@ QList<ClashDetectionResultItem*> ClashDetectionWidget::reportedResults() const
     return visible;
 }
 
+QList<ClashDetectionRun*> ClashDetectionWidget::reportedRuns(
+    const QList<ClashDetectionResultItem*>& results) const
+{
+    QList<ClashDetectionRun*> runs;
+    domainClashDetection::ClashDetectionProject::collectRuns(
+        m_project->getRootContainer(), runs, 2, 0);
+    // Nothing highlighted: the report is that of every run.
+    const QSet<model::IContainerObject*> selected = getSelectedObjects(true);
+    if (selected.isEmpty())
+        return runs;
+    QList<ClashDetectionRun*> reported;
+    for (ClashDetectionRun* run : qAsConst(runs)) {
+        const bool hasResult = std::any_of(results.begin(), results.end(),
+            [run](const ClashDetectionResultItem* result) { return result->getRun() == run; });
+        if (hasResult || selected.contains(run))
+            reported.append(run);
+    }
+    return reported;
+}
+
 QString ClashDetectionWidget::firstReportFolder() const
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -1182,6 +1219,7 @@ bool ClashDetectionWidget::writeReport(
         = loadReportTemplates(global ? global->getProjectDirectory() : QString(),
             global ? global->getProjectName() : QString(), templateName);
     ClashReportWriter writer(m_project, m_project->getGeometryProject());
+    writer.setRuns(reportedRuns(items));
     domainGeometry3D::Project* geometry = m_project->getGeometryProject();
     xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
     const ClashReportWriter::PictureSource pictures = [this, view](ClashDetectionResultItem* item) {

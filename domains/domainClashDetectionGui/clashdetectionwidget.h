@@ -183,6 +183,13 @@ private:
     // The node becomes the one selected and current row.
     void selectInTree(const QList<model::IContainerObject*>& nodes);
     QList<domainClashDetection::ClashDetectionResultItem*> selectedResults() const;
+    // The runs a report of the results checked, in the order of the tree: those highlighted
+    // and those the results lie in; every run while nothing is highlighted.
+    // For a selection inside a run: the sentence that names the container a new run beside it
+    // goes into, after two line breaks; empty otherwise.
+    QString whereANewRunGoes() const;
+    QList<domainClashDetection::ClashDetectionRun*> reportedRuns(
+        const QList<domainClashDetection::ClashDetectionResultItem*>& results) const;
     // The calculation frame: output cleared, the cancel flag cleared, the runs calculated.
     void calculate(const QList<domainClashDetection::ClashDetectionRun*>& runs);
     void clearRuns(const QList<domainClashDetection::ClashDetectionRun*>& runs);

@@ -8,10 +8,12 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/formula.h>
+#include <model/globalproject.h>
 #include <model/propertytype.h>
 
 #include <domainQA/resultstatus.h>
 
+#include <basic/displaydates.h>
 #include <basic/fileutils.h>
 #include <basic/wholefile.h>
 
@@ -34,9 +36,10 @@ const QString itemListMarker = QStringLiteral("[[ITEMLIST]]");
 const QString missing = QStringLiteral("???");
 const QString summaryMarker = QStringLiteral("[[SUMMARY]]");
 
-QString translated(const char* text)
+QString translated(const char* text, int count = -1)
 {
-    return QCoreApplication::translate("domainClashDetectionGui::ClashReportWriter", text);
+    return QCoreApplication::translate(
+        "domainClashDetectionGui::ClashReportWriter", text, nullptr, count);
 }
 
 // Rows of a count per text, in the order the texts first came.
@@ -49,6 +52,25 @@ QString countRows(const QList<QPair<QString, int>>& counts)
                     .arg(count.second);
     }
     return rows;
+}
+
+QString labelledRow(const char* label, const QString& value)
+{
+    return QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+        .arg(translated(label).toHtmlEscaped(), value.toHtmlEscaped());
+}
+
+// The entries of a run's set by name, and how many filter rules it has besides.
+QString setText(const domainClashDetection::ClashDetectionCheckItem* root, int filterRules)
+{
+    QStringList names;
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (const model::IObject* entry = root->getChildObject(i))
+            names.append(entry->getName());
+    }
+    if (filterRules > 0)
+        names.append(translated("%n filter rule(s)", filterRules));
+    return names.isEmpty() ? translated("(empty)") : names.join(QStringLiteral(", "));
 }
 
 void addCount(QList<QPair<QString, int>>& counts, const QString& text)
@@ -137,11 +159,47 @@ QString ClashReportWriter::value(model::IObject* object, bool inClashProject, co
     if (!value.isValid() && name == QLatin1String("zrName"))
         value = object->getName();
     found = value.isValid();
+    // A time reads as every date the user reads, not in the form files keep.
+    if (found && model::stringToDataType(type) == model::DataTypeDateTime) {
+        const QDateTime time = value.toDateTime();
+        if (time.isValid())
+            return basic::displayDateTime(time).toHtmlEscaped();
+    }
     return value.toString().toHtmlEscaped();
 }
 
+void ClashReportWriter::setRuns(const QList<domainClashDetection::ClashDetectionRun*>& runs)
+{
+    m_runs = runs;
+}
+
+QString ClashReportWriter::checkedHtml() const
+{
+    const model::IGlobalProject* global = m_project ? m_project->getGlobalProject() : nullptr;
+    QString html = QStringLiteral("<table cellpadding=\"2\" cellspacing=\"2\">");
+    if (global && !global->getProjectName().isEmpty())
+        html += labelledRow("Project", global->getProjectName());
+    html += labelledRow("Report created", basic::displayDateTime(QDateTime::currentDateTime()))
+        + QStringLiteral("</table>");
+    for (const domainClashDetection::ClashDetectionRun* run : m_runs) {
+        const QDateTime finished = run->getRunFinish();
+        html += QStringLiteral("<p><b>%1</b></p>")
+                    .arg(translated("Run: %1").arg(run->getName()).toHtmlEscaped())
+            + QStringLiteral("<table cellpadding=\"2\" cellspacing=\"2\">")
+            + labelledRow("Left set",
+                setText(run->getLeftRoot(), run->getLeftFilters().rowCount()))
+            + labelledRow("Right set",
+                setText(run->getRightRoot(), run->getRightFilters().rowCount()))
+            + labelledRow("Calculated",
+                finished.isValid() ? basic::displayDateTime(finished)
+                                   : translated("not yet"))
+            + QStringLiteral("</table>") + run->getOptions().toHtml();
+    }
+    return html;
+}
+
 QString ClashReportWriter::summaryHtml(
-    const QList<domainClashDetection::ClashDetectionResultItem*>& items)
+    const QList<domainClashDetection::ClashDetectionResultItem*>& items) const
 {
     QList<QPair<QString, int>> byStatus;
     for (int status = domainQA::StatusUnknown; status <= domainQA::StatusIgnored; ++status) {
@@ -161,7 +219,7 @@ QString ClashReportWriter::summaryHtml(
     const QString heading = QStringLiteral("<tr><td colspan=\"2\"><b>%1</b></td></tr>");
     return QStringLiteral("<p><b><font size=\"+2\">%1</font></b></p>")
                .arg(translated("Summary").toHtmlEscaped())
-        + QStringLiteral("<table cellpadding=\"2\" cellspacing=\"2\">")
+        + checkedHtml() + QStringLiteral("<p></p><table cellpadding=\"2\" cellspacing=\"2\">")
         + QStringLiteral("<tr><td><b>%1</b></td><td align=\"right\"><b>%2</b></td></tr>")
               .arg(translated("Results").toHtmlEscaped())
               .arg(items.size())

@@ -18,6 +18,7 @@ class IObject;
 namespace domainClashDetection {
 class ClashDetectionProject;
 class ClashDetectionResultItem;
+class ClashDetectionRun;
 } // namespace domainClashDetection
 
 namespace domainClashDetectionGui {
@@ -58,9 +59,14 @@ public:
     QString itemText(const QString& itemTemplate,
         domainClashDetection::ClashDetectionResultItem* item, int number,
         const QString& picture) const;
-    // The summary page's table: the number of results, then the counts by status, by kind and
-    // by run. It stands for "[[SUMMARY]]" in a page template.
-    static QString summaryHtml(const QList<domainClashDetection::ClashDetectionResultItem*>& items);
+    // The runs the report checked, in the order the summary names them; a run that found
+    // nothing is reported with them all the same.
+    void setRuns(const QList<domainClashDetection::ClashDetectionRun*>& runs);
+    // The summary page: what was checked (the project, when the report was made, and each run
+    // with its left and right set, when it was calculated and its configuration with its
+    // tolerances), then the number of results and the counts by status, by kind and by run.
+    // It stands for "[[SUMMARY]]" in a page template.
+    QString summaryHtml(const QList<domainClashDetection::ClashDetectionResultItem*>& items) const;
     // The report of the items into the document.
     void fillDocument(QTextDocument& document, const ReportTemplates& templates,
         const QList<domainClashDetection::ClashDetectionResultItem*>& items,
@@ -73,9 +79,11 @@ public:
 private:
     QString value(model::IObject* object, bool inClashProject, const QString& name,
         const QString& type, bool& found) const;
+    QString checkedHtml() const;
 
     domainClashDetection::ClashDetectionProject* m_project;
     domainGeometry3D::Project* m_geometry;
+    QList<domainClashDetection::ClashDetectionRun*> m_runs;
 };
 
 } // namespace domainClashDetectionGui

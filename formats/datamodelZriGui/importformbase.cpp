@@ -106,6 +106,16 @@ QWidget* ImportFormBase::createHeader(QDialog* dialog, const QString& title)
     return header;
 }
 
+void ImportFormBase::showFormatPicture(QDialog* dialog, const QString& resource)
+{
+    auto* icon = dialog->findChild<QLabel*>(QStringLiteral("labelIcon"));
+    const QPixmap picture(resource);
+    if (!icon || picture.isNull())
+        return;
+    icon->setFixedSize(picture.size());
+    icon->setPixmap(picture);
+}
+
 void ImportFormBase::addNamespaceGroup(QWidget* parent, QVBoxLayout* column)
 {
     checkBoxNamespace

@@ -51,6 +51,10 @@ public:
     QPushButton* pushButtonOpen = nullptr;
     QPushButton* pushButtonCancel = nullptr;
 
+    // Puts the format's picture (a resource of 64 x 64) into the dialog's header in place of
+    // the plain file picture.
+    static void showFormatPicture(QDialog* dialog, const QString& resource);
+
 protected:
     QWidget* createHeader(QDialog* dialog, const QString& title);
     void addNamespaceGroup(QWidget* parent, QVBoxLayout* column);

@@ -22,8 +22,10 @@ ScriptedCall::ScriptedCall(Attendance attendance)
 ScriptedCall::~ScriptedCall()
 {
     innermost = m_outer;
-    if (m_outer && m_outer->m_waitDepth == m_waitDepth)
+    if (m_outer && m_outer->m_waitDepth == m_waitDepth) {
         m_outer->m_notices.append(m_notices);
+        m_outer->m_failures.append(m_failures);
+    }
 }
 
 bool ScriptedCall::active()
@@ -42,9 +44,20 @@ void ScriptedCall::note(const QString& text)
         innermost->m_notices.append(text);
 }
 
+void ScriptedCall::fail(const QString& reason)
+{
+    if (active())
+        innermost->m_failures.append(reason);
+}
+
 const QStringList& ScriptedCall::notices() const
 {
     return m_notices;
+}
+
+const QStringList& ScriptedCall::failures() const
+{
+    return m_failures;
 }
 
 } // namespace basic

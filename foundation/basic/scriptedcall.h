@@ -37,14 +37,22 @@ public:
     // Keeps the text of a notice in the running call; nothing when none is active.
     static void note(const QString& text);
 
+    // Keeps the reason of a failure that the work met and reported to the user (an export
+    // that failed) in the running call, so that its caller answers failure whatever the script
+    // went on to do; nothing when no call is active.
+    static void fail(const QString& reason);
+
     // The texts of the notices shown for this call and the calls within it, in order.
     const QStringList& notices() const;
+    // The reasons of the failures met in this call and the calls within it, in order.
+    const QStringList& failures() const;
 
 private:
     ScriptedCall* m_outer = nullptr;
     int m_waitDepth = 0;
     bool m_unattended = false;
     QStringList m_notices;
+    QStringList m_failures;
 };
 
 } // namespace basic

@@ -3,9 +3,14 @@
 #include <basic/singletons.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <csignal>
+
+#include <sys/types.h>
 
 namespace basicGui {
 namespace {
@@ -15,6 +20,9 @@ struct KeyboardState
     QString program;
     QStringList arguments;
     DetachedLauncher launcher;
+    // The keyboard this program started last, while it may still run: its process and path.
+    qint64 runningPid = 0;
+    QString runningPath;
 };
 
 KeyboardState& state()
@@ -44,6 +52,17 @@ QString installedProgram(const QString& program)
         return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
     }
     return QStandardPaths::findExecutable(program);
+}
+
+// Whether the process runs the program: its command line names the path (a script's names
+// its interpreter first). A process that ended, or another that took its number, does not.
+bool runsProgram(qint64 pid, const QString& path)
+{
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (pid <= 0 || !commandLine.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> words = commandLine.readAll().split('\0');
+    return words.contains(QFile::encodeName(path));
 }
 
 void setFailure(QString* failure, const QString& text)
@@ -83,7 +102,13 @@ void setDetachedLauncher(DetachedLauncher launcher)
 
 bool showScreenKeyboard(QString* failure)
 {
-    const KeyboardState& keyboard = state();
+    KeyboardState& keyboard = state();
+    // The keyboard toggles: a press while the one started here still runs closes it.
+    if (runsProgram(keyboard.runningPid, keyboard.runningPath)) {
+        ::kill(pid_t(keyboard.runningPid), SIGTERM);
+        keyboard.runningPid = 0;
+        return true;
+    }
     QString path;
     QStringList arguments;
     if (!keyboard.program.isEmpty()) {
@@ -111,8 +136,12 @@ bool showScreenKeyboard(QString* failure)
             return false;
         }
     }
-    const bool started = keyboard.launcher ? keyboard.launcher(path, arguments)
-                                           : QProcess::startDetached(path, arguments);
+    qint64 pid = 0;
+    const bool started = keyboard.launcher
+        ? keyboard.launcher(path, arguments)
+        : QProcess::startDetached(path, arguments, QString(), &pid);
+    keyboard.runningPid = started ? pid : 0;
+    keyboard.runningPath = path;
     if (!started)
         setFailure(failure,
             translated("The on-screen keyboard \"%1\" could not be started.").arg(path));

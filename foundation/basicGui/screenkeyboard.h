@@ -24,7 +24,8 @@ using DetachedLauncher = std::function<bool(const QString& program, const QStrin
 void setDetachedLauncher(DetachedLauncher launcher);
 
 // Starts the keyboard program, found as above, with its full path; false when none is
-// installed or it did not start, and then *failure says so in words for the user.
+// installed or it did not start, and then *failure says so in words for the user. The
+// keyboard toggles: while the one it started last runs, it closes that one instead (true).
 bool showScreenKeyboard(QString* failure = nullptr);
 
 } // namespace basicGui

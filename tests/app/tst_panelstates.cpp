@@ -270,7 +270,6 @@ private slots:
         velmarZenta& window = fixture.window;
         fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
         QCOMPARE(window.panelState(), 3);
-        fixture.prompts.enqueue(QVariantMap {{"toolButtonClose", true}});
         window.openProjectFromUrl(QStringLiteral("http://127.0.0.1:9/p.zra"));
         settle();
         QCOMPARE(window.panelState(), 3);

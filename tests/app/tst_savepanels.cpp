@@ -5,6 +5,7 @@
 #include <testSupport/testregistry.h>
 
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -44,6 +45,27 @@ private slots:
         QCOMPARE(save.windowTitle(), QStringLiteral("Save Project"));
         QCOMPARE(close.windowTitle(), QStringLiteral("Close Project"));
         QCOMPARE(viewpoint.windowTitle(), QStringLiteral("Save Viewpoint"));
+    }
+
+    // A button pressed in an earlier showing of a question comes back in the theme colour, not
+    // in the paler one of a button under the mouse.
+    void answersComeBackAsTheyWereBeforeTheFirstShowing()
+    {
+        SaveProjectWidget save;
+        save.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&save));
+        QToolButton* cancel = save.ui.toolButtonAbort;
+        const QPoint inside(cancel->width() / 2, 3);
+        const QColor before = cancel->grab().toImage().pixelColor(inside);
+        QTest::mouseMove(cancel);
+        QTRY_VERIFY(cancel->underMouse());
+        QVERIFY(cancel->grab().toImage().pixelColor(inside) != before);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!save.isVisible());
+        save.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&save));
+        QVERIFY(!cancel->underMouse());
+        QCOMPARE(cancel->grab().toImage().pixelColor(inside), before);
     }
 
     // The answers, the second one after the owner's reset of cancelled.

@@ -74,6 +74,27 @@ private slots:
         QCOMPARE(bar.ui.lineEditProjectFileName->text(), QStringLiteral("http://"));
         QVERIFY(bar.ui.frameURL->width() > 1900);
     }
+
+    // The arrow beside the address says what it does with what stands there: an address
+    // without a server (the bare "http://") opens the window that downloads a project.
+    void theArrowSaysWhereItLeads_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bare address") << "http://" << "Open a project from a web address ...";
+        QTest::newRow("empty") << "" << "Load Project";
+        QTest::newRow("web address") << "https://host/p.zra" << "Load Project";
+        QTest::newRow("file") << "/p/A.pfs" << "Load Project";
+    }
+    void theArrowSaysWhereItLeads()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, name);
+        AddressBarWidget bar;
+        bar.ui.lineEditProjectFileName->setText(address);
+        QCOMPARE(bar.ui.toolButtonReturn->toolTip(), name);
+        QCOMPARE(bar.ui.toolButtonReturn->accessibleName(), name);
+    }
 };
 
 VELMAR_TEST(TestSmallPanels)

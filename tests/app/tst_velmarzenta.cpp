@@ -26,6 +26,7 @@
 #include <navigator/openprojectfromurlwidget.h>
 #include <navigator/scriptingmodel.h>
 #include <projectapi/projectapi.h>
+#include <projectapi/remote.h>
 #include <viewpoints/viewpointmodel.h>
 
 #include <domainBim/domaingeometry.h>
@@ -383,6 +384,41 @@ private slots:
         QCOMPARE(QDir(bin.path()).entryList({"*.started"}), QStringList());
     }
 
+    // The keyboard toggles: a second press closes the keyboard the first one started, a third
+    // starts one again, and never two stand at once. The stand-in counts its starts and runs
+    // until it is told to end.
+    void aSecondPressClosesTheKeyboard()
+    {
+        testSupport::TempFolder bin;
+        const QString keyboard = bin.writeFile(QStringLiteral("standin-keyboard"),
+            "#!/bin/sh\necho start >> \"$0.starts\"\ntrap 'rm -f \"$0.running\"; exit 0' TERM\n"
+            "touch \"$0.running\"\nfor i in $(seq 600); do sleep 0.1; done\n");
+        QFile::setPermissions(keyboard, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString starts = keyboard + QStringLiteral(".starts");
+        const QString running = keyboard + QStringLiteral(".running");
+        PageFolder pages;
+        testSupport::ScopedPrompts prompts;
+        velmarCore::AppConfig config = testConfig();
+        config.screenKeyboardProgram = keyboard;
+        velmarZenta window(config, false, nullptr);
+        QToolButton* button = window.addressBar->ui.toolButtonOSK;
+        const auto startCount = [&starts] {
+            return testSupport::readFile(starts).count("start");
+        };
+        button->click();
+        QTRY_VERIFY(QFileInfo::exists(running));
+        button->click();
+        QTRY_VERIFY(!QFileInfo::exists(running));
+        QCOMPARE(startCount(), 1);
+        button->click();
+        QTRY_VERIFY(QFileInfo::exists(running));
+        QCOMPARE(startCount(), 2);
+        button->click();
+        QTRY_VERIFY(!QFileInfo::exists(running));
+        QCOMPARE(startCount(), 2);
+        QCOMPARE(prompts.askedTexts(), QStringList());
+    }
+
     void recentProjectsSurviveARestartButNotThePosition()
     {
         PageFolder pages;
@@ -596,6 +632,35 @@ private slots:
         QCOMPARE(window.scriptsWindow->console->toPlainText(),
             QStringLiteral("> api\nfunction\n> broken\nERROR\nuncaught exception at line 2\n"
                            ": ReferenceError: Can't find variable: noSuchCall"));
+    }
+
+    // Cancel on the save question that a script's opening asks is the user's choice, told as
+    // one: the script ends there without an error, and the project stays open with its
+    // changes.
+    void aCancelledSaveQuestionEndsTheScriptAsAChoice()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        const QString first = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        const QString second = writeProjectFile(fixture.projects, QStringLiteral("B.pfs"));
+        fixture.openFromStartPage(first);
+        model::ContentGate::unlock();
+        window.setViewpointsModified(true);
+        velmarCore::ScriptingModel& scripts = window.getNavigator().getScriptingModel();
+        scripts.clear();
+        scripts.appendScript(
+            QStringLiteral("velmarAPI.openProject('%1', false);\n'went on'").arg(second),
+            QStringLiteral("open B"));
+        fixture.prompts.enqueue(QVariantMap {{"toolButtonAbort", true}});
+        window.mainMenu->ui.toolButtonScripts->click();
+        QVERIFY(window.scriptsWindow && window.scriptsWindow->isVisible());
+        window.scriptsWindow->runButton->click();
+        QCOMPARE(fixture.prompts.askedTitles().size(), 1);
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(window.scriptsWindow->console->toPlainText(),
+            QStringLiteral("> open B\nOpening cancelled: the project stays open."));
+        QCOMPARE(fixture.fileName(), first);
+        QVERIFY(window.isViewpointsModified());
     }
 
     // An empty table says why Run cannot run; a script file added from the window runs and
@@ -828,8 +893,10 @@ private slots:
         QCOMPARE(fixture.prompts.pendingAnswers(), 0);
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
         QCOMPARE(!window.getNavigator().getSaveReport().isEmpty(), saved);
+        // The user's own Cancel is a choice, not the script's failure; nobody chose for a remote
+        // call, which fails.
         if (step.endsWith(QLatin1String("script")))
-            QCOMPARE(status, left ? 1 : -1);
+            QCOMPARE(status, step == QLatin1String("script") || left ? 1 : -1);
         if (step == QLatin1String("back")) {
             QCOMPARE(fixture.fileName().isEmpty(), left);
             QCOMPARE(window.panelState(), left ? 1 : 3);
@@ -1039,12 +1106,14 @@ private slots:
         window.ui.toolButtonShowHideRedLining->click();
         QCOMPARE(shownWindows().size(), 3);
 
-        fixture.prompts.enqueue(QVariantMap {{QStringLiteral("toolButtonClose"), true}});
-        if (another)
+        // CLOSE asks whether to close; another project opens without a question.
+        if (another) {
             window.openProject(other);
-        else
+        } else {
+            fixture.prompts.enqueue(QVariantMap {{QStringLiteral("toolButtonClose"), true}});
             window.transform_Back();
-        QCOMPARE(fixture.prompts.askedTitles().size(), 1);
+        }
+        QCOMPARE(fixture.prompts.askedTitles().size(), another ? 0 : 1);
         QVERIFY2(shownWindows().isEmpty(), qPrintable(shownWindows().join(QLatin1Char(' '))));
     }
 
@@ -1538,6 +1607,93 @@ private slots:
         QCOMPARE(fixture.recentPaths(), QStringList({path, other}));
     }
 
+    // However a project comes, by the window's own opening, the URL window, the user's script
+    // or the companion program, the window shows it alike: the project's page beside the view,
+    // and nothing of the project before it on the viewpoint page.
+    void everyOpeningEndsOnTheProjectPage_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("window") << "window";
+        QTest::newRow("URL window") << "url";
+        QTest::newRow("script") << "script";
+        QTest::newRow("remote") << "remote";
+    }
+    void everyOpeningEndsOnTheProjectPage()
+    {
+        QFETCH(QString, route);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        const QString first = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        const QString second = writeProjectFile(fixture.projects, QStringLiteral("B.pfs"));
+        fixture.openFromStartPage(first);
+        auto* viewpoint
+            = new xqtgl::xQGLView(QStringLiteral("a1b2c3d4-0000-4000-8000-0000000000d1"),
+                QStringLiteral("me"), QDateTime());
+        viewpoint->setName(QStringLiteral("South side"));
+        window.getNavigator().getViewPointModel()->addViewpoint(0, viewpoint);
+        window.getNavigator().getViewPointModel()->resetModel();
+        window.mainMenu->ui.toolButtonViewpoints->setChecked(true);
+        window.onViewpointsClicked();
+        window.viewpointList().showViewpoint(0);
+        QVERIFY(window.viewpointsPanel->details()->toPlainText().contains("South side"));
+        window.setViewpointsModified(false);
+
+        QString opened = second;
+        const testSupport::TempFolder downloads;
+        testSupport::TestWebServer server;
+        const QByteArray project = testSupport::readFile(second);
+        server.respond = [&project](const QByteArray&) {
+            return testSupport::httpAnswer("200 OK", project);
+        };
+        if (route == QLatin1String("window")) {
+            window.openProjectFromFile(second);
+        } else if (route == QLatin1String("url")) {
+            window.addressBar->ui.lineEditProjectFileName->setText(QStringLiteral("http://"));
+            window.addressBar->ui.toolButtonReturn->click();
+            velmarCoreGui::OpenProjectFromUrlWidget* widget = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<velmarCoreGui::OpenProjectFromUrlWidget*>(top))
+                    widget = found;
+            QVERIFY(widget);
+            widget->findChild<QLineEdit*>(QStringLiteral("lineEditUrl"))
+                ->setText(server.url(QStringLiteral("/Tower.pfs")).toString());
+            widget->findChild<QLineEdit*>(QStringLiteral("lineEditOutputDirectory"))
+                ->setText(downloads.path());
+            opened = downloads.filePath(QStringLiteral("Tower.pfs"));
+            widget->findChild<QPushButton*>(QStringLiteral("pushButtonOpen"))->click();
+            QTRY_COMPARE_WITH_TIMEOUT(fixture.fileName(), opened, 20000);
+        } else {
+            model::ContentGate::unlock();
+            const QString script
+                = QStringLiteral("velmarAPI.openProject('%1', false)").arg(second);
+            if (route == QLatin1String("script")) {
+                int status = 0;
+                velmarCore::scriptApiOf(window.getNavigator());
+                window.getNavigator().getScriptingModel().runScript(script, status);
+                QCOMPARE(status, 1);
+            } else {
+                velmarCore::Remote remote(&window.getNavigator(),
+                    velmarCore::scriptApiOf(window.getNavigator()), nullptr, nullptr, 0,
+                    QStringLiteral("i"));
+                QCOMPARE(remote
+                             .executeCommand(QStringLiteral("<cmdRunScript>%1</cmdRunScript>")
+                                                 .arg(script.toHtmlEscaped()))
+                             .code,
+                    1);
+            }
+        }
+        settle();
+        QCOMPARE(fixture.fileName(), opened);
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(window.panelState(), 3);
+        QVERIFY(window.projectInfoPage);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.projectInfoPage));
+        QCOMPARE(window.sidePanel->pos(), QPoint(0, 0));
+        QVERIFY(!window.mainMenu->ui.toolButtonViewpoints->isChecked());
+        QVERIFY(window.viewpointsPanel->details()->toPlainText().isEmpty());
+        QVERIFY(!window.viewpointsPanel->details()->isVisibleTo(window.viewpointsPanel));
+    }
+
     // With the target folder asked for, an archive that does not open ends on the start page
     // with its reason, not on an empty side page.
     void archiveThatDoesNotOpenReturnsToTheStartPage()
@@ -1555,15 +1711,15 @@ private slots:
         QCOMPARE(prompts.askedTitles().size(), 1);
     }
 
-    // Opening another project from the project view asks first, as Back does; a cancel keeps
-    // the open project and records nothing.
+    // Opening another project from the project view asks first when there are changes to lose,
+    // with the one save question; a cancel keeps the open project and records nothing. Without
+    // changes the opening asks nothing: only CLOSE asks whether to close.
     void openingAnotherProjectAsksFirst_data()
     {
         QTest::addColumn<bool>("changed");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("unchanged, cancel") << false << "toolButtonCancel" << false;
-        QTest::newRow("unchanged, close") << false << "toolButtonClose" << true;
+        QTest::newRow("unchanged") << false << QString() << true;
         QTest::newRow("changed, cancel") << true << "toolButtonAbort" << false;
         QTest::newRow("changed, do not save") << true << "toolButtonDoNotSave" << true;
     }
@@ -1577,9 +1733,11 @@ private slots:
         const QString second = writeProjectFile(fixture.projects, QStringLiteral("B.pfs"));
         fixture.openFromStartPage(first);
         fixture.window.setViewpointsModified(changed);
-        fixture.prompts.enqueue(QVariantMap {{button, true}});
+        if (!button.isEmpty())
+            fixture.prompts.enqueue(QVariantMap {{button, true}});
         fixture.window.openProject(second);
-        QCOMPARE(fixture.prompts.askedTitles().size(), 1);
+        QCOMPARE(fixture.prompts.askedTitles(),
+            button.isEmpty() ? QStringList() : QStringList {"Save Project"});
         QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
         QCOMPARE(fixture.fileName(), opened ? second : first);
         QCOMPARE(fixture.recentPaths().contains(second), opened);
@@ -1594,7 +1752,6 @@ private slots:
             &fixture.window.getNavigator(), &velmarCore::NavigatorProject::projectClosed);
         QSignalSpy opened(
             &fixture.window.getNavigator(), &velmarCore::NavigatorProject::projectOpened);
-        fixture.prompts.enqueue(QVariantMap {{"toolButtonClose", true}});
         fixture.window.openProjectFromFile(path);
         QVERIFY(closed.count() >= 1);
         QCOMPARE(opened.count(), 1);
@@ -1658,7 +1815,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fixture.fileName(), downloads.filePath("Tower.pfs"), 20000);
         QCOMPARE(fixture.prompts.askedTitles(), QStringList());
         QVERIFY(!widget->isVisible());
-        QCOMPARE(fixture.window.panelState(), 2);
+        QCOMPARE(fixture.window.panelState(), 3);
+        QCOMPARE(fixture.window.currentSidePage(),
+            static_cast<QWidget*>(fixture.window.projectInfoPage));
     }
 
     // The recent-project list, and with it the settings file, never holds a typed password.

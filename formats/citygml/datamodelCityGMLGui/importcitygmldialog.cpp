@@ -23,6 +23,8 @@ void ImportCityGMLForm::setupUi(QDialog* dialog)
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(createHeader(dialog, tr("Import CityGML file ...")));
+    showFormatPicture(
+        dialog, QStringLiteral(":/datamodelCityGML/Resources/fileformatCityGML.png"));
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(9, 0, 9, 0);

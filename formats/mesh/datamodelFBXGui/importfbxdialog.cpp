@@ -61,6 +61,9 @@ ImportFBXDialog::ImportFBXDialog(
         datamodelMeshGui::MeshImportForm::Options::SwapCoordinates, swapHelp(),
         QCoreApplication::translate("ImportFBXDialog", "Apply to all"),
         QStringLiteral("toolButtonTranslationMode"));
+    // Collada files show the FBX picture as well.
+    datamodelZriGui::ImportFormBase::showFormatPicture(
+        this, QStringLiteral(":/datamodelFBX/Resources/fileformatFBX.png"));
 }
 
 ImportFBXDialog::~ImportFBXDialog() = default;

@@ -17,6 +17,8 @@ Import3dsDialog::Import3dsDialog(datamodel3DS::FactoryBase* factory, const QStri
         datamodelMeshGui::MeshImportForm::Options::SwapOrientation, QString(),
         QCoreApplication::translate("Import3dsDialog", "Apply to All"),
         QStringLiteral("toolButtonTranslationMode"));
+    datamodelZriGui::ImportFormBase::showFormatPicture(
+        this, QStringLiteral(":/DataModels3DS/Resources/fileformat3ds.png"));
     m_ui.labelProgressLine->hide();
 }
 

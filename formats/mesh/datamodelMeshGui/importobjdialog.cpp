@@ -44,6 +44,8 @@ ImportOBJDialog::ImportOBJDialog(
         datamodelMeshGui::MeshImportForm::Options::SwapCoordinates, swapHelp(),
         QCoreApplication::translate("ImportOBJDialog", "Apply to all"),
         QStringLiteral("toolButtonToggleTranslationMode"));
+    datamodelZriGui::ImportFormBase::showFormatPicture(
+        this, QStringLiteral(":/datamodelOBJ/Resources/fileformatOBJ.png"));
     for (const QString& line : proposed)
         message(line);
 }

@@ -39,6 +39,7 @@ void ImportSkpForm::setupUi(QDialog* dialog)
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(createHeader(dialog, tr("Import SKP file ...")));
+    showFormatPicture(dialog, QStringLiteral(":/datamodelSKP/Resources/fileformatSKP.png"));
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(9, 0, 9, 0);

@@ -40,6 +40,8 @@ ImportVRMLDialog::ImportVRMLDialog(datamodelVRML::Factory* factory, const QStrin
         datamodelMeshGui::MeshImportForm::Options::SwapCoordinates, swapHelp(),
         QCoreApplication::translate("ImportVRMLDialog", "Apply to all"),
         QStringLiteral("toolButtonTranslationMode"));
+    datamodelZriGui::ImportFormBase::showFormatPicture(
+        this, QStringLiteral(":/datamodelVRML/Resources/fileformatVRML.png"));
 }
 
 ImportVRMLDialog::~ImportVRMLDialog() = default;

@@ -97,6 +97,12 @@ QString SkpWriter::errorText(int code)
     return tr(texts[code - 1]);
 }
 
+basic::ErrorCode SkpWriter::unsupportedStatus()
+{
+    return basic::ErrorCode(-SUErrorUnsupported,
+        tr("This build writes no SketchUp files: the SketchUp library is not part of it."));
+}
+
 bool SkpWriter::exportDocument(domainGeometry3D::Model* model, const ExportOptions& options,
     const QString& fileName, basic::IProgress* progress)
 {
@@ -113,6 +119,12 @@ bool SkpWriter::run(const QList<domainGeometry3D::Model*>& models, const ExportO
     const QString& fileName, basic::IProgress* progress, bool project)
 {
     m_options = options;
+    // Without a back end that writes files nothing is exported: the export stops before its
+    // first step, and its caller reports the reason.
+    if (!sketchUpFilesAvailable()) {
+        m_status = unsupportedStatus();
+        return false;
+    }
     setProgress(progress);
     progressValue(0.0);
     m_currentModel = models.value(0);
@@ -148,8 +160,6 @@ bool SkpWriter::run(const QList<domainGeometry3D::Model*>& models, const ExportO
         result = SUModelSaveToFileWithVersion(
             m_model, QDir::toNativeSeparators(fileName).toUtf8().constData(), m_options.version);
         success = result == SUSuccess;
-        if (!success && project)
-            progressError(tr("Failed to write Model to file (SU_ERROR %1)").arg(result));
     } catch (const std::exception& failure) {
         qDebug("%s", failure.what());
     }
@@ -159,19 +169,16 @@ bool SkpWriter::run(const QList<domainGeometry3D::Model*>& models, const ExportO
     releaseModel();
     if (!project)
         progressSetBusy(false);
+    // Finished only when the file was written; a failure's reason is the status, which the
+    // caller reports once.
     if (success) {
         m_status = basic::ErrorCode(1, QString());
+        progressMessage(tr("Export to SketchUp finished."));
     } else if (result == SUErrorUnsupported) {
-        m_status = basic::ErrorCode(-result,
-            tr("This build writes no SketchUp files: the SketchUp library is not part of it."));
+        m_status = unsupportedStatus();
     } else {
         m_status = basic::ErrorCode(-result, errorText(result));
     }
-    // Finished only when the file was written.
-    if (success)
-        progressMessage(tr("Export to SketchUp finished."));
-    else
-        progressError(tr("Export to SketchUp failed: %1").arg(m_status.message()));
     progressStatus(QString());
     progressValue(1.0);
     popProgress();

@@ -61,6 +61,8 @@ public:
     static QString errorText(int code);
 
 private:
+    // The failure of a build whose back end writes no files.
+    static basic::ErrorCode unsupportedStatus();
     bool run(const QList<domainGeometry3D::Model*>& models, const ExportOptions& options,
         const QString& fileName, basic::IProgress* progress, bool project);
     void setUnitsOptions();

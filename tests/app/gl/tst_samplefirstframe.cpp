@@ -7,6 +7,7 @@
 #include <domainGeometry3D/scenegraph.h>
 #include <projectapi/navigatorprojectapi.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 
 #include <QEvent>
@@ -17,6 +18,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <memory>
 
 using namespace windowTests;
 
@@ -42,6 +45,17 @@ geometry3D::BoundingBox referenceBox()
     }
     return box;
 }
+
+// A log box of the opening, which shows every line at once.
+class LogBox : public testSupport::RecordingProgress
+{
+public:
+    void message(const QString& text) override
+    {
+        RecordingProgress::message(text);
+        QTest::qWait(20);
+    }
+};
 
 // Records the camera's eye at every frame the watched view draws of a scene with something in
 // it.
@@ -166,25 +180,47 @@ private slots:
     }
 
     // The view paints nothing of the project before it shows it framed: no frame of the camera
-    // the view had before, nor of one set while the models arrive.
+    // the view had before, nor of one set while the models arrive, whoever opens it (a box that
+    // stands over the view meanwhile, as the extract log does, lets it paint).
+    void noFrameBeforeTheFramedOne_data()
+    {
+        QTest::addColumn<bool>("byScript");
+        QTest::newRow("window") << false;
+        QTest::newRow("script") << true;
+    }
     void noFrameBeforeTheFramedOne()
     {
+        QFETCH(bool, byScript);
+        // Outlives the window, whose closing of the project writes to it.
+        LogBox box;
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
         fixture.show();
         window.arrangeLayout(2, false, false);
         settle();
         xqtgl::xQGLWidget* view = window.getGLWidget();
-        PaintRecorder paints(view);
+        // The project before stands in the view, which is on the screen; what is painted of
+        // it while it closes is its own.
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        std::unique_ptr<PaintRecorder> paints;
+        QObject::connect(&window.getNavigator(), &velmarCore::NavigatorProject::projectAboutToBeOpened,
+            view, [&paints, view] { paints = std::make_unique<PaintRecorder>(view); });
         const QString copy = copySample(
             QFileInfo(QStringLiteral(VELMAR_SAMPLE_PROJECT)), fixture.projects.path());
         QVERIFY(!copy.isEmpty());
+        // As while a box with the opening's log stands over the view (the extract log), the
+        // event loop runs at every line of the opening.
+        window.getNavigator().setProgress(&box);
         fixture.prompts.enqueue(int(QMessageBox::Ok));
-        window.openProjectFromFile(copy);
+        if (byScript) {
+            velmarCore::NavigatorProjectAPI(&window.getNavigator()).openProject(copy, false);
+        } else {
+            window.openProjectFromFile(copy);
+        }
         settle();
-        QVERIFY(!paints.eyes.isEmpty());
+        QVERIFY(paints && !paints->eyes.isEmpty());
         const geometry3D::Point framed = view->getCamera().getEye();
-        for (const geometry3D::Point& eye : qAsConst(paints.eyes))
+        for (const geometry3D::Point& eye : qAsConst(paints->eyes))
             QVERIFY2(eye.distance(framed) < 1e-6,
                 qPrintable(QStringLiteral("painted from %1 %2 %3, framed from %4 %5 %6")
                                .arg(eye.x)

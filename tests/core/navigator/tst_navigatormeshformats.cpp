@@ -249,9 +249,16 @@ private slots:
         project.navigator.exportDocumentToSkp(document, target, domainBim::ExportOptions());
         QVERIFY(!project.prompts.askedTitles().contains(QStringLiteral("Export Error")));
         QCOMPARE(logs.size(), 1);
-        QVERIFY(logs.first().contains(QStringLiteral(
-            "This build writes no SketchUp files: the SketchUp library is not part of it.")));
+        // The log tells what happened, once: no step that was never taken, the reason once.
+        QVERIFY2(logs.first().count(QStringLiteral(
+                     "This build writes no SketchUp files: the SketchUp library is not part of "
+                     "it."))
+                == 1,
+            qPrintable(logs.first()));
         QVERIFY(logs.first().contains(QStringLiteral("Something went wrong. Export fails.")));
+        for (const char* step : {"Merging coplanar faces", "Writing SketchUp Model",
+                 "Creating materials", "Initializing SketchUp model"})
+            QVERIFY2(!logs.first().contains(QLatin1String(step)), qPrintable(logs.first()));
         QVERIFY(!QFile::exists(target));
     }
 };

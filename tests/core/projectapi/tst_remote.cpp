@@ -397,6 +397,35 @@ private slots:
         QCOMPARE(outcome.text, message);
     }
 
+    // A script whose export fails fails its command: the reply's status says so, and the
+    // export's reason comes once.
+    void aFailedExportFailsTheCommand()
+    {
+        RemoteProject project;
+        velmarCore::connectMeshFormats(project.navigator);
+        domainGeometry3D::Model* model
+            = project.navigator.getDomainGeometry()->getProject()->getGeometricModels().first();
+        auto* document = new domainBim::Document;
+        document->kind = domainBim::Document::KindGeometry;
+        document->model = model;
+        project.navigator.getDocumentModel()->addDocument(document);
+        basic::ErrorCode outcome;
+        project.run(QStringLiteral("<cmdRunScript>velmarAPI.exportModels(['%1'], '%2')"
+                                   "</cmdRunScript>")
+                        .arg(model->getID(), project.root.filePath(QStringLiteral("m.skp"))),
+            &outcome);
+        QCOMPARE(outcome.code, -1);
+        const QString reason = QStringLiteral(
+            "This build writes no SketchUp files: the SketchUp library is not part of it.");
+        QVERIFY2(outcome.text.count(reason) == 1, qPrintable(outcome.text));
+        // A script that asks the export for nothing it could write fails nothing.
+        project.run(QStringLiteral("<cmdRunScript>velmarAPI.exportModels(['%1'], 'm.txt')"
+                                   "</cmdRunScript>")
+                        .arg(model->getID()),
+            &outcome);
+        QCOMPARE(outcome.code, 1);
+    }
+
     // A remote script that never ends is stopped at the scripts' time limit; the next one runs.
     void scriptThatNeverEndsIsStopped()
     {

@@ -207,6 +207,12 @@ private slots:
         QCOMPARE(site.prompts.askedTitles(), QStringList({"Create Clash Run"}));
         QVERIFY(site.prompts.askedTexts().first().startsWith(
             QStringLiteral("No or wrong parent(s) selected!")));
+        // The box says plainly where a run beside the selected one goes.
+        QVERIFY2(site.prompts.askedTexts().first().endsWith(
+                     QStringLiteral("\n\nA new run goes beside \"Run\" when you select \"%1\", "
+                                    "which holds it, and choose New Run again.")
+                         .arg(site.model->getRoot()->getName())),
+            qPrintable(site.prompts.askedTexts().first()));
         site.select(site.model->getRoot());
         site.panel->onCreateRunClicked();
         QCOMPARE(site.model->getRoot()->childCount(), 2);

@@ -132,7 +132,8 @@ private slots:
         third->resultType = 2;
         site.model->getRepository()->addObject(third);
         QTextDocument document;
-        document.setHtml(ClashReportWriter::summaryHtml({site.result, site.loose, third}));
+        const ClashReportWriter writer(site.clash.get(), site.geometry.get());
+        document.setHtml(writer.summaryHtml({site.result, site.loose, third}));
         const QString text = document.toPlainText().simplified();
         QVERIFY2(
             text.contains(QStringLiteral("Results 3 By status Open 2 Resolved 1 By kind "
@@ -212,6 +213,61 @@ private slots:
             2000);
         QCOMPARE(outcome, 0);
         QCOMPARE(testSupport::readFile(file), QByteArray("former report"));
+    }
+
+    // A report says what was checked against what, whether the run found a clash or none:
+    // the project, the run with its two sets, its tolerance and when it ran, every date in the
+    // user's form.
+    void reportSaysWhatWasChecked_data()
+    {
+        QTest::addColumn<int>("results");
+        QTest::newRow("no clash") << 0;
+        QTest::newRow("one clash") << 1;
+    }
+    void reportSaysWhatWasChecked()
+    {
+        QFETCH(int, results);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QLocale locale;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        ReportSite site;
+        site.global.projectName = QStringLiteral("Tower");
+        (new domainClashDetection::ClashDetectionCheckItem(site.run->getLeftRoot()))
+            ->setRefID(QStringLiteral("walls"));
+        (new domainClashDetection::ClashDetectionCheckItem(site.run->getRightRoot()))
+            ->setRefID(QStringLiteral("ducts"));
+        site.run->setRunFinish(QDateTime(QDate(2027, 3, 4), QTime(14, 5)));
+        site.result->created = QDateTime(QDate(2027, 3, 4), QTime(14, 6));
+        ClashReportWriter writer(site.clash.get(), site.geometry.get());
+        writer.setRuns({site.run});
+        testSupport::TempFolder folder;
+        const QString file = folder.filePath(QStringLiteral("report.pdf"));
+        const auto templates = domainClashDetectionGui::loadReportTemplates(
+            folder.path(), QStringLiteral("P"), QStringLiteral("cd/cdPrintTemplateItemView"));
+        QList<ClashDetectionResultItem*> items;
+        if (results == 1)
+            items.append(site.result);
+        QVERIFY(writer.writePdf(file, templates, items, {}));
+        QLocale::setDefault(locale);
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString text
+            = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        for (const QString& expected : {QStringLiteral("Project Tower"),
+                 QStringLiteral("Run: Walls & <Ducts>"), QStringLiteral("Left set <walls>"),
+                 QStringLiteral("Right set <ducts>"), QStringLiteral("Calculated 04.03.2027 14:05"),
+                 QStringLiteral("- Eps Clashes: -0.01"),
+                 QStringLiteral("Results %1").arg(results)})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
+        QVERIFY2(text.contains(QStringLiteral("Report created ")
+                     + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
+            qPrintable(text));
+        // The clash's own "Created", in the user's form too.
+        QVERIFY2(text.contains(QStringLiteral("04.03.2027 14:06")) == (results == 1),
+            qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("2027-03-04")), qPrintable(text));
     }
 
     // The built-in item view reads in English: a summary page, then one page per item and no

@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QTextCodec>
 #include <QXmlStreamReader>
+#include <QLabel>
 #include <QtTest>
 
 #include <cmath>
@@ -929,6 +930,19 @@ private slots:
         QVERIFY(model);
         QCOMPARE(factory.options.mergeFacesMode, mergeFaces);
         QCOMPARE(factory.options.levelOfDetail, expectedLod);
+    }
+
+    // The dialog shows the CityGML picture in its header, not a plain file picture.
+    void dialogShowsTheFormatsPicture()
+    {
+        datamodelCityGML::Factory factory;
+        datamodelCityGMLGui::ImportCityGMLDialog dialog(
+            nullptr, &factory, QStringLiteral("/none/d.gml"));
+        const QImage expected(QStringLiteral(":/datamodelCityGML/Resources/fileformatCityGML.png"));
+        QVERIFY(!expected.isNull());
+        auto* icon = dialog.findChild<QLabel*>(QStringLiteral("labelIcon"));
+        QVERIFY(icon && icon->pixmap());
+        QCOMPARE(icon->pixmap()->toImage().convertToFormat(expected.format()), expected);
     }
 
     void outcomeCodes_data()

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -54,6 +55,11 @@ private slots:
         factory.options.mergeLines = false;
         datamodelSKPGui::ImportSkpDialog dialog(&factory, QStringLiteral("/none/a.skp"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("SketchUp Import"));
+        const QImage picture(QStringLiteral(":/datamodelSKP/Resources/fileformatSKP.png"));
+        QVERIFY(!picture.isNull());
+        QCOMPARE(child<QLabel>(&dialog, "labelIcon")->pixmap()->toImage().convertToFormat(
+                     picture.format()),
+            picture);
         auto* tabs = child<QTabWidget>(&dialog, "tabWidget");
         QCOMPARE(tabs->tabText(0), QStringLiteral("Import Options"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Post Processing"));

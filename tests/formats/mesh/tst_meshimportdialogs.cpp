@@ -135,6 +135,33 @@ private slots:
         QVERIFY(!tdsDialog.findChild<QComboBox*>(QStringLiteral("comboBoxSwapX")));
     }
 
+    // Each dialog shows its format's picture in its header, not a plain file picture.
+    void headersShowTheirFormatsPicture()
+    {
+        datamodelOBJ::Factory obj;
+        datamodelOBJGui::ImportOBJDialog objDialog(&obj, QStringLiteral("/data/house.obj"));
+        datamodelFBX::Factory fbx;
+        datamodelFBXGui::ImportFBXDialog dae(&fbx, QStringLiteral("/data/SCENE.DAE"));
+        datamodelFBXGui::ImportFBXDialog fbxDialog(&fbx, QStringLiteral("/data/scene.fbx"));
+        datamodel3DS::FactoryBase tds;
+        datamodel3DSGui::Import3dsDialog tdsDialog(&tds, QStringLiteral("/data/a.3ds"));
+        datamodelVRML::Factory vrml;
+        datamodelVRMLGui::ImportVRMLDialog vrmlDialog(&vrml, QStringLiteral("/data/a.wrl"));
+        const QList<QPair<QDialog*, QString>> dialogs {
+            {&objDialog, ":/datamodelOBJ/Resources/fileformatOBJ.png"},
+            {&dae, ":/datamodelFBX/Resources/fileformatFBX.png"},
+            {&fbxDialog, ":/datamodelFBX/Resources/fileformatFBX.png"},
+            {&tdsDialog, ":/DataModels3DS/Resources/fileformat3ds.png"},
+            {&vrmlDialog, ":/datamodelVRML/Resources/fileformatVRML.png"}};
+        for (const auto& dialog : dialogs) {
+            const QImage expected(dialog.second);
+            QVERIFY2(!expected.isNull(), qPrintable(dialog.second));
+            const QPixmap* shown = child<QLabel>(dialog.first, "labelIcon")->pixmap();
+            QVERIFY(shown);
+            QCOMPARE(shown->toImage().convertToFormat(expected.format()), expected);
+        }
+    }
+
     // The options written back when the import starts: unit and scale, axis codes, textures,
     // the translation in its two modes and numbers in the German form.
     void optionsAreWrittenBack()

@@ -336,7 +336,7 @@ private slots:
     }
 
     // This build writes no SketchUp file: the project export fails with the save's code and
-    // says why, never that it finished; nothing is left at the path.
+    // its reason, before any step it would not finish; nothing is left at the path.
     void thisBuildWritesNoFile()
     {
         testSupport::TempFolder folder;
@@ -357,12 +357,8 @@ private slots:
         QCOMPARE(writer.status().message(),
             QStringLiteral(
                 "This build writes no SketchUp files: the SketchUp library is not part of it."));
-        QCOMPARE(progress.errors,
-            (QStringList {QStringLiteral("Failed to write Model to file (SU_ERROR 17)"),
-                QStringLiteral("Export to SketchUp failed: This build writes no SketchUp files: "
-                               "the SketchUp library is not part of it.")}));
-        QVERIFY2(progress.messages.filter(QStringLiteral("finished")).isEmpty(),
-            qPrintable(progress.messages.join(QLatin1Char('\n'))));
+        QCOMPARE(progress.errors, QStringList());
+        QVERIFY2(progress.messages.isEmpty(), qPrintable(progress.messages.join(QLatin1Char('\n'))));
         QVERIFY(!QFile::exists(path));
         first.deleteModel();
         second.deleteModel();
