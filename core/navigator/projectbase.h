@@ -256,6 +256,9 @@ private:
         const domainBim::ImportOptions& options, basic::ErrorCode& status,
         domainGeometry3D::Model*& model);
     void warnNoModel();
+    // Tells where a geometry model just added lies when its box lies within another model's
+    // box, where the view shows it hidden or too small beside that model.
+    void tellPlacementInsideAnother(const domainGeometry3D::Model& added);
     ImporterRegistry m_importers;
     ExporterRegistry m_exporters;
     bool m_importsMayAsk = true;

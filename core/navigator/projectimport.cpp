@@ -431,7 +431,35 @@ void ProjectBase::addImportedModel(
     document->importOptions = options;
     getDocumentModel()->addDocument(document);
     progressMessage(successLine);
+    if (auto* geometry = dynamic_cast<domainGeometry3D::Model*>(model))
+        tellPlacementInsideAnother(*geometry);
     QCoreApplication::processEvents();
+}
+
+void ProjectBase::tellPlacementInsideAnother(const domainGeometry3D::Model& added)
+{
+    const geometry3D::BoundingBox box = added.getBoundingBox();
+    if (!box.isValid())
+        return;
+    const auto within = [&box](const geometry3D::BoundingBox& other) {
+        return other.isValid() && box.minX >= other.minX && box.maxX <= other.maxX
+            && box.minY >= other.minY && box.maxY <= other.maxY && box.minZ >= other.minZ
+            && box.maxZ <= other.maxZ;
+    };
+    for (model::IModel* other : getDomainGeometry()->getProject()->getModels()) {
+        auto* geometry = dynamic_cast<domainGeometry3D::Model*>(other);
+        if (!geometry || geometry == &added || !within(geometry->getBoundingBox()))
+            continue;
+        const auto point = [](double x, double y, double z) {
+            return QStringLiteral("%L1, %L2, %L3").arg(x, 0, 'f', 3).arg(y, 0, 'f', 3).arg(z, 0, 'f', 3);
+        };
+        progressMessage(tr("The model '%1' lies inside the model '%2': it reaches from (%3) to "
+                           "(%4) m.")
+                            .arg(added.getName(), geometry->getName(),
+                                point(box.minX, box.minY, box.minZ),
+                                point(box.maxX, box.maxY, box.maxZ)));
+        return;
+    }
 }
 
 void ProjectBase::warnNoModel()

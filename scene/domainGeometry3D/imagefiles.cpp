@@ -36,15 +36,34 @@ QImage readImageFile(const basic::FolderPath& path, QString* reason)
     return readChosenImageFile(path, reason);
 }
 
-QImage readChosenImageFile(const QString& chosenPath, QString* reason)
+namespace {
+
+QImage readWith(QImageReader& reader, qint64 fileBytes, QString* reason)
 {
-    QImageReader reader(chosenPath);
-    reader.setDecideFormatFromContent(true);
-    if (!declaredImageFits(reader, QFileInfo(chosenPath).size(), reason))
+    if (!declaredImageFits(reader, fileBytes, reason))
         return QImage();
     QImage image = reader.read();
     if (image.isNull() && reason)
         *reason = reader.errorString();
+    return image;
+}
+
+} // namespace
+
+QImage readChosenImageFile(const QString& chosenPath, QString* reason)
+{
+    const qint64 fileBytes = QFileInfo(chosenPath).size();
+    QImageReader reader(chosenPath);
+    reader.setDecideFormatFromContent(true);
+    QImage image = readWith(reader, fileBytes, reason);
+    // A format without a signature of its own is taken for another by its first bytes (a TGA
+    // for a cursor, whose header begins alike): the format the file's suffix names is read then.
+    const QByteArray named = QFileInfo(chosenPath).suffix().toLower().toLatin1();
+    if (image.isNull() && !named.isEmpty() && named != reader.format()
+        && QImageReader::supportedImageFormats().contains(named)) {
+        QImageReader byName(chosenPath, named);
+        image = readWith(byName, fileBytes, reason);
+    }
     return image;
 }
 

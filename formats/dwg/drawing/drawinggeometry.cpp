@@ -570,30 +570,57 @@ void SplineCurve::addExtents(const Affine& map, BoundingBox& box) const
         spanEnd = sorted ? knots[size_t(span + 1)] : 0.0;
         spanOwn = span;
     };
+    const bool positive = std::all_of(
+        weights.cbegin(), weights.cend(), [](double weight) { return weight > 0.0; });
+    std::vector<Point> piece;
+    // The first and last sample of every span, which are part of the result, with the box
+    // passed: a span whose piece of curve lies well inside them cannot widen the box, neither
+    // by its samples nor by the refinement of its extremes; and where its samples would have
+    // kept the refinement of another span's extreme from running, that extreme lies well
+    // inside the box as well. Most spans of a smooth curve lie between the ends of the spans,
+    // and cost only their control points.
+    const auto sampleAt = [&](double t0, double t1, int i) { return at(t0 + (t1 - t0) * i / samples); };
+    BoundingBox ends = box;
+    if (positive && sorted) {
+        for (int span = degree; span < count; ++span) {
+            const double t0 = knots[size_t(span)];
+            const double t1 = knots[size_t(span + 1)];
+            if (!(t1 > t0))
+                continue;
+            enter(span);
+            ends.extend(sampleAt(t0, t1, 0));
+            ends.extend(sampleAt(t0, t1, samples));
+        }
+    }
+    std::vector<char> skipped(size_t(count), 0);
     // The samples of every span first: with the box passed they are part of the result, and
     // the refinement of an extreme whose piece of curve lies well inside them cannot widen it.
     std::vector<Point> sampled;
     sampled.reserve(size_t(count - degree) * size_t(samples + 1));
-    BoundingBox reached = box;
+    BoundingBox reached = ends;
     for (int span = degree; span < count; ++span) {
         const double t0 = knots[size_t(span)];
         const double t1 = knots[size_t(span + 1)];
         if (!(t1 > t0))
             continue;
+        if (positive && sorted) {
+            pieceControlPoints(*this, span, t0, t1, map, piece);
+            if (wellInside(piece, ends)) {
+                skipped[size_t(span)] = 1;
+                continue;
+            }
+        }
         enter(span);
         for (int i = 0; i <= samples; ++i) {
-            sampled.push_back(at(t0 + (t1 - t0) * i / samples));
+            sampled.push_back(sampleAt(t0, t1, i));
             reached.extend(sampled.back());
         }
     }
-    const bool positive = std::all_of(
-        weights.cbegin(), weights.cend(), [](double weight) { return weight > 0.0; });
-    std::vector<Point> piece;
     size_t first = 0;
     for (int span = degree; span < count; ++span) {
         const double t0 = knots[size_t(span)];
         const double t1 = knots[size_t(span + 1)];
-        if (!(t1 > t0))
+        if (!(t1 > t0) || skipped[size_t(span)])
             continue;
         enter(span);
         const Point* values = sampled.data() + first;

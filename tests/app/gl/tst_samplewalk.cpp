@@ -23,12 +23,16 @@
 #include <navigator/createobjecthandlerzenta.h>
 #include <navigator/scriptingmodel.h>
 
+#include <model/scripttimelimit.h>
+
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglview.h>
 
 #include <testSupport/scopedlocale.h>
 #include <testSupport/testregistry.h>
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
@@ -112,10 +116,58 @@ QPoint southFaceOf(xqtgl::xQGLWidget* view, domainGeometry3D::GeometricElement* 
         box.minY, box.minZ + (box.maxZ - box.minZ) * up));
 }
 
+// The README's steps on the sample project, by the words each of its items begins with, in
+// the README's order: the walk names each as it takes it, and a step the README gains that the
+// walk does not take fails.
+const char* const readmeSteps[] = {
+    "turning, moving and zooming the camera",
+    "the project page beside the view",
+    "tapping a wall, a window or the door",
+    "\"VIEWS\" in the main menu",
+    "the pen button of the tool bar",
+    "\"NOTES\" in the main menu",
+    "\"SCRIPTS\" in the main menu",
+    "\"Schedules / 4D\" in the main menu",
+    "\"CLOSE\" in the main menu",
+};
+
+// The items of the README's section on the sample project, each as one line.
+QStringList readmeSampleItems()
+{
+    QFile readme(QStringLiteral(VELMAR_README));
+    if (!readme.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList items;
+    bool inSection = false;
+    for (const QString& line : QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("## ")))
+            inSection = line == QLatin1String("## The sample project");
+        else if (inSection && line.startsWith(QLatin1String("- ")))
+            items << line.mid(2);
+    }
+    return items;
+}
+
+// The steps the walk took, named as the README names them.
+struct WalkedSteps
+{
+    QStringList taken;
+    void step(int index) { taken << QString::fromUtf8(readmeSteps[index]); }
+    static QStringList all()
+    {
+        QStringList steps;
+        for (const char* step : readmeSteps)
+            steps << QString::fromUtf8(step);
+        return steps;
+    }
+};
+
 } // namespace
 
 // The README's walk through the sample project, step after step, through the main window as
-// a user meets it: each step checks what the user sees then.
+// a user meets it: each step checks what the user sees then. The user takes longer in every
+// dialog than a script may run, and the dialogs are the real ones, shown and answered by a
+// press once that time has passed.
 class TestSampleWalk : public QObject
 {
     Q_OBJECT
@@ -130,11 +182,24 @@ private slots:
     }
     void cleanup() { testSupport::resetSingletons(); }
 
+    // Every item of the README's section on the sample is a step of the walk, in its order.
+    void everyReadmeStepIsWalked()
+    {
+        const QStringList items = readmeSampleItems();
+        const QStringList steps = WalkedSteps::all();
+        QCOMPARE(items.size(), steps.size());
+        for (int i = 0; i < items.size(); ++i)
+            QVERIFY2(items.at(i).startsWith(steps.at(i)), qPrintable(items.at(i)));
+    }
+
     void theReadmeWalkThroughTheSample()
     {
         // A user whose dates read day, month, year with dots.
         const testSupport::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
         WindowFixture fixture;
+        fixture.prompts.setShownDialogs(true);
+        fixture.prompts.setThinkingTime(model::ScriptTimeLimit::limit() + 500);
+        WalkedSteps walked;
         velmarZenta& window = fixture.window;
         // As the program starts: the window fills the screen.
         if (!openSampleFullScreen(fixture))
@@ -146,12 +211,14 @@ private slots:
 
         // The camera: a drag turns it, HOME shows the whole house again, beside the project
         // page with its counts.
+        walked.step(0);
         const xqtgl::xQGLCamera opened(view->getCamera());
         drag(view, QPoint(300, 300), QPoint(420, 330));
         QVERIFY(!(view->getCamera() == opened));
         pressInMainMenu(window, window.mainMenu->ui.pushButtonHome);
         QVERIFY(seesTheWholeScene(view));
         QVERIFY(window.projectInfoPage && window.projectInfoPage->isVisible());
+        walked.step(1);
         QCOMPARE(pageCount(window, QStringLiteral("Models")), 1);
         QCOMPARE(pageCount(window, QStringLiteral("Objects with geometry")), HouseObjects);
         QCOMPARE(pageCount(window, QStringLiteral("Elements, containers included")),
@@ -160,6 +227,7 @@ private slots:
         keepPicture(QStringLiteral("02-home"));
 
         // A tap on the south wall: Object Info slides in with its IFC type and name on top.
+        walked.step(2);
         domainGeometry3D::Surface* wall = surfaceNamed(geometry, QStringLiteral("South wall"));
         QVERIFY(wall);
         QCOMPARE(ifcNameOf(geometry, wall), QStringLiteral("IfcWallStandardCase"));
@@ -176,6 +244,7 @@ private slots:
         keepPicture(QStringLiteral("03-object-info"));
 
         // VIEWS keeps the view under a name; pressing it again comes back to the project page.
+        walked.step(3);
         pressInMainMenu(window, window.mainMenu->ui.toolButtonViewpoints);
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.viewpointsPanel));
         auto* list = window.viewpointsPanel->view()->rootObject()->findChild<QQuickItem*>(
@@ -191,6 +260,7 @@ private slots:
         QCOMPARE(pageCount(window, QStringLiteral("Viewpoints")), viewpoints + 1);
 
         // Redlining: the pen draws over the view; pressed again it gives the view back.
+        walked.step(4);
         QTest::mouseClick(window.ui.toolButtonShowHideRedLining, Qt::LeftButton);
         QVERIFY(window.ui.toolButtonShowHideRedLining->isChecked());
         drag(view, QPoint(200, 200), QPoint(320, 260));
@@ -221,6 +291,7 @@ private slots:
         QTest::mouseClick(window.ui.toolButtonShowOrbit, Qt::LeftButton);
 
         // NOTES, the editor's "+" writes a note with the view, "Done" shows it on the page.
+        walked.step(5);
         pressInMainMenu(window, window.mainMenu->ui.toolButtonNotes);
         CommentsWidget* notes = window.notesPanel;
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(notes));
@@ -251,6 +322,7 @@ private slots:
         keepPicture(QStringLiteral("08-notes"));
 
         // SCRIPTS: each answers below the list.
+        walked.step(6);
         ScriptsRun scripts(window);
         QVERIFY(scripts.widget() && scripts.widget()->isVisible());
         const auto run = [&scripts](const QString& name) { return scripts.run(name); };
@@ -264,12 +336,13 @@ private slots:
                     .contains(QStringLiteral("elements below it, containers included")));
         keepPicture(QStringLiteral("09-scripts"));
 
-        // "Add a model file..." with a quick user: the model joins and the page counts it, as
-        // a document of the project and as a model.
+        // "Add a model file...": the model joins, after the user took longer in the file and
+        // the import dialog than a script may run, and the page counts it, as a document of
+        // the project and as a model.
         const int documents = pageCount(window, QStringLiteral("Documents"));
         QVERIFY(documents > 0);
-        const QString obj
-            = QFINDTESTDATA("../../data/formats/mesh/samples/obj/cornell_box/cornell_box.obj");
+        const QString obj = QDir::cleanPath(
+            QFINDTESTDATA("../../data/formats/mesh/samples/obj/cornell_box/cornell_box.obj"));
         QVERIFY(!obj.isEmpty());
         fixture.prompts.enqueue(obj);
         fixture.prompts.enqueue(QVariantMap {{QStringLiteral("pushButtonOpen"), true}});
@@ -295,6 +368,7 @@ private slots:
 
         // Schedules / 4D: Simulation on, Play runs the timeline to its last day with the
         // house standing whole; the terrain stays in view all along.
+        walked.step(7);
         pressInMainMenu(window, menuButton(window, "toolButtonActivities"));
         domainActivitiesGui::ActivitiesWidget* schedule = window.activitiesPanel;
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(schedule));
@@ -333,6 +407,7 @@ private slots:
 
         // CLOSE: the one save question, as the project changed; not saving leaves for the
         // start page.
+        walked.step(8);
         fixture.prompts.enqueue(QVariantMap {{QStringLiteral("toolButtonDoNotSave"), true}});
         pressInMainMenu(window, window.mainMenu->ui.pushButtonBack);
         QCOMPARE(fixture.prompts.askedTitles().filter(QStringLiteral("Save Project")),
@@ -341,6 +416,7 @@ private slots:
         QCOMPARE(window.panelState(), 1);
         QVERIFY(fixture.fileName().isEmpty());
         keepPicture(QStringLiteral("12-closed"));
+        QCOMPARE(walked.taken, WalkedSteps::all());
     }
 };
 

@@ -604,6 +604,52 @@ private slots:
             QVariant(-1));
     }
 
+    // A model added within another model's box is told with where it lies, as a user would not
+    // find it in the view; one beside the other, or around it, is not.
+    void aModelAddedInsideAnotherIsTold_data()
+    {
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("inside") << 0.1 << 0.0 << true;
+        QTest::newRow("beside") << 0.1 << 20.0 << false;
+        QTest::newRow("around") << 30.0 << 0.0 << false;
+    }
+    void aModelAddedInsideAnotherIsTold()
+    {
+        QFETCH(double, size);
+        QFETCH(double, offset);
+        QFETCH(bool, told);
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        ApiProject project;
+        velmarCore::connectMeshFormats(project.navigator);
+        const auto cube = [&folder](const QString& name, double edge, double x) {
+            QByteArray obj = "g " + QFileInfo(name).baseName().toUtf8() + '\n';
+            for (int corner = 0; corner < 8; ++corner) {
+                obj += "v " + QByteArray::number(x + (corner & 1 ? edge : 0.0)) + ' '
+                    + QByteArray::number(corner & 2 ? edge : 0.0) + ' '
+                    + QByteArray::number(corner & 4 ? edge : 0.0) + '\n';
+            }
+            obj += "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
+            return folder.writeFile(name, obj);
+        };
+        QVERIFY(project.api->importModel(cube(QStringLiteral("house.obj"), 10.0, -5.0), false)
+            != QVariant(-1));
+        testSupport::RecordingProgress progress;
+        project.navigator.setProgress(&progress);
+        QVERIFY(project.api->importModel(cube(QStringLiteral("part.obj"), size, offset), false)
+            != QVariant(-1));
+        project.navigator.removeProgress(&progress);
+        const QStringList lines = progress.messages.filter(QStringLiteral("lies inside"));
+        QCOMPARE(lines.size(), told ? 1 : 0);
+        if (told) {
+            QVERIFY2(lines.first().contains(QStringLiteral("house")), qPrintable(lines.first()));
+            QVERIFY2(lines.first().contains(QStringLiteral("(0.000, 0.000, 0.000) to (0.100, 0.100, 0.100) m")),
+                qPrintable(lines.first()));
+        }
+    }
+
     // A property list of another model's objects keeps its values through a save: the reopened
     // project shows them on the object.
     void aPropertyListKeepsItsValuesThroughASave()

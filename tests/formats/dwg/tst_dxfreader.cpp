@@ -556,6 +556,55 @@ private slots:
         }
     }
 
+    // A spline added to a box that already holds some, all or none of it gives the box of the
+    // two to the last bit, whether its spans are passed over as lying inside or walked: the
+    // curves in a drawing that the entities before them already bound add nothing, and those
+    // that reach out widen it exactly as on their own.
+    void splineExtentsJoinTheBoxPassed()
+    {
+        using drawing::Point;
+        QRandomGenerator random(11);
+        for (int n = 0; n < 40; ++n) {
+            drawing::SplineCurve curve;
+            curve.degree = 2 + n % 3;
+            const int count = 6 + int(random.bounded(12));
+            for (int k = 0; k < count + curve.degree + 1; ++k)
+                curve.knots.push_back(double(std::clamp(k - curve.degree, 0, count - curve.degree)));
+            for (int k = 0; k < count; ++k) {
+                const double angle = 0.8 * k + random.generateDouble();
+                curve.controlPoints.emplace_back(0.6 * k + 2.0 * std::cos(angle),
+                    1.5 * std::sin(angle), n % 4 == 0 ? 0.0 : 0.2 * (k % 3));
+                if (n % 2 == 1)
+                    curve.weights.push_back(0.5 + random.generateDouble());
+            }
+            const drawing::Affine map = drawing::Affine::translation(Point(5e5, 5.4e6, 0))
+                * drawing::Affine::rotationZ(0.3 * n);
+            geometry3D::BoundingBox alone;
+            alone.reset();
+            curve.addExtents(map, alone);
+            // A box around the curve's middle, grown from a little to well beyond it.
+            const double grow = 0.25 * (n % 8);
+            const Point centre((alone.minX + alone.maxX) / 2, (alone.minY + alone.maxY) / 2, 0.0);
+            geometry3D::BoundingBox passed;
+            passed.reset();
+            passed.extend(Point(centre.x - grow * (alone.maxX - alone.minX),
+                centre.y - grow * (alone.maxY - alone.minY), alone.minZ - grow));
+            passed.extend(Point(centre.x + grow * (alone.maxX - alone.minX),
+                centre.y + grow * (alone.maxY - alone.minY), alone.maxZ + grow));
+            geometry3D::BoundingBox expected = passed;
+            expected.extend(Point(alone.minX, alone.minY, alone.minZ));
+            expected.extend(Point(alone.maxX, alone.maxY, alone.maxZ));
+            geometry3D::BoundingBox joined = passed;
+            curve.addExtents(map, joined);
+            QVERIFY2(joined.minX == expected.minX && joined.maxX == expected.maxX
+                    && joined.minY == expected.minY && joined.maxY == expected.maxY
+                    && joined.minZ == expected.minZ && joined.maxZ == expected.maxZ,
+                qPrintable(QStringLiteral("spline %1: %2 against %3")
+                               .arg(n)
+                               .arg(dxfTest::boxText(joined), dxfTest::boxText(expected))));
+        }
+    }
+
     // A spline given by fit points alone runs through them, as ezdxf's construction of it does
     // along its whole length; the end tangents shape it where the entity gives them. A point
     // repeated (where ezdxf gives up) counts once.

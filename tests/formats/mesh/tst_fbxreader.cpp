@@ -642,6 +642,35 @@ private slots:
         QCOMPARE(texture.isNull() ? QString() : texture.pixelColor(0, 0).name(), colour);
     }
 
+    // A TGA texture, whose header begins as a cursor's does, is read as the TGA its name says.
+    void targaTexturesAreRead()
+    {
+        testSupport::TempFolder folder;
+        // Uncompressed true colour, 2 x 2, 24 bits, blue green red.
+        QByteArray targa(18, '\0');
+        targa[2] = 2;
+        targa[12] = 2;
+        targa[14] = 2;
+        targa[16] = 24;
+        for (int i = 0; i < 4; ++i)
+            targa += QByteArray::fromHex("00ff00");
+        // The footer of the format's second version, without extension or developer areas.
+        targa += QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18);
+        QFile file(folder.filePath(QStringLiteral("model/duckCM.tga")));
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(targa) == targa.size());
+        file.close();
+        const QString path = folder.writeFile(
+            QStringLiteral("model/box.dae"), colladaBoxWithTexture("./duckCM.tga"));
+        FbxImport run;
+        QCOMPARE(run.run(path), 1);
+        Surface* box = run.onlySurface();
+        QVERIFY(box);
+        const QImage texture = box->getMaterial()->getTexture().toImage();
+        QCOMPARE(texture.isNull() ? QString() : texture.pixelColor(0, 0).name(),
+            QColor(Qt::green).name());
+    }
+
     void unreadableFileMakesNothing()
     {
         testSupport::TempFolder folder;

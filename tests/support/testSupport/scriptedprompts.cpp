@@ -2,12 +2,15 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace testSupport {
 namespace {
@@ -32,11 +35,11 @@ void ScriptedPrompts::clear()
     m_unexpected = 0;
 }
 
-QVariant ScriptedPrompts::take(const QString& title, const QString& text)
+QVariant ScriptedPrompts::take(const QString& title, const QString& text, bool shown)
 {
     m_titles.append(title);
     m_texts.append(text);
-    if (m_thinkingTime > 0)
+    if (m_thinkingTime > 0 && !shown)
         QTest::qWait(m_thinkingTime);
     if (m_answers.isEmpty()) {
         ++m_unexpected;
@@ -45,17 +48,45 @@ QVariant ScriptedPrompts::take(const QString& title, const QString& text)
     return m_answers.dequeue();
 }
 
-QMessageBox::StandardButton ScriptedPrompts::message(QWidget*, Icon, const QString& title,
-    const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton)
+int ScriptedPrompts::runShown(QDialog* dialog, const std::function<void()>& answer)
 {
-    const QVariant answer = take(title, text);
+    QTimer::singleShot(m_thinkingTime, dialog, [dialog, answer] {
+        if (dialog->isVisible())
+            answer();
+    });
+    return dialog->exec();
+}
+
+QMessageBox::StandardButton ScriptedPrompts::message(QWidget* parent, Icon icon,
+    const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton)
+{
+    const QVariant answer = take(title, text, m_shownDialogs);
+    QMessageBox::StandardButton chosen = QMessageBox::NoButton;
     if (answer.isValid())
-        return QMessageBox::StandardButton(answer.toInt());
-    if (buttons.testFlag(QMessageBox::Cancel))
-        return QMessageBox::Cancel;
-    if (buttons.testFlag(QMessageBox::No))
-        return QMessageBox::No;
-    return QMessageBox::NoButton;
+        chosen = QMessageBox::StandardButton(answer.toInt());
+    else if (buttons.testFlag(QMessageBox::Cancel))
+        chosen = QMessageBox::Cancel;
+    else if (buttons.testFlag(QMessageBox::No))
+        chosen = QMessageBox::No;
+    if (!m_shownDialogs)
+        return chosen;
+    static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Question,
+        QMessageBox::Warning, QMessageBox::Critical};
+    QMessageBox box(icons[int(icon)], title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    const int result = runShown(&box, [this, &box, chosen] {
+        if (QAbstractButton* button = box.button(chosen)) {
+            button->click();
+            return;
+        }
+        ++m_unexpected;
+        box.done(QMessageBox::NoButton);
+    });
+    return buttons.testFlag(QMessageBox::StandardButton(result))
+        ? QMessageBox::StandardButton(result)
+        : QMessageBox::NoButton;
 }
 
 void ScriptedPrompts::notice(QWidget*, Icon, const QString& title, const QString& text)
@@ -65,12 +96,47 @@ void ScriptedPrompts::notice(QWidget*, Icon, const QString& title, const QString
     m_notices.append(title + QStringLiteral(": ") + text);
 }
 
+namespace {
+
+// The chooser as the program shows it where the desktop gives it no dialog of its own, with the
+// file the user takes: typed, and the dialog closed as by its button; a name it does not take
+// leaves it open for no one, so it is cancelled then.
+QString chooseShown(QFileDialog& dialog, const QString& chosen,
+    const std::function<int(QDialog*, const std::function<void()>&)>& run)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const int result = run(&dialog, [&dialog, chosen] {
+        if (!chosen.isEmpty()) {
+            // The user types the file's whole name into the chooser's name field.
+            const QString typed = QFileInfo(chosen).absoluteFilePath();
+            if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(typed);
+            else
+                dialog.selectFile(typed);
+            // As its button does: the chooser checks the name it then holds.
+            QMetaObject::invokeMethod(&dialog, "accept");
+        }
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    return result == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+} // namespace
+
 QString ScriptedPrompts::openFileName(
-    QWidget*, const QString& caption, const QString& dir, const QString& filter)
+    QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     m_openFolders.append(dir);
     m_openFilters.append(filter);
-    return take(caption, QString()).toString();
+    const QString chosen = take(caption, QString(), m_shownDialogs).toString();
+    if (!m_shownDialogs)
+        return chosen;
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chooseShown(dialog, chosen,
+        [this](QDialog* shown, const std::function<void()>& answer) { return runShown(shown, answer); });
 }
 
 QStringList ScriptedPrompts::openFileNames(
@@ -81,11 +147,22 @@ QStringList ScriptedPrompts::openFileNames(
     return take(caption, QString()).toStringList();
 }
 
-QString ScriptedPrompts::saveFileName(
-    QWidget*, const QString& caption, const QString& dir, const QString&, QString*)
+QString ScriptedPrompts::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+    const QString& filter, QString* selectedFilter)
 {
     m_proposedSaveNames.append(dir);
-    return take(caption, QString()).toString();
+    const QString chosen = take(caption, QString(), m_shownDialogs).toString();
+    if (!m_shownDialogs)
+        return chosen;
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    const QString file = chooseShown(dialog, chosen,
+        [this](QDialog* shown, const std::function<void()>& answer) { return runShown(shown, answer); });
+    if (selectedFilter && !file.isEmpty())
+        *selectedFilter = dialog.selectedNameFilter();
+    return file;
 }
 
 QString ScriptedPrompts::existingDirectory(QWidget*, const QString& caption, const QString&)
@@ -156,13 +233,22 @@ void ScriptedPrompts::printPreview(
 int ScriptedPrompts::runDialog(QDialog* dialog)
 {
     const auto* box = qobject_cast<const QMessageBox*>(dialog);
-    const QVariant answer = take(dialog->windowTitle(), box ? box->text() : QString());
+    const QVariant answer
+        = take(dialog->windowTitle(), box ? box->text() : QString(), m_shownDialogs);
+    if (m_shownDialogs)
+        return runShown(dialog, [this, dialog, answer] { answerDialog(dialog, answer); });
+    answerDialog(dialog, answer);
+    return dialog->result();
+}
+
+void ScriptedPrompts::answerDialog(QDialog* dialog, const QVariant& answer)
+{
     if (answer.type() != QVariant::Map) {
         if (answer.toBool())
             dialog->accept();
         else
             dialog->reject();
-        return dialog->result();
+        return;
     }
     const QVariantMap fields = answer.toMap();
     QAbstractButton* clicked = nullptr;
@@ -188,7 +274,6 @@ int ScriptedPrompts::runDialog(QDialog* dialog)
         clicked->click();
     else
         dialog->accept();
-    return dialog->result();
 }
 
 ScopedPrompts::ScopedPrompts()

@@ -31,6 +31,12 @@ public:
     // that many milliseconds of the real clock before it answers (0, the start, answers at
     // once).
     void setThinkingTime(int milliseconds) { m_thinkingTime = milliseconds; }
+    // A user at the window: message boxes, the open and save choosers and the program's own
+    // dialogs are shown as the program would show them, modal, and answered from inside them
+    // once the thinking time has passed, as the user presses the button then. A dialog that
+    // closes by itself before (a time limit, the end of what opened it) keeps the answer it
+    // closed with. The other prompts answer from the queue after the thinking time.
+    void setShownDialogs(bool shown) { m_shownDialogs = shown; }
 
     const QStringList& askedTitles() const { return m_titles; }
     const QStringList& askedTexts() const { return m_texts; }
@@ -73,7 +79,13 @@ public:
 
 private:
     // Records the prompt and takes the next answer; an invalid QVariant when none is queued.
-    QVariant take(const QString& title, const QString& text);
+    // The thinking time passes first unless the prompt is shown, where it passes inside it.
+    QVariant take(const QString& title, const QString& text, bool shown = false);
+    // Runs the shown dialog modally; answer acts in it once the thinking time has passed, if
+    // it is still open then.
+    int runShown(QDialog* dialog, const std::function<void()>& answer);
+    // Fills a dialog of the program's own from the answer and accepts or rejects it.
+    void answerDialog(QDialog* dialog, const QVariant& answer);
     // A printer dialog's answer: a queued page layout is put on the printer.
     bool acceptPrinterDialog(const QString& title, QPrinter* printer);
 
@@ -86,6 +98,7 @@ private:
     QStringList m_notices;
     int m_unexpected = 0;
     int m_thinkingTime = 0;
+    bool m_shownDialogs = false;
 };
 
 // Installs a ScriptedPrompts for the lifetime of the object and restores the service that
