@@ -662,15 +662,20 @@ basic::ErrorCode ViewPointModel::readViewpointDocument(const QString& fileName)
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
         return basic::ErrorCode(-1, tr("Could not open file [%1]").arg(fileName));
-    QXmlStreamReader reader(&file);
+    const QByteArray content = file.readAll();
+    // Nesting beyond the program's bound is a damage too, which the reading itself passes over.
+    QString damage;
+    const bool wellFormed = basic::isWellFormedXml(content, &damage);
+    QXmlStreamReader reader(content);
     readViewpointFile(reader);
     resetModel();
     // A damage keeps the viewpoints read whole before it and stops the reading before the
     // sections that refer to them.
-    if (!reader.hasError())
+    if (wellFormed && !reader.hasError())
         return basic::ErrorCode(1, QString());
-    return basic::ErrorCode(
-        -2, tr("Could not read file [%1]: %2").arg(fileName, reader.errorString()));
+    return basic::ErrorCode(-2,
+        tr("Could not read file [%1]: %2")
+            .arg(fileName, reader.hasError() ? reader.errorString() : damage));
 }
 
 void ViewPointModel::importViewpoints(basic::ErrorCode& result, const QString& fileName)
