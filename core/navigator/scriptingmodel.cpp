@@ -5,6 +5,7 @@
 
 #include <domainBim/bimproject.h>
 
+#include <model/contentgate.h>
 #include <model/projectfilereads.h>
 #include <model/scripttimelimit.h>
 
@@ -12,6 +13,8 @@
 #include <basic/scriptedcall.h>
 #include <basic/serializable.h>
 #include <basic/wholefile.h>
+
+#include <basicGui/promptservice.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -247,9 +250,35 @@ const ScriptEntry* ScriptingModel::findScriptByName(const QString& name) const
     return nullptr;
 }
 
+bool ScriptingModel::mayRun(const ScriptEntry& script) const
+{
+    if (!script.received || !model::ContentGate::isLocked())
+        return true;
+    const QMessageBox::StandardButton answer = basicGui::prompts().message(nullptr,
+        basicGui::IPromptService::Icon::Question, tr("Run Script"),
+        tr("The script \"%1\" came with the project. A project read from a file may come from "
+           "anyone, so its scripts, web forms and automation rules run only after you unlock "
+           "it.\n\nUnlock the project and run the script?")
+            .arg(script.name),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return false;
+    model::ContentGate::unlock();
+    return true;
+}
+
 QVariant ScriptingModel::callScriptByName(
     const ScriptEntry& script, const QString& prefix, basic::IProgress* progress)
 {
+    if (!mayRun(script)) {
+        const QString refusal
+            = tr("The script \"%1\" came with the project and runs only after the project is "
+                 "unlocked.")
+                  .arg(script.name);
+        if (progress)
+            progress->error(refusal);
+        return QString(QStringLiteral("ERROR:") + refusal);
+    }
     QScriptEngine* engine = getScriptEngine();
     bool timedOut = false;
     const basic::ScriptedCall call;
@@ -346,7 +375,7 @@ void ScriptingModel::readScripts(const QString& folder)
         // Written with the platform's line ends, read as text.
         m_scripts.append(
             {QString::fromUtf8(script.data).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                QFileInfo(path).completeBaseName()});
+                QFileInfo(path).completeBaseName(), true});
     }
     resetModel();
 }

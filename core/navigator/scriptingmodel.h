@@ -28,6 +28,10 @@ struct ScriptEntry
 {
     QString code;
     QString name;
+    // Read with a project from its files: such a script may come from anyone, so it runs only
+    // while the content gate is open (model::ContentGate). Scripts that the user added or that
+    // this program made are the user's own.
+    bool received = false;
 };
 
 // The project's scripts, one row each, in the order of the project's script list. The
@@ -80,7 +84,12 @@ public:
     QVariant runScript(const QString& script, int& status);
     // The first script of exactly that name, or null.
     const ScriptEntry* findScriptByName(const QString& name) const;
-    // Evaluates the prefix followed directly by the script's code in the table's engine. The
+    // Evaluates the prefix followed directly by the script's code in the table's engine: every
+    // route that runs a script of the table (the scripts window, the web forms) comes here. A
+    // script that came with the project runs only while the content gate is open; while it is
+    // closed the user is asked whether to unlock the project (a call of the remote channel gets
+    // no question) and, without the unlock, the answer is "ERROR:" followed by the refusal,
+    // which also goes to the progress object's error lines. The
     // result, or after an uncaught exception "ERROR:uncaught exception at line <n>: <text>";
     // with a progress object the lines "ERROR", "uncaught exception at line <n>" and
     // ": <text>", or the result's text, go to its error lines. A script that runs longer than
@@ -112,6 +121,9 @@ private:
     // Every script of the table runs here: in the table's engine, from no pending exception,
     // within the program's script time limit.
     QScriptValue evaluateLimited(const QString& code, bool& timedOut);
+    // Whether the script may run now: the user's own always; one that came with the project
+    // while the content gate is open, or once the user unlocked the project when asked.
+    bool mayRun(const ScriptEntry& script) const;
 
     domainBim::BimProject* m_project;
     QList<ScriptEntry> m_scripts;
