@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScriptEngine>
+#include <QScriptValueIterator>
 #include <QSet>
 #include <QTextStream>
 #include <QVector>
@@ -84,13 +85,33 @@ QScriptEngine* ScriptingModel::getScriptEngine()
 QScriptValue ScriptingModel::evaluateLimited(const QString& code, bool& timedOut)
 {
     // Scripts come from the table, from files and from the remote channel: one that never
-    // ends must not freeze the program.
+    // ends must not freeze the program, nor one that allocates without end fill its memory.
     QScriptEngine* engine = getScriptEngine();
     engine->clearExceptions();
+    const QSet<QString> globalsBefore = globalNames();
     const QScriptValue result = model::ScriptTimeLimit::evaluateRequested(engine, code, timedOut);
-    if (timedOut)
+    if (timedOut) {
         engine->clearExceptions();
+        // The globals of the runs before stay; what the stopped one made goes with it.
+        QScriptValue global = engine->globalObject();
+        for (const QString& name : globalNames()) {
+            if (!globalsBefore.contains(name))
+                global.setProperty(name, QScriptValue());
+        }
+        engine->collectGarbage();
+    }
     return result;
+}
+
+QSet<QString> ScriptingModel::globalNames() const
+{
+    QSet<QString> names;
+    QScriptValueIterator global(m_engine->globalObject());
+    while (global.hasNext()) {
+        global.next();
+        names.insert(global.name());
+    }
+    return names;
 }
 
 QVariant ScriptingModel::runScript(const QString& script, int& status)
@@ -104,11 +125,11 @@ QVariant ScriptingModel::runScript(const QString& script, int& status)
     const QScriptValue result = evaluateLimited(script, timedOut);
     if (timedOut) {
         status = -1;
-        return QStringLiteral("ERROR:") + model::ScriptTimeLimit::timedOutText();
+        return QString(QStringLiteral("ERROR:") + result.toString());
     }
     if (engine->hasUncaughtException()) {
         const QString text = QStringLiteral("ERROR:")
-            + tr("uncaught exception at line %1").arg(engine->uncaughtExceptionLineNumber())
+            + tr("uncaught exception at line %1").arg(model::ScriptTimeLimit::uncaughtExceptionLineNumber(engine))
             + QStringLiteral(": %1").arg(result.toString());
         status = -1;
         engine->abortEvaluation(QScriptValue());
@@ -290,13 +311,13 @@ QVariant ScriptingModel::callScriptByName(
     if (timedOut) {
         if (progress) {
             progress->error(QStringLiteral("ERROR"));
-            progress->error(model::ScriptTimeLimit::timedOutText());
+            progress->error(result.toString());
         }
-        return QString(QStringLiteral("ERROR:") + model::ScriptTimeLimit::timedOutText());
+        return QString(QStringLiteral("ERROR:") + result.toString());
     }
     if (engine->hasUncaughtException()) {
         const QString line
-            = tr("uncaught exception at line %1").arg(engine->uncaughtExceptionLineNumber());
+            = tr("uncaught exception at line %1").arg(model::ScriptTimeLimit::uncaughtExceptionLineNumber(engine));
         const QString message = QStringLiteral(": %1").arg(result.toString());
         if (progress) {
             progress->error(QStringLiteral("ERROR"));

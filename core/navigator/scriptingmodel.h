@@ -5,6 +5,7 @@
 #include <QList>
 #include <QModelIndexList>
 #include <QScriptValue>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -80,7 +81,8 @@ public:
     // Evaluates the script text. Status 1 with the result (an invalid value for undefined);
     // -1 with "ERROR: script is empty" for a blank text, or with "ERROR:uncaught exception
     // at line <n>: <exception>" when the script throws, or with "ERROR:timed out" when it
-    // runs longer than the time limit of the project's scripts.
+    // runs longer than the time limit of the project's scripts ("ERROR:stopped: it used more
+    // than <n> MB of memory" past their memory limit).
     QVariant runScript(const QString& script, int& status);
     // The first script of exactly that name, or null.
     const ScriptEntry* findScriptByName(const QString& name) const;
@@ -94,7 +96,7 @@ public:
     // with a progress object the lines "ERROR", "uncaught exception at line <n>" and
     // ": <text>", or the result's text, go to its error lines. A script that runs longer than
     // the time limit of the project's scripts gives "ERROR:timed out" (lines "ERROR" and
-    // "timed out").
+    // "timed out"), one past their memory limit the same with the text that says so.
     QVariant callScriptByName(
         const ScriptEntry& script, const QString& prefix, basic::IProgress* progress);
 
@@ -119,8 +121,11 @@ private:
     // Puts the entries into the order of their former rows.
     void applyOrder(const QVector<int>& order);
     // Every script of the table runs here: in the table's engine, from no pending exception,
-    // within the program's script time limit.
+    // within the program's script time and memory limits. A run stopped at a limit leaves
+    // nothing behind: the globals it made are removed and its memory collected.
     QScriptValue evaluateLimited(const QString& code, bool& timedOut);
+    // The names of the engine's global variables.
+    QSet<QString> globalNames() const;
     // Whether the script may run now: the user's own always; one that came with the project
     // while the content gate is open, or once the user unlocked the project when asked.
     bool mayRun(const ScriptEntry& script) const;
