@@ -129,7 +129,8 @@ QVariant ScriptingModel::runScript(const QString& script, int& status)
     }
     if (engine->hasUncaughtException()) {
         const QString text = QStringLiteral("ERROR:")
-            + tr("uncaught exception at line %1").arg(model::ScriptTimeLimit::uncaughtExceptionLineNumber(engine))
+            + tr("uncaught exception at line %1")
+                  .arg(model::ScriptTimeLimit::uncaughtExceptionLineNumber(engine))
             + QStringLiteral(": %1").arg(result.toString());
         status = -1;
         engine->abortEvaluation(QScriptValue());
@@ -316,8 +317,8 @@ QVariant ScriptingModel::callScriptByName(
         return QString(QStringLiteral("ERROR:") + result.toString());
     }
     if (engine->hasUncaughtException()) {
-        const QString line
-            = tr("uncaught exception at line %1").arg(model::ScriptTimeLimit::uncaughtExceptionLineNumber(engine));
+        const QString line = tr("uncaught exception at line %1")
+                                 .arg(model::ScriptTimeLimit::uncaughtExceptionLineNumber(engine));
         const QString message = QStringLiteral(": %1").arg(result.toString());
         if (progress) {
             progress->error(QStringLiteral("ERROR"));

@@ -8,7 +8,6 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QScriptContext>
 #include <QScriptEngine>
 #include <QScriptEngineAgent>
 #include <QScriptProgram>
@@ -45,7 +44,7 @@ const char* const WatchName = "velmarScriptTimeLimit";
 class Watch;
 
 // Tells the watch of its engine about the running code: each statement and each call of a
-// function. The engine owns it.
+// function, and the line of an exception that nothing catches. The engine owns it.
 class WatchAgent : public QScriptEngineAgent
 {
 public:
@@ -73,7 +72,7 @@ private:
 // while the evaluation below it waits for the user (an event handled inside a dialog that a
 // script opened); an evaluation called from inside another one shares that one's clock. A
 // clock counts the time of its evaluation without the user's waits that the evaluation opened,
-// and the memory the process gained while the evaluation's own code ran.
+// and the memory the script engine gained meanwhile.
 class Watch : public QObject
 {
 public:
@@ -116,7 +115,8 @@ public:
         const bool ownClock = m_clocks.empty() || m_clocks.back().waitDepth != waitDepth;
         if ((remember && m_timedOutKeys.contains(key)) || (!ownClock && m_clocks.back().expired)) {
             timedOut = true;
-            return QScriptValue(ownClock ? ScriptTimeLimit::timedOutText() : stopText(m_clocks.back()));
+            return QScriptValue(
+                ownClock ? ScriptTimeLimit::timedOutText() : stopText(m_clocks.back()));
         }
         if (ownClock)
             startClock(waitDepth);
@@ -177,7 +177,8 @@ private:
     {
         const quint64 resident = basic::residentMemory();
         const quint64 heap = basic::heapInUse();
-        const quint64 gained = resident > clock.residentBefore ? resident - clock.residentBefore : 0;
+        const quint64 gained
+            = resident > clock.residentBefore ? resident - clock.residentBefore : 0;
         const quint64 heapGained = heap > clock.heapBefore ? heap - clock.heapBefore : 0;
         return gained > heapGained ? qint64(qMin<quint64>(gained - heapGained, LLONG_MAX)) : 0;
     }
@@ -306,10 +307,9 @@ void ScriptTimeLimit::setMemoryLimit(qint64 bytes)
 
 QString ScriptTimeLimit::outOfMemoryText(const QString& name)
 {
-    const QString text
-        = QCoreApplication::translate("model::ScriptTimeLimit",
-              "stopped: it used more than %1 MB of memory")
-              .arg(currentMemoryLimit / MiB);
+    const QString text = QCoreApplication::translate(
+        "model::ScriptTimeLimit", "stopped: it used more than %1 MB of memory")
+                             .arg(currentMemoryLimit / MiB);
     return name.isEmpty() ? text : QStringLiteral("%1: %2").arg(name, text);
 }
 

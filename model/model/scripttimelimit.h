@@ -17,19 +17,19 @@ namespace model {
 // its value is the text outOfMemoryText() gives, and `timedOut` is set too (the script was
 // stopped at its bound). A script's memory is what the program's resident memory grew by while
 // the script ran, less what the program's own heap grew by: what the calls of the script
-// interface take (an import the script asked for) does not count. The clock and the memory are looked at after half the time limit
-// has passed, when the engine processes the thread's pending events: a script that ends in time
-// never processes events; one that runs out of time processes them a few times while it is
-// being stopped. The code of a script that someone asks to run (evaluateRequested) is watched
-// besides, every few hundredths of a second while it runs, so that it stops at its bound also
-// when its statements are slow (each building a large text). A script called from inside another one on the same engine shares the outer
-// evaluation's time. The time the user spends in a prompt that a script opened (a file
-// chooser, an import dialog, a message box) is not the script's time; a script started while
-// another one waits for the user (an event handled inside the dialog) has a limit of its own.
-// A script that ran out of time once is not run again on that engine: later evaluations with
-// the same key answer as timed out at once, so that a view showing the value of many objects
-// waits once, not once per object; a script that someone asks to run (evaluateRequested) runs
-// each time it is asked.
+// interface take (an import the script asked for) does not count. The clock and the memory are
+// looked at after half the time limit has passed, when the engine processes the thread's pending
+// events: a script that ends in time never processes events; one that runs out of time processes
+// them a few times while it is being stopped. The code of a script that someone asks to run
+// (evaluateRequested) is watched besides, every few hundredths of a second while it runs, so that
+// it stops at its bound also when its statements are slow (each building a large text). A script
+// called from inside another one on the same engine shares the outer evaluation's time. The time
+// the user spends in a prompt that a script opened (a file chooser, an import dialog, a message
+// box) is not the script's time; a script started while another one waits for the user (an event
+// handled inside the dialog) has a limit of its own. A script that ran out of time once is not run
+// again on that engine: later evaluations with the same key answer as timed out at once, so that a
+// view showing the value of many objects waits once, not once per object; a script that someone
+// asks to run (evaluateRequested) runs each time it is asked.
 //
 // Each evaluation is a basic::ScriptedCall: the notices it meets do not wait for the user.
 //

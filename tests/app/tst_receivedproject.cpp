@@ -258,9 +258,9 @@ private slots:
             QTRY_VERIFY(QFile::exists(received.started()));
             QVERIFY(QFile::exists(received.written()));
         } else {
-            QVERIFY2(answered.contains(QStringLiteral("The script \"Select the walls\" came with the "
-                                                      "project and runs only after the project "
-                                                      "is unlocked.")),
+            QVERIFY2(answered.contains(
+                         QStringLiteral("The script \"Select the walls\" came with the project "
+                                        "and runs only after the project is unlocked.")),
                 qPrintable(answered));
             QVERIFY(model::ContentGate::isLocked());
             QTest::qWait(300);

@@ -328,11 +328,13 @@ private slots:
             QString(), false));
         bool inherited = false;
         model::ContentGate::lock();
-        QCOMPARE(fixture.provider.evaluatePropertyScript(fixture.child, script, inherited).toString(),
-            QStringLiteral("[null]"));
+        const auto value = [&] {
+            return fixture.provider.evaluatePropertyScript(fixture.child, script, inherited)
+                .toString();
+        };
+        QCOMPARE(value(), QStringLiteral("[null]"));
         model::ContentGate::unlock();
-        QCOMPARE(fixture.provider.evaluatePropertyScript(fixture.child, script, inherited).toString(),
-            QStringLiteral("[true]"));
+        QCOMPARE(value(), QStringLiteral("[true]"));
     }
 };
 

@@ -244,7 +244,8 @@ private slots:
             << "var a = []; while (true) { a[a.length] = {x: a.length}; }"
             << "stopped: it used more than 64 MB of memory";
         QTest::newRow("an import of 200 MB")
-            << "importer.take(100); importer.take(100) + ' imports'" << "2 imports";
+            << "importer.take(100); importer.take(100) + ' imports'"
+            << "2 imports";
     }
     void scriptThatAllocatesWithoutEndIsStopped()
     {
