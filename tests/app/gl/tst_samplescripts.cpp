@@ -220,8 +220,11 @@ private slots:
         unlockTheProject();
         model::ScriptTimeLimit::setLimit(300);
         velmarCore::ScriptingModel& scripts = window.getNavigator().getScriptingModel();
-        scripts.appendScript(QStringLiteral("runs = (typeof runs == 'undefined' ? 0 : runs) + 1;"
-                                            "if (runs == 1) while (true) {}; 'run ' + runs"),
+        // The count lives in a global of a run before: what the stopped run made itself goes.
+        int status = 0;
+        scripts.runScript(QStringLiteral("var runs = 0;"), status);
+        scripts.appendScript(
+            QStringLiteral("runs = runs + 1; if (runs == 1) while (true) {}; 'run ' + runs"),
             QStringLiteral("Endless at first"));
         window.mainMenu->ui.toolButtonScripts->click();
         ScriptsWidget* widget = window.scriptsWindow;
