@@ -1,6 +1,7 @@
 #include <velmarApp/startoptions.h>
 #include <velmarApp/theme.h>
 #include <velmarApp/velmarzenta.h>
+#include <velmarApp/windowremotechannel.h>
 
 #include <navigator/appconfig.h>
 
@@ -8,8 +9,6 @@
 #include <basic/leakreports.h>
 #include <basic/platform.h>
 #include <basicGui/fonts.h>
-
-#include <projectapi/remotechannel.h>
 
 #include <QApplication>
 #include <QBitmap>
@@ -92,8 +91,8 @@ int main(int argc, char** argv)
     splash.reset();
     // The companion program's channel, only when the configuration switches it on; it ends
     // before the window whose project it drives.
-    const std::unique_ptr<velmarCore::RemoteChannel> remoteChannel
-        = velmarCore::RemoteChannel::start(window.getNavigator(), config, nullptr, nullptr);
+    const std::unique_ptr<WindowRemoteChannel> remoteChannel
+        = WindowRemoteChannel::start(window, config);
     if (!options.projectArgument.isEmpty())
         window.openProjectFromFile(options.projectArgument);
 

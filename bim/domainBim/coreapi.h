@@ -113,7 +113,7 @@ public slots:
     // --- Files, application and version ---
     // "AbsolutePath", "BaseName", "FileName", "Suffix", "LastModified", "Created", "LastRead",
     // "IsDir" and "IsFile" of the path; the dates invalid and the flags false when it does not
-    // exist.
+    // exist. Empty while the content gate is closed for a script the user did not start.
     QVariantMap getFileInfo(const QString& filePath);
     QString getAbsolutePath(const QString& filePath);
     QString getBaseName(const QString& filePath);
@@ -355,13 +355,14 @@ public slots:
 
 protected:
     // Whether the scripts of this object are the user's own, started by the user: those run
-    // their statements also while the content gate is closed.
+    // their statements and look at files also while the content gate is closed.
     virtual bool startedByTheUser() const { return false; }
 
 private:
     // False, with a refusal line, while the content gate is closed for a script that the user
-    // did not start.
-    bool mayRunStatements(const char* slot);
+    // did not start (a property script of a project read from a file): nothing it calls then
+    // reaches a database statement or a file.
+    bool mayReachOutside(const char* slot);
     // The dates of the object's history names of the base name, invalid ones included, sorted.
     QList<QDateTime> historyDates(const QString& objId, const QString& baseName);
 

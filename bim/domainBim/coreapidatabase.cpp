@@ -7,7 +7,7 @@
 
 namespace domainBim {
 
-bool CoreAPI::mayRunStatements(const char* slot)
+bool CoreAPI::mayReachOutside(const char* slot)
 {
     if (!model::ContentGate::isLocked() || startedByTheUser())
         return true;
@@ -18,7 +18,7 @@ bool CoreAPI::mayRunStatements(const char* slot)
 
 bool CoreAPI::dbQueryExec(const QString& statement)
 {
-    if (!mayRunStatements("dbQueryExec"))
+    if (!mayReachOutside("dbQueryExec"))
         return false;
     return m_project->getDataBaseModel()->queryExec(statement);
 }
@@ -45,7 +45,7 @@ bool CoreAPI::dbEndQueryExec()
 
 QVariantMap CoreAPI::dbQueryRecordset(const QString& statement, const QString& keyName, int rows)
 {
-    if (!mayRunStatements("dbQueryRecordset"))
+    if (!mayReachOutside("dbQueryRecordset"))
         return QVariantMap();
     return m_project->getDataBaseModel()->queryRecordset(statement, keyName, rows);
 }

@@ -62,6 +62,8 @@ int setInfoField(BimProject* project, const QString& current, bool overwrite,
 
 QVariantMap CoreAPI::getFileInfo(const QString& filePath)
 {
+    if (!mayReachOutside("getFileInfo"))
+        return {};
     const QFileInfo info(filePath);
     const bool exists = info.exists();
     return {{QStringLiteral("AbsolutePath"), getAbsolutePath(filePath)},

@@ -5,6 +5,7 @@
 
 #include <domainBim/bimproject.h>
 
+#include <model/contentgate.h>
 #include <model/projectfilereads.h>
 #include <model/scripttimelimit.h>
 
@@ -13,10 +14,13 @@
 #include <basic/serializable.h>
 #include <basic/wholefile.h>
 
+#include <basicGui/promptservice.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QScriptEngine>
+#include <QScriptValueIterator>
 #include <QSet>
 #include <QTextStream>
 #include <QVector>
@@ -81,13 +85,33 @@ QScriptEngine* ScriptingModel::getScriptEngine()
 QScriptValue ScriptingModel::evaluateLimited(const QString& code, bool& timedOut)
 {
     // Scripts come from the table, from files and from the remote channel: one that never
-    // ends must not freeze the program.
+    // ends must not freeze the program, nor one that allocates without end fill its memory.
     QScriptEngine* engine = getScriptEngine();
     engine->clearExceptions();
+    const QSet<QString> globalsBefore = globalNames();
     const QScriptValue result = model::ScriptTimeLimit::evaluateRequested(engine, code, timedOut);
-    if (timedOut)
+    if (timedOut) {
         engine->clearExceptions();
+        // The globals of the runs before stay; what the stopped one made goes with it.
+        QScriptValue global = engine->globalObject();
+        for (const QString& name : globalNames()) {
+            if (!globalsBefore.contains(name))
+                global.setProperty(name, QScriptValue());
+        }
+        engine->collectGarbage();
+    }
     return result;
+}
+
+QSet<QString> ScriptingModel::globalNames() const
+{
+    QSet<QString> names;
+    QScriptValueIterator global(m_engine->globalObject());
+    while (global.hasNext()) {
+        global.next();
+        names.insert(global.name());
+    }
+    return names;
 }
 
 QVariant ScriptingModel::runScript(const QString& script, int& status)
@@ -101,11 +125,12 @@ QVariant ScriptingModel::runScript(const QString& script, int& status)
     const QScriptValue result = evaluateLimited(script, timedOut);
     if (timedOut) {
         status = -1;
-        return QStringLiteral("ERROR:") + model::ScriptTimeLimit::timedOutText();
+        return QString(QStringLiteral("ERROR:") + result.toString());
     }
     if (engine->hasUncaughtException()) {
         const QString text = QStringLiteral("ERROR:")
-            + tr("uncaught exception at line %1").arg(engine->uncaughtExceptionLineNumber())
+            + tr("uncaught exception at line %1")
+                  .arg(model::ScriptTimeLimit::uncaughtExceptionLineNumber(engine))
             + QStringLiteral(": %1").arg(result.toString());
         status = -1;
         engine->abortEvaluation(QScriptValue());
@@ -247,9 +272,35 @@ const ScriptEntry* ScriptingModel::findScriptByName(const QString& name) const
     return nullptr;
 }
 
+bool ScriptingModel::mayRun(const ScriptEntry& script) const
+{
+    if (!script.received || !model::ContentGate::isLocked())
+        return true;
+    const QMessageBox::StandardButton answer = basicGui::prompts().message(nullptr,
+        basicGui::IPromptService::Icon::Question, tr("Run Script"),
+        tr("The script \"%1\" came with the project. A project read from a file may come from "
+           "anyone, so its scripts, web forms and automation rules run only after you unlock "
+           "it.\n\nUnlock the project and run the script?")
+            .arg(script.name),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return false;
+    model::ContentGate::unlock();
+    return true;
+}
+
 QVariant ScriptingModel::callScriptByName(
     const ScriptEntry& script, const QString& prefix, basic::IProgress* progress)
 {
+    if (!mayRun(script)) {
+        const QString refusal
+            = tr("The script \"%1\" came with the project and runs only after the project is "
+                 "unlocked.")
+                  .arg(script.name);
+        if (progress)
+            progress->error(refusal);
+        return QString(QStringLiteral("ERROR:") + refusal);
+    }
     QScriptEngine* engine = getScriptEngine();
     bool timedOut = false;
     const basic::ScriptedCall call;
@@ -261,13 +312,13 @@ QVariant ScriptingModel::callScriptByName(
     if (timedOut) {
         if (progress) {
             progress->error(QStringLiteral("ERROR"));
-            progress->error(model::ScriptTimeLimit::timedOutText());
+            progress->error(result.toString());
         }
-        return QString(QStringLiteral("ERROR:") + model::ScriptTimeLimit::timedOutText());
+        return QString(QStringLiteral("ERROR:") + result.toString());
     }
     if (engine->hasUncaughtException()) {
-        const QString line
-            = tr("uncaught exception at line %1").arg(engine->uncaughtExceptionLineNumber());
+        const QString line = tr("uncaught exception at line %1")
+                                 .arg(model::ScriptTimeLimit::uncaughtExceptionLineNumber(engine));
         const QString message = QStringLiteral(": %1").arg(result.toString());
         if (progress) {
             progress->error(QStringLiteral("ERROR"));
@@ -346,7 +397,7 @@ void ScriptingModel::readScripts(const QString& folder)
         // Written with the platform's line ends, read as text.
         m_scripts.append(
             {QString::fromUtf8(script.data).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                QFileInfo(path).completeBaseName()});
+                QFileInfo(path).completeBaseName(), true});
     }
     resetModel();
 }

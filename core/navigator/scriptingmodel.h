@@ -5,6 +5,7 @@
 #include <QList>
 #include <QModelIndexList>
 #include <QScriptValue>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -28,6 +29,10 @@ struct ScriptEntry
 {
     QString code;
     QString name;
+    // Read with a project from its files: such a script may come from anyone, so it runs only
+    // while the content gate is open (model::ContentGate). Scripts that the user added or that
+    // this program made are the user's own.
+    bool received = false;
 };
 
 // The project's scripts, one row each, in the order of the project's script list. The
@@ -76,16 +81,22 @@ public:
     // Evaluates the script text. Status 1 with the result (an invalid value for undefined);
     // -1 with "ERROR: script is empty" for a blank text, or with "ERROR:uncaught exception
     // at line <n>: <exception>" when the script throws, or with "ERROR:timed out" when it
-    // runs longer than the time limit of the project's scripts.
+    // runs longer than the time limit of the project's scripts ("ERROR:stopped: it used more
+    // than <n> MB of memory" past their memory limit).
     QVariant runScript(const QString& script, int& status);
     // The first script of exactly that name, or null.
     const ScriptEntry* findScriptByName(const QString& name) const;
-    // Evaluates the prefix followed directly by the script's code in the table's engine. The
+    // Evaluates the prefix followed directly by the script's code in the table's engine: every
+    // route that runs a script of the table (the scripts window, the web forms) comes here. A
+    // script that came with the project runs only while the content gate is open; while it is
+    // closed the user is asked whether to unlock the project (a call of the remote channel gets
+    // no question) and, without the unlock, the answer is "ERROR:" followed by the refusal,
+    // which also goes to the progress object's error lines. The
     // result, or after an uncaught exception "ERROR:uncaught exception at line <n>: <text>";
     // with a progress object the lines "ERROR", "uncaught exception at line <n>" and
     // ": <text>", or the result's text, go to its error lines. A script that runs longer than
     // the time limit of the project's scripts gives "ERROR:timed out" (lines "ERROR" and
-    // "timed out").
+    // "timed out"), one past their memory limit the same with the text that says so.
     QVariant callScriptByName(
         const ScriptEntry& script, const QString& prefix, basic::IProgress* progress);
 
@@ -110,8 +121,14 @@ private:
     // Puts the entries into the order of their former rows.
     void applyOrder(const QVector<int>& order);
     // Every script of the table runs here: in the table's engine, from no pending exception,
-    // within the program's script time limit.
+    // within the program's script time and memory limits. A run stopped at a limit leaves
+    // nothing behind: the globals it made are removed and its memory collected.
     QScriptValue evaluateLimited(const QString& code, bool& timedOut);
+    // The names of the engine's global variables.
+    QSet<QString> globalNames() const;
+    // Whether the script may run now: the user's own always; one that came with the project
+    // while the content gate is open, or once the user unlocked the project when asked.
+    bool mayRun(const ScriptEntry& script) const;
 
     domainBim::BimProject* m_project;
     QList<ScriptEntry> m_scripts;

@@ -25,6 +25,7 @@
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandler.h>
 
+#include <model/domainmask.h>
 #include <model/element.h>
 #include <model/project.h>
 
@@ -469,11 +470,21 @@ bool Remote::acceptsReceived(const QString& text)
     if (m_token.isEmpty())
         return true;
     QXmlStreamReader reader(text);
-    while (!reader.atEnd() && !reader.isStartElement())
+    bool declaresType = false;
+    while (!reader.atEnd() && !reader.isStartElement()) {
         reader.readNext();
+        declaresType = declaresType || reader.tokenType() == QXmlStreamReader::DTD;
+    }
     if (!reader.isStartElement())
         return false;
     const QXmlStreamAttributes attributes = reader.attributes();
+    // Entities that the message declares could stand for the token: it counts only as written.
+    if (declaresType) {
+        const QString reason = tr("Command refused: it declares a document type.");
+        logCommand(reason);
+        sendRefusal(attributes.value(QStringLiteral("cmdID")).toString(), reason);
+        return false;
+    }
     const QString token = attributes.value(QStringLiteral("token")).toString();
     if (!token.isEmpty() && sameSecret(token.toLatin1(), m_token)) {
         if (!std::exchange(m_peerProven, true)) {
@@ -521,6 +532,16 @@ void Remote::sendRefusal(const QString& cmdId, const QString& message)
     connect(timer, &QTimer::timeout, this, finish);
     timer->start(ConnectWait + DisconnectWait);
     socket->connectToHost(QHostAddress(QHostAddress::LocalHost), m_port, QIODevice::WriteOnly);
+}
+
+void Remote::answerMissing(Command& command, const QStringList& missing)
+{
+    if (missing.isEmpty())
+        return;
+    if (!command.message.isEmpty())
+        command.message += QLatin1Char('\n');
+    command.message += tr("%n object(s) not found: %1", nullptr, int(missing.size()))
+                           .arg(missing.join(QLatin1Char(';')));
 }
 
 void Remote::refuseWithoutHost(Command& command)
@@ -752,8 +773,12 @@ basic::ErrorCode Remote::executeCommand(const QString& text)
                                  : basic::ErrorCode(0, QString());
     command.attributes = reader.attributes();
     const QString cmdId = command.attribute(QStringLiteral("cmdID"));
-    const Handler handler = handlers().value(reader.qualifiedName().toString());
-    if (handler) {
+    const QString name = reader.qualifiedName().toString();
+    const Handler handler = handlers().value(name);
+    if (!handler) {
+        // Nothing was done: the reply says which command the program does not know.
+        command.message = tr("Unknown command [%1].").arg(name);
+    } else {
         // Nobody may be at the window: the command's notices go into its reply.
         const basic::ScriptedCall call;
         (this->*handler)(command);
@@ -1060,11 +1085,17 @@ void Remote::cmdSelect(Command& command)
     if (command.nextIsCharacterData())
         ids = command.reader.text().toString().split(QLatin1Char(';'));
     logCommand(QStringLiteral("cmd: 'Select %1 objects. v=%2'").arg(ids.size()).arg(on ? 1 : 0));
-    for (const QString& id : ids)
-        m_project->setSelectedById(id.trimmed(), on);
+    QStringList missing;
+    for (const QString& part : ids) {
+        const QString id = part.trimmed();
+        if (!id.isEmpty() && !m_api->findElement(id, model::DomainGeometry))
+            missing.append(id);
+        m_project->setSelectedById(id, on);
+    }
     if (xqtgl::xQGLWidget* view = m_project->getViewWidget())
         view->repaint();
     command.status = 1;
+    answerMissing(command, missing);
 }
 
 void Remote::cmdSetNavigationMode(Command& command)
@@ -1083,6 +1114,17 @@ void Remote::cmdGetPointList(Command& command)
 {
     sendPointList();
     command.status = 1;
+    // The list is the measuring tool's: an object named with the command is not looked at.
+    QStringList unread;
+    for (const QXmlStreamAttribute& attribute : qAsConst(command.attributes)) {
+        const QString name = attribute.qualifiedName().toString();
+        if (name != QLatin1String("cmdID") && name != QLatin1String("token"))
+            unread.append(name);
+    }
+    if (!unread.isEmpty())
+        command.message = tr("The point list is that of the measuring tool; the command reads "
+                             "no attribute [%1].")
+                              .arg(unread.join(QStringLiteral(", ")));
 }
 
 void Remote::cmdGetPropertyValue(Command& command)
@@ -1308,9 +1350,16 @@ void Remote::cmdCreateObject(Command& command)
 
 void Remote::cmdDeleteObjects(Command& command)
 {
-    const int count = m_api->deleteObjects(command.anyToken().trimmed());
+    const QString idList = command.anyToken().trimmed();
+    QStringList missing;
+    for (const QString& part : idList.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!m_api->findElement(part, model::DomainAll))
+            missing.append(part);
+    }
+    const int count = m_api->deleteObjects(idList);
     sendMessage(QString::number(count));
     command.status = count;
+    answerMissing(command, missing);
 }
 
 void Remote::cmdRepaint(Command& command)

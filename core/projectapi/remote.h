@@ -53,10 +53,12 @@ public:
 // are owned elsewhere and must outlive the channel.
 //
 // With a token set, a received command runs only when its command element carries the
-// attribute "token" with that text; any other received command runs nothing and gets a reply
-// with status RefusedStatus, sent without waiting for the companion (a port that does not
+// attribute "token" with that text as written (a message that declares a document type, whose
+// entities could stand for it, is refused); any other received command runs nothing and gets a
+// reply with status RefusedStatus, sent without waiting for the companion (a port that does not
 // answer loses the reply). Commands that need the window host fail with NoHostStatus without
-// one. Commands handed to executeCommand directly (the script
+// one. A command names in its reply's message what it did not find: an unknown command, the
+// identifiers that name no object. Commands handed to executeCommand directly (the script
 // operation "message" of a running script) need no token.
 class Remote : public QObject, public basic::IProgressDelegate
 {
@@ -172,6 +174,8 @@ private:
     void sendRefusal(const QString& cmdId, const QString& message);
     // The outcome of a command that needs the window host when there is none.
     void refuseWithoutHost(Command& command);
+    // Adds to the reply's message the identifiers of the command that name no object.
+    static void answerMissing(Command& command, const QStringList& missing);
     void logCommand(const QString& line) const;
     // The list's items with the separator between them, cut into messages a little longer
     // than 1500 characters, and sent in order.

@@ -8,9 +8,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -132,6 +138,35 @@ bool pinLocalTimeZone()
         return false;
     tzset();
     return true;
+}
+
+quint64 residentMemory()
+{
+    static const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    static const long pageSize = sysconf(_SC_PAGESIZE);
+    if (statm < 0 || pageSize <= 0)
+        return 0;
+    char text[128];
+    const ssize_t length = pread(statm, text, sizeof text - 1, 0);
+    if (length <= 0)
+        return 0;
+    text[length] = '\0';
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    if (std::sscanf(text, "%llu %llu", &size, &resident) != 2)
+        return 0;
+    return quint64(resident) * quint64(pageSize);
+}
+
+quint64 heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's allocator stands in for the C library's.
+    return quint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return quint64(heap.uordblks) + quint64(heap.hblkhd);
+#endif
 }
 
 } // namespace basic

@@ -48,4 +48,11 @@ bool setSystemCodePage(const QByteArray& name);
 // thread runs. Whether TZ was set here.
 bool pinLocalTimeZone();
 
+// The resident memory of this process in bytes, as the system counts it now; 0 when the system
+// does not tell. Cheap enough to be asked many times a second: the file it reads stays open.
+quint64 residentMemory();
+
+// The bytes of the C library's heap in use now (what the program's own allocations take).
+quint64 heapInUse();
+
 } // namespace basic

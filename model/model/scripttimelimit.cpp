@@ -1,5 +1,6 @@
 #include "scripttimelimit.h"
 
+#include <basic/platform.h>
 #include <basic/scriptedcall.h>
 #include <basic/singletons.h>
 #include <basic/userwait.h>
@@ -8,10 +9,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScriptEngine>
+#include <QScriptEngineAgent>
 #include <QScriptProgram>
 #include <QSet>
 #include <QTimer>
 
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <vector>
@@ -22,15 +25,45 @@ namespace {
 
 constexpr int DefaultLimit = 5000;
 int currentLimit = DefaultLimit;
+constexpr qint64 MiB = 1024 * 1024;
+constexpr qint64 DefaultMemoryLimit = 1024 * MiB;
+qint64 currentMemoryLimit = DefaultMemoryLimit;
+// How often the running code looks at the clock and the memory.
+constexpr std::chrono::milliseconds LookInterval(25);
 
 void resetLimit()
 {
     currentLimit = DefaultLimit;
+    currentMemoryLimit = DefaultMemoryLimit;
 }
 
 const basic::SingletonResetRegistrar limitReset(&resetLimit);
 
 const char* const WatchName = "velmarScriptTimeLimit";
+
+class Watch;
+
+// Tells the watch of its engine about the running code: each statement and each call of a
+// function, and the line of an exception that nothing catches. The engine owns it.
+class WatchAgent : public QScriptEngineAgent
+{
+public:
+    WatchAgent(QScriptEngine* engine, Watch& watch)
+        : QScriptEngineAgent(engine)
+        , m_watch(watch)
+    {
+    }
+
+    void positionChange(qint64 scriptId, int lineNumber, int columnNumber) override;
+    void functionEntry(qint64 scriptId) override;
+    // A watched engine reports no line for a thrown value that is no error object: the watch
+    // keeps the line of the statement that threw it.
+    void exceptionThrow(qint64 scriptId, const QScriptValue& exception, bool hasHandler) override;
+
+private:
+    Watch& m_watch;
+    int m_line = 0;
+};
 
 // Lives as a child of its engine: the clocks of the evaluations running on it and the keys of
 // the scripts that ran out of time there.
@@ -38,7 +71,8 @@ const char* const WatchName = "velmarScriptTimeLimit";
 // An evaluation starts a clock of its own when it is the outermost one, or when it starts
 // while the evaluation below it waits for the user (an event handled inside a dialog that a
 // script opened); an evaluation called from inside another one shares that one's clock. A
-// clock counts the time of its evaluation without the user's waits that the evaluation opened.
+// clock counts the time of its evaluation without the user's waits that the evaluation opened,
+// and the memory the script engine gained meanwhile.
 class Watch : public QObject
 {
 public:
@@ -50,6 +84,21 @@ public:
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { lookAtTheClock(); });
     }
+
+    // From now on the running code of the engine tells the watch about itself, so that the
+    // clock and the memory are looked at while a script runs, not only when it processes events.
+    void watchTheCode()
+    {
+        if (m_agent)
+            return;
+        m_agent = new WatchAgent(m_engine, *this);
+        m_engine->setAgent(m_agent);
+    }
+
+    // The line of the last exception that no handler caught, as the running code saw it; 0 when
+    // the code was not watched.
+    int uncaughtLine() const { return m_uncaughtLine; }
+    void setUncaughtLine(int line) { m_uncaughtLine = line; }
 
     static Watch* of(QScriptEngine* engine)
     {
@@ -66,17 +115,19 @@ public:
         const bool ownClock = m_clocks.empty() || m_clocks.back().waitDepth != waitDepth;
         if ((remember && m_timedOutKeys.contains(key)) || (!ownClock && m_clocks.back().expired)) {
             timedOut = true;
-            return QScriptValue(ScriptTimeLimit::timedOutText());
+            return QScriptValue(
+                ownClock ? ScriptTimeLimit::timedOutText() : stopText(m_clocks.back()));
         }
         if (ownClock)
             startClock(waitDepth);
-        const int clock = int(m_clocks.size()) - 1;
+        const std::size_t clock = m_clocks.size() - 1;
         QScriptValue value;
         {
             const basic::ScriptedCall call;
             value = evaluate();
         }
-        timedOut = m_clocks.at(std::size_t(clock)).expired;
+        timedOut = m_clocks.at(clock).expired;
+        const QString stopped = timedOut ? stopText(m_clocks.at(clock)) : QString();
         if (timedOut && remember)
             m_timedOutKeys.insert(key);
         if (ownClock)
@@ -85,7 +136,19 @@ public:
         // waited for the user meanwhile, goes on: an evaluation of nothing takes the abort.
         if (ownClock && timedOut && !m_clocks.empty())
             m_engine->evaluate(QString());
-        return timedOut ? QScriptValue(ScriptTimeLimit::timedOutText()) : value;
+        return timedOut ? QScriptValue(stopped) : value;
+    }
+
+    // The running code's look, at most every LookInterval.
+    void tick()
+    {
+        if (m_clocks.empty())
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < m_nextLook)
+            return;
+        m_nextLook = now + LookInterval;
+        lookAtTheClock();
     }
 
 private:
@@ -95,7 +158,30 @@ private:
         int waitDepth = 0;
         qint64 waitedBefore = 0;
         bool expired = false;
+        bool outOfMemory = false;
+        // The resident memory and the program's own heap at the start.
+        quint64 residentBefore = 0;
+        quint64 heapBefore = 0;
     };
+
+    static QString stopText(const Clock& clock)
+    {
+        return clock.outOfMemory ? ScriptTimeLimit::outOfMemoryText()
+                                 : ScriptTimeLimit::timedOutText();
+    }
+
+    // What the process gained since the clock started, less what the program's own heap gained
+    // (the allocations of the calls of the script interface, an import the script asked for):
+    // the memory of the script engine.
+    static qint64 memoryUsed(const Clock& clock)
+    {
+        const quint64 resident = basic::residentMemory();
+        const quint64 heap = basic::heapInUse();
+        const quint64 gained
+            = resident > clock.residentBefore ? resident - clock.residentBefore : 0;
+        const quint64 heapGained = heap > clock.heapBefore ? heap - clock.heapBefore : 0;
+        return gained > heapGained ? qint64(qMin<quint64>(gained - heapGained, LLONG_MAX)) : 0;
+    }
 
     static qint64 used(const Clock& clock)
     {
@@ -111,6 +197,8 @@ private:
         clock.running.start();
         clock.waitDepth = waitDepth;
         clock.waitedBefore = basic::UserWait::waitedAt(waitDepth);
+        clock.residentBefore = basic::residentMemory();
+        clock.heapBefore = basic::heapInUse();
         m_clocks.push_back(clock);
         schedule();
     }
@@ -136,25 +224,51 @@ private:
                 : int(qBound<qint64>(0, ScriptTimeLimit::limit() - used(clock), INT_MAX)));
     }
 
-    // Aborts at every look at the clock once it ran out, until its evaluation has returned: an
-    // inner evaluation that is aborted hands control back to the script that called it.
+    // Aborts at every look at the clock once it ran out or the memory passed its bound, until
+    // its evaluation has returned: an inner evaluation that is aborted hands control back to
+    // the script that called it.
     void lookAtTheClock()
     {
         if (m_clocks.empty())
             return;
         Clock& clock = m_clocks.back();
+        if (!clock.expired && memoryUsed(clock) > ScriptTimeLimit::memoryLimit()) {
+            clock.expired = true;
+            clock.outOfMemory = true;
+        }
         if (!clock.expired && used(clock) >= ScriptTimeLimit::limit())
             clock.expired = true;
         schedule();
         if (clock.expired)
-            m_engine->abortEvaluation(QScriptValue(ScriptTimeLimit::timedOutText()));
+            m_engine->abortEvaluation(QScriptValue(stopText(clock)));
     }
 
     QScriptEngine* m_engine;
+    // Owned by the engine.
+    WatchAgent* m_agent = nullptr;
     QTimer m_timer;
     std::vector<Clock> m_clocks;
     QSet<QString> m_timedOutKeys;
+    std::chrono::steady_clock::time_point m_nextLook;
+    int m_uncaughtLine = 0;
 };
+
+void WatchAgent::positionChange(qint64, int lineNumber, int)
+{
+    m_line = lineNumber;
+    m_watch.tick();
+}
+
+void WatchAgent::exceptionThrow(qint64, const QScriptValue&, bool hasHandler)
+{
+    if (!hasHandler)
+        m_watch.setUncaughtLine(m_line);
+}
+
+void WatchAgent::functionEntry(qint64)
+{
+    m_watch.tick();
+}
 
 QScriptValue runLimited(QScriptEngine* engine, const QString& key, bool remember, bool& timedOut,
     const std::function<QScriptValue()>& evaluate)
@@ -162,7 +276,11 @@ QScriptValue runLimited(QScriptEngine* engine, const QString& key, bool remember
     timedOut = false;
     if (!QAbstractEventDispatcher::instance())
         return evaluate();
-    return Watch::of(engine)->run(key, remember, timedOut, evaluate);
+    Watch* watch = Watch::of(engine);
+    // A script that someone asks to run may run long and build much: its code is watched.
+    if (!remember)
+        watch->watchTheCode();
+    return watch->run(key, remember, timedOut, evaluate);
 }
 
 } // namespace
@@ -175,6 +293,34 @@ int ScriptTimeLimit::limit()
 void ScriptTimeLimit::setLimit(int milliseconds)
 {
     currentLimit = qMax(1, milliseconds);
+}
+
+qint64 ScriptTimeLimit::memoryLimit()
+{
+    return currentMemoryLimit;
+}
+
+void ScriptTimeLimit::setMemoryLimit(qint64 bytes)
+{
+    currentMemoryLimit = qMax(MiB, bytes);
+}
+
+QString ScriptTimeLimit::outOfMemoryText(const QString& name)
+{
+    const QString text = QCoreApplication::translate(
+        "model::ScriptTimeLimit", "stopped: it used more than %1 MB of memory")
+                             .arg(currentMemoryLimit / MiB);
+    return name.isEmpty() ? text : QStringLiteral("%1: %2").arg(name, text);
+}
+
+int ScriptTimeLimit::uncaughtExceptionLineNumber(QScriptEngine* engine)
+{
+    const int line = engine->uncaughtExceptionLineNumber();
+    if (line > 0 || !engine->hasUncaughtException())
+        return line;
+    const auto* watch
+        = engine->findChild<Watch*>(QLatin1String(WatchName), Qt::FindDirectChildrenOnly);
+    return watch && watch->uncaughtLine() > 0 ? watch->uncaughtLine() : line;
 }
 
 QString ScriptTimeLimit::timedOutText(const QString& name)

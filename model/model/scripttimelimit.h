@@ -9,20 +9,27 @@ class QScriptProgram;
 namespace model {
 
 // Runs the scripts of a project (property scripts, formulas, check and clash scripts) within a
-// time limit, so that a script that never ends (`while (true) {}`) cannot freeze the program.
+// time limit and a memory limit, so that a script that never ends (`while (true) {}`) cannot
+// freeze the program, nor one that allocates without end fill the machine's memory.
 //
-// An evaluation still running when the limit has passed is aborted: its value is the text
-// timedOutText() gives, and `timedOut` is set. The engine is told to look at the clock only
-// after half the limit has passed, so a script that ends in time never processes events; one
-// that runs out of time processes the thread's pending events a few times while it is being
-// stopped. A script called from inside another one on the same engine shares the outer
-// evaluation's time. The time the user spends in a prompt that a script opened (a file
-// chooser, an import dialog, a message box) is not the script's time; a script started while
-// another one waits for the user (an event handled inside the dialog) has a limit of its own.
-// A script that ran out of time once is not run again on that engine: later evaluations with
-// the same key answer as timed out at once, so that a view showing the value of many objects
-// waits once, not once per object; a script that someone asks to run (evaluateRequested) runs
-// each time it is asked.
+// An evaluation still running when the time limit has passed is aborted: its value is the text
+// timedOutText() gives, and `timedOut` is set. So is one whose memory passes the memory limit:
+// its value is the text outOfMemoryText() gives, and `timedOut` is set too (the script was
+// stopped at its bound). A script's memory is what the program's resident memory grew by while
+// the script ran, less what the program's own heap grew by: what the calls of the script
+// interface take (an import the script asked for) does not count. The clock and the memory are
+// looked at after half the time limit has passed, when the engine processes the thread's pending
+// events: a script that ends in time never processes events; one that runs out of time processes
+// them a few times while it is being stopped. The code of a script that someone asks to run
+// (evaluateRequested) is watched besides, every few hundredths of a second while it runs, so that
+// it stops at its bound also when its statements are slow (each building a large text). A script
+// called from inside another one on the same engine shares the outer evaluation's time. The time
+// the user spends in a prompt that a script opened (a file chooser, an import dialog, a message
+// box) is not the script's time; a script started while another one waits for the user (an event
+// handled inside the dialog) has a limit of its own. A script that ran out of time once is not run
+// again on that engine: later evaluations with the same key answer as timed out at once, so that a
+// view showing the value of many objects waits once, not once per object; a script that someone
+// asks to run (evaluateRequested) runs each time it is asked.
 //
 // Each evaluation is a basic::ScriptedCall: the notices it meets do not wait for the user.
 //
@@ -37,8 +44,20 @@ public:
     // restores 5000.
     static void setLimit(int milliseconds);
 
+    // The bound of a script's memory in bytes: 1 GiB at program start. Tests lower it; values
+    // below 1 MiB count as 1 MiB. The reset of the process-wide state restores 1 GiB.
+    static qint64 memoryLimit();
+    static void setMemoryLimit(qint64 bytes);
+
+    // The line of the engine's uncaught exception, as QScriptEngine::uncaughtExceptionLineNumber
+    // gives it; for an engine whose code is watched also when the script threw a value that is
+    // no error object.
+    static int uncaughtExceptionLineNumber(QScriptEngine* engine);
+
     // The text "timed out", or "<name>: timed out" with a name.
     static QString timedOutText(const QString& name = QString());
+    // The text "stopped: it used more than <n> MB of memory", or "<name>: ..." with a name.
+    static QString outOfMemoryText(const QString& name = QString());
 
     // Evaluates the program. `key` names the script for the memory of scripts that ran out of
     // time; an empty key uses the program's source code.

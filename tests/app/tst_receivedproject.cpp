@@ -1,19 +1,27 @@
+#include <velmarApp/mainmenuwidget.h>
+#include <velmarApp/scriptswidget.h>
 #include <velmarApp/velmarzenta.h>
 
 #include "windowfixture.h"
 
 #include "../core/navigator/testwebserver.h"
 
+#include <navigator/scriptingmodel.h>
+#include <projectapi/navigatorprojectapi.h>
 #include <webforms/databasewebinterfacewidget.h>
 
 #include <modelGui/webviewwrapperwidget.h>
 
 #include <model/contentgate.h>
 
+#include <basic/scriptedcall.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <QFile>
+#include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QQuickWindow>
 #include <QSettings>
@@ -89,6 +97,35 @@ private:
     QString m_name;
 };
 
+// A project received from someone else whose script "Select the walls" first writes a file
+// outside the project and starts a program that leaves a mark.
+struct ScriptedProject
+{
+    explicit ScriptedProject(testSupport::TempFolder& root)
+        : m_root(root)
+    {
+        QDir().mkpath(root.filePath(QStringLiteral("Scripted")));
+        projectFile = writeProjectFile(root, QStringLiteral("Scripted/Scripted.pfs"));
+        root.writeFile(QStringLiteral("Scripted/Scripted.scripts/scriptFiles.xml"),
+            QByteArrayLiteral("<?xml version=\"1.0\"?>\n<scriptFiles>"
+                              "<file>Select the walls.js</file></scriptFiles>\n"));
+        root.writeFile(QStringLiteral("Scripted/Scripted.scripts/Select the walls.js"),
+            QStringLiteral("velmarAPI.startEXE('/usr/bin/touch', '%1');\n"
+                           "velmarAPI.writeFile('%2', 'written');\n'Walls selected: 4'\n")
+                .arg(started(), written())
+                .toUtf8());
+    }
+
+    QString started() const { return m_root.filePath(QStringLiteral("started")); }
+    QString written() const { return m_root.filePath(QStringLiteral("written")); }
+    bool marked() const { return QFile::exists(started()) || QFile::exists(written()); }
+
+    QString projectFile;
+
+private:
+    testSupport::TempFolder& m_root;
+};
+
 } // namespace
 
 // A project received from someone else runs nothing by itself: its forms, however they are
@@ -162,6 +199,99 @@ private slots:
         form->findChild<QPushButton*>(QStringLiteral("pushButtonUnlock"))->click();
         QTRY_VERIFY(QFile::exists(first.mark("written-by-form")));
         QVERIFY(!received.marked());
+    }
+
+    // A script that came with the project runs only once the user unlocked the project. The
+    // routes that run a script of the project's table (all through ScriptingModel's
+    // callScriptByName): the scripts window's Run and a double click on its list, and the web
+
+    // be at the window, get the refusal without a question.
+    void itsScriptsWaitForTheUnlock_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Run, not unlocked") << "run" << int(QMessageBox::No);
+        QTest::newRow("double click, not unlocked") << "double click" << int(QMessageBox::No);
+        QTest::newRow("web form, not unlocked") << "web form" << int(QMessageBox::No);
+        QTest::newRow("unattended call") << "unattended" << -1;
+        QTest::newRow("Run, unlocked") << "run" << int(QMessageBox::Yes);
+        QTest::newRow("web form, unlocked") << "web form" << int(QMessageBox::Yes);
+    }
+    void itsScriptsWaitForTheUnlock()
+    {
+        QFETCH(QString, route);
+        QFETCH(int, answer);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        ScriptedProject received(fixture.projects);
+        QVERIFY(!received.projectFile.isEmpty());
+        window.openProjectFromFile(received.projectFile);
+        QCOMPARE(fixture.fileName(), received.projectFile);
+        QVERIFY(model::ContentGate::isLocked());
+        velmarCore::ScriptingModel& scripts = window.getNavigator().getScriptingModel();
+        QCOMPARE(scripts.rowCount(), 1);
+        window.mainMenu->ui.toolButtonScripts->click();
+        ScriptsWidget* scriptsWindow = window.scriptsWindow;
+        QVERIFY(scriptsWindow && scriptsWindow->isVisible());
+        scriptsWindow->scriptList->setCurrentIndex(scripts.index(0, 0));
+
+        if (answer >= 0)
+            fixture.prompts.enqueue(answer);
+        QString answered;
+        if (route == QLatin1String("run")) {
+            scriptsWindow->runButton->click();
+            answered = scriptsWindow->console->toPlainText();
+        } else if (route == QLatin1String("double click")) {
+            emit scriptsWindow->scriptList->doubleClicked(scripts.index(0, 0));
+            answered = scriptsWindow->console->toPlainText();
+        } else {
+            velmarCore::NavigatorProjectAPI form(&window.getNavigator());
+            const basic::ScriptedCall call(route == QLatin1String("unattended")
+                    ? basic::ScriptedCall::Attendance::Unattended
+                    : basic::ScriptedCall::Attendance::Attended);
+            answered = form.callScriptByName(QStringLiteral("Select the walls")).toString();
+        }
+
+        if (answer == int(QMessageBox::Yes)) {
+            QVERIFY2(answered.contains(QStringLiteral("Walls selected: 4")), qPrintable(answered));
+            QVERIFY(!model::ContentGate::isLocked());
+            QTRY_VERIFY(QFile::exists(received.started()));
+            QVERIFY(QFile::exists(received.written()));
+        } else {
+            QVERIFY2(answered.contains(
+                         QStringLiteral("The script \"Select the walls\" came with the project "
+                                        "and runs only after the project is unlocked.")),
+                qPrintable(answered));
+            QVERIFY(model::ContentGate::isLocked());
+            QTest::qWait(300);
+            QVERIFY(!received.marked());
+        }
+        // A question was asked at the window only; nobody is asked for a remote command.
+        QCOMPARE(fixture.prompts.askedTexts().size(), answer >= 0 ? 1 : 0);
+        if (answer >= 0)
+            QVERIFY(fixture.prompts.askedTexts().first().contains(
+                QStringLiteral("Unlock the project and run the script?")));
+    }
+
+    // A script the user adds himself is his own: it runs at once, unlocked or not.
+    void scriptTheUserAddedRunsWithoutTheUnlock()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        ScriptedProject received(fixture.projects);
+        window.openProjectFromFile(received.projectFile);
+        QVERIFY(model::ContentGate::isLocked());
+        const QString own = fixture.projects.writeFile(
+            QStringLiteral("own.js"), QByteArrayLiteral("'mine: ' + (6 * 7)"));
+        window.mainMenu->ui.toolButtonScripts->click();
+        fixture.prompts.enqueue(QStringList {own});
+        window.scriptsWindow->addButton->click();
+        window.scriptsWindow->console->clear();
+        window.scriptsWindow->runButton->click();
+        QCOMPARE(window.scriptsWindow->console->toPlainText(), QStringLiteral("> own\nmine: 42"));
+        for (const QString& asked : fixture.prompts.askedTexts())
+            QVERIFY(!asked.contains(QStringLiteral("Unlock the project")));
+        QVERIFY(model::ContentGate::isLocked());
     }
 };
 

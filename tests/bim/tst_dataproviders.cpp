@@ -11,6 +11,7 @@
 #include <domainGeometry3D/surface.h>
 
 #include <basic/errorcode.h>
+#include <model/contentgate.h>
 #include <model/property.h>
 #include <model/scripttimelimit.h>
 #include <modelTestSupport/testdomain.h>
@@ -310,6 +311,30 @@ private slots:
         QScriptEngine* engine = fixture.provider.getScriptEngine();
         QCOMPARE(engine->globalObject().property(QStringLiteral("runs")).toInt32(), 1);
         QCOMPARE(engine->evaluate(QStringLiteral("1 + 1")).toInt32(), 2);
+    }
+
+    // A property script of a project read from a file runs whenever a value is shown, without
+    // the user starting it: until the project is unlocked its calls look at no file (and run
+    // no database statement).
+    void propertyScriptReachesNothingBeforeTheUnlock()
+    {
+        testSupport::TempFolder folder;
+        const QString outside = folder.writeFile(QStringLiteral("outside.txt"), "secret");
+        CheckDomainFixture fixture;
+        domainBim::PropertyCodeModel* scripts = fixture.provider.getPropertyCodeModel();
+        domainBim::PropertyCode* script = scripts->getPropertyCode(scripts->addPropertyCode(
+            QStringLiteral("Peek"), model::DataTypeString, QString(),
+            QStringLiteral("JSON.stringify([velmarAPI.getFileInfo('%1').IsFile])").arg(outside),
+            QString(), false));
+        bool inherited = false;
+        model::ContentGate::lock();
+        const auto value = [&] {
+            return fixture.provider.evaluatePropertyScript(fixture.child, script, inherited)
+                .toString();
+        };
+        QCOMPARE(value(), QStringLiteral("[null]"));
+        model::ContentGate::unlock();
+        QCOMPARE(value(), QStringLiteral("[true]"));
     }
 };
 

@@ -71,6 +71,26 @@ private:
     QScriptEngine* m_engine;
 };
 
+// A script object whose slot takes memory that stays, as an import the script asks for does.
+class Importer : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    int take(int megabytes)
+    {
+        m_kept.append(QByteArray(megabytes * 1024 * 1024, 'x'));
+        return m_kept.size();
+    }
+
+private:
+    QList<QByteArray> m_kept;
+};
+
+// Each pass keeps a text of 1.6 MB.
+const char* const AllocatesWithoutEnd
+    = "var a = []; while (true) { a.push(new Array(100000).join('xxxxxxxx')); }";
+
 } // namespace
 
 class TestScriptTimeLimit : public QObject
@@ -210,6 +230,39 @@ private slots:
         QVERIFY(user.meanwhileTimedOut);
         QVERIFY(!timedOut);
         QCOMPARE(value.toString(), QStringLiteral("answered in time"));
+    }
+
+    // A script that allocates without end is stopped at the memory limit, well before its time
+    // runs out; what the calls of the interface take (an import) is not the script's memory.
+    void scriptThatAllocatesWithoutEndIsStopped_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("texts kept in an array")
+            << AllocatesWithoutEnd << "stopped: it used more than 64 MB of memory";
+        QTest::newRow("objects kept in an array")
+            << "var a = []; while (true) { a[a.length] = {x: a.length}; }"
+            << "stopped: it used more than 64 MB of memory";
+        QTest::newRow("an import of 200 MB")
+            << "importer.take(100); importer.take(100) + ' imports'"
+            << "2 imports";
+    }
+    void scriptThatAllocatesWithoutEndIsStopped()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, value);
+        ScriptTimeLimit::setLimit(60000);
+        ScriptTimeLimit::setMemoryLimit(64 * 1024 * 1024);
+        QScriptEngine engine;
+        Importer importer;
+        engine.globalObject().setProperty(QStringLiteral("importer"), engine.newQObject(&importer));
+        bool timedOut = false;
+        QCOMPARE(ScriptTimeLimit::evaluateRequested(&engine, code, timedOut).toString(), value);
+        QCOMPARE(timedOut, value.startsWith(QLatin1String("stopped")));
+        QCOMPARE(ScriptTimeLimit::evaluateRequested(&engine, QStringLiteral("6 * 7"), timedOut)
+                     .toInt32(),
+            42);
+        QVERIFY(!timedOut);
     }
 
     // A script someone asks to run runs each time, after it ran out of time before too.

@@ -4,6 +4,8 @@
 
 #include <velmarApp/mainmenuwidget.h>
 
+#include <model/contentgate.h>
+
 #include <basic/fileutils.h>
 
 #include <QDir>
@@ -93,6 +95,13 @@ inline void pressInMainMenu(velmarZenta& window, QAbstractButton* button)
 inline void openSampleCopy(WindowFixture& fixture, int layout = -1)
 {
     openProjectCopy(fixture, QFileInfo(QStringLiteral(VELMAR_SAMPLE_PROJECT)), layout);
+}
+
+// The user's unlock of the project opened, as the first run of one of its scripts offers it:
+// from then on its scripts, web forms and automation rules run.
+inline void unlockTheProject()
+{
+    model::ContentGate::unlock();
 }
 
 } // namespace windowTests

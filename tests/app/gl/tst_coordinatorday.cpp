@@ -195,6 +195,10 @@ private slots:
             ++step;
             QVERIFY2(QFileInfo::exists(add.file), qPrintable(add.file));
             const QString name = QFileInfo(add.file).fileName();
+            // The project was read from its file: the first run of its script asks for the
+            // unlock.
+            QVERIFY(model::ContentGate::isLocked());
+            fixture.prompts.enqueue(int(QMessageBox::Yes));
             fixture.prompts.enqueue(add.file);
             for (const QVariant& answer : add.answers)
                 fixture.prompts.enqueue(answer);
@@ -295,6 +299,7 @@ private slots:
         velmarZenta& window = fixture.window;
         if (!openSampleFullScreen(fixture))
             return;
+        unlockTheProject();
         velmarCore::NavigatorProject& navigator = window.getNavigator();
         domainGeometry3D::Project& geometry = *navigator.getDomainGeometry()->getProject();
         const QString file = QFINDTESTDATA(
@@ -370,6 +375,7 @@ private slots:
         velmarZenta& window = fixture.window;
         if (!openSampleFullScreen(fixture))
             return;
+        unlockTheProject();
         const QString obj = QFINDTESTDATA(
             "../../data/formats/mesh/samples/obj/cornell_box/cornell_box.obj");
         fixture.prompts.enqueue(obj);

@@ -72,6 +72,7 @@ private slots:
         openSampleCopy(fixture);
         if (QTest::currentTestFailed())
             return;
+        unlockTheProject();
         // The house as its IFC file holds it: 4 walls, a footing, 2 roof slabs, a stair flight,
         // a door, the site's terrain and 5 windows of 4 frame members and a pane each are its
         // 35 objects with geometry; the 4 openings are voids in the walls. The project, the
@@ -121,6 +122,7 @@ private slots:
         openSampleCopy(fixture);
         if (QTest::currentTestFailed())
             return;
+        unlockTheProject();
         QStringList names;
         for (const velmarCore::ScriptEntry& script :
             window.getNavigator().getScriptingModel().getScripts())
@@ -215,10 +217,14 @@ private slots:
         openSampleCopy(fixture);
         if (QTest::currentTestFailed())
             return;
+        unlockTheProject();
         model::ScriptTimeLimit::setLimit(300);
         velmarCore::ScriptingModel& scripts = window.getNavigator().getScriptingModel();
-        scripts.appendScript(QStringLiteral("runs = (typeof runs == 'undefined' ? 0 : runs) + 1;"
-                                            "if (runs == 1) while (true) {}; 'run ' + runs"),
+        // The count lives in a global of a run before: what the stopped run made itself goes.
+        int status = 0;
+        scripts.runScript(QStringLiteral("var runs = 0;"), status);
+        scripts.appendScript(
+            QStringLiteral("runs = runs + 1; if (runs == 1) while (true) {}; 'run ' + runs"),
             QStringLiteral("Endless at first"));
         window.mainMenu->ui.toolButtonScripts->click();
         ScriptsWidget* widget = window.scriptsWindow;
@@ -276,6 +282,7 @@ private slots:
         openSampleCopy(fixture);
         if (QTest::currentTestFailed())
             return;
+        unlockTheProject();
         domainGeometry3D::Project& geometry
             = *window.getNavigator().getDomainGeometry()->getProject();
         QVERIFY(!geometry.getGeometricModels().isEmpty());

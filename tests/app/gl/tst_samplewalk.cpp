@@ -321,13 +321,21 @@ private slots:
             QStringLiteral("Check the south wall")));
         keepPicture(QStringLiteral("08-notes"));
 
-        // SCRIPTS: each answers below the list.
+        // SCRIPTS: the sample was read from a file, so the first Run asks whether to unlock
+        // it; unlocked, each script answers below the list.
         walked.step(6);
         ScriptsRun scripts(window);
         QVERIFY(scripts.widget() && scripts.widget()->isVisible());
         const auto run = [&scripts](const QString& name) { return scripts.run(name); };
+        QVERIFY(model::ContentGate::isLocked());
+        fixture.prompts.clear();
+        fixture.prompts.enqueue(int(QMessageBox::Yes));
         QCOMPARE(run(QStringLiteral("Select the walls")),
             QStringLiteral("> Select the walls\nWalls selected: 4"));
+        QCOMPARE(fixture.prompts.askedTexts().size(), 1);
+        QVERIFY(fixture.prompts.askedTexts().first().contains(
+            QStringLiteral("Unlock the project and run the script?")));
+        QVERIFY(!model::ContentGate::isLocked());
         QVERIFY(run(QStringLiteral("Colour by type")).contains(QStringLiteral("IfcWall")));
         QVERIFY(wall->getMaterial() != wall->getOriginalMaterial());
         run(QStringLiteral("Reset the colours"));

@@ -2,6 +2,7 @@
 #include "windowwalk.h"
 
 #include <velmarApp/projectlistmodel.h>
+#include <velmarApp/windowremotechannel.h>
 
 #include <domainBim/domaingeometry.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -23,7 +24,7 @@ using namespace windowTests;
 
 namespace {
 
-// The companion's end of the real window's remote channel.
+// The companion's end of the real window's remote channel, started as the program starts it.
 class Channel
 {
 public:
@@ -33,8 +34,8 @@ public:
         config.remoteControl = true;
         config.remoteControlPort = 0;
         config.remoteCompanionPort = m_companion.server.serverPort();
-        m_channel
-            = velmarCore::RemoteChannel::start(window.getNavigator(), config, nullptr, nullptr);
+        m_started = WindowRemoteChannel::start(window, config);
+        m_channel = m_started ? &m_started->channel() : nullptr;
     }
 
     bool isOpen() const { return m_channel != nullptr; }
@@ -66,7 +67,8 @@ public:
 
 private:
     programRun::CompanionServer m_companion;
-    std::unique_ptr<velmarCore::RemoteChannel> m_channel;
+    std::unique_ptr<WindowRemoteChannel> m_started;
+    velmarCore::RemoteChannel* m_channel = nullptr;
 };
 
 // The progress and log boxes of long operations on the screen.
@@ -166,6 +168,44 @@ private slots:
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (qobject_cast<QMessageBox*>(widget))
                 widget->close();
+    }
+
+    // The commands that need the window work in the program: HOME, a message shown over the
+    // window, and the window's place and size.
+    void theCommandsOfTheWindowWork()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        openSampleCopy(fixture);
+        if (QTest::currentTestFailed())
+            return;
+        Channel channel(window);
+        QVERIFY(channel.isOpen());
+        domainGeometry3D::Project& geometry
+            = *window.getNavigator().getDomainGeometry()->getProject();
+        const auto selected = [&geometry] {
+            QSet<model::Element*> elements;
+            geometry.getSelectedObjects(elements);
+            return elements.size();
+        };
+        window.getGLWidget()->selectAll();
+        QVERIFY(selected() > 0);
+        QCOMPARE(channel.call(QStringLiteral("<cmdHome cmdID=\"c\" token=\"%TOKEN\"/>")),
+            QStringLiteral("<cmd cmdID=\"c\" status=\"1\" statusMsg=\"\" />"));
+        QCOMPARE(selected(), 0);
+
+        const QString message = channel.call(
+            QStringLiteral("<cmdMessage cmdID=\"c\" token=\"%TOKEN\">Wall 4 checked</cmdMessage>"));
+        QVERIFY2(message.startsWith(QLatin1String("<cmd cmdID=\"c\" status=\"1\"")),
+            qPrintable(message));
+        QVERIFY2(fixture.prompts.askedTexts().contains(QStringLiteral("Wall 4 checked")),
+            qPrintable(fixture.prompts.askedTexts().join(QLatin1Char('\n'))));
+
+        QCOMPARE(channel.call(QStringLiteral("<cmdSetWinPosSize cmdID=\"c\" token=\"%TOKEN\" "
+                                             "x=\"40\" y=\"30\" w=\"1000\" h=\"760\"/>")),
+            QStringLiteral("<cmd cmdID=\"c\" status=\"1\" statusMsg=\"\" />"));
+        QTRY_COMPARE(window.size(), QSize(1000, 760));
+        QTRY_COMPARE(window.pos(), QPoint(40, 30));
     }
 
     // The same save started from the window, as CLOSE > SAVE and the save dialog start it:

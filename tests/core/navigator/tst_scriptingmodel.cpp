@@ -149,6 +149,39 @@ private slots:
         QCOMPARE(status, 1);
     }
 
+    // A run stopped at a limit leaves nothing behind: the globals it made go, and the runs after
+    // it are stopped at the same bound; the globals of the runs before stay.
+    void stoppedRunLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("past the memory limit")
+            << "var a = []; while (true) { a.push(new Array(100000).join('xxxxxxxx')); }"
+            << "ERROR:stopped: it used more than 64 MB of memory";
+        QTest::newRow("past the time limit")
+            << "var a = []; for (var i = 0; i < 20; ++i)"
+               " a.push(new Array(100000).join('xxxxxxxx')); while (true) {}"
+            << "ERROR:timed out";
+    }
+    void stoppedRunLeavesNothingBehind()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, answer);
+        model::ScriptTimeLimit::setLimit(2000);
+        model::ScriptTimeLimit::setMemoryLimit(64 * 1024 * 1024);
+        velmarCore::NavigatorProject navigator;
+        velmarCore::ScriptingModel& table = navigator.getScriptingModel();
+        int status = 0;
+        table.runScript(QStringLiteral("var before = 'kept';"), status);
+        QCOMPARE(table.runScript(code, status).toString(), answer);
+        QCOMPARE(status, -1);
+        QCOMPARE(table.runScript(QStringLiteral("typeof a + ' ' + before"), status).toString(),
+            QStringLiteral("undefined kept"));
+        QCOMPARE(table.runScript(code, status).toString(), answer);
+        QCOMPARE(table.runScript(QStringLiteral("typeof a + ' ' + before"), status).toString(),
+            QStringLiteral("undefined kept"));
+    }
+
     // A selection change of the schedules reaches the page once on the tick, by its domain's
     // name only.
     void selectionSignalsOnTheTick()

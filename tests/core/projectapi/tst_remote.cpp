@@ -328,8 +328,21 @@ private slots:
         QTest::newRow("empty text") << "" << -1 << "XML Error" << QStringList();
         QTest::newRow("no cmdID") << "<cmdGetInstance/>" << 1 << "Instance: [instance-1]"
                                   << QStringList {"<instance ID=\"instance-1\" />"};
+        // What a command did not find, it names.
         QTest::newRow("unknown command")
-            << "<cmdNothing cmdID=\"7\"/>" << 0 << "" << QStringList {reply("7", 0, "")};
+            << "<cmdNothing cmdID=\"7\"/>" << 0 << "Unknown command [cmdNothing]."
+            << QStringList {reply("7", 0, "Unknown command [cmdNothing].")};
+        QTest::newRow("select of unknown objects")
+            << "<cmdSelect v=\"true\">e1;zz; ;yy</cmdSelect>" << 1
+            << "2 objects not found: zz;yy" << QStringList();
+        QTest::newRow("point list of an object")
+            << "<cmdGetPointList cmdID=\"p\" ID=\"zz\" max=\"-1\"/>" << 1
+            << "The point list is that of the measuring tool; the command reads no attribute "
+               "[ID, max]."
+            << QStringList {"<pList/>",
+                   reply("p", 1,
+                       "The point list is that of the measuring tool; the command reads no "
+                       "attribute [ID, max].")};
         QTest::newRow("instance") << "<?xml version=\"1.0\"?><cmdGetInstance cmdID=\"a&amp;b\"/>"
                                   << 1 << "Instance: [instance-1]"
                                   << QStringList {"<instance ID=\"instance-1\" />",
@@ -345,7 +358,8 @@ private slots:
             << "<cmdSetMaterial matID=\"none\">e1;</cmdSetMaterial>" << -1 << "-1 objects affected"
             << QStringList();
         QTest::newRow("delete objects")
-            << "<cmdDeleteObjects> e1;e2;zz; </cmdDeleteObjects>" << 2 << "" << QStringList {"2"};
+            << "<cmdDeleteObjects> e1;e2;zz; </cmdDeleteObjects>" << 2 << "1 object not found: zz"
+            << QStringList {"2"};
         QTest::newRow("no viewpoints")
             << "<cmdGetViewpoints/>" << 1 << "" << QStringList {"<vpList></vpList>"};
         QTest::newRow("script") << "<cmdRunScript>1+1</cmdRunScript>" << 1 << ""
@@ -1182,6 +1196,11 @@ private slots:
             << QByteArray("<cmdGetInstance cmdID=\"1\" token=\"secret1\"/>")
             << QStringList {reply("1", -401, "Command refused: its token is wrong.")};
         QTest::newRow("no cmdID") << QByteArray("<cmdHome/>") << QStringList();
+        // The token counts only as written, never as an entity the message declares.
+        QTest::newRow("token of a declared entity")
+            << QByteArray("<!DOCTYPE c [<!ENTITY t \"secret\">]>"
+                          "<cmdGetInstance cmdID=\"1\" token=\"&t;\"/>")
+            << QStringList {reply("1", -401, "Command refused: it declares a document type.")};
         QTest::newRow("token") << QByteArray("<cmdGetInstance cmdID=\"1\" token=\"secret\"/>")
                                << QStringList {"<instance ID=\"instance-1\" />",
                                       reply("1", 1, "Instance: [instance-1]")};
