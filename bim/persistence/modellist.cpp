@@ -22,6 +22,7 @@
 #include <model/projectfilereads.h>
 #include <model/propertysections.h>
 #include <model/relationsections.h>
+#include <model/projectcopy.h>
 #include <model/unreadfiles.h>
 #include <model/xmlreading.h>
 
@@ -426,7 +427,8 @@ QHash<QString, QString> ModelList::modelFileNames(const QString& folder) const
             const QString stored = model->getMetaData().getProjectFileName();
             // A stored name that would leave the folder is replaced by the hashed one.
             if (m_domain.isDomainModel(model) && !stored.isEmpty() && !taken.contains(stored)
-                && staysInsideFolder(folder, stored)) {
+                && staysInsideFolder(folder, stored)
+                && model::isFreeModelFile(folder, stored, stored)) {
                 names.insert(model->getID(), stored);
                 taken.insert(stored);
             }
@@ -439,24 +441,27 @@ QHash<QString, QString> ModelList::modelFileNames(const QString& folder) const
         if (!m_domain.isDomainModel(model) || names.contains(model->getID()))
             continue;
         const QString hash = QString::number(basic::shortHash(model->getID()));
+        const QString stored = model->getMetaData().getProjectFileName();
+        // A file of another project (the original of a copy saved beside it) keeps its name.
+        const auto isTaken = [&](const QString& candidate) {
+            return taken.contains(candidate)
+                || (!folder.isEmpty() && !model::isFreeModelFile(folder, candidate, stored));
+        };
+        // A numbered name of the same hash from an earlier save stays while it is free, so
+        // that the model keeps its file; otherwise the first free number is taken.
+        const QString numbered = head + hash + QLatin1Char('_');
+        bool isNumber = false;
+        const int storedNumber = stored.startsWith(numbered) && stored.endsWith(tail)
+            ? basic::plainInteger(
+                stored.mid(numbered.size(), stored.size() - numbered.size() - tail.size()),
+                &isNumber)
+            : 0;
         QString name = head + hash + tail;
-        if (taken.contains(name)) {
-            // A numbered name of the same hash from an earlier save stays while it is free, so
-            // that the model keeps its file; otherwise the first free number is taken.
-            const QString stored = model->getMetaData().getProjectFileName();
-            const QString numbered = head + hash + QLatin1Char('_');
-            bool isNumber = false;
-            const int storedNumber = stored.startsWith(numbered) && stored.endsWith(tail)
-                ? basic::plainInteger(
-                    stored.mid(numbered.size(), stored.size() - numbered.size() - tail.size()),
-                    &isNumber)
-                : 0;
-            if (isNumber && storedNumber >= 2 && !taken.contains(stored)) {
-                name = stored;
-            } else {
-                for (int n = 2; taken.contains(name); ++n)
-                    name = numbered + QString::number(n) + tail;
-            }
+        if (isNumber && storedNumber >= 2 && !isTaken(stored)) {
+            name = stored;
+        } else {
+            for (int n = 2; isTaken(name); ++n)
+                name = numbered + QString::number(n) + tail;
         }
         names.insert(model->getID(), name);
         taken.insert(name);

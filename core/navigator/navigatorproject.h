@@ -663,14 +663,16 @@ public:
     int writePackBookmarks();
     // --- end of packed archive ---
     // --- model and schedule save steps ---
-    // Every geometry model gets its stored file name by the storage format ("geodb" while it
-    // is kept in the open server database); models whose names would clash get free ones, and
-    // a model whose name changed is marked changed.
-    void assignModelFileNames();
+    // Every geometry model gets its stored file name in the folder by the storage format
+    // ("geodb" while it is kept in the open server database); models whose names would clash
+    // with each other or with a file of another project (model::isFreeModelFile) get free ones,
+    // and a model whose name changed is marked changed.
+    void assignModelFileNames(const QString& folder);
     // Every schedule gets "<base>.tsxml" ("tsdb" while kept in the open server database) from
-    // its stored or else its source file name; clashing names get free ones, and a schedule
+    // its stored or else its source file name; names that clash with each other or with a file
+    // of another project, the schedule's or its relations', get free ones, and a schedule
     // whose name changed is marked changed, so that its file is written under the new name.
-    void assignScheduleFileNames();
+    void assignScheduleFileNames(const QString& folder);
     // Bills of quantities without a stored name get "<short hash>.modBOQ.xml", numbered when
     // that name is taken.
     void assignBoqFileNames();
@@ -1140,8 +1142,6 @@ private:
     void markEverythingChanged();
     // The file names of the models in the project folder that are not named after the project.
     QStringList modelFileNames() const;
-    // Geometry models whose file names are taken in the folder get free names.
-    void keepForeignModelFiles(const QString& folder);
     // The save step of a save-as: the sibling folders and files of the former project location
     // that the save does not write; answers true when nothing failed (also without a save-as).
     bool copySaveAsItems(const QString& folder, const QString& name);

@@ -1,4 +1,4 @@
-#include "testnavigator.h"
+#include "richproject.h"
 
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
@@ -41,113 +41,8 @@
 
 namespace {
 
-const QDateTime Monday(QDate(2026, 5, 4), QTime(9, 0));
-
-// A project that holds something of every kind its files keep: a geometry model with elements,
-// a schedule with tasks linked to them, links between objects, scripts, web-form bookmarks, a
-// quick-info template, colour schemes and top views, saved as "project/P.pfs" of a temporary
-// folder.
-struct RichProject
-{
-    testSupport::TempFolder root;
-    velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
-    velmarCore::NavigatorProject navigator;
-    testSupport::RecordingProgress progress;
-    testSupport::ScopedPrompts prompts;
-
-    RichProject()
-    {
-        config.versionMajor = 3;
-        config.storageFormat = domainBim::ApplicationConfig::StorageZr2;
-        navigator.setApplicationConfig(&config);
-        navigator.setProgress(&progress);
-        QDir(root.path()).mkpath(QStringLiteral("project"));
-    }
-    ~RichProject()
-    {
-        navigator.removeProgress(&progress);
-        navigator.closeProject(false);
-    }
-
-    domainGeometry3D::Project* geometry() const
-    {
-        return navigator.getDomainGeometry()->getProject();
-    }
-    domainActivities::ActivityProject* activities() const
-    {
-        return navigator.getDomainActivities()->getProject();
-    }
-    QString folder() const { return root.filePath(QStringLiteral("project")); }
-    QString projectFile() const { return folder() + QStringLiteral("/P.pfs"); }
-    bool save() { return navigator.saveProjectWait(0, false, false, projectFile()); }
-    basic::ErrorCode open()
-    {
-        model::OpenProjectOptions options;
-        options.flags[0] = false;
-        return navigator.readProjectFile(projectFile(), options);
-    }
-    // The links of the schedule's tasks to objects.
-    int taskLinks() const
-    {
-        QList<model::IObject*> sources;
-        activities()->getLinkSet()->getStampedObjects(sources);
-        int count = 0;
-        for (model::IObject* source : qAsConst(sources))
-            count += activities()->getLinkSet()->countLinkedObjects(source);
-        return count;
-    }
-
-    void build()
-    {
-        geometry()->setDefaultModel(new domainGeometry3D::Model(basic::createId()));
-        domainGeometry3D::Model* model = navigator.getDomainGeometry()->createModel(
-            QStringLiteral("M"), true, QString(), QStringLiteral("top"));
-        auto* top = dynamic_cast<model::IContainer*>(model->getRootContainer()->childAt(0));
-        QStringList elements;
-        for (int index = 0; index < 4; ++index) {
-            elements << QStringLiteral("e%1").arg(index);
-            model->getRepository()->addObject(
-                new domainGeometry3D::GenericElement(top, elements.last(), elements.last()));
-        }
-        model->getMetaData().setModified();
-
-        domainActivities::TaskModel* schedule
-            = navigator.getDomainActivities()->createModel(QStringLiteral("Build"), QString());
-        schedule->getMetaData().setProjectFileName(QString());
-        schedule->getMetaData().setExportFileName(QStringLiteral("/plans/Build.mpp"));
-        for (const QString& element : qAsConst(elements)) {
-            auto* task = activities()->createTask(
-                schedule->getRootTask(), QStringLiteral("t-") + element, element);
-            activities()->getLinkSet()->addLink(
-                task, geometry()->findObject(element, nullptr), QStringLiteral("ann"), Monday);
-        }
-        geometry()->getLinkSet()->addLink(geometry()->findObject(QStringLiteral("e0"), nullptr),
-            geometry()->findObject(QStringLiteral("e1"), nullptr), QStringLiteral("ann"), Monday);
-
-        navigator.getScriptingModel().appendScript(
-            QStringLiteral("check();"), QStringLiteral("Check"));
-        navigator.getWebFormsManager().setBookmark(
-            QStringLiteral("https://forms.example/a"), QStringLiteral("A"));
-        testSupport::TempFolder templates;
-        templates.writeFile(QStringLiteral("QuickInfo.html"), "<p>[[zrName]]</p>");
-        geometry()->getQuickInfoModel().readTemplateFolder(templates.path());
-        geometry()->getColorSchemeModel().setModified(true);
-        navigator.setTopViewsChanged(true);
-    }
-};
-
-// Every file below folder, by its path relative to it.
-QMap<QString, QByteArray> filesBelow(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(
-        folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), testSupport::readFile(path));
-    }
-    return files;
-}
+using testSupport::filesBelow;
+using testSupport::RichProject;
 
 // Watches every folder below folder (and itself) for files being opened.
 class OpenedFiles
