@@ -1255,8 +1255,9 @@ private:
     // Whether a model of the document list could not be read (its entry is kept without it).
     bool hasUnreadModels();
     // Marks the link file at path unread while models whose objects it links could not be read,
-    // so that no save writes it without their links.
-    void keepLinksOfUnreadModels(const QString& path);
+    // or while the file of the schedule whose tasks it links (when given) could not be read
+    // whole, so that no save writes it without their links.
+    void keepLinksOfUnreadModels(const QString& path, const QString& schedule = QString());
     // The quantity take-off, when the domain exists; true.
     bool readQuantityTakeOff(const QString& directory);
     // The stored name of a model kept in an old database file becomes the first file of the

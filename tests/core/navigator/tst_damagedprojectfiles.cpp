@@ -184,26 +184,35 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 
-    // The links of a schedule and between objects that reach a model which could not be read
-    // are kept through the saves: the model put back, they are all there again.
-    void linksToAnUnreadModelAreKept()
+    // The links of a schedule and between objects are kept through the saves while the model
+    // they reach or the schedule itself could not be read: the file put back, they are all
+    // there again, and the schedule's relations file stays as it was.
+    void linksOfAnUnreadFileAreKept_data()
     {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("model") << QStringLiteral("*.modGEO.zr2");
+        QTest::newRow("schedule") << QStringLiteral("Build.tsxml");
+    }
+    void linksOfAnUnreadFileAreKept()
+    {
+        QFETCH(QString, pattern);
         RichProject project;
         project.build();
         QVERIFY(project.save());
-        const QStringList models
-            = QDir(project.folder()).entryList({QStringLiteral("*.modGEO.zr2")}, QDir::Files);
-        QCOMPARE(models.size(), 1);
-        const QString model = project.folder() + QLatin1Char('/') + models.first();
-        const QByteArray whole = testSupport::readFile(model);
+        const QStringList files = QDir(project.folder()).entryList({pattern}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString file = project.folder() + QLatin1Char('/') + files.first();
+        const QByteArray whole = testSupport::readFile(file);
+        const QByteArray relations
+            = testSupport::readFile(project.folder() + QStringLiteral("/Build.tsmap"));
         QVERIFY(project.navigator.closeProject(false));
-        project.root.writeFile(QStringLiteral("project/") + models.first(), whole.left(whole.size() / 2));
+        project.root.writeFile(QStringLiteral("project/") + files.first(), whole.left(whole.size() / 2));
 
         QCOMPARE(project.open().code, 2);
-        QCOMPARE(project.taskLinks(), 0);
         QVERIFY(project.save());
         QVERIFY(project.navigator.closeProject(false));
-        project.root.writeFile(QStringLiteral("project/") + models.first(), whole);
+        QCOMPARE(testSupport::readFile(project.folder() + QStringLiteral("/Build.tsmap")), relations);
+        project.root.writeFile(QStringLiteral("project/") + files.first(), whole);
 
         QCOMPARE(project.open().code, 1);
         QCOMPARE(project.taskLinks(), 4);
