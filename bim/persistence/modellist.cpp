@@ -336,6 +336,15 @@ bool ModelList::isOutsideFolder(
     file = basic::pathInFolder(folder, name);
     if (name.isEmpty() || !file.isEmpty())
         return false;
+    // A file of the folder that a link carries out of it is not read: its entry is kept, and
+    // the file is named with the damaged ones.
+    const QString named = basic::staysInsideByName(name)
+        ? QDir(folder).filePath(QDir::cleanPath(name))
+        : QString();
+    if (model::leadsOutOfProjectFolder(named)) {
+        model::modelFileToOpen(named);
+        return false;
+    }
     m_domain.bimProject->progressError(
         tr("Model file [%1] lies outside the project folder and is not read!").arg(name));
     status = -1;

@@ -2,11 +2,13 @@
 
 #include "projectfilereads.h"
 
+#include <basic/fileutils.h>
 #include <basic/keptfiles.h>
 #include <basic/serializable.h>
 #include <basic/singletons.h>
 #include <basic/tempdirectory.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -113,6 +115,21 @@ bool holdsXml(const QString& path, const QByteArray& data)
     return data.mid(start, 5) == "<?xml";
 }
 
+// The folder of the open project, cleaned and absolute; empty without one.
+QString& projectFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString linkOutReason(const QString& path)
+{
+    return QCoreApplication::translate("model::ProjectFiles",
+        "The file [%1] is a link that leads out of the project folder; it is neither read nor "
+        "written through.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 const basic::SingletonResetRegistrar registrar(&resetUnreadFiles);
 
 // Every whole-file write of a file the opening could not read whole goes beside it.
@@ -139,8 +156,23 @@ QStringList unreadFiles()
     return files();
 }
 
+void setProjectFolder(const QString& folder)
+{
+    projectFolder() = folder.isEmpty() ? QString() : normalised(folder);
+}
+
+bool leadsOutOfProjectFolder(const QString& path)
+{
+    const QString folder = projectFolder();
+    // A file of the folder by its name, which isPathInsideFolder follows to where it leads.
+    return !folder.isEmpty() && !path.isEmpty()
+        && normalised(path).startsWith(folder + QLatin1Char('/'))
+        && !basic::isPathInsideFolder(path, folder);
+}
+
 void resetUnreadFiles()
 {
+    projectFolder().clear();
     files().clear();
     entries().clear();
     besideNames().clear();
@@ -232,9 +264,15 @@ QString sideFileTarget(const QString& path)
 
 QString unreadFileTarget(const QString& path)
 {
+    // A file of the project that a link carries out of its folder is not written through; what
+    // the project holds of it goes beside it, unless that too leads out.
+    if (leadsOutOfProjectFolder(path))
+        damagedProjectFile(path, linkOutReason(path));
     if (!isUnreadFile(path))
         return path;
     const QString beside = besideUnreadFile(path);
+    if (leadsOutOfProjectFolder(beside))
+        return QString();
     const QPair<QString, QString> pair(normalised(path), beside);
     if (!writtenBeside().contains(pair))
         writtenBeside().append(pair);
@@ -291,6 +329,11 @@ QString modelFileToOpen(const QString& path)
     if (path.isEmpty())
         return path;
     enterRead(path);
+    // Its loader finds nothing to read, as for a file that is gone, and its entry is kept.
+    if (leadsOutOfProjectFolder(path)) {
+        damagedProjectFile(path, linkOutReason(path));
+        return QString();
+    }
     if (!holdsXml(path, QByteArray()))
         return path;
     // Read whole and checked as any other file; its damage is its own: no copy is read in its
@@ -308,6 +351,16 @@ ProjectFileContent readProjectFile(const QString& path, bool asXml)
 {
     ProjectFileContent content;
     content.source = chooseSource(path);
+    // Nothing is read through a link out of the project folder: its reader finds no file.
+    for (const QString& file : {path, content.source}) {
+        if (!leadsOutOfProjectFolder(file))
+            continue;
+        content.error = linkOutReason(file);
+        damagedProjectFile(file, content.error);
+        content.source.clear();
+        content.status = -1;
+        return content;
+    }
     if (content.source.isEmpty() || !QFileInfo::exists(content.source))
         return content;
     QFile file(content.source);

@@ -184,6 +184,90 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 
+    // Every file the opening reads (as its reader lists them), each replaced by a link to a
+    // copy outside the project folder, as a received project may hold one to a file of the
+    // user's: the link is kept, the user is told, neither the opening nor two saves with
+    // changes read or write through it, and the file put back is the project's again. A link
+    // that stays inside the folder is followed.
+    void aLinkOutOfTheProjectFolderIsNeitherReadNorWritten()
+    {
+        RichProject project;
+        project.build();
+        QVERIFY(project.save());
+        QVERIFY(project.navigator.closeProject(false));
+        const QMap<QString, QByteArray> saved = filesBelow(project.folder());
+        QCOMPARE(project.open().code, 1);
+        QStringList read = model::projectFilesRead();
+        QVERIFY(project.navigator.closeProject(false));
+        read.removeAll(project.projectFile());
+        QVERIFY(read.size() > 20);
+
+        const auto restore = [&] {
+            testSupport::resetSingletons();
+            QDir(project.folder()).removeRecursively();
+            QDir(project.root.filePath(QStringLiteral("outside"))).removeRecursively();
+            for (auto it = saved.begin(); it != saved.end(); ++it)
+                project.root.writeFile(QStringLiteral("project/") + it.key(), it.value());
+        };
+        QStringList failures;
+        for (const QString& path : qAsConst(read)) {
+            const QString name = QDir(project.folder()).relativeFilePath(path);
+            if (!saved.contains(name))
+                continue;
+            restore();
+            const QString outside = project.root.writeFile(
+                QStringLiteral("outside/") + name, saved.value(name));
+            QFile::remove(path);
+            QVERIFY(QFile::link(outside, path));
+            OpenedFiles watch(QFileInfo(outside).absolutePath());
+            QVERIFY(watch.isWatching());
+
+            const basic::ErrorCode result = project.open();
+            if (result.code != 2 || !result.message().contains(path))
+                failures << QStringLiteral("%1: opened %2, not told: %3")
+                                .arg(name)
+                                .arg(result.code)
+                                .arg(result.message().left(200));
+            project.addNote(QStringLiteral("Another note"));
+            project.addClashResult(QStringLiteral("Another clash"));
+            project.geometry()->getColorSchemeModel().setModified(true);
+            project.navigator.setTopViewsChanged(true);
+            project.save();
+            project.save();
+            QVERIFY(project.navigator.closeProject(false));
+            if (watch.opened().contains(outside))
+                failures << QStringLiteral("%1: read or written through").arg(name);
+            if (QFileInfo(path).symLinkTarget() != outside)
+                failures << QStringLiteral("%1: the link is gone").arg(name);
+            if (testSupport::readFile(outside) != saved.value(name))
+                failures << QStringLiteral("%1: written through").arg(name);
+            // Put back, the file is the project's again, and nothing it held was lost.
+            QFile::remove(path);
+            project.root.writeFile(QStringLiteral("project/") + name, saved.value(name));
+            const int reopened = project.open().code;
+            if (reopened != 1 || project.taskLinks() != 4)
+                failures << QStringLiteral("%1: put back, opened %2 with %3 task links")
+                                .arg(name)
+                                .arg(reopened)
+                                .arg(project.taskLinks());
+            QVERIFY(project.navigator.closeProject(false));
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+
+        // Links that stay inside the folder are the project's files.
+        restore();
+        for (const QString& name : {QStringLiteral("P.cdoc"), QStringLiteral("Build.tsmap")}) {
+            const QString inside = project.root.writeFile(
+                QStringLiteral("project/kept/") + name, saved.value(name));
+            QFile::remove(project.folder() + QLatin1Char('/') + name);
+            QVERIFY(QFile::link(QStringLiteral("kept/") + name, project.folder() + QLatin1Char('/') + name));
+            QVERIFY(!inside.isEmpty());
+        }
+        QCOMPARE(project.open().code, 1);
+        QCOMPARE(project.taskLinks(), 4);
+        QCOMPARE(project.navigator.getCommentDocumentsModel()->itemCount(), 1);
+    }
+
     // The links of a schedule and between objects are kept through the saves while the model
     // they reach or the schedule itself could not be read: the file put back, they are all
     // there again, and the schedule's relations file stays as it was.
