@@ -393,6 +393,7 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     const basic::ErrorCode siblings = readSiblingFiles(directory, warnings);
     if (!siblings.succeeded())
         return siblings;
+    checkSessionViewpoint(fileName);
     tellDamagedSideFiles();
 
     domainBim::ProjectOpenedInfo openedInfo;

@@ -487,6 +487,10 @@ public:
         const QString& projectFileName, QSet<model::Element*>& visible);
     // Restores camera, clip planes and visibility from the session viewpoint file.
     void applySessionViewpoint(const QString& projectFileName);
+    // The opening reads the session viewpoint file through its reader of project files, so that
+    // a damaged one is named and stays as it is (the saves write beside it); it is applied only
+    // when asked for.
+    void checkSessionViewpoint(const QString& projectFileName);
 
     // --- viewpoints ---
     // The project's viewpoint list; it lives as long as the navigator.

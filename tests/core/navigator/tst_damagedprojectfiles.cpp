@@ -37,12 +37,31 @@
 #include <QtTest>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 using testSupport::filesBelow;
 using testSupport::RichProject;
+
+// The file node of every file below folder, by its path relative to it: a file written again
+// takes the place of the old one under a node of its own.
+QMap<QString, quint64> fileNodesBelow(const QString& folder)
+{
+    QMap<QString, quint64> nodes;
+    QDirIterator it(
+        folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status
+        {
+        };
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+            nodes.insert(QDir(folder).relativeFilePath(path), quint64(status.st_ino));
+    }
+    return nodes;
+}
 
 // Watches every folder below folder (and itself) for files being opened.
 class OpenedFiles
@@ -149,8 +168,12 @@ private slots:
             const QByteArray cut = whole.left(whole.size() / 2);
             project.root.writeFile(QStringLiteral("project/") + name, cut);
             project.progress.errors.clear();
+            project.prompts.clear();
 
             const basic::ErrorCode result = project.open();
+            // Named with the other damaged files, not in a box of the file's reader.
+            if (project.prompts.askedTitles().contains(QStringLiteral("XML parse error")))
+                failures << QStringLiteral("%1: a box of its reader").arg(name);
             // The project file itself is the project: cut, it is refused as damaged, and
             // nothing is written.
             if (name == QLatin1String("P.pfs")) {
@@ -266,6 +289,29 @@ private slots:
         QCOMPARE(project.open().code, 1);
         QCOMPARE(project.taskLinks(), 4);
         QCOMPARE(project.navigator.getCommentDocumentsModel()->itemCount(), 1);
+    }
+
+    // A save writes again only files the opening read, or files the project has none of yet:
+    // one it never read could be one it could not have read whole.
+    void aSaveRewritesOnlyFilesTheOpeningRead()
+    {
+        RichProject project;
+        project.build();
+        QVERIFY(project.save());
+        QVERIFY(project.navigator.closeProject(false));
+        const QMap<QString, quint64> before = fileNodesBelow(project.folder());
+        QCOMPARE(project.open().code, 1);
+        const QStringList read = model::projectFilesRead();
+        QVERIFY(project.save());
+        const QMap<QString, quint64> after = fileNodesBelow(project.folder());
+        QStringList rewritten;
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            const QString path = project.folder() + QLatin1Char('/') + it.key();
+            if (after.value(it.key()) != it.value() && !read.contains(path)
+                && path != project.projectFile())
+                rewritten << it.key();
+        }
+        QVERIFY2(rewritten.isEmpty(), qPrintable(rewritten.join(QStringLiteral(", "))));
     }
 
     // The links of a schedule and between objects are kept through the saves while the model
