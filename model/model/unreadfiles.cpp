@@ -190,12 +190,20 @@ QString besideUnreadFile(const QString& path)
     // A copy read in place of the file that could not be read whole either stays as it is too.
     if (!name.isEmpty() && !files().contains(name))
         return name;
-    // A name nothing stands at yet: a copy of an earlier session that was not read in place of
-    // the file holds what that session added, and stays.
-    name = numberedBeside(file, 1);
-    for (int number = 2; QFileInfo::exists(name) || basic::isSymbolicLink(name); ++number)
+    // One copy beside the file: a copy an earlier save wrote (a plain file of the file's owner
+    // that the opening did not find damaged) is written again, else the first name nothing
+    // stands at.
+    const QFileInfo original(file);
+    const uint owner = original.exists() ? original.ownerId() : QFileInfo(original.path()).ownerId();
+    for (int number = 1;; ++number) {
         name = numberedBeside(file, number);
-    return name;
+        const QFileInfo copy(name);
+        if (!copy.exists() && !copy.isSymLink())
+            return name;
+        if (!copy.isSymLink() && copy.isFile() && copy.ownerId() == owner
+            && !files().contains(normalised(name)))
+            return name;
+    }
 }
 
 QString fileToRead(const QString& path)

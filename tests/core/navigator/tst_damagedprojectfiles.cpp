@@ -352,28 +352,42 @@ private slots:
         QCOMPARE(linked.size(), 1);
     }
 
-    // A cut mapping file is read from the copy beside it in the sessions after: the saves write
-    // that copy again, never a second one.
-    void aCutMappingFileGetsOneCopyBeside()
+    // A cut file gets one copy beside it, whatever the sessions read in its place: the saves of
+    // each session write that copy again, never a second one.
+    void aCutFileGetsOneCopyBeside_data()
     {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("mapping file") << QStringLiteral("Build.tsmap");
+        QTest::newRow("schedule") << QStringLiteral("Build.tsxml");
+        QTest::newRow("model") << QStringLiteral("*.modGEO.zr2");
+    }
+    void aCutFileGetsOneCopyBeside()
+    {
+        QFETCH(QString, pattern);
         RichProject project;
         project.build();
         QVERIFY(project.save());
         QVERIFY(project.navigator.closeProject(false));
-        const QString path = project.folder() + QStringLiteral("/Build.tsmap");
+        const QStringList files = QDir(project.folder()).entryList({pattern}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString path = project.folder() + QLatin1Char('/') + files.first();
         const QByteArray whole = testSupport::readFile(path);
-        QVERIFY(!whole.isEmpty());
         const QByteArray cut = whole.left(whole.size() / 2);
-        project.root.writeFile(QStringLiteral("project/Build.tsmap"), cut);
+        project.root.writeFile(QStringLiteral("project/") + files.first(), cut);
 
-        for (int session = 0; session < 3; ++session) {
+        for (int session = 0; session < 4; ++session) {
             QCOMPARE(project.open().code, 2);
+            project.addNote(QStringLiteral("Note %1").arg(session));
             QVERIFY(project.save());
             QVERIFY(project.navigator.closeProject(false));
         }
         QCOMPARE(testSupport::readFile(path), cut);
-        QVERIFY(QFile::exists(path + QStringLiteral(".new")));
-        QVERIFY(!QFile::exists(path + QStringLiteral(".new-2")));
+        // The copies beside the files kept as they are: the cut one, and those kept for it (the
+        // relations of a cut schedule).
+        const QStringList copies = filesBelow(project.folder()).keys().filter(QStringLiteral(".new"));
+        QVERIFY(!copies.isEmpty());
+        QVERIFY2(copies.filter(QStringLiteral(".new-")).isEmpty(),
+            qPrintable(copies.join(QStringLiteral(", "))));
     }
 };
 
