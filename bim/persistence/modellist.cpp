@@ -437,7 +437,7 @@ QHash<QString, QString> ModelList::modelFileNames(const QString& folder) const
             // A stored name that would leave the folder is replaced by the hashed one.
             if (m_domain.isDomainModel(model) && !stored.isEmpty() && !taken.contains(stored)
                 && staysInsideFolder(folder, stored)
-                && model::isFreeModelFile(folder, stored, stored)) {
+                && model::isFreeModelFile(folder, stored)) {
                 names.insert(model->getID(), stored);
                 taken.insert(stored);
             }
@@ -454,7 +454,7 @@ QHash<QString, QString> ModelList::modelFileNames(const QString& folder) const
         // A file of another project (the original of a copy saved beside it) keeps its name.
         const auto isTaken = [&](const QString& candidate) {
             return taken.contains(candidate)
-                || (!folder.isEmpty() && !model::isFreeModelFile(folder, candidate, stored));
+                || (!folder.isEmpty() && !model::isFreeModelFile(folder, candidate));
         };
         // A numbered name of the same hash from an earlier save stays while it is free, so
         // that the model keeps its file; otherwise the first free number is taken.

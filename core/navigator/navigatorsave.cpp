@@ -212,9 +212,10 @@ bool NavigatorProject::saveProjectWait(
     const QFileInfo target(file);
     const QString folder = target.absolutePath();
     const QString name = target.completeBaseName();
-    // Under a new project file the project is a copy of its own: the files that stand in the
-    // folder already belong to another project.
-    const model::ProjectCopySave copy(QFileInfo(info.getFileName()) != target);
+    // Saved as another project file, the project is a copy of its own: the files that stand in
+    // the folder already belong to another project.
+    const model::ProjectCopySave copy(
+        !info.getFileName().isEmpty() && QFileInfo(info.getFileName()) != target);
     const SaveTargetState before(getProjects(-1),
         getDomainGeometry()->getProject()->getDefaultModel(), getProjectInfo(), folder);
     if (QFileInfo(info.getFileName()) == target) {

@@ -68,18 +68,16 @@ QString storedBaseName(const model::MetaData& metaData)
 
 // The base itself when no other file of the save took it (compared without case) and the
 // files it names are free in the folder (model::isFreeModelFile of each suffix: a file of
-// another project keeps its name), else the first such "stem(n)" with the ending kept; the
+// another project keeps its name in a Save As), else the first such "stem(n)" with the ending kept; the
 // name is taken from then on.
 QString freeBaseName(const QString& base, const QString& ending, QSet<QString>& taken,
-    const QString& folder, const QString& storedName, const QStringList& suffixes)
+    const QString& folder, const QStringList& suffixes)
 {
-    const QString storedBase = QFileInfo(storedName).completeBaseName();
     const auto isFree = [&](const QString& candidate) {
         if (taken.contains(candidate.toLower()))
             return false;
         for (const QString& suffix : suffixes) {
-            const QString own = storedName.isEmpty() ? QString() : storedBase + suffix;
-            if (!model::isFreeModelFile(folder, candidate + suffix, own))
+            if (!model::isFreeModelFile(folder, candidate + suffix))
                 return false;
         }
         return true;
@@ -172,8 +170,8 @@ void NavigatorProject::assignModelFileNames(const QString& folder)
         // the earlier one's file.
         const QString base = storedBaseName(metaData);
         const QString ending = base.endsWith(velmarEnding) ? velmarEnding : QString();
-        const QString name = freeBaseName(base, ending, taken, folder,
-                                 metaData.getProjectFileName(), {QLatin1Char('.') + suffix})
+        const QString name
+            = freeBaseName(base, ending, taken, folder, {QLatin1Char('.') + suffix})
             + QLatin1Char('.') + suffix;
         if (name != metaData.getProjectFileName())
             metaData.setModified();
@@ -193,10 +191,8 @@ void NavigatorProject::assignScheduleFileNames(const QString& folder)
             : metaData.getProjectFileName();
         // Schedules of one base name would share their file and their ".tsmap".
         // Its relations go beside it, under the same base name.
-        const QString stored = metaData.getProjectFileName();
         const QString name = freeBaseName(QFileInfo(source).completeBaseName(), QString(), taken,
-                                 folder, stored,
-                                 {QLatin1Char('.') + suffix, QStringLiteral(".tsmap")})
+                                 folder, {QLatin1Char('.') + suffix, QStringLiteral(".tsmap")})
             + QLatin1Char('.') + suffix;
         // Under a new name the schedule must be written, or the project would name a file that
         // does not exist.

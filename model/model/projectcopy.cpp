@@ -36,13 +36,12 @@ ProjectCopySave::~ProjectCopySave()
     copying() = m_previous;
 }
 
-bool isFreeModelFile(const QString& folder, const QString& name, const QString& storedName)
+bool isFreeModelFile(const QString& folder, const QString& name)
 {
-    const QString path = QDir(folder).filePath(QDir::cleanPath(name));
-    if (!QFileInfo::exists(path) && !basic::isSymbolicLink(path))
+    if (!copying())
         return true;
-    return !copying() && !storedName.isEmpty()
-        && QDir::cleanPath(storedName) == QDir::cleanPath(name);
+    const QString path = QDir(folder).filePath(QDir::cleanPath(name));
+    return !QFileInfo::exists(path) && !basic::isSymbolicLink(path);
 }
 
 } // namespace model

@@ -4,11 +4,11 @@
 
 namespace model {
 
-// While a save writes the project under a project file that it was neither read from nor last
-// saved to (a Save As, the first save of a new project), every file that stands in the target
-// folder belongs to another project: to the original, when the copy goes beside it. The save
-// driver holds a ProjectCopySave for such a save, and every chooser of a model file name asks
-// isFreeModelFile, so that the copy's files take names of their own.
+// While a Save As writes the project under a project file other than the one it was read from
+// or last saved to, every file that stands in the target folder belongs to another project: to
+// the original, when the copy goes beside it. The save driver holds a ProjectCopySave for such
+// a save, and every chooser of a model file name asks isFreeModelFile, so that the copy's files
+// take names of their own, which its later saves keep.
 class ProjectCopySave
 {
 public:
@@ -21,8 +21,8 @@ private:
     bool m_previous;
 };
 
-// Whether a model whose stored file name is storedName may be saved to name in folder: nothing
-// stands there (not even a link), or, outside a copying save, it is the model's own stored file.
-bool isFreeModelFile(const QString& folder, const QString& name, const QString& storedName);
+// Whether a model may be saved to name in folder: outside a copying save always, in one when
+// nothing stands there (not even a link).
+bool isFreeModelFile(const QString& folder, const QString& name);
 
 } // namespace model

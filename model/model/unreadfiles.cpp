@@ -7,6 +7,7 @@
 #include <basic/serializable.h>
 #include <basic/singletons.h>
 #include <basic/tempdirectory.h>
+#include <basic/wholefile.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -272,9 +273,10 @@ QString sideFileTarget(const QString& path)
 
 QString unreadFileTarget(const QString& path)
 {
-    // A file of the project that a link carries out of its folder is not written through; what
-    // the project holds of it goes beside it, unless that too leads out.
-    if (leadsOutOfProjectFolder(path))
+    // A file of the project that the user's own link carries out of its folder is not written
+    // through; what the project holds of it goes beside it, unless that too leads out. Another
+    // user's link refuses the write (basic::WholeFile).
+    if (leadsOutOfProjectFolder(path) && basic::isSafeWriteTarget(path))
         damagedProjectFile(path, linkOutReason(path));
     if (!isUnreadFile(path))
         return path;
