@@ -19,10 +19,10 @@
 #include <model/objecthierarchy.h>
 #include <model/objectlinks.h>
 #include <model/project.h>
+#include <model/projectcopy.h>
 #include <model/projectfilereads.h>
 #include <model/propertysections.h>
 #include <model/relationsections.h>
-#include <model/projectcopy.h>
 #include <model/unreadfiles.h>
 #include <model/xmlreading.h>
 
@@ -338,9 +338,8 @@ bool ModelList::isOutsideFolder(
         return false;
     // A file of the folder that a link carries out of it is not read: its entry is kept, and
     // the file is named with the damaged ones.
-    const QString named = basic::staysInsideByName(name)
-        ? QDir(folder).filePath(QDir::cleanPath(name))
-        : QString();
+    const QString named
+        = basic::staysInsideByName(name) ? QDir(folder).filePath(QDir::cleanPath(name)) : QString();
     if (model::leadsOutOfProjectFolder(named)) {
         model::modelFileToOpen(named);
         return false;
@@ -436,8 +435,7 @@ QHash<QString, QString> ModelList::modelFileNames(const QString& folder) const
             const QString stored = model->getMetaData().getProjectFileName();
             // A stored name that would leave the folder is replaced by the hashed one.
             if (m_domain.isDomainModel(model) && !stored.isEmpty() && !taken.contains(stored)
-                && staysInsideFolder(folder, stored)
-                && model::isFreeModelFile(folder, stored)) {
+                && staysInsideFolder(folder, stored) && model::isFreeModelFile(folder, stored)) {
                 names.insert(model->getID(), stored);
                 taken.insert(stored);
             }

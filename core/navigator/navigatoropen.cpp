@@ -222,8 +222,8 @@ bool NavigatorProject::loadDefaultModel(
         ? QDir(projectDirectory).filePath(QDir::cleanPath(storedName))
         : QString();
     const QString inFolder = basic::pathInFolder(projectDirectory, storedName);
-    const QString path = inFolder.isEmpty() && model::leadsOutOfProjectFolder(named) ? named
-                                                                                    : inFolder;
+    const QString path
+        = inFolder.isEmpty() && model::leadsOutOfProjectFolder(named) ? named : inFolder;
     bool loaded = true;
     if (!storedName.isEmpty() && path.isEmpty()) {
         progressError(tr("Model file [%1] lies outside the project folder.").arg(storedName));

@@ -68,8 +68,8 @@ QString storedBaseName(const model::MetaData& metaData)
 
 // The base itself when no other file of the save took it (compared without case) and the
 // files it names are free in the folder (model::isFreeModelFile of each suffix: a file of
-// another project keeps its name in a Save As), else the first such "stem(n)" with the ending kept; the
-// name is taken from then on.
+// another project keeps its name in a Save As), else the first such "stem(n)" with the ending
+// kept; the name is taken from then on.
 QString freeBaseName(const QString& base, const QString& ending, QSet<QString>& taken,
     const QString& folder, const QStringList& suffixes)
 {
@@ -170,8 +170,7 @@ void NavigatorProject::assignModelFileNames(const QString& folder)
         // the earlier one's file.
         const QString base = storedBaseName(metaData);
         const QString ending = base.endsWith(velmarEnding) ? velmarEnding : QString();
-        const QString name
-            = freeBaseName(base, ending, taken, folder, {QLatin1Char('.') + suffix})
+        const QString name = freeBaseName(base, ending, taken, folder, {QLatin1Char('.') + suffix})
             + QLatin1Char('.') + suffix;
         if (name != metaData.getProjectFileName())
             metaData.setModified();

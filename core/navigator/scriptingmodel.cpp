@@ -335,7 +335,8 @@ void ScriptingModel::readScripts(const QString& folder)
     for (const QString& name : readScriptFileList(folder)) {
         // The list names files of its own folder only.
         const basic::FolderPath path = basic::fileInFolder(folderPath, name);
-        const QString named = basic::isSafeFileName(name) ? QDir(folderPath).filePath(name) : QString();
+        const QString named
+            = basic::isSafeFileName(name) ? QDir(folderPath).filePath(name) : QString();
         if (path.isEmpty() && model::leadsOutOfProjectFolder(named)) {
             // Named to the user by the opening's reader, which reads nothing through it.
             model::readProjectFile(named);

@@ -195,7 +195,8 @@ QString besideUnreadFile(const QString& path)
     // that the opening did not find damaged) is written again, else the first name nothing
     // stands at.
     const QFileInfo original(file);
-    const uint owner = original.exists() ? original.ownerId() : QFileInfo(original.path()).ownerId();
+    const uint owner
+        = original.exists() ? original.ownerId() : QFileInfo(original.path()).ownerId();
     for (int number = 1;; ++number) {
         name = numberedBeside(file, number);
         const QFileInfo copy(name);

@@ -152,8 +152,7 @@ struct RichProject
                 task, geometry()->findObject(element, nullptr), QStringLiteral("ann"), monday());
         }
         geometry()->getLinkSet()->addLink(geometry()->findObject(QStringLiteral("e0"), nullptr),
-            geometry()->findObject(QStringLiteral("e1"), nullptr), QStringLiteral("ann"),
-            monday());
+            geometry()->findObject(QStringLiteral("e1"), nullptr), QStringLiteral("ann"), monday());
 
         auto* checks = new domainClashDetection::ClashDetectionModel(clashes(),
             QStringLiteral("model-cd"), QStringLiteral("Checks"), QStringLiteral("root"));

@@ -238,8 +238,8 @@ private slots:
             if (!saved.contains(name))
                 continue;
             restore();
-            const QString outside = project.root.writeFile(
-                QStringLiteral("outside/") + name, saved.value(name));
+            const QString outside
+                = project.root.writeFile(QStringLiteral("outside/") + name, saved.value(name));
             QFile::remove(path);
             QVERIFY(QFile::link(outside, path));
             OpenedFiles watch(QFileInfo(outside).absolutePath());
@@ -280,10 +280,11 @@ private slots:
         // Links that stay inside the folder are the project's files.
         restore();
         for (const QString& name : {QStringLiteral("P.cdoc"), QStringLiteral("Build.tsmap")}) {
-            const QString inside = project.root.writeFile(
-                QStringLiteral("project/kept/") + name, saved.value(name));
+            const QString inside
+                = project.root.writeFile(QStringLiteral("project/kept/") + name, saved.value(name));
             QFile::remove(project.folder() + QLatin1Char('/') + name);
-            QVERIFY(QFile::link(QStringLiteral("kept/") + name, project.folder() + QLatin1Char('/') + name));
+            QVERIFY(QFile::link(
+                QStringLiteral("kept/") + name, project.folder() + QLatin1Char('/') + name));
             QVERIFY(!inside.isEmpty());
         }
         QCOMPARE(project.open().code, 1);
@@ -336,12 +337,14 @@ private slots:
         const QByteArray relations
             = testSupport::readFile(project.folder() + QStringLiteral("/Build.tsmap"));
         QVERIFY(project.navigator.closeProject(false));
-        project.root.writeFile(QStringLiteral("project/") + files.first(), whole.left(whole.size() / 2));
+        project.root.writeFile(
+            QStringLiteral("project/") + files.first(), whole.left(whole.size() / 2));
 
         QCOMPARE(project.open().code, 2);
         QVERIFY(project.save());
         QVERIFY(project.navigator.closeProject(false));
-        QCOMPARE(testSupport::readFile(project.folder() + QStringLiteral("/Build.tsmap")), relations);
+        QCOMPARE(
+            testSupport::readFile(project.folder() + QStringLiteral("/Build.tsmap")), relations);
         project.root.writeFile(QStringLiteral("project/") + files.first(), whole);
 
         QCOMPARE(project.open().code, 1);
@@ -384,7 +387,8 @@ private slots:
         QCOMPARE(testSupport::readFile(path), cut);
         // The copies beside the files kept as they are: the cut one, and those kept for it (the
         // relations of a cut schedule).
-        const QStringList copies = filesBelow(project.folder()).keys().filter(QStringLiteral(".new"));
+        const QStringList copies
+            = filesBelow(project.folder()).keys().filter(QStringLiteral(".new"));
         QVERIFY(!copies.isEmpty());
         QVERIFY2(copies.filter(QStringLiteral(".new-")).isEmpty(),
             qPrintable(copies.join(QStringLiteral(", "))));

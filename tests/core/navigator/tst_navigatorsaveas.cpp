@@ -269,8 +269,8 @@ private slots:
 
         const auto counts = [&project](const QString& file) {
             project.open(file);
-            QList<int> found {project.taskLinks(),
-                project.navigator.getCommentDocumentsModel()->itemCount()};
+            QList<int> found {
+                project.taskLinks(), project.navigator.getCommentDocumentsModel()->itemCount()};
             const QList<domainClashDetection::ClashDetectionRun*> runs = project.runs();
             found << (runs.isEmpty() || runs.first()->loadResults(nullptr).code < 1
                     ? -1
