@@ -17,8 +17,10 @@
 #include <model/containermodel.h>
 #include <model/domainmask.h>
 #include <model/objecthierarchy.h>
+#include <model/projectfilereads.h>
 #include <model/propertytypetree.h>
 
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 
 #include <utility>
@@ -266,6 +268,10 @@ void BimProject::setProjectInfo(const NavigatorProjectInfo& info)
     if (info == m_projectInfo)
         return;
     m_projectInfo = info;
+    // The project's files are those of its folder: none is read or written through a link
+    // that leads out of it.
+    model::setProjectFolder(
+        info.getFileName().isEmpty() ? QString() : QFileInfo(info.getFileName()).absolutePath());
     emit projectInfoChanged();
 }
 

@@ -19,6 +19,7 @@
 #include <model/objecthierarchy.h>
 #include <model/objectlinks.h>
 #include <model/project.h>
+#include <model/projectcopy.h>
 #include <model/projectfilereads.h>
 #include <model/propertysections.h>
 #include <model/relationsections.h>
@@ -335,6 +336,14 @@ bool ModelList::isOutsideFolder(
     file = basic::pathInFolder(folder, name);
     if (name.isEmpty() || !file.isEmpty())
         return false;
+    // A file of the folder that a link carries out of it is not read: its entry is kept, and
+    // the file is named with the damaged ones.
+    const QString named
+        = basic::staysInsideByName(name) ? QDir(folder).filePath(QDir::cleanPath(name)) : QString();
+    if (model::leadsOutOfProjectFolder(named)) {
+        model::modelFileToOpen(named);
+        return false;
+    }
     m_domain.bimProject->progressError(
         tr("Model file [%1] lies outside the project folder and is not read!").arg(name));
     status = -1;
@@ -426,7 +435,7 @@ QHash<QString, QString> ModelList::modelFileNames(const QString& folder) const
             const QString stored = model->getMetaData().getProjectFileName();
             // A stored name that would leave the folder is replaced by the hashed one.
             if (m_domain.isDomainModel(model) && !stored.isEmpty() && !taken.contains(stored)
-                && staysInsideFolder(folder, stored)) {
+                && staysInsideFolder(folder, stored) && model::isFreeModelFile(folder, stored)) {
                 names.insert(model->getID(), stored);
                 taken.insert(stored);
             }
@@ -439,24 +448,27 @@ QHash<QString, QString> ModelList::modelFileNames(const QString& folder) const
         if (!m_domain.isDomainModel(model) || names.contains(model->getID()))
             continue;
         const QString hash = QString::number(basic::shortHash(model->getID()));
+        const QString stored = model->getMetaData().getProjectFileName();
+        // A file of another project (the original of a copy saved beside it) keeps its name.
+        const auto isTaken = [&](const QString& candidate) {
+            return taken.contains(candidate)
+                || (!folder.isEmpty() && !model::isFreeModelFile(folder, candidate));
+        };
+        // A numbered name of the same hash from an earlier save stays while it is free, so
+        // that the model keeps its file; otherwise the first free number is taken.
+        const QString numbered = head + hash + QLatin1Char('_');
+        bool isNumber = false;
+        const int storedNumber = stored.startsWith(numbered) && stored.endsWith(tail)
+            ? basic::plainInteger(
+                stored.mid(numbered.size(), stored.size() - numbered.size() - tail.size()),
+                &isNumber)
+            : 0;
         QString name = head + hash + tail;
-        if (taken.contains(name)) {
-            // A numbered name of the same hash from an earlier save stays while it is free, so
-            // that the model keeps its file; otherwise the first free number is taken.
-            const QString stored = model->getMetaData().getProjectFileName();
-            const QString numbered = head + hash + QLatin1Char('_');
-            bool isNumber = false;
-            const int storedNumber = stored.startsWith(numbered) && stored.endsWith(tail)
-                ? basic::plainInteger(
-                    stored.mid(numbered.size(), stored.size() - numbered.size() - tail.size()),
-                    &isNumber)
-                : 0;
-            if (isNumber && storedNumber >= 2 && !taken.contains(stored)) {
-                name = stored;
-            } else {
-                for (int n = 2; taken.contains(name); ++n)
-                    name = numbered + QString::number(n) + tail;
-            }
+        if (isNumber && storedNumber >= 2 && !isTaken(stored)) {
+            name = stored;
+        } else {
+            for (int n = 2; isTaken(name); ++n)
+                name = numbered + QString::number(n) + tail;
         }
         names.insert(model->getID(), name);
         taken.insert(name);

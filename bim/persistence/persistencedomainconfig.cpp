@@ -524,8 +524,9 @@ void PersistenceDomainConfig::readGlobalConfig(
     }
     if (domain == Domain::Activities) {
         // Projects of older versions keep the 4D options beside the project file.
-        const QString options = basic::fileInFolder(global, configFileName(domain));
-        const QString path = QFileInfo::exists(options)
+        // Named whatever it is, so that the opening's reader keeps one that a link carries out.
+        const QString options = QDir(global).filePath(configFileName(domain));
+        const QString path = QFileInfo::exists(options) || QFileInfo(options).isSymLink()
             ? options
             : QDir(folder).filePath(project.getProjectName() + QStringLiteral(".apCfg.xml"));
         // Read through the opening's reader, which keeps a damaged file as it is.

@@ -217,7 +217,13 @@ bool NavigatorProject::loadDefaultModel(
     const QString previousPrefix = progressPrefix();
     progressSetPrefix(tr("Default Model") + QStringLiteral(": "));
     const QString storedName = document.getMetaData().getProjectFileName();
-    const QString path = basic::pathInFolder(projectDirectory, storedName);
+    // A file of the folder that a link carries out of it is kept as a damaged one.
+    const QString named = basic::staysInsideByName(storedName)
+        ? QDir(projectDirectory).filePath(QDir::cleanPath(storedName))
+        : QString();
+    const QString inFolder = basic::pathInFolder(projectDirectory, storedName);
+    const QString path
+        = inFolder.isEmpty() && model::leadsOutOfProjectFolder(named) ? named : inFolder;
     bool loaded = true;
     if (!storedName.isEmpty() && path.isEmpty()) {
         progressError(tr("Model file [%1] lies outside the project folder.").arg(storedName));
@@ -225,8 +231,9 @@ bool NavigatorProject::loadDefaultModel(
     } else if (!storedName.isEmpty() && QFileInfo::exists(path)) {
         basic::ErrorCode result;
         const QString source = model::readProjectFile(path).source;
-        std::unique_ptr<domainGeometry3D::Model> model(
-            importNativeGeometry(source, storedModelOptions(document), result));
+        std::unique_ptr<domainGeometry3D::Model> model(source.isEmpty()
+                ? nullptr
+                : importNativeGeometry(source, storedModelOptions(document), result));
         if (model && result.code > 0) {
             // It becomes the project's default model again, so that the next save writes it
             // back into its own file and not as one more model of the list.
@@ -237,7 +244,7 @@ bool NavigatorProject::loadDefaultModel(
             model::damagedProjectFile(source, result.message());
             progressError(tr("The default model [%1] could not be read whole; it is kept as it "
                              "is.")
-                              .arg(QDir::toNativeSeparators(source)));
+                              .arg(QDir::toNativeSeparators(source.isEmpty() ? path : source)));
             importDefaultModel(result, builtInDefaultModel());
         }
     } else {
@@ -401,6 +408,7 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     const basic::ErrorCode siblings = readSiblingFiles(directory, warnings);
     if (!siblings.succeeded())
         return siblings;
+    checkSessionViewpoint(fileName);
     tellDamagedSideFiles();
 
     domainBim::ProjectOpenedInfo openedInfo;

@@ -332,7 +332,7 @@ void NavigatorProject::readObjectActivityMappings()
         progressMessage(tr("Reading Object-Activity Mappings ..."));
         if (datamodelZri::ZriActivitySectionReader().importMappingFile(
                 own, QString(), schedule, geometry, schedules, progress())) {
-            keepLinksOfUnreadModels(own);
+            keepLinksOfUnreadModels(own, QDir(directory).filePath(metaData.getProjectFileName()));
             progressMessage(tr("Reading Object-Activity Mappings. Done."));
             continue;
         }
@@ -345,16 +345,26 @@ void NavigatorProject::readObjectActivityMappings()
     }
 }
 
-void NavigatorProject::keepLinksOfUnreadModels(const QString& path)
+void NavigatorProject::keepLinksOfUnreadModels(const QString& path, const QString& schedule)
 {
-    if (!hasUnreadModels() || model::isUnreadFile(path))
+    if (model::isUnreadFile(path))
         return;
-    // The links to the objects of a model that could not be read are only in the file: it
-    // stays as it is, and saves write the links the project holds beside it.
+    const bool unreadSchedule = model::isUnreadFile(schedule);
+    if (!unreadSchedule && !hasUnreadModels())
+        return;
+    // The links to the objects of a model that could not be read, and those of the tasks a
+    // damaged schedule lost, are only in the file: it stays as it is, and saves write the
+    // links the project holds beside it.
     model::markUnreadFile(path);
-    progressError(tr("The links of [%1] reach objects of models that could not be read; the "
-                     "file is kept as it is until they are read again.")
-                      .arg(QDir::toNativeSeparators(path)));
+    if (unreadSchedule)
+        progressError(tr("The links of [%1] belong to tasks of the schedule [%2], which could "
+                         "not be read whole; the file is kept as it is until the schedule is "
+                         "read again.")
+                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(schedule)));
+    else
+        progressError(tr("The links of [%1] reach objects of models that could not be read; the "
+                         "file is kept as it is until they are read again.")
+                          .arg(QDir::toNativeSeparators(path)));
 }
 
 void NavigatorProject::readObjectMappingAndSchemas()

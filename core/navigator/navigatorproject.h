@@ -487,6 +487,10 @@ public:
         const QString& projectFileName, QSet<model::Element*>& visible);
     // Restores camera, clip planes and visibility from the session viewpoint file.
     void applySessionViewpoint(const QString& projectFileName);
+    // The opening reads the session viewpoint file through its reader of project files, so that
+    // a damaged one is named and stays as it is (the saves write beside it); it is applied only
+    // when asked for.
+    void checkSessionViewpoint(const QString& projectFileName);
 
     // --- viewpoints ---
     // The project's viewpoint list; it lives as long as the navigator.
@@ -665,14 +669,16 @@ public:
     int writePackBookmarks();
     // --- end of packed archive ---
     // --- model and schedule save steps ---
-    // Every geometry model gets its stored file name by the storage format ("geodb" while it
-    // is kept in the open server database); models whose names would clash get free ones, and
-    // a model whose name changed is marked changed.
-    void assignModelFileNames();
+    // Every geometry model gets its stored file name in the folder by the storage format
+    // ("geodb" while it is kept in the open server database); models whose names would clash
+    // with each other or with a file of another project (model::isFreeModelFile) get free ones,
+    // and a model whose name changed is marked changed.
+    void assignModelFileNames(const QString& folder);
     // Every schedule gets "<base>.tsxml" ("tsdb" while kept in the open server database) from
-    // its stored or else its source file name; clashing names get free ones, and a schedule
+    // its stored or else its source file name; names that clash with each other or with a file
+    // of another project, the schedule's or its relations', get free ones, and a schedule
     // whose name changed is marked changed, so that its file is written under the new name.
-    void assignScheduleFileNames();
+    void assignScheduleFileNames(const QString& folder);
     // Bills of quantities without a stored name get "<short hash>.modBOQ.xml", numbered when
     // that name is taken.
     void assignBoqFileNames();
@@ -1142,8 +1148,6 @@ private:
     void markEverythingChanged();
     // The file names of the models in the project folder that are not named after the project.
     QStringList modelFileNames() const;
-    // Geometry models whose file names are taken in the folder get free names.
-    void keepForeignModelFiles(const QString& folder);
     // The save step of a save-as: the sibling folders and files of the former project location
     // that the save does not write; answers true when nothing failed (also without a save-as).
     bool copySaveAsItems(const QString& folder, const QString& name);
@@ -1257,8 +1261,9 @@ private:
     // Whether a model of the document list could not be read (its entry is kept without it).
     bool hasUnreadModels();
     // Marks the link file at path unread while models whose objects it links could not be read,
-    // so that no save writes it without their links.
-    void keepLinksOfUnreadModels(const QString& path);
+    // or while the file of the schedule whose tasks it links (when given) could not be read
+    // whole, so that no save writes it without their links.
+    void keepLinksOfUnreadModels(const QString& path, const QString& schedule = QString());
     // The quantity take-off, when the domain exists; true.
     bool readQuantityTakeOff(const QString& directory);
     // The stored name of a model kept in an old database file becomes the first file of the

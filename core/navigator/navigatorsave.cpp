@@ -34,6 +34,7 @@
 #include <model/metadata.h>
 #include <model/model.h>
 #include <model/project.h>
+#include <model/projectcopy.h>
 #include <model/unreadfiles.h>
 
 #include <basic/identifiers.h>
@@ -211,6 +212,10 @@ bool NavigatorProject::saveProjectWait(
     const QFileInfo target(file);
     const QString folder = target.absolutePath();
     const QString name = target.completeBaseName();
+    // Saved as another project file, the project is a copy of its own: the files that stand in
+    // the folder already belong to another project.
+    const model::ProjectCopySave copy(
+        !info.getFileName().isEmpty() && QFileInfo(info.getFileName()) != target);
     const SaveTargetState before(getProjects(-1),
         getDomainGeometry()->getProject()->getDefaultModel(), getProjectInfo(), folder);
     if (QFileInfo(info.getFileName()) == target) {
@@ -234,8 +239,8 @@ bool NavigatorProject::saveProjectWait(
     const QString defaultModelName = name + QStringLiteral(".velmar.zrixml");
     if (geometry->getDefaultModel())
         geometry->getDefaultModel()->getMetaData().setProjectFileName(defaultModelName);
-    assignModelFileNames();
-    assignScheduleFileNames();
+    assignModelFileNames(folder);
+    assignScheduleFileNames(folder);
     assignBoqFileNames();
     reportSavingOk();
 

@@ -158,8 +158,6 @@ void NavigatorProject::saveProjectAs(
     // now, while the project still names that folder, so that the new project writes them.
     readUnreadClashResults();
     markEverythingChanged();
-    if (!target.exists())
-        keepForeignModelFiles(target.absolutePath());
     if (!getProjectInfo().getFileName().isEmpty())
         m_packBookmarks->moveProject(old.absolutePath(), old.completeBaseName(),
             target.absolutePath(), target.completeBaseName(), modelFileNames());
@@ -223,26 +221,6 @@ QStringList NavigatorProject::modelFileNames() const
         }
     }
     return names;
-}
-
-void NavigatorProject::keepForeignModelFiles(const QString& folder)
-{
-    assignModelFileNames();
-    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
-    for (model::IModel* model : geometry->getModels()) {
-        model::MetaData& metaData = model->getMetaData();
-        const QString name = metaData.getProjectFileName();
-        if (name.isEmpty()
-            || dynamic_cast<domainGeometry3D::Model*>(model) == geometry->getDefaultModel())
-            continue;
-        // A file of that name in a folder without this project belongs to someone else.
-        const QFileInfo stored(name);
-        const QString stem = stored.completeBaseName();
-        QString free = name;
-        for (int counter = 2; QFileInfo::exists(folder + QLatin1Char('/') + free); ++counter)
-            free = QStringLiteral("%1(%2).%3").arg(stem).arg(counter).arg(stored.suffix());
-        metaData.setProjectFileName(free);
-    }
 }
 
 bool NavigatorProject::copySaveAsItems(const QString& folder, const QString& name)

@@ -32,6 +32,7 @@
 
 #include <model/globalpropertiesfile.h>
 #include <model/metadata.h>
+#include <model/projectcopy.h>
 #include <model/propertymodel.h>
 #include <model/unreadfiles.h>
 
@@ -65,13 +66,25 @@ QString storedBaseName(const model::MetaData& metaData)
     return base;
 }
 
-// The base itself when no other file of the save took it (compared without case), else the
-// first free "stem(n)" with the ending kept; the name is taken from then on.
-QString freeBaseName(const QString& base, const QString& ending, QSet<QString>& taken)
+// The base itself when no other file of the save took it (compared without case) and the
+// files it names are free in the folder (model::isFreeModelFile of each suffix: a file of
+// another project keeps its name in a Save As), else the first such "stem(n)" with the ending
+// kept; the name is taken from then on.
+QString freeBaseName(const QString& base, const QString& ending, QSet<QString>& taken,
+    const QString& folder, const QStringList& suffixes)
 {
+    const auto isFree = [&](const QString& candidate) {
+        if (taken.contains(candidate.toLower()))
+            return false;
+        for (const QString& suffix : suffixes) {
+            if (!model::isFreeModelFile(folder, candidate + suffix))
+                return false;
+        }
+        return true;
+    };
     const QString stem = base.left(base.size() - ending.size());
     QString unique = base;
-    for (int counter = 2; taken.contains(unique.toLower()); ++counter)
+    for (int counter = 2; !isFree(unique); ++counter)
         unique = QStringLiteral("%1(%2)%3").arg(stem).arg(counter).arg(ending);
     taken.insert(unique.toLower());
     return unique;
@@ -123,7 +136,7 @@ bool NavigatorProject::keepsServerStorage(model::MetaData& metaData) const
     return false;
 }
 
-void NavigatorProject::assignModelFileNames()
+void NavigatorProject::assignModelFileNames(const QString& folder)
 {
     const domainBim::ApplicationConfig* config = getApplicationConfig();
     const int format = config ? config->storageFormat : domainBim::ApplicationConfig::StorageZr2;
@@ -157,14 +170,15 @@ void NavigatorProject::assignModelFileNames()
         // the earlier one's file.
         const QString base = storedBaseName(metaData);
         const QString ending = base.endsWith(velmarEnding) ? velmarEnding : QString();
-        const QString name = freeBaseName(base, ending, taken) + QLatin1Char('.') + suffix;
+        const QString name = freeBaseName(base, ending, taken, folder, {QLatin1Char('.') + suffix})
+            + QLatin1Char('.') + suffix;
         if (name != metaData.getProjectFileName())
             metaData.setModified();
         metaData.setProjectFileName(name);
     }
 }
 
-void NavigatorProject::assignScheduleFileNames()
+void NavigatorProject::assignScheduleFileNames(const QString& folder)
 {
     QSet<QString> taken;
     for (domainActivities::TaskModel* schedule : schedules(getDomainActivities()->getProject())) {
@@ -175,7 +189,9 @@ void NavigatorProject::assignScheduleFileNames()
             ? metaData.getExportFileName()
             : metaData.getProjectFileName();
         // Schedules of one base name would share their file and their ".tsmap".
-        const QString name = freeBaseName(QFileInfo(source).completeBaseName(), QString(), taken)
+        // Its relations go beside it, under the same base name.
+        const QString name = freeBaseName(QFileInfo(source).completeBaseName(), QString(), taken,
+                                 folder, {QLatin1Char('.') + suffix, QStringLiteral(".tsmap")})
             + QLatin1Char('.') + suffix;
         // Under a new name the schedule must be written, or the project would name a file that
         // does not exist.

@@ -11,6 +11,7 @@
 
 #include <model/element.h>
 #include <model/idmapping.h>
+#include <model/projectfilereads.h>
 
 #include <basic/identifiers.h>
 #include <basic/platform.h>
@@ -121,8 +122,8 @@ xqtgl::xQGLView* NavigatorProject::readSessionViewpoint(
     const QString& projectFileName, QSet<model::Element*>& visible)
 {
     const QString fileName = sessionFolder(projectFileName) + QLatin1Char('/') + ViewpointFileName;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const model::ProjectFileContent content = model::readProjectFile(fileName);
+    if (!content.isRead()) {
         sessionMessage(sessionText("Could not open file [%1]").arg(fileName));
         return nullptr;
     }
@@ -130,7 +131,7 @@ xqtgl::xQGLView* NavigatorProject::readSessionViewpoint(
     std::unique_ptr<xqtgl::xQGLView> result;
     model::IdMapping mapping;
     QStringList visibleIds;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(content.data);
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement() && reader.name() == QLatin1String("vpList"))
@@ -166,6 +167,11 @@ xqtgl::xQGLView* NavigatorProject::readSessionViewpoint(
             visible.insert(element);
     }
     return result.release();
+}
+
+void NavigatorProject::checkSessionViewpoint(const QString& projectFileName)
+{
+    model::readProjectFile(sessionFolder(projectFileName) + QLatin1Char('/') + ViewpointFileName);
 }
 
 void NavigatorProject::applySessionViewpoint(const QString& projectFileName)

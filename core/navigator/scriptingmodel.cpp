@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScriptEngine>
 #include <QScriptValueIterator>
 #include <QSet>
@@ -343,6 +344,7 @@ void ScriptingModel::clear()
 {
     beginResetModel();
     m_scripts.clear();
+    m_keptFiles.clear();
     setCachedRowCount(0);
     endResetModel();
 }
@@ -384,6 +386,14 @@ void ScriptingModel::readScripts(const QString& folder)
     for (const QString& name : readScriptFileList(folder)) {
         // The list names files of its own folder only.
         const basic::FolderPath path = basic::fileInFolder(folderPath, name);
+        const QString named
+            = basic::isSafeFileName(name) ? QDir(folderPath).filePath(name) : QString();
+        if (path.isEmpty() && model::leadsOutOfProjectFolder(named)) {
+            // Named to the user by the opening's reader, which reads nothing through it.
+            model::readProjectFile(named);
+            m_keptFiles.append(name);
+            continue;
+        }
         if (path.isEmpty()) {
             if (m_project)
                 m_project->progressError(
@@ -415,6 +425,8 @@ bool ScriptingModel::writeScripts(const QString& folder)
     }
     bool complete = true;
     QSet<QString> used;
+    for (const QString& kept : qAsConst(m_keptFiles))
+        used.insert(QFileInfo(kept).completeBaseName());
     QStringList written;
     for (const ScriptEntry& script : std::as_const(m_scripts)) {
         const QString base = fileBaseName(script.name);
@@ -434,11 +446,13 @@ bool ScriptingModel::writeScripts(const QString& folder)
             complete = false;
     }
     const bool listed = basic::writeXmlDocumentFile(directory.filePath(ListFileName),
-        QStringLiteral("scriptFiles"), [&written](QXmlStreamWriter& writer) {
+        QStringLiteral("scriptFiles"), [&written, &kept = m_keptFiles](QXmlStreamWriter& writer) {
             writer.writeAttribute(QStringLiteral("saved"),
                 QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char('#')
                     + basic::currentUserName());
             for (const QString& name : written)
+                writer.writeTextElement(FileElement, name);
+            for (const QString& name : kept)
                 writer.writeTextElement(FileElement, name);
         });
     if (!complete || !listed) {

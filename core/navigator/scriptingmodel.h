@@ -109,12 +109,14 @@ public slots:
 public:
     static QStringList readScriptFileList(const QString& folder);
     // Replaces the scripts by those the folder lists; a listed file that does not open, or
-    // whose name would lead out of the folder, is left out.
+    // whose name would lead out of the folder, is left out. A listed file of the folder that a
+    // link carries out of the project folder is not read: it stays listed and is named to the
+    // user as a damaged file.
     void readScripts(const QString& folder);
     // Writes every script as "<name>.js" (the name without the characters < > ? " : | \ / *,
-    // numbered "~(n)" when taken) and then the list of the files written; nothing without
-    // scripts. False, with a message, when the folder, a script or the list could not be
-    // written.
+    // numbered "~(n)" when taken, or when a listed file kept as it is has it) and then the list
+    // of the files written and those kept; nothing without scripts. False, with a message, when
+    // the folder, a script or the list could not be written.
     bool writeScripts(const QString& folder);
 
 private:
@@ -132,6 +134,8 @@ private:
 
     domainBim::BimProject* m_project;
     QList<ScriptEntry> m_scripts;
+    // The listed files that were not read and stay as they are.
+    QStringList m_keptFiles;
     std::unique_ptr<QObject> m_api;
     // A child of the table; it wraps the API without owning it.
     QScriptEngine* m_engine = nullptr;

@@ -16,6 +16,7 @@
 #include <model/globalproject.h>
 #include <model/listsections.h>
 #include <model/objecthierarchy.h>
+#include <model/projectfilereads.h>
 #include <model/propertysections.h>
 #include <model/relationsections.h>
 #include <model/repository.h>
@@ -697,17 +698,21 @@ QString ClashDetectionRun::getResultFileName() const
 void ClashDetectionRun::checkResultFile()
 {
     const QString path = getResultFilePath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return;
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd() && !reader.isStartElement())
-        reader.readNext();
-    bool sound = reader.isStartElement() && reader.name() == QLatin1String("clashRun");
-    while (sound && !reader.atEnd())
-        reader.readNext();
-    if (sound && !reader.hasError())
+    // Read whole and checked by the opening's reader, which names a damaged file to the user
+    // with the other damaged files of the project.
+    const model::ProjectFileContent content = model::readProjectFile(path, true);
+    if (content.status == 0)
         return;
+    if (content.isRead()) {
+        QXmlStreamReader reader(content.data);
+        while (!reader.atEnd() && !reader.isStartElement())
+            reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("clashRun"))
+            return;
+        model::damagedProjectFile(content.source, tr("The file holds no clash run."));
+    }
     m_unreadableResults = true;
     model::markUnreadFile(path);
 }
@@ -735,9 +740,14 @@ basic::ErrorCode ClashDetectionRun::loadResults(basic::IProgress* progress)
         return basic::ErrorCode(-1, QStringLiteral("Could not find model"));
     }
     const QString path = getResultFilePath();
-    QFile file(path);
+    // Nothing is read through a link out of the project folder; a copy that a save wrote beside
+    // a damaged file is read in its place.
+    const bool leadsOut = model::leadsOutOfProjectFolder(path);
+    if (leadsOut)
+        model::readProjectFile(path);
+    QFile file(leadsOut ? QString() : model::readSource(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        m_unreadableResults = file.exists();
+        m_unreadableResults = leadsOut || file.exists();
         if (m_unreadableResults)
             model::markUnreadFile(path);
         line(tr("Could not open file: %1").arg(getResultFileName()) + QStringLiteral("<br/>"));

@@ -15,6 +15,7 @@
 #include <model/objectlinks.h>
 #include <model/project.h>
 #include <model/repository.h>
+#include <model/unreadfiles.h>
 
 #include <basicGui/promptservice.h>
 
@@ -169,6 +170,10 @@ bool readXmlDocument(QIODevice& device, qint64 size, const basic::IProgressDeleg
 
 void showXmlParseError(const QXmlStreamReader& reader, const QString& fileName)
 {
+    // A file of the project that the opening's reader found damaged is named to the user with
+    // the other damaged files.
+    if (model::isUnreadFile(fileName))
+        return;
     basicGui::critical(nullptr, QCoreApplication::translate("DataZri", "XML parse error"),
         QCoreApplication::translate("DataZri", "Error: %1, line: %2, column: %3")
                 .arg(reader.errorString())

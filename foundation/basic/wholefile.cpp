@@ -288,12 +288,18 @@ void WholeFile::setTarget(const QString& requested)
 {
     const QString target = keptFileTarget(requested);
     m_target = target;
+    m_refused = target.isEmpty() ? requested : QString();
     SaveJournal* journal = SaveJournal::active();
-    setFileName(journal ? journal->stage(target) : target);
+    setFileName(journal && !target.isEmpty() ? journal->stage(target) : target);
 }
 
 bool WholeFile::open(OpenMode mode)
 {
+    if (!m_refused.isEmpty()) {
+        setErrorString(translate("The file [%1] stays as it is; nothing is written through it.")
+                           .arg(QDir::toNativeSeparators(m_refused)));
+        return false;
+    }
     QString reason;
     // A staged file takes the target's place by a rename, which would replace a link there
     // that the user never made: the target is checked as well as the staged name.

@@ -60,6 +60,8 @@ public:
 
 private:
     QString m_target;
+    // The target the keeper of files that stay as they are refused altogether.
+    QString m_refused;
 };
 
 // Commits a QSaveFile whole: flush, check the device's error state, then commit; on failure

@@ -9,8 +9,9 @@ namespace model {
 // What the opening read of one file of the project.
 struct ProjectFileContent
 {
-    // 1 read whole; 0 no file there; -1 the file could not be opened; -2 it could not be read
-    // whole: cut short, or XML that is not well-formed (error tells where).
+    // 1 read whole; 0 no file there; -1 the file could not be opened, or is a link out of the
+    // project folder (source is empty then); -2 it could not be read whole: cut short, or XML
+    // that is not well-formed (error tells where).
     int status = 0;
     // The file that was read: the file itself, or the copy an earlier save wrote beside it
     // while the file stays damaged (see fileToRead).
@@ -46,5 +47,13 @@ QStringList projectFilesRead();
 QStringList damagedProjectFileReasons();
 // The user decided about the damaged file at path (dropped what it held): saves write it again.
 void releaseDamagedProjectFile(const QString& path);
+
+// The folder of the open project (empty when none is open): a file inside it that a link, of
+// its own or of a folder on the way, carries out of it is neither read nor written through.
+// readProjectFile and modelFileToOpen give its reader nothing to read, and the keeper of
+// whole-file writes (unreadFileTarget) writes beside it; such a file is named to the user as
+// a damaged one. A link that stays inside the folder is followed.
+void setProjectFolder(const QString& folder);
+bool leadsOutOfProjectFolder(const QString& path);
 
 } // namespace model

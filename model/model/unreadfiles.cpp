@@ -2,11 +2,14 @@
 
 #include "projectfilereads.h"
 
+#include <basic/fileutils.h>
 #include <basic/keptfiles.h>
 #include <basic/serializable.h>
 #include <basic/singletons.h>
 #include <basic/tempdirectory.h>
+#include <basic/wholefile.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -113,6 +116,21 @@ bool holdsXml(const QString& path, const QByteArray& data)
     return data.mid(start, 5) == "<?xml";
 }
 
+// The folder of the open project, cleaned and absolute; empty without one.
+QString& projectFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString linkOutReason(const QString& path)
+{
+    return QCoreApplication::translate("model::ProjectFiles",
+        "The file [%1] is a link that leads out of the project folder; it is neither read nor "
+        "written through.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 const basic::SingletonResetRegistrar registrar(&resetUnreadFiles);
 
 // Every whole-file write of a file the opening could not read whole goes beside it.
@@ -139,8 +157,23 @@ QStringList unreadFiles()
     return files();
 }
 
+void setProjectFolder(const QString& folder)
+{
+    projectFolder() = folder.isEmpty() ? QString() : normalised(folder);
+}
+
+bool leadsOutOfProjectFolder(const QString& path)
+{
+    const QString folder = projectFolder();
+    // A file of the folder by its name, which isPathInsideFolder follows to where it leads.
+    return !folder.isEmpty() && !path.isEmpty()
+        && normalised(path).startsWith(folder + QLatin1Char('/'))
+        && !basic::isPathInsideFolder(path, folder);
+}
+
 void resetUnreadFiles()
 {
+    projectFolder().clear();
     files().clear();
     entries().clear();
     besideNames().clear();
@@ -158,12 +191,21 @@ QString besideUnreadFile(const QString& path)
     // A copy read in place of the file that could not be read whole either stays as it is too.
     if (!name.isEmpty() && !files().contains(name))
         return name;
-    // A name nothing stands at yet: a copy of an earlier session that was not read in place of
-    // the file holds what that session added, and stays.
-    name = numberedBeside(file, 1);
-    for (int number = 2; QFileInfo::exists(name) || basic::isSymbolicLink(name); ++number)
+    // One copy beside the file: a copy an earlier save wrote (a plain file of the file's owner
+    // that the opening did not find damaged) is written again, else the first name nothing
+    // stands at.
+    const QFileInfo original(file);
+    const uint owner
+        = original.exists() ? original.ownerId() : QFileInfo(original.path()).ownerId();
+    for (int number = 1;; ++number) {
         name = numberedBeside(file, number);
-    return name;
+        const QFileInfo copy(name);
+        if (!copy.exists() && !copy.isSymLink())
+            return name;
+        if (!copy.isSymLink() && copy.isFile() && copy.ownerId() == owner
+            && !files().contains(normalised(name)))
+            return name;
+    }
 }
 
 QString fileToRead(const QString& path)
@@ -232,9 +274,16 @@ QString sideFileTarget(const QString& path)
 
 QString unreadFileTarget(const QString& path)
 {
+    // A file of the project that the user's own link carries out of its folder is not written
+    // through; what the project holds of it goes beside it, unless that too leads out. Another
+    // user's link refuses the write (basic::WholeFile).
+    if (leadsOutOfProjectFolder(path) && basic::isSafeWriteTarget(path))
+        damagedProjectFile(path, linkOutReason(path));
     if (!isUnreadFile(path))
         return path;
     const QString beside = besideUnreadFile(path);
+    if (leadsOutOfProjectFolder(beside))
+        return QString();
     const QPair<QString, QString> pair(normalised(path), beside);
     if (!writtenBeside().contains(pair))
         writtenBeside().append(pair);
@@ -291,6 +340,11 @@ QString modelFileToOpen(const QString& path)
     if (path.isEmpty())
         return path;
     enterRead(path);
+    // Its loader finds nothing to read, as for a file that is gone, and its entry is kept.
+    if (leadsOutOfProjectFolder(path)) {
+        damagedProjectFile(path, linkOutReason(path));
+        return QString();
+    }
     if (!holdsXml(path, QByteArray()))
         return path;
     // Read whole and checked as any other file; its damage is its own: no copy is read in its
@@ -308,6 +362,16 @@ ProjectFileContent readProjectFile(const QString& path, bool asXml)
 {
     ProjectFileContent content;
     content.source = chooseSource(path);
+    // Nothing is read through a link out of the project folder: its reader finds no file.
+    for (const QString& file : {path, content.source}) {
+        if (!leadsOutOfProjectFolder(file))
+            continue;
+        content.error = linkOutReason(file);
+        damagedProjectFile(file, content.error);
+        content.source.clear();
+        content.status = -1;
+        return content;
+    }
     if (content.source.isEmpty() || !QFileInfo::exists(content.source))
         return content;
     QFile file(content.source);

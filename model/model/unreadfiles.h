@@ -16,10 +16,11 @@ bool isUnreadFile(const QString& path);
 // In the order they were marked.
 QStringList unreadFiles();
 // Where a save writes what the project holds of an unread file, which stays as it is: the
-// file's name with ".new", the same name throughout the session, so that each save replaces
-// what the one before wrote there. A later session reads that copy in place of the file
-// (fileToRead) and writes there again; a numbered name only when ".new" is taken by a file the
-// opening did not read whole, or when the file itself was changed after the copy was written.
+// file's name with ".new", the same name throughout the session and in the sessions after, so
+// that each save replaces what the one before wrote there and one copy stands beside the file.
+// A later session reads that copy in place of the file (fileToRead) while the file stays as
+// that save found it; a numbered name only when ".new" is taken by something no save of the
+// user's wrote (a link, another user's file) or by a copy the opening did not read whole.
 QString besideUnreadFile(const QString& path);
 // The file the opening reads for the side file at path: path itself, or the copy an earlier
 // save wrote beside it (".new", or the newest of the numbered names an older save chose) while

@@ -1,4 +1,4 @@
-#include "testnavigator.h"
+#include "richproject.h"
 
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
@@ -54,116 +54,30 @@
 #include <functional>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const QDateTime Monday(QDate(2026, 5, 4), QTime(9, 0));
+using testSupport::filesBelow;
+using testSupport::RichProject;
 
-// A project that holds something of every kind its files keep: a geometry model with elements,
-// a schedule with tasks linked to them, links between objects, scripts, web-form bookmarks, a
-// quick-info template, colour schemes and top views, saved as "project/P.pfs" of a temporary
-// folder.
-struct RichProject
+// The file node of every file below folder, by its path relative to it: a file written again
+// takes the place of the old one under a node of its own.
+QMap<QString, quint64> fileNodesBelow(const QString& folder)
 {
-    testSupport::TempFolder root;
-    velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
-    velmarCore::NavigatorProject navigator;
-    testSupport::RecordingProgress progress;
-    testSupport::ScopedPrompts prompts;
-
-    RichProject()
-    {
-        config.versionMajor = 3;
-        config.storageFormat = domainBim::ApplicationConfig::StorageZr2;
-        navigator.setApplicationConfig(&config);
-        navigator.setProgress(&progress);
-        QDir(root.path()).mkpath(QStringLiteral("project"));
-    }
-    ~RichProject()
-    {
-        navigator.removeProgress(&progress);
-        navigator.closeProject(false);
-    }
-
-    domainGeometry3D::Project* geometry() const
-    {
-        return navigator.getDomainGeometry()->getProject();
-    }
-    domainActivities::ActivityProject* activities() const
-    {
-        return navigator.getDomainActivities()->getProject();
-    }
-    QString folder() const { return root.filePath(QStringLiteral("project")); }
-    QString projectFile() const { return folder() + QStringLiteral("/P.pfs"); }
-    bool save() { return navigator.saveProjectWait(0, false, false, projectFile()); }
-    basic::ErrorCode open()
-    {
-        model::OpenProjectOptions options;
-        options.flags[0] = false;
-        return navigator.readProjectFile(projectFile(), options);
-    }
-    // The links of the schedule's tasks to objects.
-    int taskLinks() const
-    {
-        QList<model::IObject*> sources;
-        activities()->getLinkSet()->getStampedObjects(sources);
-        int count = 0;
-        for (model::IObject* source : qAsConst(sources))
-            count += activities()->getLinkSet()->countLinkedObjects(source);
-        return count;
-    }
-
-    void build()
-    {
-        geometry()->setDefaultModel(new domainGeometry3D::Model(basic::createId()));
-        domainGeometry3D::Model* model = navigator.getDomainGeometry()->createModel(
-            QStringLiteral("M"), true, QString(), QStringLiteral("top"));
-        auto* top = dynamic_cast<model::IContainer*>(model->getRootContainer()->childAt(0));
-        QStringList elements;
-        for (int index = 0; index < 4; ++index) {
-            elements << QStringLiteral("e%1").arg(index);
-            model->getRepository()->addObject(
-                new domainGeometry3D::GenericElement(top, elements.last(), elements.last()));
-        }
-        model->getMetaData().setModified();
-
-        domainActivities::TaskModel* schedule
-            = navigator.getDomainActivities()->createModel(QStringLiteral("Build"), QString());
-        schedule->getMetaData().setProjectFileName(QString());
-        schedule->getMetaData().setExportFileName(QStringLiteral("/plans/Build.mpp"));
-        for (const QString& element : qAsConst(elements)) {
-            auto* task = activities()->createTask(
-                schedule->getRootTask(), QStringLiteral("t-") + element, element);
-            activities()->getLinkSet()->addLink(
-                task, geometry()->findObject(element, nullptr), QStringLiteral("ann"), Monday);
-        }
-        geometry()->getLinkSet()->addLink(geometry()->findObject(QStringLiteral("e0"), nullptr),
-            geometry()->findObject(QStringLiteral("e1"), nullptr), QStringLiteral("ann"), Monday);
-
-        navigator.getScriptingModel().appendScript(
-            QStringLiteral("check();"), QStringLiteral("Check"));
-        navigator.getWebFormsManager().setBookmark(
-            QStringLiteral("https://forms.example/a"), QStringLiteral("A"));
-        testSupport::TempFolder templates;
-        templates.writeFile(QStringLiteral("QuickInfo.html"), "<p>[[zrName]]</p>");
-        geometry()->getQuickInfoModel().readTemplateFolder(templates.path());
-        geometry()->getColorSchemeModel().setModified(true);
-        navigator.setTopViewsChanged(true);
-    }
-};
-
-// Every file below folder, by its path relative to it.
-QMap<QString, QByteArray> filesBelow(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
+    QMap<QString, quint64> nodes;
     QDirIterator it(
         folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), testSupport::readFile(path));
+        struct stat status
+        {
+        };
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+            nodes.insert(QDir(folder).relativeFilePath(path), quint64(status.st_ino));
     }
-    return files;
+    return nodes;
 }
 
 // Watches every folder below folder (and itself) for files being opened.
@@ -472,8 +386,12 @@ private slots:
             const QByteArray cut = whole.left(whole.size() / 2);
             project.root.writeFile(QStringLiteral("project/") + name, cut);
             project.progress.errors.clear();
+            project.prompts.clear();
 
             const basic::ErrorCode result = project.open();
+            // Named with the other damaged files, not in a box of the file's reader.
+            if (project.prompts.askedTitles().contains(QStringLiteral("XML parse error")))
+                failures << QStringLiteral("%1: a box of its reader").arg(name);
             // The project file itself is the project: cut, it is refused as damaged, and
             // nothing is written.
             if (name == QLatin1String("P.pfs")) {
@@ -542,27 +460,145 @@ private slots:
             (QStringList {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")}));
     }
 
-    // The links of a schedule and between objects that reach a model which could not be read
-    // are kept through the saves: the model put back, they are all there again.
-    void linksToAnUnreadModelAreKept()
+    // Every file the opening reads (as its reader lists them), each replaced by a link to a
+    // copy outside the project folder, as a received project may hold one to a file of the
+    // user's: the link is kept, the user is told, neither the opening nor two saves with
+    // changes read or write through it, and the file put back is the project's again. A link
+    // that stays inside the folder is followed.
+    void aLinkOutOfTheProjectFolderIsNeitherReadNorWritten()
     {
         RichProject project;
         project.build();
         QVERIFY(project.save());
-        const QStringList models
-            = QDir(project.folder()).entryList({QStringLiteral("*.modGEO.zr2")}, QDir::Files);
-        QCOMPARE(models.size(), 1);
-        const QString model = project.folder() + QLatin1Char('/') + models.first();
-        const QByteArray whole = testSupport::readFile(model);
         QVERIFY(project.navigator.closeProject(false));
-        project.root.writeFile(
-            QStringLiteral("project/") + models.first(), whole.left(whole.size() / 2));
+        const QMap<QString, QByteArray> saved = filesBelow(project.folder());
+        QCOMPARE(project.open().code, 1);
+        QStringList read = model::projectFilesRead();
+        QVERIFY(project.navigator.closeProject(false));
+        read.removeAll(project.projectFile());
+        QVERIFY(read.size() > 20);
 
-        QCOMPARE(project.open().code, 2);
-        QCOMPARE(project.taskLinks(), 0);
+        const auto restore = [&] {
+            testSupport::resetSingletons();
+            QDir(project.folder()).removeRecursively();
+            QDir(project.root.filePath(QStringLiteral("outside"))).removeRecursively();
+            for (auto it = saved.begin(); it != saved.end(); ++it)
+                project.root.writeFile(QStringLiteral("project/") + it.key(), it.value());
+        };
+        QStringList failures;
+        for (const QString& path : qAsConst(read)) {
+            const QString name = QDir(project.folder()).relativeFilePath(path);
+            if (!saved.contains(name))
+                continue;
+            restore();
+            const QString outside
+                = project.root.writeFile(QStringLiteral("outside/") + name, saved.value(name));
+            QFile::remove(path);
+            QVERIFY(QFile::link(outside, path));
+            OpenedFiles watch(QFileInfo(outside).absolutePath());
+            QVERIFY(watch.isWatching());
+
+            const basic::ErrorCode result = project.open();
+            if (result.code != 2 || !result.message().contains(path))
+                failures << QStringLiteral("%1: opened %2, not told: %3")
+                                .arg(name)
+                                .arg(result.code)
+                                .arg(result.message().left(200));
+            project.addNote(QStringLiteral("Another note"));
+            project.addClashResult(QStringLiteral("Another clash"));
+            project.geometry()->getColorSchemeModel().setModified(true);
+            project.navigator.setTopViewsChanged(true);
+            project.save();
+            project.save();
+            QVERIFY(project.navigator.closeProject(false));
+            if (watch.opened().contains(outside))
+                failures << QStringLiteral("%1: read or written through").arg(name);
+            if (QFileInfo(path).symLinkTarget() != outside)
+                failures << QStringLiteral("%1: the link is gone").arg(name);
+            if (testSupport::readFile(outside) != saved.value(name))
+                failures << QStringLiteral("%1: written through").arg(name);
+            // Put back, the file is the project's again, and nothing it held was lost.
+            QFile::remove(path);
+            project.root.writeFile(QStringLiteral("project/") + name, saved.value(name));
+            const int reopened = project.open().code;
+            if (reopened != 1 || project.taskLinks() != 4)
+                failures << QStringLiteral("%1: put back, opened %2 with %3 task links")
+                                .arg(name)
+                                .arg(reopened)
+                                .arg(project.taskLinks());
+            QVERIFY(project.navigator.closeProject(false));
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+
+        // Links that stay inside the folder are the project's files.
+        restore();
+        for (const QString& name : {QStringLiteral("P.cdoc"), QStringLiteral("Build.tsmap")}) {
+            const QString inside
+                = project.root.writeFile(QStringLiteral("project/kept/") + name, saved.value(name));
+            QFile::remove(project.folder() + QLatin1Char('/') + name);
+            QVERIFY(QFile::link(
+                QStringLiteral("kept/") + name, project.folder() + QLatin1Char('/') + name));
+            QVERIFY(!inside.isEmpty());
+        }
+        QCOMPARE(project.open().code, 1);
+        QCOMPARE(project.taskLinks(), 4);
+        QCOMPARE(project.navigator.getCommentDocumentsModel()->itemCount(), 1);
+    }
+
+    // A save writes again only files the opening read, or files the project has none of yet:
+    // one it never read could be one it could not have read whole.
+    void aSaveRewritesOnlyFilesTheOpeningRead()
+    {
+        RichProject project;
+        project.build();
         QVERIFY(project.save());
         QVERIFY(project.navigator.closeProject(false));
-        project.root.writeFile(QStringLiteral("project/") + models.first(), whole);
+        const QMap<QString, quint64> before = fileNodesBelow(project.folder());
+        QCOMPARE(project.open().code, 1);
+        const QStringList read = model::projectFilesRead();
+        QVERIFY(project.save());
+        const QMap<QString, quint64> after = fileNodesBelow(project.folder());
+        QStringList rewritten;
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            const QString path = project.folder() + QLatin1Char('/') + it.key();
+            if (after.value(it.key()) != it.value() && !read.contains(path)
+                && path != project.projectFile())
+                rewritten << it.key();
+        }
+        QVERIFY2(rewritten.isEmpty(), qPrintable(rewritten.join(QStringLiteral(", "))));
+    }
+
+    // The links of a schedule and between objects are kept through the saves while the model
+    // they reach or the schedule itself could not be read: the file put back, they are all
+    // there again, and the schedule's relations file stays as it was.
+    void linksOfAnUnreadFileAreKept_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("model") << QStringLiteral("*.modGEO.zr2");
+        QTest::newRow("schedule") << QStringLiteral("Build.tsxml");
+    }
+    void linksOfAnUnreadFileAreKept()
+    {
+        QFETCH(QString, pattern);
+        RichProject project;
+        project.build();
+        QVERIFY(project.save());
+        const QStringList files = QDir(project.folder()).entryList({pattern}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString file = project.folder() + QLatin1Char('/') + files.first();
+        const QByteArray whole = testSupport::readFile(file);
+        const QByteArray relations
+            = testSupport::readFile(project.folder() + QStringLiteral("/Build.tsmap"));
+        QVERIFY(project.navigator.closeProject(false));
+        project.root.writeFile(
+            QStringLiteral("project/") + files.first(), whole.left(whole.size() / 2));
+
+        QCOMPARE(project.open().code, 2);
+        QVERIFY(project.save());
+        QVERIFY(project.navigator.closeProject(false));
+        QCOMPARE(
+            testSupport::readFile(project.folder() + QStringLiteral("/Build.tsmap")), relations);
+        project.root.writeFile(QStringLiteral("project/") + files.first(), whole);
 
         QCOMPARE(project.open().code, 1);
         QCOMPARE(project.taskLinks(), 4);
@@ -572,28 +608,43 @@ private slots:
         QCOMPARE(linked.size(), 1);
     }
 
-    // A cut mapping file is read from the copy beside it in the sessions after: the saves write
-    // that copy again, never a second one.
-    void aCutMappingFileGetsOneCopyBeside()
+    // A cut file gets one copy beside it, whatever the sessions read in its place: the saves of
+    // each session write that copy again, never a second one.
+    void aCutFileGetsOneCopyBeside_data()
     {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("mapping file") << QStringLiteral("Build.tsmap");
+        QTest::newRow("schedule") << QStringLiteral("Build.tsxml");
+        QTest::newRow("model") << QStringLiteral("*.modGEO.zr2");
+    }
+    void aCutFileGetsOneCopyBeside()
+    {
+        QFETCH(QString, pattern);
         RichProject project;
         project.build();
         QVERIFY(project.save());
         QVERIFY(project.navigator.closeProject(false));
-        const QString path = project.folder() + QStringLiteral("/Build.tsmap");
+        const QStringList files = QDir(project.folder()).entryList({pattern}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString path = project.folder() + QLatin1Char('/') + files.first();
         const QByteArray whole = testSupport::readFile(path);
-        QVERIFY(!whole.isEmpty());
         const QByteArray cut = whole.left(whole.size() / 2);
-        project.root.writeFile(QStringLiteral("project/Build.tsmap"), cut);
+        project.root.writeFile(QStringLiteral("project/") + files.first(), cut);
 
-        for (int session = 0; session < 3; ++session) {
+        for (int session = 0; session < 4; ++session) {
             QCOMPARE(project.open().code, 2);
+            project.addNote(QStringLiteral("Note %1").arg(session));
             QVERIFY(project.save());
             QVERIFY(project.navigator.closeProject(false));
         }
         QCOMPARE(testSupport::readFile(path), cut);
-        QVERIFY(QFile::exists(path + QStringLiteral(".new")));
-        QVERIFY(!QFile::exists(path + QStringLiteral(".new-2")));
+        // The copies beside the files kept as they are: the cut one, and those kept for it (the
+        // relations of a cut schedule).
+        const QStringList copies
+            = filesBelow(project.folder()).keys().filter(QStringLiteral(".new"));
+        QVERIFY(!copies.isEmpty());
+        QVERIFY2(copies.filter(QStringLiteral(".new-")).isEmpty(),
+            qPrintable(copies.join(QStringLiteral(", "))));
     }
 };
 

@@ -1,3 +1,5 @@
+#include "richproject.h"
+
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
 
@@ -212,6 +214,72 @@ private slots:
         const int results = runs.first()->childCount();
         reopened.closeProject(false);
         QCOMPARE(results, 1);
+    }
+
+    // A copy saved beside its original, below it, in a folder of its own or among the files of
+    // another copy of the project is a project of its own: edited and saved, it changes no byte
+    // of a file that was there before, and each opens with what it holds.
+    void aCopySharesNoFileWithItsOriginal_data()
+    {
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("same folder") << QStringLiteral("project/Q.pfs");
+        QTest::newRow("subfolder") << QStringLiteral("project/sub/Q.pfs");
+        QTest::newRow("folder beside") << QStringLiteral("beside/Q.pfs");
+        QTest::newRow("folder of another copy") << QStringLiteral("held/Q.pfs");
+    }
+    void aCopySharesNoFileWithItsOriginal()
+    {
+        QFETCH(QString, copy);
+        testSupport::RichProject project;
+        project.build();
+        QVERIFY(project.save());
+        QVERIFY(project.navigator.closeProject(false));
+        // The same project copied by hand into the folder "held".
+        const QMap<QString, QByteArray> saved = testSupport::filesBelow(project.folder());
+        for (auto it = saved.begin(); it != saved.end(); ++it)
+            project.root.writeFile(QStringLiteral("held/") + it.key(), it.value());
+        QCOMPARE(project.open().code, 1);
+        const QMap<QString, QByteArray> before = testSupport::filesBelow(project.root.path());
+
+        int status = 0;
+        project.navigator.saveProjectAs(project.root.filePath(copy), status);
+        QCOMPARE(status, 1);
+        project.addClashResult(QStringLiteral("Clash 3"));
+        project.addNote(QStringLiteral("Second note"));
+        auto* schedule
+            = dynamic_cast<domainActivities::TaskModel*>(project.activities()->getModels().first());
+        auto* task = project.activities()->createTask(
+            schedule->getRootTask(), QStringLiteral("t-new"), QStringLiteral("new"));
+        project.activities()->getLinkSet()->addLink(task,
+            project.geometry()->findObject(QStringLiteral("e0"), nullptr), QStringLiteral("ann"),
+            testSupport::RichProject::monday());
+        schedule->getMetaData().setModified();
+        project.navigator.saveProjectNoDialog();
+        QVERIFY2(project.navigator.lastSaveSucceeded(),
+            qPrintable(project.navigator.getSaveReport().join(QLatin1Char('\n'))));
+        QVERIFY(project.navigator.closeProject(false));
+
+        const QMap<QString, QByteArray> after = testSupport::filesBelow(project.root.path());
+        QStringList changed;
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (!it.key().endsWith(QLatin1String(".lock")) && after.value(it.key()) != it.value())
+                changed << it.key();
+        }
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QStringLiteral(", "))));
+
+        const auto counts = [&project](const QString& file) {
+            project.open(file);
+            QList<int> found {
+                project.taskLinks(), project.navigator.getCommentDocumentsModel()->itemCount()};
+            const QList<domainClashDetection::ClashDetectionRun*> runs = project.runs();
+            found << (runs.isEmpty() || runs.first()->loadResults(nullptr).code < 1
+                    ? -1
+                    : runs.first()->childCount());
+            project.navigator.closeProject(false);
+            return found;
+        };
+        QCOMPARE(counts(project.projectFile()), QList<int>({4, 1, 2}));
+        QCOMPARE(counts(project.root.filePath(copy)), QList<int>({5, 2, 3}));
     }
 
     void everyModelIsWrittenAgain()
