@@ -104,6 +104,9 @@ public:
 
 private:
     QString keepAccountProcedure() const;
+    // The views through which the accounts read the tables whose rows are held to their
+    // readers, and the functions and views their conditions read.
+    bool createRowViews();
     // The table of who may write in which project variant, the procedure that keeps it and
     // the triggers that call it when the rows it comes from change.
     bool createWriteRights();
