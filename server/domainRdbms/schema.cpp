@@ -106,6 +106,14 @@ QString SchemaVersion::toString() const
 
 // --- Queries -------------------------------------------------------------------------------
 
+QString unstorableNameText(const QString& name)
+{
+    return name.contains(QChar(0))
+        ? tr("A name cannot hold a NUL character, which the database cannot store: nothing was "
+             "written.")
+        : QString();
+}
+
 QString statementFor(const QSqlDatabase& connection, const QString& statement)
 {
     return rights::isUserAccount(connection.userName()) ? rights::throughRowViews(statement)

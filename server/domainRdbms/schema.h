@@ -59,6 +59,10 @@ void translateForServer(QString& statement, int dialect);
 QStringList listTables(QSqlDatabase connection, int dialect);
 bool hasTable(QSqlDatabase connection, int dialect, const QString& table);
 
+// The refusal of a name of a project, variant, group or role that holds a NUL character, which
+// the drivers cut the text at; empty for a name the database stores as it stands.
+QString unstorableNameText(const QString& name);
+
 // The statement as the connection runs it: on a user's own server account, the tables whose
 // rows are held to their readers are named by their views.
 QString statementFor(const QSqlDatabase& connection, const QString& statement);

@@ -301,6 +301,9 @@ GroupRecord Schema_2_1_4_0::insertGroup(
     QSqlQuery query = preparedForWriting(UserInsert.arg(QStringLiteral(":groupRecId")));
     if (!data.isValid())
         throw DbError(ERR_PARAMETERS);
+    if (const QString refused = unstorableNameText(data.name); !refused.isEmpty())
+        throw DbError(ERR_PARAMETERS, refused);
+
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     if (!user->data.admin) {
@@ -313,7 +316,7 @@ GroupRecord Schema_2_1_4_0::insertGroup(
         throw DbError(ERR_PARAMETERS);
     const QString storedId = makeGroupId(data.name, scopeRecId);
     if (!selectUserRecID(storedId, false, scopeRecId).isNull())
-        throw DbError(ERR_EXISTS);
+        throw DbError(ERR_EXISTS, tr("Group with Name '%1' already exists!").arg(data.name));
     GroupRecord record(data, newRecId(), scopeRecId);
     record.CreatedBy = record.UpdatedBy = user->data.ID;
     query.bindValue(QStringLiteral(":groupRecId"), recIdText(record.RecID));
@@ -475,6 +478,9 @@ void Schema_2_1_4_0::updateGroup(const UserRecord* user, const QUuid& groupRecId
         throw DbError(ERR_PRECONDITIONS);
     if (groupRecId.isNull() || !data.isValid())
         throw DbError(ERR_PARAMETERS);
+    if (const QString refused = unstorableNameText(data.name); !refused.isEmpty())
+        throw DbError(ERR_PARAMETERS, refused);
+
     GroupData stored = data;
     if (deleting)
         stored.name += deletedSuffix();
@@ -523,6 +529,9 @@ void Schema_2_1_4_0::setUserGroupLink(
         QList<QUuid> found;
         while (scopes.next())
             found << readRecId(scopes, 0);
+        // Users and groups of another scope are not his to see.
+        if (found.isEmpty() && !user->data.admin)
+            throw DbError(ERR_RIGHTS);
         if (found.size() != 1)
             throw DbError(ERR_PRECONDITIONS, tr("Scope mismatch between User and Group!"));
         // Scopes never mix: only an administrator links users of another scope.
@@ -788,8 +797,10 @@ RoleRecord Schema_2_1_4_0::insertRole(
     const QUuid scope = !scopeRecId.isNull() ? scopeRecId : user ? user->ScopeRecID : QUuid();
     if (scope.isNull())
         throw DbError(ERR_PARAMETERS);
+    if (const QString refused = unstorableNameText(data.name); !refused.isEmpty())
+        throw DbError(ERR_PARAMETERS, refused);
     if (!selectRoleRecID(data.name, scope, false).isNull())
-        throw DbError(ERR_EXISTS);
+        throw DbError(ERR_EXISTS, tr("Role Name '%1' already exists!").arg(data.name));
     RoleRecord role(newRecId(), scope, data);
     const QString creator = author(user);
     const PermissionSetRole& p = data.permissions;

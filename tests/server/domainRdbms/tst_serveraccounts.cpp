@@ -1796,7 +1796,7 @@ private slots:
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
         WriterInAProject made;
-        QVERIFY(made.make(admin, 1));
+        QVERIFY(made.make(admin, 2));
         const QString& id = made.id;
         const QUuid& writer = made.writer;
         const QUuid& edit = made.role;
@@ -1849,7 +1849,7 @@ private slots:
         basic::ErrorCode result;
         domainRdbms::RoleData editing;
         editing.name = QStringLiteral("Edit");
-        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 2);
         domainRdbms::RoleData reading;
         reading.name = QStringLiteral("Read");
         reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
@@ -2010,7 +2010,7 @@ private slots:
         basic::ErrorCode result;
         domainRdbms::RoleData editing;
         editing.name = QStringLiteral("Edit");
-        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 2);
         const QUuid edit = admin.model.createRole(result, editing);
         const auto own = admin.model.createProject(
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
@@ -2053,16 +2053,16 @@ private slots:
             1);
         QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 1);
 
-        // The role lowered to reading, then given again and its link taken away.
-        QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtRole SET ProjectPermission = 1 WHERE "
-                                                  "RecID = '%1'")
+        // The role lowered to reading values, then given again and its link taken away.
+        QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtRole SET DefaultPropertyPermission = "
+                                                  "1 WHERE RecID = '%1'")
                                        .arg(recIdText(edit))));
         {
             OwnConnection sql(admin.database, writer);
             QVERIFY(!sql.runs(value("o7", own.variantRecId, view, id)));
         }
-        QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtRole SET ProjectPermission = 2 WHERE "
-                                                  "RecID = '%1'")
+        QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtRole SET DefaultPropertyPermission = "
+                                                  "2 WHERE RecID = '%1'")
                                        .arg(recIdText(edit))));
         {
             OwnConnection sql(admin.database, writer);
@@ -2094,7 +2094,7 @@ private slots:
         QCOMPARE(result.code, 1);
         domainRdbms::RoleData editing;
         editing.name = QStringLiteral("Edit");
-        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 2);
         const QUuid edit = admin.model.createRole(result, editing);
         const auto own = admin.model.createProject(
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
@@ -2428,6 +2428,80 @@ private slots:
         QCOMPARE(result.code, 1);
         users->deleteUser(result, member);
         QCOMPARE(result.code, 1);
+    }
+
+    // A manager's reach holds his roles too: a user whose role in a project ranks above the
+    // manager's own there he neither re-passwords nor renames, in the program nor over SQL, on
+    // a new database and on one the previous version's procedures left; one whose roles lie
+    // within his he does.
+    void aManagerReachesOnlyUsersWithinHisRoles_data()
+    {
+        QTest::addColumn<bool>("migrated");
+        QTest::newRow("new") << false;
+        QTest::newRow("migrated") << true;
+    }
+    void aManagerReachesOnlyUsersWithinHisRoles()
+    {
+        QFETCH(bool, migrated);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        ManagerOfOneProject scene;
+        QVERIFY(scene.make(admin));
+        basic::ErrorCode result;
+        domainRdbms::RoleData editing;
+        editing.name = QStringLiteral("Edit");
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 2);
+        const QUuid edit = admin.model.createRole(result, editing);
+        const QString writerId = QStringLiteral("writer@example.com");
+        const QUuid writer = admin.createUser(writerId, 0, 0, 0);
+        admin.model.addUserRole(result, writer, edit, scene.own.variantRecId);
+        QCOMPARE(result.code, 1);
+        const QUuid read = admin.model.getSchema()->selectRoleRecID(
+            QStringLiteral("Read"), admin.model.getCurrentUser()->ScopeRecID, true);
+        admin.model.addUserRole(result, scene.member, read, scene.own.variantRecId);
+        QCOMPARE(result.code, 1);
+        if (migrated) {
+            QVERIFY(admin.database.run(QStringLiteral("CREATE OR REPLACE FUNCTION "
+                                                      "zrtAccountsVersion() RETURNS INT "
+                                                      "DETERMINISTIC RETURN 10")));
+            QVERIFY(admin.database.run(QStringLiteral("DROP FUNCTION zrtManages")));
+            QVERIFY(admin.reopen(true));
+        }
+        QVERIFY(admin.reopen(false));
+        QVERIFY(admin.loginAs(scene.id));
+        domainRdbms::UserModel* users = admin.model.getUserModel();
+        basic::ErrorCode lookup;
+        domainRdbms::UserData data = users->getUserByRecID(lookup, writer, true)->data;
+        QVERIFY(data.setPassword(QStringLiteral("taken-over-writer")));
+        users->updateUser(result, writer, data, 0);
+        QCOMPARE(result.code, -4);
+        QCOMPARE(result.text, QStringLiteral("No permissions to modify this user."));
+        data = users->getUserByRecID(lookup, scene.member, true)->data;
+        QVERIFY(data.setPassword(QStringLiteral("given-by-manager")));
+        users->updateUser(result, scene.member, data, 0);
+        QCOMPARE(result.code, 1);
+        admin.model.logout();
+        {
+            OwnConnection sql(admin.database, scene.manager);
+            QVERIFY(sql.isOpen());
+            QVERIFY(!sql.runs(QStringLiteral("CALL zrtKeepAccount('%1', 'taken-over-writer')")
+                                  .arg(recIdText(writer))));
+            QVERIFY2(sql.lastError().contains(QLatin1String("No right to modify this user")),
+                qPrintable(sql.lastError()));
+            QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtUser SET Details = '{}' WHERE RecID = '%1'")
+                                  .arg(recIdText(writer))));
+            QVERIFY(sql.runs(QStringLiteral("CALL zrtKeepAccount('%1', 'given-over-sql')")
+                                 .arg(recIdText(scene.member))));
+        }
+        QVERIFY(!OwnConnection(admin.database,
+            ServerAccounts::accountName(admin.database.name(), writer),
+            QStringLiteral("taken-over-writer"))
+                     .isOpen());
+        QVERIFY(OwnConnection(admin.database,
+            ServerAccounts::accountName(admin.database.name(), scene.member),
+            QStringLiteral("given-over-sql"))
+                    .isOpen());
     }
 };
 
