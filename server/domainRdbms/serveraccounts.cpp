@@ -280,6 +280,22 @@ QString writesValues(const QString& variant, const QString& type)
             level.arg(ClientName, QStringLiteral("'*'"), QStringLiteral("0")));
 }
 
+// The same for every row a statement writes, as conditions on the row's columns over sets that
+// the server reads once per statement: values come by the million.
+QString writesValuesOfRows()
+{
+    const QString rights
+        = QStringLiteral("SELECT %2 FROM zrtValueRight WHERE Account = %1 AND %3").arg(ClientName);
+    const QString pair = QStringLiteral("ProjectVariantRecID, PropertyTypeRecID");
+    return QStringLiteral("(EXISTS (%1) OR (%2) IN (%3) OR (ProjectVariantRecID IN (%4) AND (%2) "
+                          "NOT IN (%5)))")
+        .arg(rights.arg(QStringLiteral("1"), QStringLiteral("ProjectVariantRecID = '*'")), pair,
+            rights.arg(pair, QStringLiteral("PropertyTypeRecID <> 0 AND Level >= 2")),
+            rights.arg(QStringLiteral("ProjectVariantRecID"),
+                QStringLiteral("PropertyTypeRecID = 0 AND Level >= 2")),
+            rights.arg(pair, QStringLiteral("PropertyTypeRecID <> 0")));
+}
+
 } // namespace
 
 ServerAccounts::ServerAccounts(QSqlDatabase connection, const QString& databaseName)
@@ -1152,9 +1168,7 @@ bool ServerAccounts::createNewValuesView()
         && run(QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER SQL SECURITY DEFINER VIEW "
                               "%1 AS SELECT * FROM zrtProperty WHERE %2 AND CreatedBy IN %3 AND "
                               "UpdatedBy IN %3 WITH CHECK OPTION")
-                   .arg(QLatin1String(NewValuesView),
-                       writesValues(QStringLiteral("zrtProperty.ProjectVariantRecID"),
-                           QStringLiteral("zrtProperty.PropertyTypeRecID")),
+                   .arg(QLatin1String(NewValuesView), writesValuesOfRows(),
                        rightsOf.arg(QStringLiteral("UserID"), ClientName)));
 }
 
