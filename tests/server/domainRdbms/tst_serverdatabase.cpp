@@ -904,7 +904,10 @@ private slots:
                 QFAIL("a second type of one name and datatype");
             } catch (const domainRdbms::DbError& error) {
                 QCOMPARE(error.code, -3);
-                QVERIFY(error.text.contains(QLatin1String("Length##xs:double")));
+                // In the user's words, not the internal key of the type.
+                QCOMPARE(error.text,
+                    QStringLiteral("DB creation of new Property Type failed: 'Length' (xs:double) "
+                                   "already exists!"));
             }
             domainRdbms::PropertyTypeData text = length;
             text.datatype = model::DataTypeString;
