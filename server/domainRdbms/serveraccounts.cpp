@@ -683,11 +683,6 @@ bool ServerAccounts::install()
             .arg(LongestLoginDelaySeconds)
             .arg(refusal(DelayedRefusal), refusal("Wrong password"),
                 AccountOf.arg(QStringLiteral("target"))),
-        // Whether the manager may act on the target user: the one statement of rights.
-        QStringLiteral("%1 FUNCTION zrtManages(manager %2, target %2) RETURNS BOOLEAN READS SQL "
-                       "DATA SQL SECURITY DEFINER RETURN %3")
-            .arg(create, text(64),
-                rights::sqlMayManage(QStringLiteral("manager"), QStringLiteral("target"))),
         keepAccountProcedure(),
         // Column privileges cannot tell rows apart.
         QStringLiteral("%1 TRIGGER zrtUserRules BEFORE UPDATE ON zrtUser FOR EACH ROW BEGIN\n"
@@ -738,9 +733,9 @@ bool ServerAccounts::install()
         if (!run(statement))
             return false;
     }
-    if (!createRowViews() || !createWriteRights() || !createVariantRules() || !createRoleLinkRules()
-        || !createProjectRules() || !createRoleRules() || !createObjectRules()
-        || !createStampRules())
+    if (!createRowViews() || !createManagerReach() || !createWriteRights() || !createVariantRules()
+        || !createRoleLinkRules() || !createProjectRules() || !createRoleRules()
+        || !createObjectRules() || !createStampRules())
         return false;
     // A user writes his own sessions only; administrators those of all.
     for (const char* event : {"INSERT", "UPDATE"}) {
@@ -799,6 +794,17 @@ bool ServerAccounts::install()
             return false;
     }
     return true;
+}
+
+bool ServerAccounts::createManagerReach()
+{
+    // Whether the manager may act on the target user: the one statement of rights.
+    return run(
+        QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER FUNCTION zrtManages(manager "
+                       "%1, target %1) RETURNS BOOLEAN READS SQL DATA SQL SECURITY DEFINER "
+                       "RETURN %2")
+            .arg(text(64),
+                rights::sqlMayManage(QStringLiteral("manager"), QStringLiteral("target"))));
 }
 
 bool ServerAccounts::createRowViews()

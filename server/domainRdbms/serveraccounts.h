@@ -108,6 +108,9 @@ public:
 
 private:
     QString keepAccountProcedure() const;
+    // The function that tells whether a manager may act on a user: every global level and
+    // every role of the user within the manager's own.
+    bool createManagerReach();
     // The views through which the accounts read the tables whose rows are held to their
     // readers, and the functions and views their conditions read.
     bool createRowViews();
