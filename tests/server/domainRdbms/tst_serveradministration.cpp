@@ -277,8 +277,8 @@ private slots:
         admin.model.logout();
         ServerDatabase& database = admin.database;
         const auto account = [&](const QUuid& user) {
-            return QStringLiteral("'%1'@'%'")
-                .arg(domainRdbms::ServerAccounts::accountName(database.name(), user));
+            return QStringLiteral("'%1'@'%'").arg(
+                domainRdbms::ServerAccounts::accountName(database.name(), user));
         };
         const auto digestOf = [&](const QUuid& user) {
             return database
@@ -287,19 +287,18 @@ private slots:
                 .toString();
         };
         // As it was.
-        for (const char* routine : {"FUNCTION zrtLoginUser", "PROCEDURE zrtFinishPendingAccount",
-                 "PROCEDURE zrtKeepAccount", "FUNCTION zrtCaller", "FUNCTION zrtAccountsVersion",
-                 "TRIGGER zrtUserRules"})
+        for (const char* routine : {"FUNCTION zrtLoginUser", "PROCEDURE zrtFinishPendingAccount", "PROCEDURE zrtKeepAccount",
+                 "FUNCTION zrtCaller", "FUNCTION zrtAccountsVersion", "TRIGGER zrtUserRules"})
             QVERIFY(database.run(QStringLiteral("DROP ") + QLatin1String(routine)));
         QVERIFY(database.run(QStringLiteral("DROP TABLE zrtAccount")));
-        QVERIFY(
-            database.run(QStringLiteral("DROP USER '%1'@'%'")
-                             .arg(domainRdbms::ServerAccounts::loginAccountName(database.name()))));
+        QVERIFY(database.run(QStringLiteral("DROP USER '%1'@'%'")
+                                 .arg(domainRdbms::ServerAccounts::loginAccountName(
+                                     database.name()))));
         for (const QUuid& user : {older, administrator}) {
-            QVERIFY(
-                database.run(digestAccounts ? QStringLiteral("ALTER USER %1 IDENTIFIED BY '%2'")
-                                                  .arg(account(user), digestOf(user))
-                                            : QStringLiteral("DROP USER %1").arg(account(user))));
+            QVERIFY(database.run(digestAccounts
+                    ? QStringLiteral("ALTER USER %1 IDENTIFIED BY '%2'")
+                          .arg(account(user), digestOf(user))
+                    : QStringLiteral("DROP USER %1").arg(account(user))));
         }
         if (digestAccounts)
             QVERIFY(database.run(QStringLiteral("GRANT CREATE USER ON *.* TO %1 WITH GRANT "
@@ -593,8 +592,9 @@ private slots:
         QCOMPARE(result.code, 1);
 
         data = users->users().at(rowOf(*users, "member@example.com"))->data;
-        const QString details = QStringLiteral("SELECT Details FROM zrtUser WHERE RecID = '%1'")
-                                    .arg(domainRdbms::recIdText(member));
+        const QString details
+            = QStringLiteral("SELECT Details FROM zrtUser WHERE RecID = '%1'").arg(
+                domainRdbms::recIdText(member));
         QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtUser SET Details = "
                                                   "'{\"Phone\":\"1\"}' WHERE RecID = '%1'")
                                        .arg(domainRdbms::recIdText(member))));
