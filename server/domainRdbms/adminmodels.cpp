@@ -199,6 +199,11 @@ std::unique_ptr<ProjectRecord> ProjectModel::createProject(basic::ErrorCode& res
         result.code = ERR_PARAMETERS;
         return nullptr;
     }
+    if (const QString refused = unstorableNameText(clientProjectId + data.Name);
+        !refused.isEmpty()) {
+        result = basic::ErrorCode(ERR_PARAMETERS, refused);
+        return nullptr;
+    }
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
     if (!user->data.admin && scope != user->ScopeRecID) {
         result.code = ERR_RIGHTS;
@@ -208,7 +213,8 @@ std::unique_ptr<ProjectRecord> ProjectModel::createProject(basic::ErrorCode& res
     try {
         if (!schema->selectProjectVariantsByClientProjectID(clientProjectId, scope, true)
                  .isEmpty()) {
-            result.code = ERR_EXISTS;
+            result = basic::ErrorCode(
+                ERR_EXISTS, tr("Project with ID '%1' already exists!").arg(clientProjectId));
             return nullptr;
         }
     } catch (const DbError& error) {
@@ -417,6 +423,10 @@ void ProjectModel::updateProject(
             result.code = ERR_RIGHTS;
             return;
         }
+    }
+    if (const QString refused = unstorableNameText(data.Name); !refused.isEmpty()) {
+        result = basic::ErrorCode(ERR_PARAMETERS, refused);
+        return;
     }
     LogRDBMS* log = m_owner->getLog();
     log->write(QStringLiteral("Project RecID: ") + recIdText(projectRecId));

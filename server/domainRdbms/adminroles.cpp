@@ -29,8 +29,8 @@ bool raisesAboveOwn(
         || above(before.propertyType, after.propertyType, own.propertyType)
         || above(before.defaultDomain, after.defaultDomain, own.project)
         || above(before.defaultModel, after.defaultModel, own.project)
-        || above(before.defaultProperty, after.defaultProperty,
-            std::max(own.project, own.propertyType));
+        || above(
+            before.defaultProperty, after.defaultProperty, std::max(own.project, own.propertyType));
 }
 
 } // namespace
@@ -245,10 +245,14 @@ void RoleModel::updateRole(
         return;
     }
     if (!user->data.admin
-        && raisesAboveOwn(stored->data.permissions, data.permissions,
-            user->data.globalPermissions)) {
+        && raisesAboveOwn(
+            stored->data.permissions, data.permissions, user->data.globalPermissions)) {
         result = basic::ErrorCode(
             ERR_RIGHTS, tr("No permissions to give rights above your own to this role."));
+        return;
+    }
+    if (const QString refused = unstorableNameText(data.name); !refused.isEmpty()) {
+        result = basic::ErrorCode(ERR_PARAMETERS, refused);
         return;
     }
     LogRDBMS* log = m_owner->getLog();

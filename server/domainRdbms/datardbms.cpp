@@ -326,8 +326,9 @@ int DataRDBMS::deletePropertyType(
     if (!isOpen() || !type || !model::anyDomainInMask(domainMask, type->domains))
         return 0;
     if (!model::maskContains(type->domains, domainMask)) {
-        error = basic::ErrorCode(
-            -1, tr("Unable to delete DB Property Type '%1' for individual domains.").arg(keyText));
+        error = basic::ErrorCode(-1,
+            tr("Unable to delete DB Property Type '%1' for individual domains.")
+                .arg(nameFromKeyText(keyText)));
         return -1;
     }
     return m_propertyTypeModel->removePropertyTypesByKey({keyText}, deletedCount) ? 1 : -1;

@@ -85,8 +85,8 @@ void DataRDBMS::insertCustomProperty(
         return;
     const PropertyTypeEntry* type = m_propertyTypeModel->findPropertyType(entry->typeKey, true);
     if (!type || !type->isValid()) {
-        result
-            = basic::ErrorCode(ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
+        result = basic::ErrorCode(
+            ERR_DATABASE, tr("Unknown property type '%1'").arg(nameFromKeyText(entry->typeKey)));
         return;
     }
     std::pair<QVariant, QVariant> columns;
@@ -154,8 +154,8 @@ void DataRDBMS::updateCustomProperties(
         const PropertyTypeEntry* type
             = m_propertyTypeModel->findPropertyType(entry->typeKey, entry->deleted);
         if (!type) {
-            result = basic::ErrorCode(
-                ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
+            result = basic::ErrorCode(ERR_DATABASE,
+                tr("Unknown property type '%1'").arg(nameFromKeyText(entry->typeKey)));
             return;
         }
         std::pair<QVariant, QVariant> columns;
@@ -398,8 +398,8 @@ void DataRDBMS::insertCustomProperties(
             variant = recIdText(getActiveProject()->variant.RecID);
             type = m_propertyTypeModel->findPropertyType(entry->typeKey, true);
             if (!type || !type->isValid()) {
-                result = basic::ErrorCode(
-                    ERR_DATABASE, tr("Unknown property type '%1'").arg(entry->typeKey));
+                result = basic::ErrorCode(ERR_DATABASE,
+                    tr("Unknown property type '%1'").arg(nameFromKeyText(entry->typeKey)));
                 return;
             }
         }
@@ -545,7 +545,7 @@ bool DataRDBMS::mayWriteValuesOf(basic::ErrorCode& result, const QString& typeKe
             result = basic::ErrorCode(ERR_PARAMETERS,
                 tr("An object ID holds a NUL character, which the database cannot store: the "
                    "values of '%1' were not saved.")
-                    .arg(QString(typeKey).remove(QChar(0))));
+                    .arg(nameFromKeyText(typeKey).remove(QChar(0))));
             m_log.write(result.text);
             return false;
         }
@@ -554,7 +554,7 @@ bool DataRDBMS::mayWriteValuesOf(basic::ErrorCode& result, const QString& typeKe
                 tr("An object ID is longer than the %1 characters the database stores: the "
                    "values of '%2' were not saved.")
                     .arg(Schema_2_1_4_0::ObjectIdLength)
-                    .arg(typeKey));
+                    .arg(nameFromKeyText(typeKey)));
             m_log.write(result.text);
             return false;
         }

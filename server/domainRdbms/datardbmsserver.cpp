@@ -146,8 +146,11 @@ void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, 
     connection.clear();
     m_transactionHandler = std::make_unique<TransactionHandler>(this);
     m_schema.reset();
+    // A connection through a data source names no server of its own.
     const QString display = connectionData().DbName + QStringLiteral(" [")
-        + connectionData().ServerName + QLatin1Char(']');
+        + (connectionData().ServerName.isEmpty() ? connectionData().DSN
+                                                 : connectionData().ServerName)
+        + QLatin1Char(']');
     if (result.code < 1) {
         progressError(tr("Could not open database %1.").arg(display));
         progressError(QStringLiteral("[%1]").arg(result.text));

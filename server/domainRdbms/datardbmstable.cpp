@@ -901,10 +901,11 @@ bool DataRDBMS::getPropertyHistoryInfo(int typeRecId, const QString& objectId,
 {
     if (!isOpen() || objectId.isEmpty() || variantRecId.isEmpty())
         return false;
-    QSqlQuery query(connection());
-    query.prepare(QStringLiteral("SELECT CreatedOn, CreatedBy, UpdatedOn, UpdatedBy FROM "
-                                 "zrtProperty WHERE PropertyTypeRecID = :typeRecId AND ObjectID "
-                                 "= :objectId AND ProjectVariantRecID = :projectVariantRecId"));
+    QSqlQuery query;
+    prepareQuery(query,
+        QStringLiteral("SELECT CreatedOn, CreatedBy, UpdatedOn, UpdatedBy FROM "
+                       "zrtProperty WHERE PropertyTypeRecID = :typeRecId AND ObjectID "
+                       "= :objectId AND ProjectVariantRecID = :projectVariantRecId"));
     query.bindValue(QStringLiteral(":typeRecId"), typeRecId);
     query.bindValue(QStringLiteral(":objectId"), objectId);
     query.bindValue(QStringLiteral(":projectVariantRecId"), variantRecId);

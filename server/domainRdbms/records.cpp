@@ -1,6 +1,7 @@
 #include "records.h"
 
 #include "rdbmserror.h"
+#include "schema.h"
 
 #include <basic/email.h>
 #include <basic/filenumbers.h>
@@ -460,9 +461,10 @@ QVector<QVariant> deleteRows(basic::ErrorCode& result, QSqlDatabase connection,
         // One execution per key: a batch keeps only the rows of its last execution.
         QSqlQuery select(connection);
         select.setForwardOnly(true);
-        select.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3=:condValue%4")
-                           .arg(selectColumn, table, keyColumn,
-                               hard ? QString() : QStringLiteral(" AND IsDeleted=0")));
+        select.prepare(statementFor(connection,
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3=:condValue%4")
+                .arg(selectColumn, table, keyColumn,
+                    hard ? QString() : QStringLiteral(" AND IsDeleted=0"))));
         for (const QVariant& key : keys) {
             select.bindValue(QStringLiteral(":condValue"), key);
             if (!select.exec())
@@ -477,11 +479,13 @@ QVector<QVariant> deleteRows(basic::ErrorCode& result, QSqlDatabase connection,
     }
     QSqlQuery remove(connection);
     if (hard) {
-        remove.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=:condValue").arg(table, keyColumn));
+        remove.prepare(statementFor(connection,
+            QStringLiteral("DELETE FROM %1 WHERE %2=:condValue").arg(table, keyColumn)));
     } else {
-        remove.prepare(QStringLiteral("UPDATE %1 SET IsDeleted=1, UpdatedOn=:updatedOn, "
-                                      "UpdatedBy=:updatedBy WHERE IsDeleted=0 AND %2=:condValue")
-                           .arg(table, keyColumn));
+        remove.prepare(statementFor(connection,
+            QStringLiteral("UPDATE %1 SET IsDeleted=1, UpdatedOn=:updatedOn, "
+                           "UpdatedBy=:updatedBy WHERE IsDeleted=0 AND %2=:condValue")
+                .arg(table, keyColumn)));
     }
     for (const QVariant& key : keys) {
         if (!hard) {

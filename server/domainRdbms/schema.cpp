@@ -4,6 +4,7 @@
 #include "rdbmserror.h"
 #include "schema2140.h"
 #include "transactionhandler.h"
+#include "userrights.h"
 
 #include <db/connectiondata.h>
 #include <db/sqlhelpers.h>
@@ -105,13 +106,27 @@ QString SchemaVersion::toString() const
 
 // --- Queries -------------------------------------------------------------------------------
 
+QString unstorableNameText(const QString& name)
+{
+    return name.contains(QChar(0))
+        ? tr("A name cannot hold a NUL character, which the database cannot store: nothing was "
+             "written.")
+        : QString();
+}
+
+QString statementFor(const QSqlDatabase& connection, const QString& statement)
+{
+    return rights::isUserAccount(connection.userName()) ? rights::throughRowViews(statement)
+                                                        : statement;
+}
+
 void createQuery(QSqlQuery& out, QSqlDatabase connection, const QString& statement, int dialect)
 {
     out = QSqlQuery(connection);
     out.setForwardOnly(true);
     if (statement.isEmpty())
         return;
-    QString text = statement;
+    QString text = statementFor(connection, statement);
     translateForServer(text, dialect);
     out.prepare(text);
 }

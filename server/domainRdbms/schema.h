@@ -59,8 +59,17 @@ void translateForServer(QString& statement, int dialect);
 QStringList listTables(QSqlDatabase connection, int dialect);
 bool hasTable(QSqlDatabase connection, int dialect, const QString& table);
 
+// The refusal of a name of a project, variant, group or role that holds a NUL character, which
+// the drivers cut the text at; empty for a name the database stores as it stands.
+QString unstorableNameText(const QString& name);
+
+// The statement as the connection runs it: on a user's own server account, the tables whose
+// rows are held to their readers are named by their views.
+QString statementFor(const QSqlDatabase& connection, const QString& statement);
+
 // Builds a forward-only query on the connection and prepares the statement, first rewritten
-// for the dialect (3 SQL Server, 4 MySQL, 5 SQL Anywhere; 0 leaves it).
+// for the account (statementFor) and the dialect (3 SQL Server, 4 MySQL, 5 SQL Anywhere; 0
+// leaves it).
 void createQuery(QSqlQuery& out, QSqlDatabase connection, const QString& statement, int dialect);
 
 // The statements of one server schema version, one operation each. Every statement throws

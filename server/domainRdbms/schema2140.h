@@ -1,6 +1,7 @@
 #pragma once
 
 #include <domainRdbms/schema.h>
+#include <domainRdbms/userrights.h>
 
 namespace domainRdbms {
 
@@ -219,10 +220,15 @@ private:
     // may give each of them himself, in the variant it is held in.
     void checkRolesOfGroup(
         const UserRecord* user, const QUuid& memberRecId, const QUuid& groupRecId);
+    // What the user may: his global levels and his roles' levels per variant.
+    rights::Reach selectReach(const UserRecord& user);
+    // Who takes a role from a user takes what he may: refused unless the acting user may
+    // manage him; a group's roles only by who may give them.
+    void checkRoleMayBeTaken(const UserRecord* user, const QUuid& variantRecId,
+        const QUuid& targetRecId, const QUuid& roleRecId);
     // Who gives a role to a user or group gives its levels: refused unless the acting user
-    // holds each of them himself in the variant, globally or through his roles there, or he
-    // made the variant and takes its first roles himself; the server's rule, checked before
-    // the server is asked.
+    // holds each of them himself through his roles in the variant, or he made the variant and
+    // takes its first roles himself; the server's rule, checked before the server is asked.
     void checkRoleMayBeGiven(const UserRecord* user, const QUuid& variantRecId,
         const QUuid& targetRecId, const QUuid& roleRecId);
     void checkLevelsMayBeGiven(const UserRecord* user, const QUuid& variantRecId,

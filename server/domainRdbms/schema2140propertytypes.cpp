@@ -237,8 +237,8 @@ PropertyTypeRecord2 Schema_2_1_4_0::insertPropertyType(
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
     if (selectPropertyTypeRecID(data.name, data.datatype, scope, false) >= 0)
         throw DbError(ERR_EXISTS,
-            tr("DB creation of new Property Type failed: ID '%1' already exists!")
-                .arg(data.getKey()));
+            tr("DB creation of new Property Type failed: '%1' (%2) already exists!")
+                .arg(data.name, model::dataTypeToString(data.datatype)));
     const QString datatype = model::dataTypeToString(data.datatype);
     query.bindValue(QStringLiteral(":scopeRecId"), recIdText(scope));
     query.bindValue(QStringLiteral(":name"), data.name);

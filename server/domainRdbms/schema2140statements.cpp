@@ -269,6 +269,8 @@ ProjectRecord Schema_2_1_4_0::insertProject(
         ":createdBy, getdate(), :updatedBy, :deleted)"));
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
+    if (const QString refused = unstorableNameText(name); !refused.isEmpty())
+        throw DbError(ERR_PARAMETERS, refused);
     if (!rights::holds(user, rights::CreateProjects))
         throw DbError(ERR_RIGHTS, tr("Insufficient permissions to create a new DB Project!"));
     const QUuid scope = scopeRecId.isNull() ? user->ScopeRecID : scopeRecId;
@@ -359,6 +361,9 @@ ProjectVariantRecord Schema_2_1_4_0::insertProjectVariant(
         "Name, Info, CreatedOn, CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES (:recId, "
         ":projectRecId, :clientProjectId, :variantNumber, :name, :info, getdate(), :createdBy, "
         "getdate(), :updatedBy, :deleted)"));
+    if (const QString refused = unstorableNameText(data.name + data.clientProjectId);
+        !refused.isEmpty())
+        throw DbError(ERR_PARAMETERS, refused);
     if (data.projectRecId.isNull())
         throw DbError(ERR_PARAMETERS);
     if (!user)
@@ -443,6 +448,9 @@ void Schema_2_1_4_0::updateProjectVariant(
                        "getdate(), UpdatedBy = :updatedBy WHERE RecID = :recId"));
     if (variantRecId.isNull())
         throw DbError(ERR_PARAMETERS);
+    if (const QString refused = unstorableNameText(data.name); !refused.isEmpty())
+        throw DbError(ERR_PARAMETERS, refused);
+
     query.bindValue(QStringLiteral(":name"), data.name);
     query.bindValue(QStringLiteral(":info"), data.toJson());
     query.bindValue(QStringLiteral(":updatedBy"), author(user));

@@ -262,7 +262,9 @@ UserRecord Schema_2_1_4_0::insertUser(
         if (!rights::holds(user, rights::CreateUsers))
             throw DbError(ERR_RIGHTS, tr("No permissions to create users."));
         // Nobody makes a user who may more than he may himself.
-        if (data.admin || !rights::mayManage(user->data.globalPermissions, data.globalPermissions))
+        if (data.admin
+            || !rights::mayManage(rights::reachOf(user->data.globalPermissions, {}),
+                rights::reachOf(data.globalPermissions, {})))
             throw DbError(
                 ERR_RIGHTS, tr("No permissions to give rights above your own to this user."));
     }
@@ -299,6 +301,9 @@ GroupRecord Schema_2_1_4_0::insertGroup(
     QSqlQuery query = preparedForWriting(UserInsert.arg(QStringLiteral(":groupRecId")));
     if (!data.isValid())
         throw DbError(ERR_PARAMETERS);
+    if (const QString refused = unstorableNameText(data.name); !refused.isEmpty())
+        throw DbError(ERR_PARAMETERS, refused);
+
     if (!user)
         throw DbError(ERR_PRECONDITIONS);
     if (!user->data.admin) {
@@ -311,7 +316,7 @@ GroupRecord Schema_2_1_4_0::insertGroup(
         throw DbError(ERR_PARAMETERS);
     const QString storedId = makeGroupId(data.name, scopeRecId);
     if (!selectUserRecID(storedId, false, scopeRecId).isNull())
-        throw DbError(ERR_EXISTS);
+        throw DbError(ERR_EXISTS, tr("Group with Name '%1' already exists!").arg(data.name));
     GroupRecord record(data, newRecId(), scopeRecId);
     record.CreatedBy = record.UpdatedBy = user->data.ID;
     query.bindValue(QStringLiteral(":groupRecId"), recIdText(record.RecID));
@@ -373,8 +378,7 @@ void Schema_2_1_4_0::updateUser(
             throw DbError(ERR_RIGHTS, refusal);
         // A manager changes only users who may no more than he: one who gave another a
         // password could work as him.
-        if (!self
-            && !rights::mayManage(user->data.globalPermissions, target->data.globalPermissions))
+        if (!self && !rights::mayManage(selectReach(*user), selectReach(*target)))
             throw DbError(ERR_RIGHTS, refusal);
         // Nobody raises a right, his own or another's, above the level he holds himself.
         const PermissionSetUser& own = user->data.globalPermissions;
@@ -474,6 +478,9 @@ void Schema_2_1_4_0::updateGroup(const UserRecord* user, const QUuid& groupRecId
         throw DbError(ERR_PRECONDITIONS);
     if (groupRecId.isNull() || !data.isValid())
         throw DbError(ERR_PARAMETERS);
+    if (const QString refused = unstorableNameText(data.name); !refused.isEmpty())
+        throw DbError(ERR_PARAMETERS, refused);
+
     GroupData stored = data;
     if (deleting)
         stored.name += deletedSuffix();
@@ -522,6 +529,9 @@ void Schema_2_1_4_0::setUserGroupLink(
         QList<QUuid> found;
         while (scopes.next())
             found << readRecId(scopes, 0);
+        // Users and groups of another scope are not his to see.
+        if (found.isEmpty() && !user->data.admin)
+            throw DbError(ERR_RIGHTS);
         if (found.size() != 1)
             throw DbError(ERR_PRECONDITIONS, tr("Scope mismatch between User and Group!"));
         // Scopes never mix: only an administrator links users of another scope.
@@ -651,21 +661,42 @@ void Schema_2_1_4_0::checkLevelsMayBeGiven(const UserRecord* user, const QUuid& 
     }
     if (global.user < 2)
         throw DbError(ERR_RIGHTS, tr("No permissions to give roles."));
-    // The caller's own levels in the variant: his global ones, or those of his roles there.
-    PermissionSetRole own;
-    own.setPermissions(0, 0, 0, 0, 0, 0);
-    const QSet<QUuid> roles = selectUserRoleRecIDs(user, user->RecID, variantRecId);
-    if (!roles.isEmpty())
-        own = *selectEffectivePermissions(roles, variantRecId);
-    // Global project permission covers the data of every variant.
-    if (levels.project > std::max(global.project, own.project)
-        || levels.user > std::max(global.user, own.user)
-        || levels.propertyType > std::max(global.propertyType, own.propertyType)
-        || levels.defaultDomain > std::max(global.project, own.defaultDomain)
-        || levels.defaultModel > std::max(global.project, own.defaultModel)
-        || levels.defaultProperty
-            > std::max({global.project, global.propertyType, own.defaultProperty}))
+    // A global permission gives no right in a variant: only the caller's roles there count,
+    // and where he holds none he gives none.
+    const rights::Reach own = selectReach(*user);
+    if (!own.roles.contains(variantRecId)
+        || !rights::roleWithin(levels, own.roles.value(variantRecId)))
         throw DbError(ERR_RIGHTS, refusal);
+}
+
+rights::Reach Schema_2_1_4_0::selectReach(const UserRecord& user)
+{
+    QSqlQuery held = prepared(rights::sqlHeldRoles(QStringLiteral(":userRecId")));
+    held.bindValue(QStringLiteral(":userRecId"), recIdText(user.RecID));
+    execute(held);
+    rights::Reach reach = rights::reachOf(user.data.globalPermissions, {});
+    while (held.next()) {
+        QList<int> levels;
+        for (int i = 1; i <= rights::roleColumns().size(); ++i)
+            levels << basic::plainInteger(held.value(i));
+        reach.roles.insert(readRecId(held, 0), levels);
+    }
+    return reach;
+}
+
+void Schema_2_1_4_0::checkRoleMayBeTaken(const UserRecord* user, const QUuid& variantRecId,
+    const QUuid& targetRecId, const QUuid& roleRecId)
+{
+    if (!user || user->data.admin)
+        return;
+    const QString refusal = tr("No permissions to take this role: its holder may more than you.");
+    if (const std::unique_ptr<UserRecord> target = selectUser(targetRecId, false)) {
+        if (target->data.admin || target->ScopeRecID != user->ScopeRecID
+            || !rights::mayManage(selectReach(*user), selectReach(*target)))
+            throw DbError(ERR_RIGHTS, refusal);
+        return;
+    }
+    checkRoleMayBeGiven(user, variantRecId, targetRecId, roleRecId);
 }
 
 // --- Roles ---------------------------------------------------------------------------------
@@ -766,8 +797,10 @@ RoleRecord Schema_2_1_4_0::insertRole(
     const QUuid scope = !scopeRecId.isNull() ? scopeRecId : user ? user->ScopeRecID : QUuid();
     if (scope.isNull())
         throw DbError(ERR_PARAMETERS);
+    if (const QString refused = unstorableNameText(data.name); !refused.isEmpty())
+        throw DbError(ERR_PARAMETERS, refused);
     if (!selectRoleRecID(data.name, scope, false).isNull())
-        throw DbError(ERR_EXISTS);
+        throw DbError(ERR_EXISTS, tr("Role Name '%1' already exists!").arg(data.name));
     RoleRecord role(newRecId(), scope, data);
     const QString creator = author(user);
     const PermissionSetRole& p = data.permissions;
@@ -940,6 +973,8 @@ void Schema_2_1_4_0::updateUserRoleLink(const UserRecord* user, const QUuid& var
         throw DbError(ERR_PARAMETERS);
     if (linked)
         checkRoleMayBeGiven(user, variantRecId, userRecId, roleRecId);
+    else
+        checkRoleMayBeTaken(user, variantRecId, userRecId, roleRecId);
     QSqlQuery query = prepared(QStringLiteral(
         "UPDATE zrtLinkProjectUserRole SET IsDeleted = :deleted, UpdatedOn = getDate(), UpdatedBy "
         "= :updatedBy WHERE ProjectVariantRecID = :projectVariantRecId AND UserRecID = "

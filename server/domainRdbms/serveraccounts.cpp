@@ -27,7 +27,7 @@ namespace {
 
 // Raised with each change of the procedures below: a database whose version differs gets them
 // anew when a server login that may install them opens it.
-constexpr int AccountsVersion = 10;
+constexpr int AccountsVersion = 11;
 
 // Wrong passwords given to the login routines from one address: the first few within the
 // window are answered at once, each further one a second later than the one before, up to the
@@ -179,6 +179,13 @@ QString refusal(const char* message)
         .arg(QLatin1String(message));
 }
 
+// What the readers' conditions need of a user u, kept beside his account a as his privileges
+// are, by the procedure that keeps it: a view cannot read the table it shows, and a trigger of
+// that table cannot write what the view reads.
+const QString ReaderColumns = QStringLiteral(
+    "a.ScopeRecID = u.ScopeRecID, a.IsAdmin = (u.IsAdmin <> 0 AND u.IsDeleted = 0), "
+    "a.ReadsUsers = (IFNULL(u.GlobalUserPermission, 0) >= 1 AND u.IsDeleted = 0)");
+
 // The caller's row: his RecID, scope, admin flag and global permissions, into the variables
 // that CallerDeclarations declares.
 QString callerStatement()
@@ -258,6 +265,35 @@ QString writesInAll(const QString& variants)
         "FROM (%2) AS bound WHERE bound.variant NOT IN (SELECT ProjectVariantRecID FROM "
         "zrtWriteRight WHERE Account = %1))))")
         .arg(ClientName, variants);
+}
+
+// Whether the client's account may write the values of a type (SQL) in a variant (SQL): the
+// level its roles give the type there, or else the one they give every type, at least 2.
+QString writesValues(const QString& variant, const QString& type)
+{
+    const QString level = QStringLiteral(
+        "(SELECT v.Level FROM zrtValueRight AS v WHERE v.Account = %1 AND v.ProjectVariantRecID "
+        "= %2 AND v.PropertyTypeRecID = %3)");
+    return QStringLiteral("COALESCE(%1, %2, %3, 0) >= 2")
+        .arg(level.arg(ClientName, variant, type),
+            level.arg(ClientName, variant, QStringLiteral("0")),
+            level.arg(ClientName, QStringLiteral("'*'"), QStringLiteral("0")));
+}
+
+// The same for every row a statement writes, as conditions on the row's columns over sets that
+// the server reads once per statement: values come by the million.
+QString writesValuesOfRows()
+{
+    const QString rights
+        = QStringLiteral("SELECT %2 FROM zrtValueRight WHERE Account = %1 AND %3").arg(ClientName);
+    const QString pair = QStringLiteral("ProjectVariantRecID, PropertyTypeRecID");
+    return QStringLiteral("(EXISTS (%1) OR (%2) IN (%3) OR (ProjectVariantRecID IN (%4) AND (%2) "
+                          "NOT IN (%5)))")
+        .arg(rights.arg(QStringLiteral("1"), QStringLiteral("ProjectVariantRecID = '*'")), pair,
+            rights.arg(pair, QStringLiteral("PropertyTypeRecID <> 0 AND Level >= 2")),
+            rights.arg(QStringLiteral("ProjectVariantRecID"),
+                QStringLiteral("PropertyTypeRecID = 0 AND Level >= 2")),
+            rights.arg(pair, QStringLiteral("PropertyTypeRecID <> 0")));
 }
 
 } // namespace
@@ -386,6 +422,14 @@ QString ServerAccounts::grantStatements() const
         return QStringLiteral("EXECUTE IMMEDIATE CONCAT('GRANT ', %1, ' ON ', %2, ' TO ', acc);\n")
             .arg(privileges, literal(object));
     };
+    // A table whose rows are held to the reader is reached through its view only.
+    const auto viewOf = [&](const QString& table) {
+        for (const rights::RowView& view : rights::rowViews()) {
+            if (table == QLatin1String(view.table))
+                return database + QLatin1Char('.') + QLatin1String(view.view);
+        }
+        return database + QLatin1Char('.') + table;
+    };
     QString statements;
     for (const QString& table : Schema_2_1_4_0::tableNames()) {
         if (table == QLatin1String("zrtUser") || table == QLatin1String("zrtUserSession"))
@@ -399,7 +443,7 @@ QString ServerAccounts::grantStatements() const
             writes << QStringLiteral("links");
         if (table == QLatin1String("zrtLinkUserGroup"))
             writes << QStringLiteral("manager");
-        const QString object = database + QLatin1Char('.') + table;
+        const QString object = viewOf(table);
         if (table == QLatin1String("zrtProperty")) {
             statements
                 += grant(QStringLiteral("IF(writer, 'SELECT, UPDATE, DELETE', 'SELECT')"), object);
@@ -415,7 +459,7 @@ QString ServerAccounts::grantStatements() const
                         .arg(writes.join(QStringLiteral(" OR "))),
                 object);
     }
-    const QString user = database + QStringLiteral(".zrtUser");
+    const QString user = viewOf(QStringLiteral("zrtUser"));
     statements += grant(literal(QStringLiteral("SELECT (%1)").arg(UserColumnsReadByAll)), user);
     statements += QStringLiteral("IF creator THEN\n") + grant(QStringLiteral("'INSERT'"), user)
         + QStringLiteral("END IF;\n");
@@ -427,7 +471,7 @@ QString ServerAccounts::grantStatements() const
             user);
     // Everybody who logs in writes his own sessions; nobody removes them.
     statements += grant(
-        QStringLiteral("'SELECT, INSERT, UPDATE'"), database + QStringLiteral(".zrtUserSession"));
+        QStringLiteral("'SELECT, INSERT, UPDATE'"), viewOf(QStringLiteral("zrtUserSession")));
     // The grant of the running procedure counts as a call of it.
     statements += QStringLiteral("SET max_sp_recursion_depth = 1;\n")
         + grant(QStringLiteral("'EXECUTE'"),
@@ -470,11 +514,8 @@ QString ServerAccounts::keepAccountProcedure() const
         "IF CHAR_LENGTH(newPassword) < {shortest} THEN {tooShort} END IF;\n"
         "IF %4 LIKE 'vu%' THEN\n"
         "  %5\n"
-        "  IF newPassword IS NOT NULL AND caller <> target AND NOT EXISTS (SELECT 1 FROM "
-        "zrtUser AS c, zrtUser AS t WHERE c.RecID = caller AND t.RecID = target AND "
-        "(c.IsAdmin = 1 OR (t.IsAdmin = 0 AND t.ScopeRecID <=> c.ScopeRecID AND {manages}))) THEN "
-        "%6 "
-        "END IF;\n"
+        "  IF newPassword IS NOT NULL AND caller <> target AND NOT zrtManages(caller, target) "
+        "THEN %6 END IF;\n"
         "END IF;\n"
         "SELECT COUNT(*), IFNULL(MAX(IsAdmin), 0), IFNULL(MAX(GlobalProjectPermission), 0), "
         "IFNULL(MAX(GlobalUserPermission), 0), IFNULL(MAX(GlobalRolePermission), 0), "
@@ -495,6 +536,8 @@ QString ServerAccounts::keepAccountProcedure() const
         "  INSERT INTO zrtAccount (Account, UserRecID, Pending) VALUES (name, target, "
         "newPassword IS NULL) ON DUPLICATE KEY UPDATE Pending = IF(newPassword IS NULL, "
         "Pending, 0);\n"
+        "  UPDATE zrtAccount AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID SET {reader} "
+        "WHERE a.UserRecID = target;\n"
         "  SET writer = {creatorOfProjects} OR {modifierOfTypes} OR %8;\n"
         "  SET roleWriter = {creatorOfRoles} OR {modifierOfUsers} OR {deleterOfProjects};\n"
         "  SET links = {modifierOfUsers} OR {creatorOfProjects};\n"
@@ -518,8 +561,7 @@ QString ServerAccounts::keepAccountProcedure() const
     // The levels come from the one statement of rights, before the texts that hold names.
     const std::pair<const char*, QString> derived[] {
         {"{shortest}", QString::number(ServerAccounts::MinimumPasswordLength)},
-        {"{tooShort}", refusal(TooShortRefusal)},
-        {"{manages}", rights::sqlMayManage(QStringLiteral("c.%1"), QStringLiteral("t.%1"))},
+        {"{tooShort}", refusal(TooShortRefusal)}, {"{reader}", ReaderColumns},
         {"{creatorOfProjects}", targetHolds(rights::CreateProjects)},
         {"{modifierOfTypes}", targetHolds(rights::ModifyPropertyTypes)},
         {"{creatorOfRoles}", targetHolds(rights::CreateRoles)},
@@ -529,7 +571,7 @@ QString ServerAccounts::keepAccountProcedure() const
     for (const auto& token : derived)
         procedure.replace(QLatin1String(token.first), token.second);
     return procedure.arg(text(64), PasswordText, AccountOf.arg(QStringLiteral("target")),
-        ClientName, callerChecks, refusal("Only an administrator changes an administrator"),
+        ClientName, callerChecks, refusal("No right to modify this user"),
         literal(database + QStringLiteral(".*")), writingRolesOf(QStringLiteral("target")),
         grantStatements());
 }
@@ -670,7 +712,7 @@ bool ServerAccounts::install()
                 raised.arg(
                     QStringLiteral("GlobalPropertyTypePermission"), QStringLiteral("callerTypes")),
                 refusal("No right above the own"), callerHolds(rights::ModifyUsers),
-                callerHolds(rights::DeleteUsers), callerManages(QStringLiteral("OLD.%1"))),
+                callerHolds(rights::DeleteUsers), QStringLiteral("zrtManages(caller, OLD.RecID)")),
         // Who may create users makes them in his scope, none an administrator nor above his
         // own rights; a group has none.
         QStringLiteral("%1 TRIGGER zrtUserRulesInsert BEFORE INSERT ON zrtUser FOR EACH ROW "
@@ -691,9 +733,9 @@ bool ServerAccounts::install()
         if (!run(statement))
             return false;
     }
-    if (!createWriteRights() || !createVariantRules() || !createRoleLinkRules()
-        || !createProjectRules() || !createRoleRules() || !createObjectRules()
-        || !createStampRules())
+    if (!createRowViews() || !createManagerReach() || !createWriteRights() || !createVariantRules()
+        || !createRoleLinkRules() || !createProjectRules() || !createRoleRules()
+        || !createObjectRules() || !createStampRules())
         return false;
     // A user writes his own sessions only; administrators those of all.
     for (const char* event : {"INSERT", "UPDATE"}) {
@@ -754,6 +796,54 @@ bool ServerAccounts::install()
     return true;
 }
 
+bool ServerAccounts::createManagerReach()
+{
+    // Whether the manager may act on the target user: the one statement of rights.
+    return run(
+        QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER FUNCTION zrtManages(manager "
+                       "%1, target %1) RETURNS BOOLEAN READS SQL DATA SQL SECURITY DEFINER "
+                       "RETURN %2")
+            .arg(text(64),
+                rights::sqlMayManage(QStringLiteral("manager"), QStringLiteral("target"))));
+}
+
+bool ServerAccounts::createRowViews()
+{
+    const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
+    QStringList statements {
+        QStringLiteral("ALTER TABLE zrtAccount ADD COLUMN IF NOT EXISTS ScopeRecID %1 NULL, ADD "
+                       "COLUMN IF NOT EXISTS IsAdmin TINYINT NOT NULL DEFAULT 0, ADD COLUMN IF "
+                       "NOT EXISTS ReadsUsers TINYINT NOT NULL DEFAULT 0")
+            .arg(text(64)),
+        QStringLiteral("UPDATE zrtAccount AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID "
+                       "SET %1")
+            .arg(ReaderColumns),
+        QStringLiteral("DROP FUNCTION IF EXISTS zrtCallerReadsUser"),
+        // The caller's own account.
+        QStringLiteral("%1 SQL SECURITY DEFINER VIEW zrtCallerAccount AS SELECT * FROM zrtAccount "
+                       "WHERE Account = %2")
+            .arg(create, ClientName),
+        // The variants where the caller holds a live role, himself or through a group; every
+        // variant for an administrator.
+        QStringLiteral("%1 SQL SECURITY DEFINER VIEW zrtCallerVariants AS SELECT "
+                       "l.ProjectVariantRecID AS variant FROM %2 INNER JOIN zrtCallerAccount AS a "
+                       "WHERE l.IsDeleted = 0 AND r.IsDeleted = 0 AND %3 UNION SELECT v.RecID "
+                       "FROM zrtProjectVariant AS v WHERE EXISTS (SELECT 1 FROM zrtCallerAccount "
+                       "WHERE IsAdmin <> 0)")
+            .arg(create, RolesOf, linksOf(QStringLiteral("a.UserRecID"))),
+    };
+    for (const rights::RowView& view : rights::rowViews())
+        statements << QStringLiteral("%1 SQL SECURITY DEFINER VIEW %2 AS SELECT * FROM %3 WHERE %4 "
+                                     "WITH CHECK OPTION")
+                          .arg(create, QLatin1String(view.view), QLatin1String(view.table),
+                              QLatin1String(view.rows));
+    for (const QString& statement : qAsConst(statements)) {
+        if (!run(statement))
+            return false;
+    }
+    return true;
+}
+
 bool ServerAccounts::createWriteRights()
 {
     const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
@@ -779,7 +869,37 @@ bool ServerAccounts::createWriteRights()
         "UserID FROM zrtAccount AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID WHERE "
         "u.IsDeleted = 0 AND u.IsGroup = 0 AND u.IsAdmin <> 0 AND %1")
                                        .arg(touched.arg(QStringLiteral("u.RecID")));
+    // The levels of the values a touched user may write per variant: of every type (type 0),
+    // the highest default of his roles there; of a type that his roles there name, the highest
+    // they give it; in every variant ('*'), an administrator's.
+    const QString holder = QStringLiteral(
+        "FROM zrtAccount AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID INNER JOIN %1 ON "
+        "%2 %3 WHERE u.IsDeleted = 0 AND u.IsGroup = 0 AND l.IsDeleted = 0 AND r.IsDeleted = 0 "
+        "AND %4")
+                               .arg(RolesOf, linksOf(QStringLiteral("u.RecID")));
+    const QString valueRows
+        = QStringLiteral("SELECT a.Account, l.ProjectVariantRecID, 0, "
+                         "MAX(r.DefaultPropertyPermission), u.RecID %1 GROUP BY a.Account, "
+                         "l.ProjectVariantRecID, u.RecID UNION ALL SELECT a.Account, "
+                         "l.ProjectVariantRecID, p.PropertyTypeRecID, MAX(p.Permission), u.RecID "
+                         "%2 GROUP BY a.Account, l.ProjectVariantRecID, p.PropertyTypeRecID, "
+                         "u.RecID UNION ALL SELECT a.Account, '*', 0, 4, u.RecID FROM zrtAccount "
+                         "AS a INNER JOIN zrtUser AS u ON u.RecID = a.UserRecID WHERE "
+                         "u.IsDeleted = 0 AND u.IsGroup = 0 AND u.IsAdmin <> 0 AND %3")
+              .arg(QString(holder).arg(QString(), touched.arg(QStringLiteral("u.RecID"))),
+                  QString(holder).arg(
+                      QStringLiteral("INNER JOIN zrtPropertyPermission AS p ON p.RoleRecID "
+                                     "= r.RecID AND p.ProjectVariantRecID = "
+                                     "l.ProjectVariantRecID AND p.IsDeleted = 0"),
+                      touched.arg(QStringLiteral("u.RecID"))),
+                  touched.arg(QStringLiteral("u.RecID")));
     const QStringList statements {
+        // The levels of the values each account writes, kept with the rights below.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS zrtValueRight (Account VARCHAR(32) CHARACTER "
+                       "SET ascii NOT NULL, ProjectVariantRecID %1 NOT NULL, PropertyTypeRecID "
+                       "INT NOT NULL, Level INT NOT NULL, UserRecID %1 NOT NULL, PRIMARY KEY "
+                       "(Account, ProjectVariantRecID, PropertyTypeRecID), INDEX (UserRecID))")
+            .arg(text(64)),
         // Who may write the data of which project variant ('*': of every one), kept by the
         // triggers below from the rows of users, groups, roles and their links, so that a
         // save's every new value is checked by one lookup of its key.
@@ -812,9 +932,12 @@ bool ServerAccounts::createWriteRights()
                        "UserRecID, UserID) %4;\n"
                        "INSERT IGNORE INTO zrtWriteRight (Account, ProjectVariantRecID, "
                        "UserRecID, UserID) %5;\n"
+                       "DELETE FROM zrtValueRight WHERE %6;\n"
+                       "INSERT INTO zrtValueRight (Account, ProjectVariantRecID, "
+                       "PropertyTypeRecID, Level, UserRecID) %7;\n"
                        "END")
             .arg(create, text(64), touched.arg(QStringLiteral("w.UserRecID")), everywhereRows,
-                roleRows),
+                roleRows, touched.arg(QStringLiteral("UserRecID")), valueRows),
     };
     for (const QString& statement : statements) {
         if (!run(statement))
@@ -875,7 +998,7 @@ bool ServerAccounts::createRoleLinkRules()
         "BOOLEAN) READS SQL DATA SQL SECURITY DEFINER checks: BEGIN\n"
         "DECLARE callerId %3 DEFAULT NULL;\n"
         "DECLARE callerScope %2 DEFAULT NULL;\n"
-        "DECLARE admin, users, projects, types, p, u, t, d, m, v INT DEFAULT 0;\n"
+        "DECLARE admin, users, projects, types, p, u, t, d, m, v, held INT DEFAULT 0;\n"
         "SELECT ID, ScopeRecID, IsAdmin, GlobalUserPermission, GlobalProjectPermission, "
         "GlobalPropertyTypePermission INTO callerId, callerScope, admin, users, projects, types "
         "FROM zrtUser WHERE RecID = caller AND IsDeleted = 0;\n"
@@ -889,17 +1012,24 @@ bool ServerAccounts::createRoleLinkRules()
         "zrtProjectVariant WHERE RecID = variant AND CreatedBy = callerId) AND NOT EXISTS "
         "(SELECT 1 FROM zrtLinkProjectUserRole WHERE ProjectVariantRecID = variant AND "
         "UserRecID <> caller) THEN LEAVE checks; END IF;\n"
-        // Who may delete variants takes their links away with them.
-        "IF NOT linking AND (users >= 2 OR projects >= 4) THEN LEAVE checks; END IF;\n"
+        // Who may delete variants takes the links of a deleted one away with them.
+        "IF NOT linking AND projects >= 4 AND EXISTS (SELECT 1 FROM zrtProjectVariant WHERE "
+        "RecID = variant AND IsDeleted <> 0) THEN LEAVE checks; END IF;\n"
         "IF users < 2 THEN %5 END IF;\n"
-        "SELECT %6 INTO p, u, t, d, m, v FROM %8 WHERE l.ProjectVariantRecID = variant AND "
-        "l.IsDeleted = 0 AND r.IsDeleted = 0 AND %9;\n"
-        // Global project permission covers the data of every variant.
-        "IF EXISTS (SELECT 1 FROM zrtRole WHERE RecID = role AND (ProjectPermission > "
-        "GREATEST(projects, p) OR UserPermission > GREATEST(users, u) OR "
-        "PropertyTypePermission > GREATEST(types, t) OR DefaultDomainPermission > "
-        "GREATEST(projects, d) OR DefaultModelPermission > GREATEST(projects, m) OR "
-        "DefaultPropertyPermission > GREATEST(projects, types, v))) THEN %7 END IF;\n"
+        // A role is taken only from a user the caller may manage.
+        "IF NOT linking AND EXISTS (SELECT 1 FROM zrtUser WHERE RecID = target AND IsGroup = 0) "
+        "THEN\n"
+        "  IF zrtManages(caller, target) THEN LEAVE checks; END IF;\n"
+        "  %7\n"
+        "END IF;\n"
+        // A global permission gives no right in a variant: only the caller's roles there.
+        "SELECT %6, COUNT(*) INTO p, u, t, d, m, v, held FROM %8 WHERE l.ProjectVariantRecID = "
+        "variant AND l.IsDeleted = 0 AND r.IsDeleted = 0 AND %9;\n"
+        // Nobody gives a link into a variant where he holds none himself.
+        "IF held = 0 THEN %7 END IF;\n"
+        "IF EXISTS (SELECT 1 FROM zrtRole WHERE RecID = role AND (ProjectPermission > p OR "
+        "UserPermission > u OR PropertyTypePermission > t OR DefaultDomainPermission > d OR "
+        "DefaultModelPermission > m OR DefaultPropertyPermission > v)) THEN %7 END IF;\n"
         "END checks")
                                   .arg(create, text(64), text(128),
                                       refusal("Only in the own scope"),
@@ -1042,11 +1172,9 @@ bool ServerAccounts::createNewValuesView()
         = QStringLiteral("(SELECT w.%1 FROM zrtWriteRight AS w WHERE w.Account = %2)");
     return run(QStringLiteral("DROP TRIGGER IF EXISTS zrtPropertyRightsInsert"))
         && run(QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER SQL SECURITY DEFINER VIEW "
-                              "%1 AS SELECT * FROM zrtProperty WHERE (ProjectVariantRecID IN %2 OR "
-                              "'*' IN %2) AND CreatedBy IN %3 AND UpdatedBy IN %3 WITH CHECK "
-                              "OPTION")
-                   .arg(QLatin1String(NewValuesView),
-                       rightsOf.arg(QStringLiteral("ProjectVariantRecID"), ClientName),
+                              "%1 AS SELECT * FROM zrtProperty WHERE %2 AND CreatedBy IN %3 AND "
+                              "UpdatedBy IN %3 WITH CHECK OPTION")
+                   .arg(QLatin1String(NewValuesView), writesValuesOfRows(),
                        rightsOf.arg(QStringLiteral("UserID"), ClientName)));
 }
 
@@ -1071,14 +1199,25 @@ bool ServerAccounts::createVariantRules()
                 continue;
             }
             QStringList checks;
+            QStringList rows;
             if (kind != QLatin1String("INSERT"))
-                checks << QStringLiteral("SET writer = %1;\n  IF writer IS NULL THEN %2 END IF;\n")
-                              .arg(writerIn.arg(QStringLiteral("OLD.ProjectVariantRecID")),
-                                  refusal("No right to modify this project"));
+                rows << QStringLiteral("OLD");
             if (kind != QLatin1String("DELETE"))
-                checks << QStringLiteral("SET writer = %1;\n  IF writer IS NULL THEN %2 END IF;\n")
-                              .arg(writerIn.arg(QStringLiteral("NEW.ProjectVariantRecID")),
-                                  refusal("No right to modify this project"));
+                rows << QStringLiteral("NEW");
+            for (const QString& row : qAsConst(rows)) {
+                // Values are written by who may write their type's values there.
+                if (table == QLatin1String("zrtProperty"))
+                    checks << QStringLiteral("IF NOT (%1) THEN %2 END IF;\n")
+                                  .arg(writesValues(row + QStringLiteral(".ProjectVariantRecID"),
+                                           row + QStringLiteral(".PropertyTypeRecID")),
+                                      refusal("No right to modify the values of this property "
+                                              "type"));
+                else
+                    checks << QStringLiteral(
+                        "SET writer = %1;\n  IF writer IS NULL THEN %2 END IF;\n")
+                                  .arg(writerIn.arg(row + QStringLiteral(".ProjectVariantRecID")),
+                                      refusal("No right to modify this project"));
+            }
             const QString body = QStringLiteral("DECLARE writer %1 DEFAULT NULL;\n"
                                                 "IF %2 LIKE 'vu%' THEN\n"
                                                 "  %3"
@@ -1342,9 +1481,10 @@ bool ServerAccounts::keepAccount(const QUuid& userRecId, const QString& password
     query.finish();
     // A group has no account: its roles are its members', whose accounts follow them.
     QSqlQuery members(m_connection);
-    members.prepare(QStringLiteral("SELECT DISTINCT m.UserRecID FROM zrtLinkUserGroup AS m "
-                                   "INNER JOIN zrtUser AS g ON g.RecID = m.GroupRecID WHERE "
-                                   "m.GroupRecID = :groupRecId AND g.IsGroup = 1"));
+    members.prepare(statementFor(m_connection,
+        QStringLiteral("SELECT DISTINCT m.UserRecID FROM zrtLinkUserGroup AS m INNER JOIN zrtUser "
+                       "AS g ON g.RecID = m.GroupRecID WHERE m.GroupRecID = :groupRecId AND "
+                       "g.IsGroup = 1")));
     members.bindValue(QStringLiteral(":groupRecId"), recIdText(userRecId));
     if (!members.exec()) {
         m_lastError = members.lastError().text();

@@ -17,6 +17,10 @@ namespace domainRdbms {
 //   sessions and the columns of zrtUser that a user changes of himself;
 //   writer: also writes the data tables (projects, models, objects, property types, values);
 //   administrator: every privilege on the database itself, none on the server's accounts.
+// The tables whose rows are held to their readers (rights::rowViews: values, users, sessions)
+// an account reaches only through their views, which show it the values of the variants where
+// he holds a role, his own row, those of his groups and, for who may read users, his scope's,
+// and his own sessions; the program names the views on a user's account (statementFor).
 // No program user holds CREATE USER or GRANT OPTION. Accounts are made, changed and dropped
 // by procedures of the database that run with the rights of the server login that installed
 // them, and touch only the accounts of the database's own users: the privileges they give are
@@ -104,6 +108,12 @@ public:
 
 private:
     QString keepAccountProcedure() const;
+    // The function that tells whether a manager may act on a user: every global level and
+    // every role of the user within the manager's own.
+    bool createManagerReach();
+    // The views through which the accounts read the tables whose rows are held to their
+    // readers, and the functions and views their conditions read.
+    bool createRowViews();
     // The table of who may write in which project variant, the procedure that keeps it and
     // the triggers that call it when the rows it comes from change.
     bool createWriteRights();

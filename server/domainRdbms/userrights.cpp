@@ -12,6 +12,12 @@ namespace {
 const Permission AllPermissions[] {
     Permission::Project, Permission::User, Permission::Role, Permission::PropertyType};
 
+QList<int> levelsOf(const PermissionSetRole& role)
+{
+    return {role.project, role.user, role.propertyType, role.defaultDomain, role.defaultModel,
+        role.defaultProperty};
+}
+
 } // namespace
 
 const QList<Need>& allNeeds()
@@ -64,25 +70,164 @@ QString sqlHolds(const Need& need, const QString& columns)
     return QStringLiteral("%1 >= %2").arg(columns.arg(columnOf(need.permission))).arg(need.level);
 }
 
-bool mayManage(const PermissionSetUser& manager, const PermissionSetUser& target)
+Reach reachOf(const PermissionSetUser& global, const QMap<QUuid, PermissionSetRole>& roles)
 {
-    if (manager.user < ModifyUsers.level)
-        return false;
-    for (const Permission permission : AllPermissions) {
-        if (levelOf(target, permission) > levelOf(manager, permission))
+    Reach reach;
+    for (int i = 0; i < 4; ++i)
+        reach.global[i] = levelOf(global, AllPermissions[i]);
+    for (auto role = roles.cbegin(); role != roles.cend(); ++role)
+        reach.roles.insert(role.key(), levelsOf(role.value()));
+    return reach;
+}
+
+const QStringList& roleColumns()
+{
+    static const QStringList columns {QStringLiteral("ProjectPermission"),
+        QStringLiteral("UserPermission"), QStringLiteral("PropertyTypePermission"),
+        QStringLiteral("DefaultDomainPermission"), QStringLiteral("DefaultModelPermission"),
+        QStringLiteral("DefaultPropertyPermission")};
+    return columns;
+}
+
+bool roleWithin(const PermissionSetRole& role, const QList<int>& held)
+{
+    const QList<int> levels = levelsOf(role);
+    for (int i = 0; i < levels.size(); ++i) {
+        if (levels.at(i) > held.value(i, 0))
             return false;
     }
     return true;
 }
 
-QString sqlMayManage(const QString& managerColumns, const QString& targetColumns)
+bool mayManage(const Reach& manager, const Reach& target)
 {
-    QStringList conditions {sqlHolds(ModifyUsers, managerColumns)};
+    if (manager.global[int(Permission::User)] < ModifyUsers.level)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (target.global[i] > manager.global[i])
+            return false;
+    }
+    for (auto variant = target.roles.cbegin(); variant != target.roles.cend(); ++variant) {
+        const QList<int> own = manager.roles.value(variant.key());
+        for (int i = 0; i < variant.value().size(); ++i) {
+            if (variant.value().at(i) > own.value(i, 0))
+                return false;
+        }
+    }
+    return true;
+}
+
+QString sqlHeldRoles(const QString& user)
+{
+    QStringList levels;
+    for (const QString& column : roleColumns())
+        levels << QStringLiteral("MAX(IFNULL(r.%1, 0)) AS %1").arg(column);
+    return QStringLiteral(
+        "SELECT l.ProjectVariantRecID AS variant, %2 FROM zrtLinkProjectUserRole AS l INNER JOIN "
+        "zrtRole AS r ON r.RecID = l.RoleRecID WHERE l.IsDeleted = 0 AND r.IsDeleted = 0 AND "
+        "(l.UserRecID = %1 OR l.UserRecID IN (SELECT g.GroupRecID FROM zrtLinkUserGroup AS g "
+        "WHERE g.UserRecID = %1 AND g.IsDeleted = 0)) GROUP BY l.ProjectVariantRecID")
+        .arg(user, levels.join(QStringLiteral(", ")));
+}
+
+QString sqlMayManage(const QString& manager, const QString& target)
+{
+    QStringList within {QStringLiteral("t.IsAdmin = 0"),
+        QStringLiteral("t.ScopeRecID <=> c.ScopeRecID"),
+        sqlHolds(ModifyUsers, QStringLiteral("IFNULL(c.%1, 0)"))};
     for (const Permission permission : AllPermissions)
-        conditions << QStringLiteral("%1 <= %2")
-                          .arg(targetColumns.arg(columnOf(permission)),
-                              managerColumns.arg(columnOf(permission)));
-    return QLatin1Char('(') + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        within << QStringLiteral("IFNULL(t.%1, 0) <= IFNULL(c.%1, 0)").arg(columnOf(permission));
+    QStringList above;
+    for (const QString& column : roleColumns())
+        above << QStringLiteral("tr.%1 > IFNULL(cr.%1, 0)").arg(column);
+    within << QStringLiteral("NOT EXISTS (SELECT 1 FROM (%1) AS tr LEFT JOIN (%2) AS cr ON "
+                             "cr.variant = tr.variant WHERE %3)")
+                  .arg(sqlHeldRoles(target), sqlHeldRoles(manager),
+                      above.join(QStringLiteral(" OR ")));
+    return QStringLiteral("EXISTS (SELECT 1 FROM zrtUser AS c, zrtUser AS t WHERE c.RecID = %1 "
+                          "AND t.RecID = %2 AND c.IsDeleted = 0 AND (c.IsAdmin <> 0 OR (%3)))")
+        .arg(manager, target, within.join(QStringLiteral(" AND ")));
+}
+
+const QList<RowView>& rowViews()
+{
+    // The conditions read the caller's account from zrtCallerAccount (the reader's scope and
+    // flags kept there, as a view cannot read the table it shows); an administrator sees every
+    // row.
+    static const QList<RowView> views {// The values of the variants where he holds a role.
+        {"zrtProperty", "zrtPropertyVisible",
+            "ProjectVariantRecID IN (SELECT variant FROM zrtCallerVariants)"},
+        {"zrtPropertyHistory", "zrtPropertyHistoryVisible",
+            "ProjectVariantRecID IN (SELECT variant FROM zrtCallerVariants)"},
+        // His own row and those of his groups; the users and groups of his scope for who may
+        // read users.
+        {"zrtUser", "zrtUserVisible",
+            "RecID IN (SELECT UserRecID FROM zrtCallerAccount) OR EXISTS (SELECT 1 FROM "
+            "zrtCallerAccount AS a WHERE a.IsAdmin <> 0 OR (a.ReadsUsers <> 0 AND a.ScopeRecID "
+            "<=> zrtUser.ScopeRecID)) OR RecID IN (SELECT g.GroupRecID FROM zrtLinkUserGroup AS "
+            "g INNER JOIN zrtCallerAccount AS a ON a.UserRecID = g.UserRecID WHERE g.IsDeleted = "
+            "0)"},
+        // His own sessions.
+        {"zrtUserSession", "zrtUserSessionVisible",
+            "UserRecID IN (SELECT UserRecID FROM zrtCallerAccount) OR EXISTS (SELECT 1 FROM "
+            "zrtCallerAccount WHERE IsAdmin <> 0)"}};
+    return views;
+}
+
+bool isUserAccount(const QString& login)
+{
+    return login.startsWith(QLatin1String("vu"));
+}
+
+QString throughRowViews(const QString& statement)
+{
+    QString out;
+    out.reserve(statement.size() + 32);
+    int i = 0;
+    while (i < statement.size()) {
+        const QChar c = statement.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A quoted text is copied as it stands, doubled quotes included.
+            int end = i + 1;
+            while (end < statement.size()) {
+                if (statement.at(end) == c) {
+                    if (end + 1 < statement.size() && statement.at(end + 1) == c) {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                if (statement.at(end) == QLatin1Char('\\'))
+                    ++end;
+                ++end;
+            }
+            out += statement.midRef(i, end + 1 - i);
+            i = end + 1;
+            continue;
+        }
+        if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+            int end = i;
+            while (end < statement.size()
+                && (statement.at(end).isLetterOrNumber() || statement.at(end) == QLatin1Char('_')))
+                ++end;
+            const QStringRef word = statement.midRef(i, end - i);
+            bool replaced = false;
+            for (const RowView& view : rowViews()) {
+                if (word == QLatin1String(view.table)) {
+                    out += QLatin1String(view.view);
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced)
+                out += word;
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
 }
 
 } // namespace rights

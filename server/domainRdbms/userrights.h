@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QUuid>
 
 namespace domainRdbms {
 
+class PermissionSetRole;
 class PermissionSetUser;
 class UserRecord;
 
@@ -51,10 +54,48 @@ bool holds(const UserRecord* user, const Need& need);
 // the column's name (e.g. "c.%1"), and the admin flag is not looked at.
 QString sqlHolds(const Need& need, const QString& columns);
 
-// A user manager changes (renames, gives a password, locks, deletes) only users whose every
-// global level lies within his own, as he gives no right above his own.
-bool mayManage(const PermissionSetUser& manager, const PermissionSetUser& target);
-QString sqlMayManage(const QString& managerColumns, const QString& targetColumns);
+// What a user may: his global levels and, per project variant, the highest of each level of
+// the live roles he holds there himself or through a group.
+struct Reach
+{
+    int global[4] {0, 0, 0, 0}; // in the order of Permission
+    QMap<QUuid, QList<int>> roles; // per variant the six levels of RoleColumns
+};
+Reach reachOf(const PermissionSetUser& global, const QMap<QUuid, PermissionSetRole>& roles);
+
+// The level columns of zrtRole, in the order of Reach::roles.
+const QStringList& roleColumns();
+
+// A role lies within what its giver holds in the variant when none of its levels is above the
+// giver's own of the same column there: a global permission gives no right in a variant.
+bool roleWithin(const PermissionSetRole& role, const QList<int>& held);
+
+// A user manager changes (renames, gives a password, locks, deletes, takes roles from) only
+// users whose every right lies within his own: each global level at most his, and in every
+// variant each level of the target's roles at most his own there. An administrator manages
+// everybody, nobody manages an administrator.
+bool mayManage(const Reach& manager, const Reach& target);
+// The same in SQL: a condition over the RecIDs of the manager and the target (SQL texts), read
+// from zrtUser, zrtLinkUserGroup, zrtLinkProjectUserRole and zrtRole, scopes compared.
+QString sqlMayManage(const QString& manager, const QString& target);
+// The highest of each role level the user (RecID in SQL) holds per variant, as columns
+// "variant" and those of roleColumns().
+QString sqlHeldRoles(const QString& user);
+
+// The tables whose rows an account reads only as far as the rows are his to see: it reaches
+// them through a view that shows it those rows and holds no privilege on the table itself.
+struct RowView
+{
+    const char* table;
+    const char* view;
+    const char* rows; // which rows the view shows a user who is no administrator
+};
+const QList<RowView>& rowViews();
+// Whether the server login is one of the program's user accounts.
+bool isUserAccount(const QString& login);
+// The statement with every table of rowViews() named by its view, outside quoted texts: what a
+// user's own account runs in place of a statement of the program.
+QString throughRowViews(const QString& statement);
 
 } // namespace rights
 } // namespace domainRdbms

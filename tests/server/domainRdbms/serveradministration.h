@@ -5,6 +5,7 @@
 #include <domainRdbms/datardbms.h>
 #include <domainRdbms/records.h>
 #include <domainRdbms/serveraccounts.h>
+#include <domainRdbms/userrights.h>
 
 #include <basic/errorcode.h>
 #include <db/sqlhelpers.h>
@@ -139,7 +140,13 @@ public:
     }
 
     bool isOpen() const { return m_open; }
+    // The statement with the tables whose rows are held to their readers named by the views a
+    // user's account reads them through, as his client names them.
     bool runs(const QString& statement)
+    {
+        return runsAsWritten(domainRdbms::rights::throughRowViews(statement));
+    }
+    bool runsAsWritten(const QString& statement)
     {
         QSqlQuery query(QSqlDatabase::database(m_name, false));
         const bool ran = query.exec(statement);
@@ -150,7 +157,8 @@ public:
     QVariant value(const QString& statement)
     {
         QSqlQuery query(QSqlDatabase::database(m_name, false));
-        const bool ran = query.exec(statement) && query.next();
+        const bool ran
+            = query.exec(domainRdbms::rights::throughRowViews(statement)) && query.next();
         m_lastError = query.lastError().text();
         return ran ? query.value(0) : QVariant();
     }

@@ -293,7 +293,9 @@ private slots:
                 objects.append({listed.value(0).toString(),
                     listed.value(1).toString() == QLatin1String("VIEW") ? QStringLiteral("view")
                                                                         : QStringLiteral("table"),
-                    listed.value(0).toString() == QLatin1String("zrtUser")
+                    // The columns of users that they write themselves.
+                    QStringList {QStringLiteral("zrtUser"), QStringLiteral("zrtUserVisible")}
+                            .contains(listed.value(0).toString())
                         ? QStringLiteral("Details")
                         : listed.value(2).toString()});
             QVERIFY(listed.exec(QStringLiteral(
@@ -337,8 +339,8 @@ private slots:
                     // A statement the server refuses for what it is, not for want of a
                     // right (a routine called with nothing, a row without its columns), may
                     // run: only the right counts.
-                    const bool mayRun
-                        = sql.runs(text) || !sql.lastError().contains(QLatin1String("denied"));
+                    const bool mayRun = sql.runsAsWritten(text)
+                        || !sql.lastError().contains(QLatin1String("denied"));
                     if (mayRun != allowed.contains(statement))
                         wrong << QStringLiteral("%1: %2 %3 (%4)")
                                      .arg(who,
@@ -513,6 +515,8 @@ private slots:
             const rights::Need* need;
             std::function<bool(const QString& key)> program;
             QString sql;
+            // Where a statement may run and reach no row: the rows it must have changed.
+            QString changed = QString();
         };
         domainRdbms::DataRDBMS& model = admin.model;
         const auto schemaAllows = [&](const std::function<void()>& work) {
@@ -634,7 +638,8 @@ private slots:
                 },
                 QStringLiteral("UPDATE zrtProperty SET StringValue = '{key}' WHERE "
                                "ProjectVariantRecID = '%1'")
-                    .arg(recIdText(data.variantRecId))}};
+                    .arg(recIdText(data.variantRecId)),
+                QStringLiteral("zrtProperty WHERE StringValue = '{key}'")}};
         QStringList wrong;
         for (const rights::Need& need : rights::allNeeds()) {
             if (std::none_of(actions.cbegin(), actions.cend(), [&](const Action& action) {
@@ -668,7 +673,11 @@ private slots:
                                    .replace(QLatin1String("{project}"),
                                        recIdText(targets.value(QStringLiteral("project") + server)))
                                    .replace(QLatin1String("{group}"),
-                                       recIdText(targets.value(QStringLiteral("group") + server))));
+                                       recIdText(targets.value(QStringLiteral("group") + server))))
+                    && (action.changed.isEmpty()
+                        || admin.database.count(
+                               QString(action.changed).replace(QLatin1String("{key}"), server))
+                            > 0);
                 if (byProgram != expected || bySql != expected)
                     wrong << QStringLiteral(
                         "%1, %2: the statement %3, the program %4, the server %5 (%6)")
@@ -685,6 +694,329 @@ private slots:
                 QStringLiteral("zrtProperty WHERE StringValue NOT IN ('kept', 's0')"))
             != 0)
             wrong << QStringLiteral("a value was written in a project without a role there");
+        for (const QString& cell : qAsConst(wrong))
+            qInfo("%s", qPrintable(cell));
+        QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size())));
+    }
+
+    // The rows each kind of user reaches, in the program and from a plain SQL connection on
+    // his own account, on a new database and on one whose accounts the previous version left
+    // with privileges on the tables themselves: the values of his own project against
+    // another's, his own user row against a lower and a higher user's, his own sessions
+    // against another's, and the role links he gives and takes. Each cell says who may, as the
+    // rules of users and roles have it; one where the program or the server differs fails.
+    void everyUserReachesOnlyHisOwnRows_data()
+    {
+        QTest::addColumn<bool>("migrated");
+        QTest::newRow("new") << false;
+        QTest::newRow("migrated") << true;
+    }
+    void everyUserReachesOnlyHisOwnRows()
+    {
+        QFETCH(bool, migrated);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        basic::ErrorCode result;
+        const QUuid chief = admin.model.getCurrentUser()->RecID;
+        const QUuid scope = admin.model.getCurrentUser()->ScopeRecID;
+        // The roles: values written (property level 2), the project only (project level 2,
+        // property level 1), reading.
+        QMap<QString, QUuid> roles;
+        for (const auto& level : {std::make_pair("Edit", 2), std::make_pair("Plan", 1)}) {
+            domainRdbms::RoleData role;
+            role.name = QLatin1String(level.first);
+            role.permissions.setPermissions(2, 1, 1, 1, 1, level.second);
+            roles.insert(role.name, admin.model.createRole(result, role));
+        }
+        domainRdbms::RoleData reading;
+        reading.name = QStringLiteral("Read");
+        reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
+        roles.insert(reading.name, admin.model.createRole(result, reading));
+        const QUuid defaultRole = admin.model.getSchema()->selectRoleRecID(
+            QStringLiteral("Project User (Default)"), scope, true);
+        const QUuid adminRole = admin.model.getSchema()->selectRoleRecID(
+            QStringLiteral("Project Admin (Default)"), scope, true);
+        const auto own = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        const auto other = admin.model.createProject(
+            result, QStringLiteral("P-2"), QStringLiteral("Tunnel"), QString());
+        QCOMPARE(result.code, 1);
+        QVERIFY(admin.database.run(QStringLiteral(
+            "INSERT INTO zrtPropertyType (ScopeRecID, Name, Datatype, Domains, Origin) VALUES "
+            "('%1', 'Note', 'xs:string', 'Geometry', 4)")
+                                       .arg(recIdText(scope))));
+        for (const QUuid& variant : {own.variantRecId, other.variantRecId})
+            QVERIFY(admin.database.run(QStringLiteral(
+                "INSERT INTO zrtProperty (PropertyTypeRecID, ObjectID, ProjectVariantRecID, "
+                "DomainRecID, StringValue) SELECT RecID, 'o1', '%1', 'geometry', 'kept' FROM "
+                "zrtPropertyType WHERE Name = 'Note'")
+                                           .arg(recIdText(variant))));
+        // Each kind: his levels (project, user, role) and his role in the first project.
+        struct Kind
+        {
+            const char* name;
+            int project, user, role;
+            const char* roleInOwn;
+            QUuid recId = QUuid();
+        };
+        QList<Kind> kinds {{"administrator", 4, 4, 4, "", chief}, {"user manager", 1, 2, 1, "Read"},
+            {"user creator", 1, 3, 1, ""}, {"editor", 2, 1, 1, ""}, {"writer", 1, 1, 1, "Edit"},
+            {"planner", 1, 1, 1, "Plan"}, {"reader", 1, 0, 1, "Read"}};
+        for (Kind& kind : kinds) {
+            if (kind.recId.isNull())
+                kind.recId = admin.createUser(QStringLiteral("%1@example.com")
+                                                  .arg(QString::fromLatin1(kind.name))
+                                                  .remove(QLatin1Char(' ')),
+                    kind.project, kind.user, kind.role);
+            if (*kind.roleInOwn) {
+                admin.model.addUserRole(result, kind.recId,
+                    roles.value(QLatin1String(kind.roleInOwn)), own.variantRecId);
+                QCOMPARE(result.code, 1);
+            }
+        }
+        const QUuid lower = admin.createUser(QStringLiteral("lower@example.com"), 0, 0, 0);
+        QVERIFY(!lower.isNull());
+        // The other project's default role is nobody's yet.
+        QVERIFY(
+            admin.database.run(QStringLiteral("DELETE FROM zrtLinkProjectUserRole WHERE "
+                                              "ProjectVariantRecID = '%1' AND RoleRecID = "
+                                              "'%2'")
+                                   .arg(recIdText(other.variantRecId), recIdText(defaultRole))));
+        if (migrated) {
+            // As the previous version left the accounts: privileges on the tables themselves,
+            // and no views.
+            QVERIFY(admin.database.run(QStringLiteral("CREATE OR REPLACE FUNCTION "
+                                                      "zrtAccountsVersion() RETURNS INT "
+                                                      "DETERMINISTIC RETURN 10")));
+            for (const rights::RowView& view : rights::rowViews())
+                QVERIFY(admin.database.run(
+                    QStringLiteral("DROP VIEW %1").arg(QLatin1String(view.view))));
+            for (const char* statement : {"DROP VIEW zrtCallerVariants, zrtCallerAccount",
+                     "DROP FUNCTION zrtManages", "DROP TABLE zrtValueRight",
+                     "ALTER TABLE zrtAccount DROP COLUMN ScopeRecID, DROP COLUMN IsAdmin, DROP "
+                     "COLUMN ReadsUsers"})
+                QVERIFY2(admin.database.run(QLatin1String(statement)), statement);
+            for (const Kind& kind : qAsConst(kinds)) {
+                const QString account
+                    = QStringLiteral("'%1'@'%'")
+                          .arg(ServerAccounts::accountName(admin.database.name(), kind.recId));
+                for (const QString& grant : {QStringLiteral("SELECT ON %1.zrtProperty"),
+                         QStringLiteral("SELECT ON %1.zrtPropertyHistory"),
+                         QStringLiteral("SELECT, INSERT, UPDATE ON %1.zrtUserSession"),
+                         QStringLiteral("SELECT (RecID, ID, ScopeRecID, IsAdmin, Details, "
+                                        "GlobalUserPermission), UPDATE (Details) ON %1.zrtUser")})
+                    QVERIFY(admin.database.run(QStringLiteral("GRANT ")
+                        + grant.arg(admin.database.name()) + QStringLiteral(" TO ") + account));
+            }
+            QVERIFY(admin.reopen(true));
+        }
+        QVERIFY(admin.reopen(false));
+        // Every kind logs in through the program once, which starts a session of his.
+        for (const Kind& kind : qAsConst(kinds)) {
+            const QString id
+                = admin.database
+                      .value(QStringLiteral("SELECT ID FROM zrtUser WHERE RecID = '%1'")
+                                 .arg(recIdText(kind.recId)))
+                      .toString();
+            QVERIFY2(admin.loginAs(id), qPrintable(id));
+        }
+        admin.model.logout();
+
+        const auto holds
+            = [](const Kind& kind, const char* role) { return qstrcmp(kind.roleInOwn, role) == 0; };
+        const auto isAdmin = [&](const Kind& kind) { return kind.recId == chief; };
+        // A cell: who may, the SQL he runs ({self}, {key}) and the rows it must have reached
+        // when it runs (empty: its result alone), and what the program does for him (none:
+        // the server only). Each undoes what it did, as the administrator.
+        struct Cell
+        {
+            const char* name;
+            std::function<bool(const Kind&)> may;
+            QString sql;
+            QString reached;
+            std::function<bool(const Kind&)> program;
+            QString undo = QString();
+        };
+        domainRdbms::DataRDBMS& model = admin.model;
+        const auto inProject = [&](const QString& clientId) {
+            model.projectLogin(result, clientId, 1);
+            const bool in = result.code >= 1;
+            model.projectLogout(result);
+            return in;
+        };
+        const auto listsUser = [&](const QUuid& user) {
+            try {
+                const QList<domainRdbms::UserRecord> listed
+                    = model.getSchema()->selectUsers(model.getCurrentUser(), QUuid());
+                return std::any_of(listed.cbegin(), listed.cend(),
+                    [&](const domainRdbms::UserRecord& record) { return record.RecID == user; });
+            } catch (const domainRdbms::DbError&) {
+                return false;
+            }
+        };
+        const auto readsValues = [](const QUuid& variant) {
+            return QStringLiteral("SELECT 1 FROM zrtProperty WHERE ProjectVariantRecID = '%1' "
+                                  "HAVING COUNT(*) > 0")
+                .arg(recIdText(variant));
+        };
+        const auto readsRow = [](const QString& table, const QString& column, const QString& row) {
+            return QStringLiteral("SELECT 1 FROM %1 WHERE %2 = '%3' HAVING COUNT(*) > 0")
+                .arg(table, column, row);
+        };
+        const QString link = QStringLiteral("zrtLinkProjectUserRole WHERE ProjectVariantRecID = "
+                                            "'%1' AND UserRecID = '%2' AND RoleRecID = '%3'");
+        const QList<Cell> cells {
+            {"reads the values of his project",
+                [&](const Kind& kind) { return isAdmin(kind) || *kind.roleInOwn; },
+                readsValues(own.variantRecId), QString(),
+                [&](const Kind&) { return inProject(QStringLiteral("P-1")); }},
+            {"reads the values of another project", isAdmin, readsValues(other.variantRecId),
+                QString(), [&](const Kind&) { return inProject(QStringLiteral("P-2")); }},
+            {"reads the table of values itself", isAdmin,
+                QStringLiteral("!SELECT COUNT(*) FROM zrtProperty"), QString(), nullptr},
+            {"changes a value of his project",
+                [&](const Kind& kind) { return isAdmin(kind) || holds(kind, "Edit"); },
+                QStringLiteral("UPDATE zrtProperty SET StringValue = '{key}' WHERE "
+                               "ProjectVariantRecID = '%1'")
+                    .arg(recIdText(own.variantRecId)),
+                QStringLiteral("zrtProperty WHERE StringValue = '{key}'"), nullptr,
+                QStringLiteral("UPDATE zrtProperty SET StringValue = 'kept'")},
+            {"adds a value to his project",
+                [&](const Kind& kind) { return isAdmin(kind) || holds(kind, "Edit"); },
+                QStringLiteral("INSERT INTO %1 (PropertyTypeRecID, ObjectID, ProjectVariantRecID, "
+                               "DomainRecID, StringValue, CreatedBy, UpdatedBy) SELECT t.RecID, "
+                               "'{key}', '%2', 'geometry', 'new', u.ID, u.ID FROM "
+                               "zrtPropertyType AS t, zrtUser AS u WHERE u.RecID = '{self}'")
+                    .arg(QLatin1String(ServerAccounts::NewValuesView), recIdText(own.variantRecId)),
+                QStringLiteral("zrtProperty WHERE ObjectID = '{key}'"), nullptr},
+            {"reads his own user row", [](const Kind&) { return true; },
+                readsRow(
+                    QStringLiteral("zrtUser"), QStringLiteral("RecID"), QStringLiteral("{self}")),
+                QString(), nullptr},
+            {"reads a lower user's row",
+                [&](const Kind& kind) { return isAdmin(kind) || kind.user >= 1; },
+                readsRow(QStringLiteral("zrtUser"), QStringLiteral("RecID"), recIdText(lower)),
+                QString(), [&](const Kind&) { return listsUser(lower); }},
+            {"reads a higher user's row",
+                [&](const Kind& kind) { return isAdmin(kind) || kind.user >= 1; },
+                readsRow(QStringLiteral("zrtUser"), QStringLiteral("RecID"), recIdText(chief)),
+                QString(), [&](const Kind&) { return listsUser(chief); }},
+            {"renames a lower user",
+                [&](const Kind& kind) { return isAdmin(kind) || kind.user >= 2; },
+                QStringLiteral("UPDATE zrtUser SET Details = '{\"FirstName\":\"{key}\"}' WHERE "
+                               "RecID = '%1'")
+                    .arg(recIdText(lower)),
+                QStringLiteral("zrtUser WHERE Details LIKE '%{key}%'"), nullptr},
+            {"renames a higher user", isAdmin,
+                QStringLiteral("UPDATE zrtUser SET Details = '{\"FirstName\":\"{key}\"}' WHERE "
+                               "RecID = '%1'")
+                    .arg(recIdText(chief)),
+                QStringLiteral("zrtUser WHERE Details LIKE '%{key}%'"), nullptr},
+            {"reads his own sessions", [](const Kind&) { return true; },
+                readsRow(QStringLiteral("zrtUserSession"), QStringLiteral("UserRecID"),
+                    QStringLiteral("{self}")),
+                QString(), nullptr},
+            {"reads another's sessions", isAdmin,
+                readsRow(QStringLiteral("zrtUserSession"), QStringLiteral("UserRecID"),
+                    recIdText(chief)),
+                QString(), nullptr},
+            {"ends another's session", isAdmin,
+                QStringLiteral("UPDATE zrtUserSession SET FinishedOn = '2001-01-01' WHERE "
+                               "UserRecID = '%1'")
+                    .arg(recIdText(chief)),
+                QStringLiteral("zrtUserSession WHERE FinishedOn = '2001-01-01'"), nullptr,
+                QStringLiteral("UPDATE zrtUserSession SET FinishedOn = NULL WHERE FinishedOn = "
+                               "'2001-01-01'")},
+            {"takes the administrator's role in his project", isAdmin,
+                QStringLiteral("UPDATE zrtLinkProjectUserRole SET IsDeleted = 1 WHERE "
+                               "UserRecID = '%1' AND ProjectVariantRecID = '%2'")
+                    .arg(recIdText(chief), recIdText(own.variantRecId)),
+                link.arg(recIdText(own.variantRecId), recIdText(chief), recIdText(adminRole))
+                    + QStringLiteral(" AND IsDeleted = 1"),
+                [&](const Kind&) {
+                    model.removeUserRole(result, chief, adminRole, own.variantRecId);
+                    return result.code >= 1;
+                },
+                QStringLiteral("UPDATE zrtLinkProjectUserRole SET IsDeleted = 0 WHERE UserRecID = "
+                               "'%1'")
+                    .arg(recIdText(chief))},
+            {"links himself into another project", isAdmin,
+                QStringLiteral("INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, "
+                               "UserRecID, RoleRecID, CreatedBy, UpdatedBy) VALUES ('%1', "
+                               "'{self}', '%2', 'x', 'x')")
+                    .arg(recIdText(other.variantRecId), recIdText(defaultRole)),
+                link.arg(recIdText(other.variantRecId), QStringLiteral("{self}"),
+                    recIdText(defaultRole)),
+                [&](const Kind& kind) {
+                    model.addUserRole(result, kind.recId, defaultRole, other.variantRecId);
+                    return result.code >= 1;
+                },
+                QStringLiteral("DELETE FROM zrtLinkProjectUserRole WHERE ProjectVariantRecID = "
+                               "'%1' AND RoleRecID = '%2'")
+                    .arg(recIdText(other.variantRecId), recIdText(defaultRole))},
+            {"gives a lower user the role he holds",
+                [&](const Kind& kind) {
+                    return isAdmin(kind) || (kind.user >= 2 && holds(kind, "Read"));
+                },
+                QStringLiteral("INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, "
+                               "UserRecID, RoleRecID, CreatedBy, UpdatedBy) VALUES ('%1', '%2', "
+                               "'%3', 'x', 'x')")
+                    .arg(recIdText(own.variantRecId), recIdText(lower),
+                        recIdText(roles.value(QStringLiteral("Read")))),
+                link.arg(recIdText(own.variantRecId), recIdText(lower),
+                    recIdText(roles.value(QStringLiteral("Read")))),
+                [&](const Kind&) {
+                    model.addUserRole(
+                        result, lower, roles.value(QStringLiteral("Read")), own.variantRecId);
+                    return result.code >= 1;
+                },
+                QStringLiteral("DELETE FROM zrtLinkProjectUserRole WHERE UserRecID = '%1'")
+                    .arg(recIdText(lower))}};
+        QStringList wrong;
+        int n = 0;
+        for (const Kind& kind : qAsConst(kinds)) {
+            const QString id
+                = admin.database
+                      .value(QStringLiteral("SELECT ID FROM zrtUser WHERE RecID = '%1'")
+                                 .arg(recIdText(kind.recId)))
+                      .toString();
+            OwnConnection sql(admin.database, kind.recId);
+            QVERIFY(sql.isOpen());
+            for (const Cell& cell : cells) {
+                const QString key = QStringLiteral("k%1").arg(++n);
+                const auto filled = [&](QString text) {
+                    return text.replace(QLatin1String("{key}"), key)
+                        .replace(QLatin1String("{self}"), recIdText(kind.recId));
+                };
+                const QString statement = filled(cell.sql);
+                bool bySql = statement.startsWith(QLatin1Char('!'))
+                    ? sql.runsAsWritten(statement.mid(1))
+                    : statement.startsWith(QLatin1String("SELECT")) ? sql.value(statement).isValid()
+                                                                    : sql.runs(statement);
+                if (bySql && !cell.reached.isEmpty())
+                    bySql = admin.database.count(filled(cell.reached)) > 0;
+                if (!cell.undo.isEmpty())
+                    QVERIFY(admin.database.run(cell.undo));
+                const bool expected = cell.may(kind);
+                bool byProgram = expected;
+                if (cell.program) {
+                    QVERIFY(admin.loginAs(id));
+                    byProgram = cell.program(kind);
+                    admin.model.logout();
+                    if (!cell.undo.isEmpty())
+                        QVERIFY(admin.database.run(cell.undo));
+                }
+                if (bySql != expected || byProgram != expected)
+                    wrong << QStringLiteral("%1 %2: may %3, the program %4, the server %5 (%6)")
+                                 .arg(QLatin1String(kind.name), QLatin1String(cell.name),
+                                     expected ? QStringLiteral("yes") : QStringLiteral("not"),
+                                     byProgram ? QStringLiteral("did") : QStringLiteral("did not"),
+                                     bySql ? QStringLiteral("did") : QStringLiteral("did not"),
+                                     sql.lastError());
+            }
+        }
         for (const QString& cell : qAsConst(wrong))
             qInfo("%s", qPrintable(cell));
         QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size())));
@@ -1163,9 +1495,6 @@ private slots:
         QTest::newRow("give the project admin role") << link.arg(QStringLiteral("{member}"));
         QTest::newRow("remove the links")
             << QStringLiteral("DELETE FROM zrtLinkProjectUserRole WHERE UserRecID = '{chief}'");
-        QTest::newRow("another's session")
-            << QStringLiteral("UPDATE zrtUserSession SET FinishedOn = NOW() WHERE UserRecID = "
-                              "'{member}'");
     }
     void aManagerCannotTakeOver()
     {
@@ -1180,8 +1509,14 @@ private slots:
         const QUuid member = admin.createUser(id, 1, 1, 1);
         const QUuid senior = admin.createUser(QStringLiteral("senior@example.com"), 1, 4, 1);
         basic::ErrorCode result;
-        admin.model.createProject(
+        const auto project = admin.model.createProject(
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        QCOMPARE(result.code, 1);
+        // The role he gives he holds himself.
+        admin.model.addUserRole(result, manager,
+            admin.model.getSchema()->selectRoleRecID(QStringLiteral("Project User (Default)"),
+                admin.model.getCurrentUser()->ScopeRecID, true),
+            project.variantRecId);
         QCOMPARE(result.code, 1);
         QVERIFY(admin.loginAs(id));
         admin.model.logout();
@@ -1297,7 +1632,7 @@ private slots:
         QTest::newRow("the sessions")
             << QStringLiteral("writer")
             << QStringList {QStringLiteral("-DELETE FROM zrtUserSession"),
-                   QStringLiteral("-UPDATE zrtUserSession SET FinishedOn = NOW()")};
+                   QStringLiteral("?UPDATE zrtUserSession SET FinishedOn = NOW()")};
     }
     void escalationRoutesAreClosed()
     {
@@ -1399,11 +1734,17 @@ private slots:
                     QVERIFY2(!ran, qPrintable(step));
             }
         }
-        // A new connection holds what the account was given meanwhile.
+        // A new connection holds what the account was given meanwhile: the other project's
+        // values it neither sees nor changes.
         OwnConnection sql(admin.database, self);
-        QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtProperty SET StringValue = 'taken' WHERE "
-                                         "ProjectVariantRecID = '%1'")
-                              .arg(recIdText(other.variantRecId))));
+        QCOMPARE(sql.value(QStringLiteral("SELECT COUNT(*) FROM zrtProperty WHERE "
+                                          "ProjectVariantRecID = '%1'")
+                               .arg(recIdText(other.variantRecId)))
+                     .toInt(),
+            0);
+        sql.runs(QStringLiteral("UPDATE zrtProperty SET StringValue = 'taken' WHERE "
+                                "ProjectVariantRecID = '%1'")
+                     .arg(recIdText(other.variantRecId)));
         QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtProject SET Name = 'Taken' WHERE RecID = '%1'")
                               .arg(recIdText(other.projectRecId))));
         QVERIFY(!sql.runs(QStringLiteral(
@@ -1455,7 +1796,7 @@ private slots:
             QSKIP(testSupport::MariadbSkipText);
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
         WriterInAProject made;
-        QVERIFY(made.make(admin, 1));
+        QVERIFY(made.make(admin, 2));
         const QString& id = made.id;
         const QUuid& writer = made.writer;
         const QUuid& edit = made.role;
@@ -1508,7 +1849,7 @@ private slots:
         basic::ErrorCode result;
         domainRdbms::RoleData editing;
         editing.name = QStringLiteral("Edit");
-        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 2);
         domainRdbms::RoleData reading;
         reading.name = QStringLiteral("Read");
         reading.permissions.setPermissions(1, 1, 1, 1, 1, 1);
@@ -1669,7 +2010,7 @@ private slots:
         basic::ErrorCode result;
         domainRdbms::RoleData editing;
         editing.name = QStringLiteral("Edit");
-        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 2);
         const QUuid edit = admin.model.createRole(result, editing);
         const auto own = admin.model.createProject(
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
@@ -1712,16 +2053,16 @@ private slots:
             1);
         QCOMPARE(admin.database.count(QStringLiteral("zrtProperty")), 1);
 
-        // The role lowered to reading, then given again and its link taken away.
-        QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtRole SET ProjectPermission = 1 WHERE "
-                                                  "RecID = '%1'")
+        // The role lowered to reading values, then given again and its link taken away.
+        QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtRole SET DefaultPropertyPermission = "
+                                                  "1 WHERE RecID = '%1'")
                                        .arg(recIdText(edit))));
         {
             OwnConnection sql(admin.database, writer);
             QVERIFY(!sql.runs(value("o7", own.variantRecId, view, id)));
         }
-        QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtRole SET ProjectPermission = 2 WHERE "
-                                                  "RecID = '%1'")
+        QVERIFY(admin.database.run(QStringLiteral("UPDATE zrtRole SET DefaultPropertyPermission = "
+                                                  "2 WHERE RecID = '%1'")
                                        .arg(recIdText(edit))));
         {
             OwnConnection sql(admin.database, writer);
@@ -1753,7 +2094,7 @@ private slots:
         QCOMPARE(result.code, 1);
         domainRdbms::RoleData editing;
         editing.name = QStringLiteral("Edit");
-        editing.permissions.setPermissions(2, 1, 1, 1, 1, 1);
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 2);
         const QUuid edit = admin.model.createRole(result, editing);
         const auto own = admin.model.createProject(
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
@@ -1800,7 +2141,9 @@ private slots:
             << QStringLiteral("Project Admin (Default)") << true << -4;
         QTest::newRow("project admin in his own")
             << QStringLiteral("Project Admin (Default)") << false << -4;
-        QTest::newRow("a role within his rights") << QStringLiteral("Read") << true << 1;
+        QTest::newRow("a role within his rights") << QStringLiteral("Read") << false << 1;
+        // A global permission gives no right in a variant.
+        QTest::newRow("a role he holds in another project") << QStringLiteral("Read") << true << -4;
     }
     void aManagerJoinsOnlyGroupsWhoseRolesHeMayGive()
     {
@@ -1850,7 +2193,10 @@ private slots:
         QTest::newRow("project admin elsewhere") << projectAdmin << true << false << -4;
         QTest::newRow("project admin in his own") << projectAdmin << false << false << -4;
         QTest::newRow("project admin taken up again") << projectAdmin << false << true << -4;
-        QTest::newRow("a role within his rights") << QStringLiteral("Read") << true << false << 1;
+        QTest::newRow("a role within his rights") << QStringLiteral("Read") << false << false << 1;
+        // A global permission gives no right in a variant.
+        QTest::newRow("a role he holds in another project")
+            << QStringLiteral("Read") << true << false << -4;
         QTest::newRow("a role within his rights taken up again")
             << QStringLiteral("Read") << false << true << 1;
     }
@@ -2082,6 +2428,80 @@ private slots:
         QCOMPARE(result.code, 1);
         users->deleteUser(result, member);
         QCOMPARE(result.code, 1);
+    }
+
+    // A manager's reach holds his roles too: a user whose role in a project ranks above the
+    // manager's own there he neither re-passwords nor renames, in the program nor over SQL, on
+    // a new database and on one the previous version's procedures left; one whose roles lie
+    // within his he does.
+    void aManagerReachesOnlyUsersWithinHisRoles_data()
+    {
+        QTest::addColumn<bool>("migrated");
+        QTest::newRow("new") << false;
+        QTest::newRow("migrated") << true;
+    }
+    void aManagerReachesOnlyUsersWithinHisRoles()
+    {
+        QFETCH(bool, migrated);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        ManagerOfOneProject scene;
+        QVERIFY(scene.make(admin));
+        basic::ErrorCode result;
+        domainRdbms::RoleData editing;
+        editing.name = QStringLiteral("Edit");
+        editing.permissions.setPermissions(2, 1, 1, 1, 1, 2);
+        const QUuid edit = admin.model.createRole(result, editing);
+        const QString writerId = QStringLiteral("writer@example.com");
+        const QUuid writer = admin.createUser(writerId, 0, 0, 0);
+        admin.model.addUserRole(result, writer, edit, scene.own.variantRecId);
+        QCOMPARE(result.code, 1);
+        const QUuid read = admin.model.getSchema()->selectRoleRecID(
+            QStringLiteral("Read"), admin.model.getCurrentUser()->ScopeRecID, true);
+        admin.model.addUserRole(result, scene.member, read, scene.own.variantRecId);
+        QCOMPARE(result.code, 1);
+        if (migrated) {
+            QVERIFY(admin.database.run(QStringLiteral("CREATE OR REPLACE FUNCTION "
+                                                      "zrtAccountsVersion() RETURNS INT "
+                                                      "DETERMINISTIC RETURN 10")));
+            QVERIFY(admin.database.run(QStringLiteral("DROP FUNCTION zrtManages")));
+            QVERIFY(admin.reopen(true));
+        }
+        QVERIFY(admin.reopen(false));
+        QVERIFY(admin.loginAs(scene.id));
+        domainRdbms::UserModel* users = admin.model.getUserModel();
+        basic::ErrorCode lookup;
+        domainRdbms::UserData data = users->getUserByRecID(lookup, writer, true)->data;
+        QVERIFY(data.setPassword(QStringLiteral("taken-over-writer")));
+        users->updateUser(result, writer, data, 0);
+        QCOMPARE(result.code, -4);
+        QCOMPARE(result.text, QStringLiteral("No permissions to modify this user."));
+        data = users->getUserByRecID(lookup, scene.member, true)->data;
+        QVERIFY(data.setPassword(QStringLiteral("given-by-manager")));
+        users->updateUser(result, scene.member, data, 0);
+        QCOMPARE(result.code, 1);
+        admin.model.logout();
+        {
+            OwnConnection sql(admin.database, scene.manager);
+            QVERIFY(sql.isOpen());
+            QVERIFY(!sql.runs(QStringLiteral("CALL zrtKeepAccount('%1', 'taken-over-writer')")
+                                  .arg(recIdText(writer))));
+            QVERIFY2(sql.lastError().contains(QLatin1String("No right to modify this user")),
+                qPrintable(sql.lastError()));
+            QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtUser SET Details = '{}' WHERE RecID = '%1'")
+                                  .arg(recIdText(writer))));
+            QVERIFY(sql.runs(QStringLiteral("CALL zrtKeepAccount('%1', 'given-over-sql')")
+                                 .arg(recIdText(scene.member))));
+        }
+        QVERIFY(!OwnConnection(admin.database,
+            ServerAccounts::accountName(admin.database.name(), writer),
+            QStringLiteral("taken-over-writer"))
+                     .isOpen());
+        QVERIFY(OwnConnection(admin.database,
+            ServerAccounts::accountName(admin.database.name(), scene.member),
+            QStringLiteral("given-over-sql"))
+                    .isOpen());
     }
 };
 

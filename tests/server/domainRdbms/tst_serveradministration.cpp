@@ -77,8 +77,9 @@ private:
 
 private slots:
 
-    // A name longer than its column is refused with a message that says so, whatever it
-    // names; a password of any length becomes the account's.
+    // A name longer than its column, holding a NUL character or already taken is refused with
+    // a message that says so, whatever it names; a password of any length becomes the
+    // account's.
     void overlongTextsAreRefusedWithAMessage()
     {
         Administration admin(false);
@@ -98,6 +99,47 @@ private slots:
         admin.model.createRole(result, makeRole(name, 1));
         QVERIFY(result.code < 1);
         QVERIFY2(!result.text.isEmpty(), "role");
+
+        // A name that holds a NUL character is refused as it would be cut, and one that exists
+        // is refused with its reason.
+        const QString nul = QStringLiteral("Bri") + QChar(0) + QStringLiteral("dge");
+        const QString refusedNul = QStringLiteral(
+            "A name cannot hold a NUL character, which the database cannot store: nothing was "
+            "written.");
+        admin.model.createProject(result, QStringLiteral("P-1"), nul, QString());
+        QCOMPARE(result.text, refusedNul);
+        admin.model.createProject(result, QStringLiteral("P") + QChar(0), name.left(9), QString());
+        QCOMPARE(result.text, refusedNul);
+        const auto project = admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
+        QCOMPARE(result.code, 1);
+        admin.model.createProject(
+            result, QStringLiteral("P-1"), QStringLiteral("Other"), QString());
+        QCOMPARE(result.code, -3);
+        QCOMPARE(result.text, QStringLiteral("Project with ID 'P-1' already exists!"));
+        admin.model.updateProject(result, project.projectRecId, nul, QString());
+        QCOMPARE(result.text, refusedNul);
+        group.name = nul;
+        admin.model.createGroup(result, group, admin.model.getCurrentUser()->ScopeRecID);
+        QCOMPARE(result.text, refusedNul);
+        group.name = QStringLiteral("Leads");
+        admin.model.createGroup(result, group, admin.model.getCurrentUser()->ScopeRecID);
+        QCOMPARE(result.code, 1);
+        admin.model.createGroup(result, group, admin.model.getCurrentUser()->ScopeRecID);
+        QCOMPARE(result.code, -3);
+        QCOMPARE(result.text, QStringLiteral("Group with Name 'Leads' already exists!"));
+        admin.model.createRole(result, makeRole(nul, 1));
+        QCOMPARE(result.text, refusedNul);
+        admin.model.createRole(result, makeRole(QStringLiteral("Reader"), 1));
+        QCOMPARE(result.code, 1);
+        admin.model.createRole(result, makeRole(QStringLiteral("Reader"), 1));
+        QCOMPARE(result.code, -3);
+        QCOMPARE(result.text, QStringLiteral("Role Name 'Reader' already exists!"));
+        for (const char* stored :
+            {"zrtProject WHERE LOCATE(CHAR(0), Name) > 0",
+                "zrtProjectVariant WHERE LOCATE(CHAR(0), ClientProjectID) > 0",
+                "zrtUser WHERE LOCATE(CHAR(0), ID) > 0", "zrtRole WHERE LOCATE(CHAR(0), Name) > 0"})
+            QVERIFY2(admin.database.count(QLatin1String(stored)) == 0, stored);
 
         const QString id = QStringLiteral("long@example.com");
         domainRdbms::UserData user(id);
@@ -314,7 +356,9 @@ private slots:
         const QUuid reader = admin.createUser(id, 1, 1, 1);
         QVERIFY(admin.loginAs(id));
         QSqlQuery query(admin.model.connection());
-        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM zrtProperty")));
+        // The values he reads through the view of his own rows, never the table itself.
+        QVERIFY(!query.exec(QStringLiteral("SELECT COUNT(*) FROM zrtProperty")));
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM zrtPropertyVisible")));
         QVERIFY(!query.exec(QStringLiteral("UPDATE zrtProperty SET IntValue = 1")));
         QVERIFY(!query.exec(QStringLiteral("UPDATE zrtPropertyType SET Name = 'x'")));
         QVERIFY(!query.exec(QStringLiteral("UPDATE zrtUser SET IsAdmin = 1 WHERE RecID = '%1'")
@@ -437,8 +481,9 @@ private slots:
         QCOMPARE(result.code, -4);
         admin.model.addUserToGroup(result, stranger, others);
         QCOMPARE(result.code, -4);
+        // A group of another scope is not his to see.
         admin.model.deleteGroup(result, others);
-        QCOMPARE(result.code, -4);
+        QCOMPARE(result.code, -2);
         // Deleting needs user permission 4.
         users->deleteUser(result, nobody);
         QCOMPARE(result.code, -4);
@@ -639,11 +684,14 @@ private slots:
         groups->findGroupByName(result, QString(), scope, true);
         QCOMPARE(result.code, -5);
 
-        // A member sees his own groups; someone else without user permission none of them.
+        // A member sees his own groups, and of their members, without user permission, only
+        // himself; someone else without user permission none of them.
         QVERIFY(admin.loginAs(QStringLiteral("ann@example.com")));
         QVERIFY(groups->refresh(result));
         QCOMPARE(groups->rowCount(), 1);
-        QCOMPARE(groups->rowCount(groups->index(0, 0)), 2);
+        QCOMPARE(groups->rowCount(groups->index(0, 0)), 1);
+        QCOMPARE(groups->index(0, 0, groups->index(0, 0)).data().toString(),
+            QStringLiteral("ann@example.com"));
         admin.model.logout();
         QVERIFY(!groups->refresh(result));
     }

@@ -370,7 +370,7 @@ private slots:
             QStringLiteral("The server of database %1 [%2] could not be reached: check the "
                            "network connection and that the server runs, then open the database "
                            "again.")
-                .arg(admin.database.name(), unreachable.ServerName));
+                .arg(admin.database.name(), odbc ? unreachable.DSN : unreachable.ServerName));
 
         const QString lost = QStringLiteral("Could not login: the server could not be reached. "
                                             "Check the network connection and log in again.");

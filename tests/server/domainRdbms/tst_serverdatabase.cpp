@@ -136,11 +136,12 @@ private slots:
         QVERIFY2(result.code == 1, qPrintable(result.text));
         QVERIFY(model.isOpen());
         // The schema's 37 tables and the tables of the users' server accounts, of who may
-        // write in which project variant, and of the login routines' secret and failures.
+        // write in which project variant and which values, and of the login routines' secret
+        // and failures.
         QCOMPARE(database.count(QStringLiteral("information_schema.TABLES WHERE TABLE_TYPE = "
                                                "'BASE TABLE' AND TABLE_SCHEMA = '")
                      + database.name() + QLatin1Char('\'')),
-            41);
+            42);
         QCOMPARE(database.count(QStringLiteral("information_schema.TRIGGERS WHERE TRIGGER_SCHEMA "
                                                "= '")
                      + database.name()
@@ -393,7 +394,8 @@ private slots:
             {"manager", "createRole", 1},
             {"manager", "createRoleInScope", -4},
             {"member", "addUserRole", -4},
-            {"manager", "addUserRole", 1},
+            // He holds no role in the project, so he gives none there.
+            {"manager", "addUserRole", -4},
             {"manager", "deleteProject", -4},
             {"admin", "createGroupWithoutScope", -5},
             {"admin", "deleteProject", 1},
@@ -812,7 +814,7 @@ private slots:
             // The next opening completes what the cut left.
             model.openDB(result, database.connection, false);
             QVERIFY2(result.code == 1, qPrintable(result.text));
-            QCOMPARE(database.count(tables), 41);
+            QCOMPARE(database.count(tables), 42);
             QCOMPARE(database.count(QStringLiteral("zrtDomain")), 15);
             QCOMPARE(database.count(QStringLiteral("zrtSysInfo")), 1);
             model.closeDB(1);
@@ -904,7 +906,10 @@ private slots:
                 QFAIL("a second type of one name and datatype");
             } catch (const domainRdbms::DbError& error) {
                 QCOMPARE(error.code, -3);
-                QVERIFY(error.text.contains(QLatin1String("Length##xs:double")));
+                // In the user's words, not the internal key of the type.
+                QCOMPARE(error.text,
+                    QStringLiteral("DB creation of new Property Type failed: 'Length' (xs:double) "
+                                   "already exists!"));
             }
             domainRdbms::PropertyTypeData text = length;
             text.datatype = model::DataTypeString;

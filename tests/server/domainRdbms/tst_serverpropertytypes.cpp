@@ -419,7 +419,7 @@ private slots:
         int count = 0;
         QCOMPARE(e.project.model.deletePropertyType(result, key, Geometry, count), -1);
         QCOMPARE(result.text,
-            QStringLiteral("Unable to delete DB Property Type 'Phase##xs:string' for individual "
+            QStringLiteral("Unable to delete DB Property Type 'Phase' for individual "
                            "domains."));
         QCOMPARE(e.project.model.deletePropertyType(result, key, model::DomainDocuments, count), 0);
         QCOMPARE(e.project.model.deletePropertyType(result, key, model::DomainAll, count), 1);

@@ -364,8 +364,16 @@ private slots:
             QVERIFY(!targets.last().isNull());
         }
         const int managers = 3;
-        for (int i = 0; i < managers; ++i)
-            QVERIFY(!admin.createUser(QStringLiteral("m%1@example.com").arg(i), 2, 2, 1).isNull());
+        for (int i = 0; i < managers; ++i) {
+            const QUuid manager
+                = admin.createUser(QStringLiteral("m%1@example.com").arg(i), 2, 2, 1);
+            QVERIFY(!manager.isNull());
+            // The roles he gives he holds himself.
+            for (const QUuid& variant : qAsConst(variants)) {
+                admin.model.addUserRole(result, manager, write, variant);
+                QCOMPARE(result.code, 1);
+            }
+        }
         admin.model.logout();
 
         // Each link is a manager's own, so that its last call decides it; the rights of a
