@@ -579,9 +579,9 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
             }
             if (refusal == OwnAccountRefusal::Delayed) {
                 result = basic::ErrorCode(ERR_PARAMETERS,
-                    tr("Could not login. Wrong Password. After several wrong passwords from "
-                       "this computer the server answers each further one only after a delay "
-                       "of some seconds; the right password is taken at once."));
+                    tr("Could not login. Wrong Password, or not checked yet: after several "
+                       "wrong passwords the server checks each further one only in its turn, "
+                       "some seconds apart. Try again in a few seconds."));
                 return;
             }
             if (authenticated)

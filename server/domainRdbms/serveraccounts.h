@@ -65,13 +65,15 @@ public:
     // exist. NotInstalled when the database has no such function: the procedures are not
     // installed; Unreachable when the connection to the server was lost.
     static Lookup loginUser(QSqlDatabase connection, const QString& userId, QUuid& userRecId);
-    // Gives a pending account the typed password when the server finds that it matches the
-    // stored digest. Refused alike for an unknown ID, an account that is not pending and a
-    // wrong password; after a few refusals from the client's address, each further one is
-    // answered only after a delay (Delayed), while the right password is taken at once.
-    enum Finish { Finished, Refused, Delayed };
-    static Finish finishPendingAccount(
-        QSqlDatabase connection, const QString& userId, const QString& password);
+    // Gives a pending account the typed password, or the new one when given, when the server
+    // finds that the typed one matches the stored digest. Refused alike for an unknown ID, an
+    // account that is not pending and a wrong password; after a few refusals from the
+    // client's address or from all, each further try waits its turn (Delayed), while a try
+    // that has its turn at once takes the right password at once. TooShort when the password
+    // the account would take is shorter than it takes.
+    enum Finish { Finished, Refused, Delayed, TooShort };
+    static Finish finishPendingAccount(QSqlDatabase connection, const QString& userId,
+        const QString& password, const QString& newPassword = QString());
     // The shortest password a user's account takes: as nothing keeps anybody from trying
     // passwords at the server's own login, its length is what bounds guessing.
     static constexpr int MinimumPasswordLength = 10;
@@ -104,6 +106,9 @@ public:
 
 private:
     QString keepAccountProcedure() const;
+    // The table of wrong passwords by address and the procedure that finishes a pending
+    // account, checking passwords one at a time by their turns.
+    bool createPendingFinish();
     // The table of who may write in which project variant, the procedure that keeps it and
     // the triggers that call it when the rows it comes from change.
     bool createWriteRights();
