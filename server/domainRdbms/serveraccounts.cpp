@@ -53,6 +53,10 @@ constexpr char TooShortRefusal[] = "The password is too short";
 // account, for every account of the server and until its administrator unblocked it.
 constexpr int OlderAccountFailureLimit = 10;
 
+// The server's own check of the passwords every account is given, the user's change of his own
+// included.
+constexpr char PasswordCheckPlugin[] = "simple_password_check";
+
 // Passwords of any length a user may type.
 const QString PasswordText = QStringLiteral("TEXT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin");
 
@@ -661,6 +665,7 @@ bool ServerAccounts::install()
     }
     if (!createPendingFinish())
         return false;
+    holdPasswordFloor();
     if (!createWriteRights() || !createVariantRules() || !createRoleLinkRules()
         || !createProjectRules() || !createRoleRules() || !createObjectRules()
         || !createStampRules())
@@ -820,6 +825,46 @@ bool ServerAccounts::createPendingFinish()
             statement.replace(QLatin1String(token.first), token.second);
         if (!run(statement))
             return false;
+    }
+    return true;
+}
+
+bool ServerAccounts::holdPasswordFloor()
+{
+    QSqlQuery plugin(m_connection);
+    const auto status = [&plugin]() {
+        return plugin.exec(QStringLiteral("SELECT PLUGIN_STATUS FROM information_schema.PLUGINS "
+                                          "WHERE PLUGIN_NAME = %1")
+                               .arg(literal(QLatin1String(PasswordCheckPlugin))))
+                && plugin.next()
+            ? plugin.value(0).toString()
+            : QString();
+    };
+    if (status().isEmpty()) {
+        // Loaded here, its other demands are the program's: the length alone.
+        if (!plugin.exec(QStringLiteral("INSTALL SONAME %1")
+                             .arg(literal(QLatin1String(PasswordCheckPlugin))))) {
+            m_lastError = plugin.lastError().text();
+            return false;
+        }
+        for (const char* demand : {"digits", "letters_same_case", "other_characters"}) {
+            if (!plugin.exec(QStringLiteral("SET GLOBAL %1_%2 = 0")
+                                 .arg(QLatin1String(PasswordCheckPlugin), QLatin1String(demand)))) {
+                m_lastError = plugin.lastError().text();
+                return false;
+            }
+        }
+    }
+    if (status() != QLatin1String("ACTIVE"))
+        return false;
+    const QString shortest
+        = QStringLiteral("@@GLOBAL.%1_minimal_length").arg(QLatin1String(PasswordCheckPlugin));
+    if (plugin.exec(QStringLiteral("SELECT ") + shortest) && plugin.next()
+        && basic::plainInteger(plugin.value(0)) >= MinimumPasswordLength)
+        return true;
+    if (!plugin.exec(QStringLiteral("SET %1 = %2").arg(shortest).arg(MinimumPasswordLength))) {
+        m_lastError = plugin.lastError().text();
+        return false;
     }
     return true;
 }

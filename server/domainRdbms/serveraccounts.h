@@ -106,6 +106,12 @@ public:
 
 private:
     QString keepAccountProcedure() const;
+    // Has the server check every password an account is given, also the one a user gives his
+    // own account with SET PASSWORD, against the shortest length: through its password check
+    // plugin, loaded where missing, its shortest length raised to the program's where lower.
+    // False, with the reason, where the server login may do neither: then only the program's
+    // routines hold the length, and the server's administrator loads the plugin.
+    bool holdPasswordFloor();
     // The table of wrong passwords by address and the procedure that finishes a pending
     // account, checking passwords one at a time by their turns.
     bool createPendingFinish();

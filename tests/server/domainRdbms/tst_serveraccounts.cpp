@@ -275,7 +275,7 @@ bool makePending(testSupport::ServerDatabase& database, const QList<QUuid>& user
     for (const QUuid& user : users) {
         const QString account = ServerAccounts::accountName(database.name(), user);
         if (!database.run(
-                QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-9'").arg(account))
+                QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-pw-9'").arg(account))
             || !database.run(
                 QStringLiteral("UPDATE zrtAccount SET Pending = 1 WHERE Account = '%1'")
                     .arg(account)))
@@ -347,8 +347,9 @@ private slots:
         QVERIFY(admin.database.run(
             QStringLiteral("UPDATE zrtAccount SET Pending = 1 WHERE Account = '%1'")
                 .arg(pendingAccount)));
-        QVERIFY(admin.database.run(
-            QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-9'").arg(pendingAccount)));
+        QVERIFY(
+            admin.database.run(QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-pw-9'")
+                                   .arg(pendingAccount)));
         if (migrated) {
             // As the previous version left it: its own routines and version, the login
             // account's lookup of salts.
@@ -1047,6 +1048,111 @@ private slots:
         QVERIFY(!OwnConnection(admin.database, account, QStringLiteral("Short-pw9")).isOpen());
     }
 
+    // The server holds the shortest password on every route that gives an account one: a user's
+    // own SET PASSWORD and ALTER USER, typed or as a hash, through its password check plugin,
+    // which the installation loads or raises to the program's length; the procedure that keeps
+    // accounts; and the finish of a pending account whose stored password is shorter (made so
+    // by a user creator's row), which takes only a new password long enough. On a new database
+    // and on one an older version installed.
+    void theServerHoldsTheShortestPassword_data()
+    {
+        QTest::addColumn<bool>("migrated");
+        QTest::newRow("new") << false;
+        QTest::newRow("migrated") << true;
+    }
+    void theServerHoldsTheShortestPassword()
+    {
+        QFETCH(bool, migrated);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        if (admin.database.count(QStringLiteral("information_schema.PLUGINS WHERE PLUGIN_NAME = "
+                                                "'simple_password_check'"))
+            == 0)
+            QSKIP("The server has no password check plugin.");
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("reader@example.com");
+        const QUuid reader = admin.createUser(id, 1, 1, 1);
+        const QUuid creator = admin.createUser(QStringLiteral("creator@example.com"), 1, 3, 1);
+        const QString scope = admin.scope();
+        admin.model.logout();
+        if (migrated) {
+            QVERIFY(admin.database.run(QStringLiteral("SET GLOBAL "
+                                                      "simple_password_check_minimal_length = 8")));
+            QVERIFY(
+                admin.database.run(QStringLiteral("CREATE OR REPLACE FUNCTION zrtAccountsVersion() "
+                                                  "RETURNS INT DETERMINISTIC RETURN 10")));
+            QVERIFY(admin.reopen(true));
+        }
+        QCOMPARE(admin.database
+                     .value(QStringLiteral("SELECT "
+                                           "@@GLOBAL.simple_password_check_minimal_length"))
+                     .toInt(),
+            ServerAccounts::MinimumPasswordLength);
+        {
+            OwnConnection own(admin.database, reader);
+            QVERIFY(own.isOpen());
+            const QString hashed = own.value(QStringLiteral("SELECT PASSWORD('a')")).toString();
+            for (const QString& statement : {QStringLiteral("SET PASSWORD = PASSWORD('a')"),
+                     QStringLiteral("SET PASSWORD = '%1'").arg(hashed),
+                     QStringLiteral("ALTER USER CURRENT_USER() IDENTIFIED BY 'Short-pw9'"),
+                     QStringLiteral("CALL zrtKeepAccount('%1', 'Short-pw9')")
+                         .arg(recIdText(reader))})
+                QVERIFY2(!own.runs(statement), qPrintable(statement));
+            QVERIFY(own.runs(QStringLiteral("SET PASSWORD = PASSWORD('Long-enough-1')")));
+        }
+        const QString account = ServerAccounts::accountName(admin.database.name(), reader);
+        QVERIFY(!OwnConnection(admin.database, account, QStringLiteral("a")).isOpen());
+        QVERIFY(OwnConnection(admin.database, account, QStringLiteral("Long-enough-1")).isOpen());
+
+        // A user creator's user with the digest of a short password, pending.
+        const QString plantedId = QStringLiteral("planted@example.com");
+        domainRdbms::UserData planted(plantedId);
+        QVERIFY(planted.setPassword(QStringLiteral("abc")));
+        const QUuid plantedUser = QUuid::createUuid();
+        {
+            OwnConnection own(admin.database, creator);
+            QVERIFY(own.isOpen());
+            QVERIFY2(own.runs(QStringLiteral("INSERT INTO zrtUser (RecID, ScopeRecID, ID, "
+                                             "PasswordHash, PasswordSalt) VALUES ('%1', '%2', "
+                                             "'%3', '%4', '%5')")
+                                  .arg(recIdText(plantedUser), scope, plantedId,
+                                      planted.passwordHash, planted.passwordSalt)),
+                qPrintable(own.lastError()));
+            QVERIFY2(
+                own.runs(
+                    QStringLiteral("CALL zrtKeepAccount('%1', NULL)").arg(recIdText(plantedUser))),
+                qPrintable(own.lastError()));
+        }
+        const QString plantedAccount
+            = ServerAccounts::accountName(admin.database.name(), plantedUser);
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtAccount WHERE Pending = 1 AND Account = '%1'")
+                                     .arg(plantedAccount)),
+            1);
+        OwnConnection login(admin.database, ServerAccounts::loginAccountName(admin.database.name()),
+            ServerAccounts::loginAccountPassword(admin.database.name()),
+            QStringLiteral("serverTestLogin"));
+        QVERIFY(login.isOpen());
+        QVERIFY(!login.runs(
+            QStringLiteral("CALL zrtFinishPendingAccount('%1', 'abc', NULL)").arg(plantedId)));
+        QVERIFY2(
+            login.lastError().contains(QLatin1String("too short")), qPrintable(login.lastError()));
+        QVERIFY(!login.runs(QStringLiteral("CALL zrtFinishPendingAccount('%1', 'abc', 'Short-pw9')")
+                                .arg(plantedId)));
+        QVERIFY(!OwnConnection(admin.database, plantedAccount, QStringLiteral("abc")).isOpen());
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtAccount WHERE Pending = 1 AND Account = '%1'")
+                                     .arg(plantedAccount)),
+            1);
+        QVERIFY2(login.runs(QStringLiteral("CALL zrtFinishPendingAccount('%1', 'abc', "
+                                           "'Long-enough-2')")
+                                .arg(plantedId)),
+            qPrintable(login.lastError()));
+        QVERIFY(OwnConnection(admin.database, plantedAccount, QStringLiteral("Long-enough-2"))
+                    .isOpen());
+    }
+
     // The account's password is the typed one: the stored digest, read by an administrator
     // or planted by a user manager with a salt of his own, logs nobody in.
     void theStoredDigestIsNoPassword()
@@ -1103,7 +1209,7 @@ private slots:
         for (const QUuid& user : {pending, secondUser}) {
             const QString account = ServerAccounts::accountName(admin.database.name(), user);
             QVERIFY(admin.database.run(
-                QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-9'").arg(account)));
+                QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-pw-9'").arg(account)));
             QVERIFY(admin.database.run(
                 QStringLiteral("UPDATE zrtAccount SET Pending = 1 WHERE Account = '%1'")
                     .arg(account)));
