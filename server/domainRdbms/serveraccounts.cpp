@@ -665,7 +665,6 @@ bool ServerAccounts::install()
     }
     if (!createPendingFinish())
         return false;
-    holdPasswordFloor();
     if (!createWriteRights() || !createVariantRules() || !createRoleLinkRules()
         || !createProjectRules() || !createRoleRules() || !createObjectRules()
         || !createStampRules())
@@ -726,6 +725,10 @@ bool ServerAccounts::install()
         if (!keepAccount(user))
             return false;
     }
+    m_lastError.clear();
+    if (!holdPasswordFloor())
+        m_lastError
+            = QStringLiteral("the server checks no length of passwords itself: ") + m_lastError;
     return true;
 }
 

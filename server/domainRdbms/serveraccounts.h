@@ -88,7 +88,8 @@ public:
     // Installs the table of accounts, the procedures, functions and triggers and the login
     // account, replacing those of older versions, and keeps the account of every user of the
     // database. Needs a login that holds CREATE USER and GRANT OPTION on the server and may
-    // name another definer: the server login the database was made with.
+    // name another definer: the server login the database was made with. Where the server
+    // will not check the length of passwords itself, lastError says why (holdPasswordFloor).
     bool install();
 
     // Keeps the account of a user as his rows hold him now: made when missing, dropped once he

@@ -10,6 +10,9 @@
 #include <domainRdbms/userrights.h>
 #include <model/domainmask.h>
 #include <model/propertytype.h>
+#include <model/rdbms.h>
+
+#include <basic/identifiers.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -17,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include <algorithm>
@@ -1151,6 +1155,88 @@ private slots:
             qPrintable(login.lastError()));
         QVERIFY(OwnConnection(admin.database, plantedAccount, QStringLiteral("Long-enough-2"))
                     .isOpen());
+    }
+
+    // A user whose password is right but shorter than the database takes now, as an older
+    // version left his account or a pending one with its stored digest, is not logged in with
+    // it but asked for a new one, which then opens his account and matches his row; a wrong
+    // password is refused as ever and a new one too short is not taken.
+    void aTooShortPasswordIsReplacedAtTheNextLogin_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("account of an older version") << false;
+        QTest::newRow("pending account") << true;
+    }
+    void aTooShortPasswordIsReplacedAtTheNextLogin()
+    {
+        QFETCH(bool, pending);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("older@example.com");
+        const QUuid older = admin.createUser(id, 1, 1, 1);
+        admin.model.logout();
+        const QString account = ServerAccounts::accountName(admin.database.name(), older);
+        const QString shortly = QStringLiteral("Old-5");
+        if (pending) {
+            domainRdbms::UserData stored(id);
+            QVERIFY(stored.setPassword(shortly));
+            QVERIFY(admin.database.run(
+                QStringLiteral("UPDATE zrtUser SET PasswordHash = '%1', PasswordSalt = '%2' WHERE "
+                               "RecID = '%3'")
+                    .arg(stored.passwordHash, stored.passwordSalt, recIdText(older))));
+            QVERIFY(makePending(admin.database, {older}));
+        } else {
+            // Given before the server checked the length.
+            const QString hashed
+                = admin.database.value(QStringLiteral("SELECT PASSWORD('%1')").arg(shortly))
+                      .toString();
+            QVERIFY(
+                admin.database.run(QStringLiteral("SET GLOBAL strict_password_validation = 0")));
+            const bool given = admin.database.run(
+                QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY PASSWORD '%2'")
+                    .arg(account, hashed));
+            QVERIFY(
+                admin.database.run(QStringLiteral("SET GLOBAL strict_password_validation = 1")));
+            QVERIFY(given);
+            QVERIFY(OwnConnection(admin.database, account, shortly).isOpen());
+        }
+        QVERIFY(admin.reopen(false));
+        basic::ErrorCode result;
+        admin.model.login(result, id, shortly);
+        QCOMPARE(result.code, int(model::IRdbms::NewPasswordNeeded));
+        QCOMPARE(result.text,
+            QStringLiteral("Your password is shorter than the 10 characters this database now "
+                           "takes for a password: please give a new one."));
+        QVERIFY(!admin.model.getCurrentUser());
+        admin.model.login(result, id, QStringLiteral("Old-6"));
+        QCOMPARE(result.code, -5);
+        admin.model.loginWithNewPassword(result, id, shortly, QStringLiteral("Short-pw9"));
+        QCOMPARE(result.code, -5);
+        admin.model.loginWithNewPassword(
+            result, id, QStringLiteral("Old-6"), QStringLiteral("Long-enough-1"));
+        QCOMPARE(result.code, -5);
+        QVERIFY(!admin.model.getCurrentUser());
+
+        admin.model.loginWithNewPassword(result, id, shortly, QStringLiteral("Long-enough-1"));
+        QCOMPARE(result.code, 1);
+        QCOMPARE(admin.model.getCurrentUser()->RecID, older);
+        admin.model.logout();
+        QVERIFY(!OwnConnection(admin.database, account, shortly).isOpen());
+        QVERIFY(OwnConnection(admin.database, account, QStringLiteral("Long-enough-1")).isOpen());
+        admin.model.login(result, id, QStringLiteral("Long-enough-1"));
+        QCOMPARE(result.code, 1);
+        const QSqlRecord row = [&] {
+            QSqlQuery query = admin.database.admin();
+            query.exec(
+                QStringLiteral("SELECT PasswordHash, PasswordSalt FROM zrtUser WHERE RecID = '%1'")
+                    .arg(recIdText(older)));
+            query.next();
+            return query.record();
+        }();
+        QVERIFY(basic::checkPassword(
+            QStringLiteral("Long-enough-1"), row.value(0).toString(), row.value(1).toString()));
     }
 
     // The account's password is the typed one: the stored digest, read by an administrator
