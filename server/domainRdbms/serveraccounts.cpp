@@ -505,10 +505,12 @@ QString ServerAccounts::keepAccountProcedure() const
         "ELSE\n"
         "  SELECT COUNT(*) INTO known FROM zrtAccount WHERE UserRecID = target;\n"
         // An account without a password known gets one nobody knows, until its user's
-        // next login gives it his.
-        "  IF given IS NULL AND known = 0 THEN SET given = HEX(RANDOM_BYTES(32)); END IF;\n"
+        // next login gives it his: of every kind of character, as the server's password check
+        // may demand.
+        "  IF given IS NULL AND known = 0 THEN SET given = CONCAT('Aa1-', HEX(RANDOM_BYTES(32))); "
+        "END IF;\n"
         "  EXECUTE IMMEDIATE CONCAT('CREATE USER IF NOT EXISTS ', acc, ' IDENTIFIED BY ', "
-        "QUOTE(IFNULL(given, HEX(RANDOM_BYTES(32)))));\n"
+        "QUOTE(IFNULL(given, CONCAT('Aa1-', HEX(RANDOM_BYTES(32))))));\n"
         "  IF given IS NOT NULL THEN EXECUTE IMMEDIATE CONCAT('ALTER USER ', acc, ' "
         "IDENTIFIED BY ', QUOTE(given)); END IF;\n"
         "  INSERT INTO zrtAccount (Account, UserRecID, Pending) VALUES (name, target, "

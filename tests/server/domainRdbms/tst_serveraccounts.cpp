@@ -1115,6 +1115,21 @@ private slots:
         QVERIFY(planted.setPassword(QStringLiteral("abc")));
         const QUuid plantedUser = QUuid::createUuid();
         {
+            // The account nobody knows the password of takes one that the plugin's own demands
+            // of every kind of character let pass too.
+            struct Demands
+            {
+                testSupport::ServerDatabase& database;
+                void set(int each)
+                {
+                    for (const char* demand : {"digits", "letters_same_case", "other_characters"})
+                        database.run(QStringLiteral("SET GLOBAL simple_password_check_%1 = %2")
+                                         .arg(QLatin1String(demand))
+                                         .arg(each));
+                }
+                ~Demands() { set(0); }
+            } demands {admin.database};
+            demands.set(1);
             OwnConnection own(admin.database, creator);
             QVERIFY(own.isOpen());
             QVERIFY2(own.runs(QStringLiteral("INSERT INTO zrtUser (RecID, ScopeRecID, ID, "
