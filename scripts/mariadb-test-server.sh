@@ -55,11 +55,24 @@ start_mariadb_test_server() {
         return 1
     fi
 
+    # The server checks the length of every password an account is given, as a server
+    # administrator sets it up for the program: its password check plugin, with the program's
+    # shortest length and no further demands.
+    local plugin_dir password_check=()
+    plugin_dir="$("$server" --no-defaults --verbose --help 2>/dev/null | awk '$1 == "plugin-dir" {print $2}')"
+    if [ -f "$plugin_dir/simple_password_check.so" ]; then
+        password_check=(--plugin-load-add=simple_password_check
+            --simple-password-check-minimal-length=10 --simple-password-check-digits=0
+            --simple-password-check-letters-same-case=0
+            --simple-password-check-other-characters=0)
+    fi
+
     local port
     port="$(mariadb_free_port)"
     "$server" --no-defaults "${run_as[@]}" --datadir="$dir/data" --socket="$dir/mysqld.sock" \
         --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" --bind-address=127.0.0.1 \
-        --port="$port" --skip-name-resolve --skip-log-bin >"$dir/server.log" 2>&1 &
+        --port="$port" --skip-name-resolve --skip-log-bin "${password_check[@]}" \
+        >"$dir/server.log" 2>&1 &
     mariadb_test_pid=$!
 
     local i

@@ -61,6 +61,33 @@ int RdbmsLoginDialog::execLogin(
     return result;
 }
 
+int RdbmsLoginDialog::execNewPassword(
+    const QString& userName, QString& password, const QString& header, const QString& message)
+{
+    setWindowTitle(tr("New Password"));
+    m_ui->pushButtonLogin->setText(tr("Set Password"));
+    m_ui->labelHeader->setText(header);
+    m_ui->lineEditPasswordRep->show();
+    showMessage(message);
+    m_ui->lineEditEmail->setText(userName);
+    m_ui->lineEditEmail->setReadOnly(true);
+    m_ui->lineEditPassword->clear();
+    m_ui->lineEditPasswordRep->clear();
+    m_ui->lineEditPassword->setFocus();
+    connect(m_ui->pushButtonLogin, &QPushButton::clicked, this, &RdbmsLoginDialog::onLoginClicked,
+        Qt::UniqueConnection);
+    // Accepted only in this run, with the password typed alike twice.
+    setResult(QDialog::Rejected);
+    const int result = basicGui::prompts().runDialog(this);
+    if (result == QDialog::Accepted)
+        password = m_ui->lineEditPassword->text();
+    // The next run is a log-in again.
+    m_ui->lineEditEmail->setReadOnly(false);
+    m_ui->lineEditPassword->clear();
+    m_ui->lineEditPasswordRep->clear();
+    return result;
+}
+
 bool RdbmsLoginDialog::isEmailValid() const
 {
     return basic::isValidEmail(m_ui->lineEditEmail->text());
@@ -86,7 +113,7 @@ void RdbmsLoginDialog::onLoginClicked()
 {
     const QString email = m_ui->lineEditEmail->text();
     const bool emailValid = !email.isEmpty() && isEmailValid();
-    if (emailValid && !m_ui->lineEditPassword->text().isEmpty()) {
+    if (emailValid && isPasswordValid()) {
         accept();
         return;
     }

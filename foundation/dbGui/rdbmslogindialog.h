@@ -27,6 +27,10 @@ public:
     // Answers the dialog's result (1 accepted, 0 rejected).
     int execLogin(
         QString& userName, QString& password, const QString& header, const QString& message);
+    // Runs the dialog for a new password of the user, typed twice, with the header text and the
+    // message. When accepted the password takes the entered one.
+    int execNewPassword(
+        const QString& userName, QString& password, const QString& header, const QString& message);
 
 public slots:
     void onLoginClicked();

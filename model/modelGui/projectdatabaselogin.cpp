@@ -58,7 +58,8 @@ void loginToProjectDatabase(basic::ErrorCode& error, db::IDatabase* database,
     const db::ConnectionData connection = connectionData;
     dbGui::RdbmsLoginDialog dialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     const QString information = QStringLiteral("<html>")
-        + QObject::tr("Login to VELMAR Project <br><b>[%1]</b><br>on Database<br><b>[%2/%3]</b><br>")
+        + QObject::tr(
+            "Login to VELMAR Project <br><b>[%1]</b><br>on Database<br><b>[%2/%3]</b><br>")
               .arg(projectName.toHtmlEscaped(), connection.DbName.toHtmlEscaped(),
                   connection.ServerName.toHtmlEscaped())
         + QStringLiteral("</html>");
@@ -72,6 +73,19 @@ void loginToProjectDatabase(basic::ErrorCode& error, db::IDatabase* database,
             return;
         }
         rdbms->login(error, userName, password);
+        if (error.code == model::IRdbms::NewPasswordNeeded) {
+            // The password was right, but is too short now.
+            QString newPassword;
+            if (dialog.execNewPassword(userName, newPassword, information, error.text)
+                == QDialog::Accepted) {
+                rdbms->loginWithNewPassword(error, userName, password, newPassword);
+                if (error.code > 0) {
+                    wipe(password);
+                    password = newPassword;
+                }
+            }
+            wipe(newPassword);
+        }
         if (error.code > 0) {
             rdbms->projectLogin(error, projectId, variant);
             if (error.code > 0) {

@@ -293,7 +293,11 @@ public:
     // --- Login ---
     // The same answer for an unknown user and a wrong password: -5 "Could not login. Wrong
     // Password.". A failed session start leaves nobody logged in.
+    // A right password shorter than the database takes now logs nobody in: it answers
+    // model::IRdbms::NewPasswordNeeded, and loginWithNewPassword gives the user a new one.
     void login(basic::ErrorCode& result, const QString& userId, const QString& password) override;
+    void loginWithNewPassword(basic::ErrorCode& result, const QString& userId,
+        const QString& password, const QString& newPassword) override;
     void logout();
     void projectLogin(
         basic::ErrorCode& result, const QString& clientProjectId, int variantNumber) override;
@@ -542,11 +546,16 @@ private:
     // Why the server refused the user's own account, where the login says more than that the
     // password was wrong: its administrator's limit of wrong passwords blocked the account,
     // or the wrong password was answered after the delay of many from this address.
-    enum class OwnAccountRefusal { None, Blocked, Delayed, Unreachable };
+    enum class OwnAccountRefusal { None, Blocked, Delayed, Unreachable, TooShort };
+    // The answer to a right password that is too short.
+    static basic::ErrorCode newPasswordNeeded();
+    // The login, with the new password of a user whose password is too short, when given.
+    void logIn(basic::ErrorCode& result, const QString& userId, const QString& password,
+        const QString& newPassword);
     // Moves the model's connection to the user's own server account when the server takes
     // his password for it: from then on the server checks what he does.
     bool connectAsOwnAccount(const QUuid& userRecId, const QString& userId, const QString& password,
-        OwnAccountRefusal& refusal);
+        const QString& newPassword, OwnAccountRefusal& refusal);
     // The procedures that keep the users' server accounts, when the opening login may install
     // them and the database has older ones.
     // What a user is told when the database's accounts are not installed yet.

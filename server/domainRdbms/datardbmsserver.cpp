@@ -215,9 +215,11 @@ void DataRDBMS::installAccounts()
     }
     // Only the server login the database was made with may install them; every other login
     // leaves the database as it is.
-    if (accounts.install())
+    if (accounts.install()) {
         progressMessage(tr("The server accounts of the users were brought up to date."));
-    else
+        if (!accounts.lastError().isEmpty())
+            m_log.write(QStringLiteral("Server accounts installed, but ") + accounts.lastError());
+    } else
         m_log.write(QStringLiteral("Server accounts not installed: ") + accounts.lastError());
 }
 
@@ -531,6 +533,33 @@ QString DataRDBMS::getCurrentUserName() const
 
 void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QString& password)
 {
+    logIn(result, userId, password, QString());
+}
+
+void DataRDBMS::loginWithNewPassword(basic::ErrorCode& result, const QString& userId,
+    const QString& password, const QString& newPassword)
+{
+    result.reset();
+    if (!isPasswordLongEnough(result, newPassword))
+        return;
+    logIn(result, userId, password, newPassword);
+    if (result.code < 1)
+        return;
+    // His row's digest and his account take the new password.
+    UserData data = getCurrentUser()->data;
+    if (!data.setPassword(newPassword)) {
+        logout();
+        result = basic::ErrorCode(ERR_PARAMETERS, tr("The new password was not taken."));
+        return;
+    }
+    m_userModel->updateUser(result, getCurrentUser()->RecID, data, 0);
+    if (result.code < 1)
+        logout();
+}
+
+void DataRDBMS::logIn(basic::ErrorCode& result, const QString& userId, const QString& password,
+    const QString& newPassword)
+{
     result.reset();
     LogScope scope(QStringLiteral("login()"), &result, &m_log);
     if (getCurrentUser() || !m_sessions.empty()) {
@@ -569,7 +598,7 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
         if (lookup == ServerAccounts::Found) {
             // The server checks the password: the user works on his own account.
             OwnAccountRefusal refusal = OwnAccountRefusal::None;
-            authenticated = connectAsOwnAccount(recId, userId, password, refusal);
+            authenticated = connectAsOwnAccount(recId, userId, password, newPassword, refusal);
             if (refusal == OwnAccountRefusal::Blocked) {
                 result = basic::ErrorCode(ERR_PARAMETERS,
                     tr("Could not login. The server has blocked this account after too many "
@@ -580,11 +609,15 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
                 result = basic::ErrorCode(ERR_DATABASE, unreachableLoginText());
                 return;
             }
+            if (refusal == OwnAccountRefusal::TooShort) {
+                result = newPasswordNeeded();
+                return;
+            }
             if (refusal == OwnAccountRefusal::Delayed) {
                 result = basic::ErrorCode(ERR_PARAMETERS,
-                    tr("Could not login. Wrong Password. After several wrong passwords from "
-                       "this computer the server answers each further one only after a delay "
-                       "of some seconds; the right password is taken at once."));
+                    tr("Could not login. Wrong Password, or not checked yet: after several "
+                       "wrong passwords the server checks each further one only in its turn, "
+                       "some seconds apart. Try again in a few seconds."));
                 return;
             }
             if (authenticated)
@@ -618,6 +651,13 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
         result = basic::ErrorCode(ERR_PARAMETERS, tr("Could not login. Wrong Password."));
         return;
     }
+    // A password of before the shortest length was raised, right but too short to bound
+    // guessing: the user gives a new one first.
+    if (newPassword.isEmpty() && password.toUcs4().size() < ServerAccounts::MinimumPasswordLength) {
+        leaveOwnAccount();
+        result = newPasswordNeeded();
+        return;
+    }
     m_userModel->setCurrentUser(*record);
     std::unique_ptr<Session> session = Session::start(result, this, QUuid());
     if (result.code < 1 || !session) {
@@ -635,8 +675,16 @@ void DataRDBMS::login(basic::ErrorCode& result, const QString& userId, const QSt
     emit sigCurrentUserChanged();
 }
 
+basic::ErrorCode DataRDBMS::newPasswordNeeded()
+{
+    return basic::ErrorCode(model::IRdbms::NewPasswordNeeded,
+        tr("Your password is shorter than the %1 characters this database now takes for a "
+           "password: please give a new one.")
+            .arg(ServerAccounts::MinimumPasswordLength));
+}
+
 bool DataRDBMS::connectAsOwnAccount(const QUuid& userRecId, const QString& userId,
-    const QString& password, OwnAccountRefusal& refusal)
+    const QString& password, const QString& newPassword, OwnAccountRefusal& refusal)
 {
     refusal = OwnAccountRefusal::None;
     if (password.isEmpty())
@@ -661,13 +709,17 @@ bool DataRDBMS::connectAsOwnAccount(const QUuid& userRecId, const QString& userI
         // A pending account takes the typed password once the server finds it matches the
         // stored digest.
         const ServerAccounts::Finish finished
-            = ServerAccounts::finishPendingAccount(connection(), userId, password);
+            = ServerAccounts::finishPendingAccount(connection(), userId, password, newPassword);
         if (finished == ServerAccounts::Finished) {
             m_log.write(
                 QStringLiteral("DataRDBMS::login() : the account takes the typed password"));
+            if (!newPassword.isEmpty())
+                own.DbPassword = newPassword;
             db::openConnection(opened, own, nullptr);
         } else if (finished == ServerAccounts::Delayed) {
             refusal = OwnAccountRefusal::Delayed;
+        } else if (finished == ServerAccounts::TooShort) {
+            refusal = OwnAccountRefusal::TooShort;
         }
     }
     own.clear();

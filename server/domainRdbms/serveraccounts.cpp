@@ -29,22 +29,33 @@ namespace {
 // anew when a server login that may install them opens it.
 constexpr int AccountsVersion = 11;
 
-// Wrong passwords given to the login routines from one address: the first few within the
-// window are answered at once, each further one a second later than the one before, up to the
-// longest delay. Nobody is refused for others' tries, and the right password never waits.
+// Passwords checked by the login routines: from one address the first few wrong ones within
+// the window at once, each further one a second later than the one before, up to the longest
+// delay, so that an address has at most one wrong password checked every 10 s; from all
+// addresses together, beyond the first few wrong ones of the window, at most one every 10 s
+// too. The right password is taken when its try has its turn, at once while neither its
+// address nor all together are beyond their free tries; nobody is refused for tries on an ID.
 constexpr int FreeLoginFailures = 3;
+constexpr int FreeLoginFailuresOfAll = 10;
 constexpr int LoginFailureWindowSeconds = 600;
 constexpr int LongestLoginDelaySeconds = 10;
-// How long a wrong try waits for those from its address before it, at most: with the longest
-// delay within the drivers' time limit of a statement.
+// The row of all addresses together.
+constexpr char AllAddresses[] = "*";
+// How long a try waits for its turn at most, within the drivers' time limit of a statement: one
+// whose turn is further off is refused unchecked.
 constexpr int LoginQueueSeconds = 15;
-// The refusal of a wrong try that waited.
+// The refusal of a wrong try that waited for its turn, and of one whose turn was too far off.
 constexpr char DelayedRefusal[] = "Wrong password, answered after a delay";
+constexpr char UncheckedRefusal[] = "Not checked: too many wrong passwords, try again later";
 // The refusal of a password shorter than the shortest an account takes.
 constexpr char TooShortRefusal[] = "The password is too short";
 // The limit of wrong passwords in a row after which older versions had the server block an
 // account, for every account of the server and until its administrator unblocked it.
 constexpr int OlderAccountFailureLimit = 10;
+
+// The server's own check of the passwords every account is given, the user's change of his own
+// included.
+constexpr char PasswordCheckPlugin[] = "simple_password_check";
 
 // Passwords of any length a user may type.
 const QString PasswordText = QStringLiteral("TEXT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin");
@@ -385,16 +396,24 @@ ServerAccounts::Lookup ServerAccounts::loginUser(
                                                                           : LookupFailed;
 }
 
-ServerAccounts::Finish ServerAccounts::finishPendingAccount(
-    QSqlDatabase connection, const QString& userId, const QString& password)
+ServerAccounts::Finish ServerAccounts::finishPendingAccount(QSqlDatabase connection,
+    const QString& userId, const QString& password, const QString& newPassword)
 {
     QSqlQuery query(connection);
-    query.prepare(QStringLiteral("CALL zrtFinishPendingAccount(:id, :password)"));
+    query.prepare(QStringLiteral("CALL zrtFinishPendingAccount(:id, :password, :newPassword)"));
     query.bindValue(QStringLiteral(":id"), userId);
     query.bindValue(QStringLiteral(":password"), password);
+    query.bindValue(QStringLiteral(":newPassword"),
+        newPassword.isNull() ? QVariant(QVariant::String) : QVariant(newPassword));
     if (query.exec())
         return Finished;
-    return query.lastError().text().contains(QLatin1String(DelayedRefusal)) ? Delayed : Refused;
+    const QString refused = query.lastError().text();
+    if (refused.contains(QLatin1String(TooShortRefusal)))
+        return TooShort;
+    return refused.contains(QLatin1String(DelayedRefusal))
+            || refused.contains(QLatin1String(UncheckedRefusal))
+        ? Delayed
+        : Refused;
 }
 
 bool ServerAccounts::run(const QString& statement)
@@ -527,10 +546,12 @@ QString ServerAccounts::keepAccountProcedure() const
         "ELSE\n"
         "  SELECT COUNT(*) INTO known FROM zrtAccount WHERE UserRecID = target;\n"
         // An account without a password known gets one nobody knows, until its user's
-        // next login gives it his.
-        "  IF given IS NULL AND known = 0 THEN SET given = HEX(RANDOM_BYTES(32)); END IF;\n"
+        // next login gives it his: of every kind of character, as the server's password check
+        // may demand.
+        "  IF given IS NULL AND known = 0 THEN SET given = CONCAT('Aa1-', HEX(RANDOM_BYTES(32))); "
+        "END IF;\n"
         "  EXECUTE IMMEDIATE CONCAT('CREATE USER IF NOT EXISTS ', acc, ' IDENTIFIED BY ', "
-        "QUOTE(IFNULL(given, HEX(RANDOM_BYTES(32)))));\n"
+        "QUOTE(IFNULL(given, CONCAT('Aa1-', HEX(RANDOM_BYTES(32))))));\n"
         "  IF given IS NOT NULL THEN EXECUTE IMMEDIATE CONCAT('ALTER USER ', acc, ' "
         "IDENTIFIED BY ', QUOTE(given)); END IF;\n"
         "  INSERT INTO zrtAccount (Account, UserRecID, Pending) VALUES (name, target, "
@@ -604,11 +625,6 @@ bool ServerAccounts::install()
                        "SET ascii NOT NULL)"),
         QStringLiteral("INSERT INTO zrtLoginSecret (Secret) SELECT HEX(RANDOM_BYTES(32)) FROM "
                        "DUAL WHERE NOT EXISTS (SELECT 1 FROM zrtLoginSecret)"),
-        // The wrong passwords given to the login routines, by the address they came from.
-        QStringLiteral("DROP TABLE IF EXISTS zrtLoginFailure"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS zrtLoginDelay (Address VARCHAR(255) CHARACTER "
-                       "SET ascii PRIMARY KEY, Failures INT NOT NULL, LastFailure DATETIME NOT "
-                       "NULL)"),
         QStringLiteral("DROP FUNCTION IF EXISTS zrtPendingSalt"),
         // The password's digest as the program stores it (iterated; older rows the single
         // round), computed by the server from the typed password.
@@ -641,48 +657,6 @@ bool ServerAccounts::install()
             "4 + 1, '8', '9', 'A', 'B'), SUBSTRING(h, 18, 3)), SUBSTRING(h, 21, 12)));\n"
             "END")
             .arg(create, text(128), text(64)),
-        // A pending account takes the typed password when the server finds it matches the
-        // stored digest. A refusal counts against the address it came from, never against an
-        // ID: after a few, each further wrong try from there waits longer before it is
-        // answered, one after the other. Unknown, known and pending IDs answer alike.
-        QStringLiteral(
-            "%1 PROCEDURE zrtFinishPendingAccount(typedId %2, newPassword %3) MODIFIES SQL DATA "
-            "SQL SECURITY DEFINER BEGIN\n"
-            "DECLARE target %4 DEFAULT NULL;\n"
-            "DECLARE digest, salt %2 DEFAULT NULL;\n"
-            "DECLARE fromAddress VARCHAR(255) CHARACTER SET ascii DEFAULT SUBSTRING_INDEX(USER(), "
-            "'@', -1);\n"
-            "DECLARE addressLock VARCHAR(64) DEFAULT CONCAT('zrtLogin/', SHA1(CONCAT(DATABASE(), "
-            "'/', fromAddress)));\n"
-            "DECLARE recent, waited INT DEFAULT 0;\n"
-            "SELECT u.RecID, u.PasswordHash, u.PasswordSalt INTO target, digest, salt FROM "
-            "zrtUser AS u INNER JOIN zrtAccount AS a ON a.UserRecID = u.RecID WHERE u.ID = "
-            "typedId AND u.IsGroup = 0 AND u.IsDeleted = 0 AND a.Pending = 1 LIMIT 1;\n"
-            "IF target IS NULL OR NOT zrtPasswordMatches(newPassword, IFNULL(digest, ''), "
-            "IFNULL(salt, '-')) THEN\n"
-            "  DO GET_LOCK(addressLock, %6);\n"
-            "  SET recent = IFNULL((SELECT Failures FROM zrtLoginDelay WHERE Address = "
-            "fromAddress AND LastFailure > NOW() - INTERVAL %5 SECOND), 0);\n"
-            "  INSERT INTO zrtLoginDelay (Address, Failures, LastFailure) VALUES (fromAddress, 1, "
-            "NOW()) ON DUPLICATE KEY UPDATE Failures = IF(LastFailure > NOW() - INTERVAL %5 "
-            "SECOND, Failures + 1, 1), LastFailure = NOW();\n"
-            "  SET waited = LEAST(GREATEST(recent - %7 + 1, 0), %8);\n"
-            "  IF waited > 0 THEN DO SLEEP(waited); END IF;\n"
-            "  DO RELEASE_LOCK(addressLock);\n"
-            "  IF waited > 0 THEN %9 END IF;\n"
-            "  %10\n"
-            "END IF;\n"
-            "EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(%11), '@''%'' IDENTIFIED BY ', "
-            "QUOTE(newPassword));\n"
-            "UPDATE zrtAccount SET Pending = 0 WHERE UserRecID = target;\n"
-            "END")
-            .arg(create, text(128), PasswordText, text(64))
-            .arg(LoginFailureWindowSeconds)
-            .arg(LoginQueueSeconds)
-            .arg(FreeLoginFailures)
-            .arg(LongestLoginDelaySeconds)
-            .arg(refusal(DelayedRefusal), refusal("Wrong password"),
-                AccountOf.arg(QStringLiteral("target"))),
         keepAccountProcedure(),
         // Column privileges cannot tell rows apart.
         QStringLiteral("%1 TRIGGER zrtUserRules BEFORE UPDATE ON zrtUser FOR EACH ROW BEGIN\n"
@@ -733,6 +707,8 @@ bool ServerAccounts::install()
         if (!run(statement))
             return false;
     }
+    if (!createPendingFinish())
+        return false;
     if (!createRowViews() || !createManagerReach() || !createWriteRights() || !createVariantRules()
         || !createRoleLinkRules() || !createProjectRules() || !createRoleRules()
         || !createObjectRules() || !createStampRules())
@@ -792,6 +768,150 @@ bool ServerAccounts::install()
     for (const QUuid& user : all) {
         if (!keepAccount(user))
             return false;
+    }
+    m_lastError.clear();
+    if (!holdPasswordFloor())
+        m_lastError
+            = QStringLiteral("the server checks no length of passwords itself: ") + m_lastError;
+    return true;
+}
+
+bool ServerAccounts::createPendingFinish()
+{
+    const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
+    // The tries of the login routines by the address they came from, and of all addresses
+    // together in the row of AllAddresses: the wrong ones within the window and when the last
+    // try had its turn to be checked.
+    const QStringList statements {QStringLiteral("DROP TABLE IF EXISTS zrtLoginFailure"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS zrtLoginDelay (Address VARCHAR(255) CHARACTER "
+                       "SET ascii PRIMARY KEY, Failures INT NOT NULL, LastFailure DATETIME NOT "
+                       "NULL)"),
+        QStringLiteral(
+            "ALTER TABLE zrtLoginDelay ADD COLUMN IF NOT EXISTS LastTurn DATETIME(6) NULL"),
+        // A pending account takes the typed password when the server finds it matches the
+        // stored digest; where that password is shorter than an account takes, the new one
+        // given with it. Every try waits for its turn before its password is checked, so that
+        // neither more connections nor more addresses check more passwords: the turns of an
+        // address follow one another by a second more with each wrong try beyond the free
+        // ones of the window, up to the longest delay, and beyond the free wrong tries of all
+        // addresses together the turns of all are that longest delay apart. A try whose turn
+        // is further off than the queue is refused unchecked. The right password is taken
+        // when its turn comes: at once from an address and a database below their free tries.
+        // A refusal counts against the address and against all, never against an ID, and the
+        // digest is computed alike for unknown, known, removed and pending IDs.
+        QStringLiteral(
+            "%1 PROCEDURE zrtFinishPendingAccount(typedId %2, typedPassword %3, newPassword %3) "
+            "MODIFIES SQL DATA SQL SECURITY DEFINER BEGIN\n"
+            "DECLARE target %4 DEFAULT NULL;\n"
+            "DECLARE digest, salt %2 DEFAULT NULL;\n"
+            "DECLARE given %3 DEFAULT IFNULL(newPassword, typedPassword);\n"
+            "DECLARE fromAddress VARCHAR(255) CHARACTER SET ascii DEFAULT SUBSTRING_INDEX(USER(), "
+            "'@', -1);\n"
+            "DECLARE queueLock VARCHAR(64) DEFAULT CONCAT('zrtLogin/', SHA1(DATABASE()));\n"
+            "DECLARE addressFailures, allFailures INT DEFAULT 0;\n"
+            "DECLARE turn DATETIME(6) DEFAULT NOW(6);\n"
+            "DECLARE waited, matched BOOLEAN DEFAULT FALSE;\n"
+            "IF newPassword IS NOT NULL AND CHAR_LENGTH(newPassword) < {shortest} THEN {tooShort} "
+            "END IF;\n"
+            "IF IFNULL(GET_LOCK(queueLock, {queue}), 0) <> 1 THEN {unchecked} END IF;\n"
+            "DELETE FROM zrtLoginDelay WHERE LastFailure < NOW() - INTERVAL {window} SECOND AND "
+            "IFNULL(LastTurn, 0) < NOW(6);\n"
+            "SET addressFailures = IFNULL((SELECT Failures FROM zrtLoginDelay WHERE Address = "
+            "fromAddress), 0);\n"
+            "SET allFailures = IFNULL((SELECT Failures FROM zrtLoginDelay WHERE Address = "
+            "{all}), 0);\n"
+            "SET turn = GREATEST(NOW(6), IFNULL((SELECT LastTurn + INTERVAL LEAST(GREATEST("
+            "addressFailures - {free} + 1, 0), {longest}) SECOND FROM zrtLoginDelay WHERE Address "
+            "= "
+            "fromAddress), NOW(6)), IFNULL((SELECT LastTurn + INTERVAL {longest} SECOND FROM "
+            "zrtLoginDelay WHERE Address = {all} AND allFailures >= {allFree}), NOW(6)));\n"
+            "IF turn > NOW(6) + INTERVAL {queue} SECOND THEN DO RELEASE_LOCK(queueLock); "
+            "{unchecked} "
+            "END IF;\n"
+            // The try counts as wrong from here on, so that those queued meanwhile wait the
+            // longer; a right password takes it back.
+            "INSERT INTO zrtLoginDelay (Address, Failures, LastFailure, LastTurn) VALUES "
+            "(fromAddress, 1, NOW(), turn), ({all}, 1, NOW(), turn) ON DUPLICATE KEY UPDATE "
+            "Failures = IF(LastFailure > NOW() - INTERVAL {window} SECOND, Failures + 1, 1), "
+            "LastFailure = NOW(), LastTurn = GREATEST(IFNULL(LastTurn, 0), VALUES(LastTurn));\n"
+            "DO RELEASE_LOCK(queueLock);\n"
+            "IF turn > NOW(6) THEN\n"
+            "  SET waited = TRUE;\n"
+            "  DO SLEEP(TIMESTAMPDIFF(MICROSECOND, NOW(6), turn) / 1000000);\n"
+            "END IF;\n"
+            "SELECT u.RecID, u.PasswordHash, u.PasswordSalt INTO target, digest, salt FROM "
+            "zrtUser AS u INNER JOIN zrtAccount AS a ON a.UserRecID = u.RecID WHERE u.ID = "
+            "typedId AND u.IsGroup = 0 AND u.IsDeleted = 0 AND a.Pending = 1 LIMIT 1;\n"
+            "SET matched = zrtPasswordMatches(typedPassword, IFNULL(digest, ''), IFNULL(salt, "
+            "(SELECT MIN(Secret) FROM zrtLoginSecret)));\n"
+            "IF target IS NULL OR NOT matched THEN\n"
+            "  IF waited THEN {delayed} END IF;\n"
+            "  {wrong}\n"
+            "END IF;\n"
+            "UPDATE zrtLoginDelay SET Failures = GREATEST(Failures - 1, 0) WHERE Address IN "
+            "(fromAddress, {all});\n"
+            "IF CHAR_LENGTH(given) < {shortest} THEN {tooShort} END IF;\n"
+            "EXECUTE IMMEDIATE CONCAT('ALTER USER ', QUOTE(%5), '@''%'' IDENTIFIED BY ', "
+            "QUOTE(given));\n"
+            "UPDATE zrtAccount SET Pending = 0 WHERE UserRecID = target;\n"
+            "END")
+            .arg(create, text(128), PasswordText, text(64),
+                AccountOf.arg(QStringLiteral("target")))};
+    const std::pair<const char*, QString> derived[] {
+        {"{shortest}", QString::number(MinimumPasswordLength)},
+        {"{tooShort}", refusal(TooShortRefusal)}, {"{delayed}", refusal(DelayedRefusal)},
+        {"{unchecked}", refusal(UncheckedRefusal)}, {"{wrong}", refusal("Wrong password")},
+        {"{queue}", QString::number(LoginQueueSeconds)},
+        {"{window}", QString::number(LoginFailureWindowSeconds)},
+        {"{free}", QString::number(FreeLoginFailures)},
+        {"{allFree}", QString::number(FreeLoginFailuresOfAll)},
+        {"{longest}", QString::number(LongestLoginDelaySeconds)},
+        {"{all}", literal(QLatin1String(AllAddresses))}};
+    for (QString statement : statements) {
+        for (const auto& token : derived)
+            statement.replace(QLatin1String(token.first), token.second);
+        if (!run(statement))
+            return false;
+    }
+    return true;
+}
+
+bool ServerAccounts::holdPasswordFloor()
+{
+    QSqlQuery plugin(m_connection);
+    const auto status = [&plugin]() {
+        return plugin.exec(QStringLiteral("SELECT PLUGIN_STATUS FROM information_schema.PLUGINS "
+                                          "WHERE PLUGIN_NAME = %1")
+                               .arg(literal(QLatin1String(PasswordCheckPlugin))))
+                && plugin.next()
+            ? plugin.value(0).toString()
+            : QString();
+    };
+    if (status().isEmpty()) {
+        // Loaded here, its other demands are the program's: the length alone.
+        if (!plugin.exec(QStringLiteral("INSTALL SONAME %1")
+                             .arg(literal(QLatin1String(PasswordCheckPlugin))))) {
+            m_lastError = plugin.lastError().text();
+            return false;
+        }
+        for (const char* demand : {"digits", "letters_same_case", "other_characters"}) {
+            if (!plugin.exec(QStringLiteral("SET GLOBAL %1_%2 = 0")
+                                 .arg(QLatin1String(PasswordCheckPlugin), QLatin1String(demand)))) {
+                m_lastError = plugin.lastError().text();
+                return false;
+            }
+        }
+    }
+    if (status() != QLatin1String("ACTIVE"))
+        return false;
+    const QString shortest
+        = QStringLiteral("@@GLOBAL.%1_minimal_length").arg(QLatin1String(PasswordCheckPlugin));
+    if (plugin.exec(QStringLiteral("SELECT ") + shortest) && plugin.next()
+        && basic::plainInteger(plugin.value(0)) >= MinimumPasswordLength)
+        return true;
+    if (!plugin.exec(QStringLiteral("SET %1 = %2").arg(shortest).arg(MinimumPasswordLength))) {
+        m_lastError = plugin.lastError().text();
+        return false;
     }
     return true;
 }

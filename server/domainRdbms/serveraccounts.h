@@ -69,13 +69,15 @@ public:
     // exist. NotInstalled when the database has no such function: the procedures are not
     // installed; Unreachable when the connection to the server was lost.
     static Lookup loginUser(QSqlDatabase connection, const QString& userId, QUuid& userRecId);
-    // Gives a pending account the typed password when the server finds that it matches the
-    // stored digest. Refused alike for an unknown ID, an account that is not pending and a
-    // wrong password; after a few refusals from the client's address, each further one is
-    // answered only after a delay (Delayed), while the right password is taken at once.
-    enum Finish { Finished, Refused, Delayed };
-    static Finish finishPendingAccount(
-        QSqlDatabase connection, const QString& userId, const QString& password);
+    // Gives a pending account the typed password, or the new one when given, when the server
+    // finds that the typed one matches the stored digest. Refused alike for an unknown ID, an
+    // account that is not pending and a wrong password; after a few refusals from the
+    // client's address or from all, each further try waits its turn (Delayed), while a try
+    // that has its turn at once takes the right password at once. TooShort when the password
+    // the account would take is shorter than it takes.
+    enum Finish { Finished, Refused, Delayed, TooShort };
+    static Finish finishPendingAccount(QSqlDatabase connection, const QString& userId,
+        const QString& password, const QString& newPassword = QString());
     // The shortest password a user's account takes: as nothing keeps anybody from trying
     // passwords at the server's own login, its length is what bounds guessing.
     static constexpr int MinimumPasswordLength = 10;
@@ -90,7 +92,8 @@ public:
     // Installs the table of accounts, the procedures, functions and triggers and the login
     // account, replacing those of older versions, and keeps the account of every user of the
     // database. Needs a login that holds CREATE USER and GRANT OPTION on the server and may
-    // name another definer: the server login the database was made with.
+    // name another definer: the server login the database was made with. Where the server
+    // will not check the length of passwords itself, lastError says why (holdPasswordFloor).
     bool install();
 
     // Keeps the account of a user as his rows hold him now: made when missing, dropped once he
@@ -114,6 +117,15 @@ private:
     // The views through which the accounts read the tables whose rows are held to their
     // readers, and the functions and views their conditions read.
     bool createRowViews();
+    // Has the server check every password an account is given, also the one a user gives his
+    // own account with SET PASSWORD, against the shortest length: through its password check
+    // plugin, loaded where missing, its shortest length raised to the program's where lower.
+    // False, with the reason, where the server login may do neither: then only the program's
+    // routines hold the length, and the server's administrator loads the plugin.
+    bool holdPasswordFloor();
+    // The table of wrong passwords by address and the procedure that finishes a pending
+    // account, checking passwords one at a time by their turns.
+    bool createPendingFinish();
     // The table of who may write in which project variant, the procedure that keeps it and
     // the triggers that call it when the rows it comes from change.
     bool createWriteRights();

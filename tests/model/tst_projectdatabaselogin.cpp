@@ -34,11 +34,17 @@ public:
         logins << userName + QLatin1Char('/') + password;
         error = userAnswers.isEmpty() ? basic::ErrorCode(1, QString()) : userAnswers.dequeue();
     }
+    void loginWithNewPassword(basic::ErrorCode& error, const QString& userName,
+        const QString& password, const QString& newPassword) override
+    {
+        logins << userName + QLatin1Char('/') + password + QLatin1Char('>') + newPassword;
+        error = userAnswers.isEmpty() ? basic::ErrorCode(1, QString()) : userAnswers.dequeue();
+    }
     void projectLogin(basic::ErrorCode& error, const QString& projectId, int variant) override
     {
         projectLogins << QStringLiteral("%1/%2").arg(projectId).arg(variant);
-        error = projectAnswers.isEmpty() ? basic::ErrorCode(1, QString())
-                                         : projectAnswers.dequeue();
+        error
+            = projectAnswers.isEmpty() ? basic::ErrorCode(1, QString()) : projectAnswers.dequeue();
     }
 
     bool open = true;
@@ -69,16 +75,21 @@ public:
             = !dialog->findChild<QFrame*>(QStringLiteral("frameMessages"))->isHidden();
         shown << QStringLiteral("%1/%2 [%3]")
                      .arg(email->text(), password->text(),
-                         messageShown ? dialog->findChild<QTextBrowser*>(
-                                                  QStringLiteral("textBrowserMessages"))
-                                            ->toPlainText()
-                                      : QString());
+                         messageShown
+                             ? dialog
+                                   ->findChild<QTextBrowser*>(QStringLiteral("textBrowserMessages"))
+                                   ->toPlainText()
+                             : QString());
         headers << dialog->findChild<QLabel*>(QStringLiteral("labelHeader"))->text();
         const QString answer = answers.isEmpty() ? QString() : answers.dequeue();
         if (answer.isEmpty())
             return QDialog::Rejected;
         email->setText(answer.section(QLatin1Char('/'), 0, 0));
-        password->setText(answer.section(QLatin1Char('/'), 1));
+        password->setText(answer.section(QLatin1Char('/'), 1, 1));
+        // A new password is typed twice.
+        auto* repeated = dialog->findChild<QLineEdit*>(QStringLiteral("lineEditPasswordRep"));
+        if (!repeated->isHidden())
+            repeated->setText(answer.section(QLatin1Char('/'), 2, 2));
         dialog->findChild<QPushButton*>(QStringLiteral("pushButtonLogin"))->click();
         return dialog->result();
     }
@@ -113,7 +124,8 @@ private slots:
         prompts.answers << QStringLiteral("ann@example.de/bad")
                         << QStringLiteral("ann@example.de/good");
         ServerDatabase server;
-        server.userAnswers << basic::ErrorCode(-3, QStringLiteral("Could not login. Wrong Password."));
+        server.userAnswers << basic::ErrorCode(
+            -3, QStringLiteral("Could not login. Wrong Password."));
         basic::ErrorCode error;
         QString user = QStringLiteral("ann@example.de");
         modelGui::loginToProjectDatabase(error, &server, serverConnection(), user,
@@ -122,13 +134,42 @@ private slots:
         QVERIFY(error.code > 0);
         QCOMPARE(user, QStringLiteral("ann@example.de"));
         QCOMPARE(server.logins,
-            QStringList({QStringLiteral("ann@example.de/bad"), QStringLiteral("ann@example.de/good")}));
+            QStringList(
+                {QStringLiteral("ann@example.de/bad"), QStringLiteral("ann@example.de/good")}));
         QCOMPARE(server.projectLogins, QStringList({QStringLiteral("P1/2")}));
         QCOMPARE(prompts.shown,
             QStringList({QStringLiteral("ann@example.de/ []"),
                 QStringLiteral("ann@example.de/bad [Could not login. Wrong Password.]")}));
         QVERIFY(prompts.headers.first().contains(QStringLiteral("[Tower &lt;A&gt;]")));
         QVERIFY(prompts.headers.first().contains(QStringLiteral("[projects/db.example.de]")));
+    }
+
+    // A right password that the database now finds too short: the user types a new one twice,
+    // logs in with both, and on to the project; typed apart, the new one is not taken.
+    void aTooShortPasswordIsReplacedAtLogin()
+    {
+        LoginAnswers prompts;
+        prompts.answers << QStringLiteral("ann@example.de/short")
+                        << QStringLiteral("ann@example.de/Long-enough-1/Long-enough-2")
+                        << QStringLiteral("ann@example.de/short")
+                        << QStringLiteral("ann@example.de/Long-enough-1/Long-enough-1");
+        ServerDatabase server;
+        const QString tooShort = QStringLiteral("Your password is too short.");
+        server.userAnswers << basic::ErrorCode(model::IRdbms::NewPasswordNeeded, tooShort)
+                           << basic::ErrorCode(model::IRdbms::NewPasswordNeeded, tooShort);
+        basic::ErrorCode error;
+        QString user;
+        modelGui::loginToProjectDatabase(error, &server, serverConnection(), user,
+            QStringLiteral("Tower"), QStringLiteral("P1"), 2, nullptr);
+
+        QVERIFY(error.code > 0);
+        QCOMPARE(server.logins,
+            QStringList(
+                {QStringLiteral("ann@example.de/short"), QStringLiteral("ann@example.de/short"),
+                    QStringLiteral("ann@example.de/short>Long-enough-1")}));
+        QCOMPARE(server.projectLogins, QStringList({QStringLiteral("P1/2")}));
+        QCOMPARE(prompts.shown.at(1), QStringLiteral("ann@example.de/ [%1]").arg(tooShort));
+        QCOMPARE(prompts.shown.at(2), QStringLiteral("ann@example.de/short [%1]").arg(tooShort));
     }
 
     void missingProjectRightsLetTheUserCancel()

@@ -10,6 +10,9 @@
 #include <domainRdbms/userrights.h>
 #include <model/domainmask.h>
 #include <model/propertytype.h>
+#include <model/rdbms.h>
+
+#include <basic/identifiers.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -17,11 +20,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using domainRdbms::recIdText;
 using domainRdbms::ServerAccounts;
@@ -175,6 +182,112 @@ struct WriterInAProject
     }
 };
 
+// Connections of the database's login account, each in a thread of its own, that try wrong
+// passwords of an ID over and over through the relay of an address, until stopped.
+class Guessers
+{
+public:
+    Guessers(const QString& database, quint16 port, int count, const QString& id)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_threads.emplace_back([this, database, port, id, i] {
+                const QString name = QStringLiteral("serverTestGuess-%1-%2").arg(port).arg(i);
+                {
+                    QSqlDatabase connection
+                        = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+                    connection.setHostName(QStringLiteral("127.0.0.1"));
+                    connection.setPort(port);
+                    connection.setUserName(ServerAccounts::loginAccountName(database));
+                    connection.setPassword(ServerAccounts::loginAccountPassword(database));
+                    connection.setDatabaseName(database);
+                    if (connection.open()) {
+                        ++m_open;
+                        for (int n = 0; !m_stop; ++n) {
+                            QSqlQuery query(connection);
+                            query.exec(QStringLiteral("CALL zrtFinishPendingAccount('%1', "
+                                                      "'guess-%2-%3', NULL)")
+                                           .arg(id)
+                                           .arg(i)
+                                           .arg(n));
+                        }
+                    }
+                    connection.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+        }
+    }
+    Guessers(const Guessers&) = delete;
+    Guessers& operator=(const Guessers&) = delete;
+    ~Guessers()
+    {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    // Whether every connection is open, after a few seconds at most.
+    bool areOpen(int count) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (m_open < count && waited.elapsed() < 10000)
+            QThread::msleep(20);
+        return m_open == count;
+    }
+    // No further tries: those that wait for their turn end once their relay goes.
+    void stop() { m_stop = true; }
+
+private:
+    std::vector<std::thread> m_threads;
+    std::atomic<int> m_open {0};
+    std::atomic<bool> m_stop {false};
+};
+
+// A call of the pending finish on the login account through the port, as any SQL client would
+// make it: its refusal, empty when it finished.
+QString finishThrough(
+    const QString& database, quint16 port, const QString& id, const QString& password)
+{
+    QString refusal;
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(
+            QStringLiteral("QMYSQL"), QStringLiteral("serverTestFinish"));
+        connection.setHostName(QStringLiteral("127.0.0.1"));
+        connection.setPort(port);
+        connection.setUserName(ServerAccounts::loginAccountName(database));
+        connection.setPassword(ServerAccounts::loginAccountPassword(database));
+        connection.setDatabaseName(database);
+        if (!connection.open()) {
+            refusal = connection.lastError().text();
+        } else {
+            QSqlQuery query(connection);
+            if (!query.exec(QStringLiteral("CALL zrtFinishPendingAccount('%1', '%2', NULL)")
+                                .arg(id, password)))
+                refusal = query.lastError().databaseText();
+        }
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("serverTestFinish"));
+    return refusal;
+}
+
+// Makes the users' accounts pending, with a password nobody knows, as a migrated database
+// leaves them.
+bool makePending(testSupport::ServerDatabase& database, const QList<QUuid>& users)
+{
+    for (const QUuid& user : users) {
+        const QString account = ServerAccounts::accountName(database.name(), user);
+        if (!database.run(
+                QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-pw-9'").arg(account))
+            || !database.run(
+                QStringLiteral("UPDATE zrtAccount SET Pending = 1 WHERE Account = '%1'")
+                    .arg(account)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // The server's own accounts of the program's users, probed from plain SQL connections with
@@ -238,8 +351,9 @@ private slots:
         QVERIFY(admin.database.run(
             QStringLiteral("UPDATE zrtAccount SET Pending = 1 WHERE Account = '%1'")
                 .arg(pendingAccount)));
-        QVERIFY(admin.database.run(
-            QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-9'").arg(pendingAccount)));
+        QVERIFY(
+            admin.database.run(QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-pw-9'")
+                                   .arg(pendingAccount)));
         if (migrated) {
             // As the previous version left it: its own routines and version, the login
             // account's lookup of salts.
@@ -1270,6 +1384,208 @@ private slots:
         QVERIFY(!OwnConnection(admin.database, account, QStringLiteral("Short-pw9")).isOpen());
     }
 
+    // The server holds the shortest password on every route that gives an account one: a user's
+    // own SET PASSWORD and ALTER USER, typed or as a hash, through its password check plugin,
+    // which the installation loads or raises to the program's length; the procedure that keeps
+    // accounts; and the finish of a pending account whose stored password is shorter (made so
+    // by a user creator's row), which takes only a new password long enough. On a new database
+    // and on one an older version installed.
+    void theServerHoldsTheShortestPassword_data()
+    {
+        QTest::addColumn<bool>("migrated");
+        QTest::newRow("new") << false;
+        QTest::newRow("migrated") << true;
+    }
+    void theServerHoldsTheShortestPassword()
+    {
+        QFETCH(bool, migrated);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        if (admin.database.count(QStringLiteral("information_schema.PLUGINS WHERE PLUGIN_NAME = "
+                                                "'simple_password_check'"))
+            == 0)
+            QSKIP("The server has no password check plugin.");
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("reader@example.com");
+        const QUuid reader = admin.createUser(id, 1, 1, 1);
+        const QUuid creator = admin.createUser(QStringLiteral("creator@example.com"), 1, 3, 1);
+        const QString scope = admin.scope();
+        admin.model.logout();
+        if (migrated) {
+            QVERIFY(admin.database.run(QStringLiteral("SET GLOBAL "
+                                                      "simple_password_check_minimal_length = 8")));
+            QVERIFY(
+                admin.database.run(QStringLiteral("CREATE OR REPLACE FUNCTION zrtAccountsVersion() "
+                                                  "RETURNS INT DETERMINISTIC RETURN 10")));
+            QVERIFY(admin.reopen(true));
+        }
+        QCOMPARE(admin.database
+                     .value(QStringLiteral("SELECT "
+                                           "@@GLOBAL.simple_password_check_minimal_length"))
+                     .toInt(),
+            ServerAccounts::MinimumPasswordLength);
+        {
+            OwnConnection own(admin.database, reader);
+            QVERIFY(own.isOpen());
+            const QString hashed = own.value(QStringLiteral("SELECT PASSWORD('a')")).toString();
+            for (const QString& statement : {QStringLiteral("SET PASSWORD = PASSWORD('a')"),
+                     QStringLiteral("SET PASSWORD = '%1'").arg(hashed),
+                     QStringLiteral("ALTER USER CURRENT_USER() IDENTIFIED BY 'Short-pw9'"),
+                     QStringLiteral("CALL zrtKeepAccount('%1', 'Short-pw9')")
+                         .arg(recIdText(reader))})
+                QVERIFY2(!own.runs(statement), qPrintable(statement));
+            QVERIFY(own.runs(QStringLiteral("SET PASSWORD = PASSWORD('Long-enough-1')")));
+        }
+        const QString account = ServerAccounts::accountName(admin.database.name(), reader);
+        QVERIFY(!OwnConnection(admin.database, account, QStringLiteral("a")).isOpen());
+        QVERIFY(OwnConnection(admin.database, account, QStringLiteral("Long-enough-1")).isOpen());
+
+        // A user creator's user with the digest of a short password, pending.
+        const QString plantedId = QStringLiteral("planted@example.com");
+        domainRdbms::UserData planted(plantedId);
+        QVERIFY(planted.setPassword(QStringLiteral("abc")));
+        const QUuid plantedUser = QUuid::createUuid();
+        {
+            // The account nobody knows the password of takes one that the plugin's own demands
+            // of every kind of character let pass too.
+            struct Demands
+            {
+                testSupport::ServerDatabase& database;
+                void set(int each)
+                {
+                    for (const char* demand : {"digits", "letters_same_case", "other_characters"})
+                        database.run(QStringLiteral("SET GLOBAL simple_password_check_%1 = %2")
+                                         .arg(QLatin1String(demand))
+                                         .arg(each));
+                }
+                ~Demands() { set(0); }
+            } demands {admin.database};
+            demands.set(1);
+            OwnConnection own(admin.database, creator);
+            QVERIFY(own.isOpen());
+            QVERIFY2(own.runs(QStringLiteral("INSERT INTO zrtUser (RecID, ScopeRecID, ID, "
+                                             "PasswordHash, PasswordSalt) VALUES ('%1', '%2', "
+                                             "'%3', '%4', '%5')")
+                                  .arg(recIdText(plantedUser), scope, plantedId,
+                                      planted.passwordHash, planted.passwordSalt)),
+                qPrintable(own.lastError()));
+            QVERIFY2(
+                own.runs(
+                    QStringLiteral("CALL zrtKeepAccount('%1', NULL)").arg(recIdText(plantedUser))),
+                qPrintable(own.lastError()));
+        }
+        const QString plantedAccount
+            = ServerAccounts::accountName(admin.database.name(), plantedUser);
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtAccount WHERE Pending = 1 AND Account = '%1'")
+                                     .arg(plantedAccount)),
+            1);
+        OwnConnection login(admin.database, ServerAccounts::loginAccountName(admin.database.name()),
+            ServerAccounts::loginAccountPassword(admin.database.name()),
+            QStringLiteral("serverTestLogin"));
+        QVERIFY(login.isOpen());
+        QVERIFY(!login.runs(
+            QStringLiteral("CALL zrtFinishPendingAccount('%1', 'abc', NULL)").arg(plantedId)));
+        QVERIFY2(
+            login.lastError().contains(QLatin1String("too short")), qPrintable(login.lastError()));
+        QVERIFY(!login.runs(QStringLiteral("CALL zrtFinishPendingAccount('%1', 'abc', 'Short-pw9')")
+                                .arg(plantedId)));
+        QVERIFY(!OwnConnection(admin.database, plantedAccount, QStringLiteral("abc")).isOpen());
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtAccount WHERE Pending = 1 AND Account = '%1'")
+                                     .arg(plantedAccount)),
+            1);
+        QVERIFY2(login.runs(QStringLiteral("CALL zrtFinishPendingAccount('%1', 'abc', "
+                                           "'Long-enough-2')")
+                                .arg(plantedId)),
+            qPrintable(login.lastError()));
+        QVERIFY(OwnConnection(admin.database, plantedAccount, QStringLiteral("Long-enough-2"))
+                    .isOpen());
+    }
+
+    // A user whose password is right but shorter than the database takes now, as an older
+    // version left his account or a pending one with its stored digest, is not logged in with
+    // it but asked for a new one, which then opens his account and matches his row; a wrong
+    // password is refused as ever and a new one too short is not taken.
+    void aTooShortPasswordIsReplacedAtTheNextLogin_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("account of an older version") << false;
+        QTest::newRow("pending account") << true;
+    }
+    void aTooShortPasswordIsReplacedAtTheNextLogin()
+    {
+        QFETCH(bool, pending);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString id = QStringLiteral("older@example.com");
+        const QUuid older = admin.createUser(id, 1, 1, 1);
+        admin.model.logout();
+        const QString account = ServerAccounts::accountName(admin.database.name(), older);
+        const QString shortly = QStringLiteral("Old-5");
+        if (pending) {
+            domainRdbms::UserData stored(id);
+            QVERIFY(stored.setPassword(shortly));
+            QVERIFY(admin.database.run(
+                QStringLiteral("UPDATE zrtUser SET PasswordHash = '%1', PasswordSalt = '%2' WHERE "
+                               "RecID = '%3'")
+                    .arg(stored.passwordHash, stored.passwordSalt, recIdText(older))));
+            QVERIFY(makePending(admin.database, {older}));
+        } else {
+            // Given before the server checked the length.
+            const QString hashed
+                = admin.database.value(QStringLiteral("SELECT PASSWORD('%1')").arg(shortly))
+                      .toString();
+            QVERIFY(
+                admin.database.run(QStringLiteral("SET GLOBAL strict_password_validation = 0")));
+            const bool given = admin.database.run(
+                QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY PASSWORD '%2'")
+                    .arg(account, hashed));
+            QVERIFY(
+                admin.database.run(QStringLiteral("SET GLOBAL strict_password_validation = 1")));
+            QVERIFY(given);
+            QVERIFY(OwnConnection(admin.database, account, shortly).isOpen());
+        }
+        QVERIFY(admin.reopen(false));
+        basic::ErrorCode result;
+        admin.model.login(result, id, shortly);
+        QCOMPARE(result.code, int(model::IRdbms::NewPasswordNeeded));
+        QCOMPARE(result.text,
+            QStringLiteral("Your password is shorter than the 10 characters this database now "
+                           "takes for a password: please give a new one."));
+        QVERIFY(!admin.model.getCurrentUser());
+        admin.model.login(result, id, QStringLiteral("Old-6"));
+        QCOMPARE(result.code, -5);
+        admin.model.loginWithNewPassword(result, id, shortly, QStringLiteral("Short-pw9"));
+        QCOMPARE(result.code, -5);
+        admin.model.loginWithNewPassword(
+            result, id, QStringLiteral("Old-6"), QStringLiteral("Long-enough-1"));
+        QCOMPARE(result.code, -5);
+        QVERIFY(!admin.model.getCurrentUser());
+
+        admin.model.loginWithNewPassword(result, id, shortly, QStringLiteral("Long-enough-1"));
+        QCOMPARE(result.code, 1);
+        QCOMPARE(admin.model.getCurrentUser()->RecID, older);
+        admin.model.logout();
+        QVERIFY(!OwnConnection(admin.database, account, shortly).isOpen());
+        QVERIFY(OwnConnection(admin.database, account, QStringLiteral("Long-enough-1")).isOpen());
+        admin.model.login(result, id, QStringLiteral("Long-enough-1"));
+        QCOMPARE(result.code, 1);
+        const QSqlRecord row = [&] {
+            QSqlQuery query = admin.database.admin();
+            query.exec(
+                QStringLiteral("SELECT PasswordHash, PasswordSalt FROM zrtUser WHERE RecID = '%1'")
+                    .arg(recIdText(older)));
+            query.next();
+            return query.record();
+        }();
+        QVERIFY(basic::checkPassword(
+            QStringLiteral("Long-enough-1"), row.value(0).toString(), row.value(1).toString()));
+    }
+
     // The account's password is the typed one: the stored digest, read by an administrator
     // or planted by a user manager with a salt of his own, logs nobody in.
     void theStoredDigestIsNoPassword()
@@ -1326,7 +1642,7 @@ private slots:
         for (const QUuid& user : {pending, secondUser}) {
             const QString account = ServerAccounts::accountName(admin.database.name(), user);
             QVERIFY(admin.database.run(
-                QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-9'").arg(account)));
+                QStringLiteral("ALTER USER '%1'@'%' IDENTIFIED BY 'unknown-pw-9'").arg(account)));
             QVERIFY(admin.database.run(
                 QStringLiteral("UPDATE zrtAccount SET Pending = 1 WHERE Account = '%1'")
                     .arg(account)));
@@ -1341,14 +1657,14 @@ private slots:
             QStringLiteral("serverTestLogin"));
         QVERIFY(login.isOpen());
         QVERIFY(!login.runs(
-            QStringLiteral("CALL zrtFinishPendingAccount('%1', '%2')").arg(id, digest)));
+            QStringLiteral("CALL zrtFinishPendingAccount('%1', '%2', NULL)").arg(id, digest)));
         const QString refused = login.lastError();
         QVERIFY2(refused.contains(QLatin1String("Wrong password")), qPrintable(refused));
         QVERIFY(!login.runs(QStringLiteral("CALL zrtFinishPendingAccount('%1', '%2', "
                                            "'Attacker-1')")
                                 .arg(id, digest)));
-        QVERIFY(
-            !login.runs(QStringLiteral("CALL zrtFinishPendingAccount('nobody@example.com', 'x')")));
+        QVERIFY(!login.runs(
+            QStringLiteral("CALL zrtFinishPendingAccount('nobody@example.com', 'x', NULL)")));
         QCOMPARE(login.lastError(), refused);
         QVERIFY(!login.runs(QStringLiteral("SELECT COUNT(*) FROM zrtLoginDelay")));
 
@@ -1377,10 +1693,10 @@ private slots:
             QVERIFY2(remote.open(), qPrintable(remote.lastError().text()));
             for (int i = 0; i < 5; ++i) {
                 QSqlQuery finish(remote);
-                QVERIFY(
-                    !finish.exec(QStringLiteral("CALL zrtFinishPendingAccount('%1', 'guess-%2')")
-                                     .arg(i % 2 ? QStringLiteral("nobody@example.com") : second)
-                                     .arg(i)));
+                QVERIFY(!finish.exec(
+                    QStringLiteral("CALL zrtFinishPendingAccount('%1', 'guess-%2', NULL)")
+                        .arg(i % 2 ? QStringLiteral("nobody@example.com") : second)
+                        .arg(i)));
                 refusals << finish.lastError().databaseText();
             }
             remote.close();
@@ -1407,12 +1723,157 @@ private slots:
         admin.model.login(result, second, QStringLiteral("guess-9"));
         QCOMPARE(result.code, -5);
         QCOMPARE(result.text,
-            QStringLiteral("Could not login. Wrong Password. After several wrong passwords from "
-                           "this computer the server answers each further one only after a delay "
-                           "of some seconds; the right password is taken at once."));
+            QStringLiteral("Could not login. Wrong Password, or not checked yet: after several "
+                           "wrong passwords the server checks each further one only in its turn, "
+                           "some seconds apart. Try again in a few seconds."));
         admin.model.login(result, second, testSupport::testPassword(second));
         QCOMPARE(result.code, 1);
         QVERIFY(OwnConnection(admin.database, secondUser).isOpen());
+    }
+
+    // However many connections from however many addresses try at once, the server checks
+    // passwords one by one in their turns: beyond the free tries of an address and of all
+    // addresses together, a try whose turn is further off than the queue is refused unchecked,
+    // even with the right password, and the wrong passwords counted stay within the free ones
+    // and the turns. The right password from an address of its own is taken at once while
+    // the database is below its free tries, and once the window is over the rows of old tries
+    // go and the right password from the guessers' address is taken at once too.
+    void wrongFinishesWaitTheirTurns_data()
+    {
+        QTest::addColumn<int>("addresses");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("one address, 40 connections") << 1 << 40;
+        QTest::newRow("12 addresses, 3 connections each") << 12 << 3;
+    }
+    void wrongFinishesWaitTheirTurns()
+    {
+        QFETCH(int, addresses);
+        QFETCH(int, connections);
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString target = QStringLiteral("target@example.com");
+        const QString second = QStringLiteral("second@example.com");
+        const QString third = QStringLiteral("third@example.com");
+        const QUuid secondUser = admin.createUser(second, 1, 1, 1);
+        const QUuid thirdUser = admin.createUser(third, 1, 1, 1);
+        QVERIFY(makePending(
+            admin.database, {admin.createUser(target, 1, 1, 1), secondUser, thirdUser}));
+        admin.model.logout();
+        const QString name = admin.database.name();
+        const quint16 port = quint16(admin.database.connection.Port);
+
+        std::vector<std::unique_ptr<testSupport::TcpRelay>> relays;
+        std::vector<std::unique_ptr<Guessers>> guessers;
+        QByteArrayList sources;
+        for (int i = 0; i <= addresses; ++i)
+            sources << QByteArray("127.0.0.") + QByteArray::number(2 + i);
+        for (int i = 0; i <= addresses; ++i) {
+            relays.push_back(
+                std::make_unique<testSupport::TcpRelay>(port, sources.at(i).constData()));
+            QVERIFY(relays.back()->port() != 0);
+        }
+        for (int i = 0; i < addresses; ++i)
+            guessers.push_back(
+                std::make_unique<Guessers>(name, relays.at(i)->port(), connections, target));
+        for (const auto& tries : guessers)
+            QVERIFY(tries->areOpen(connections));
+        QThread::msleep(1500);
+        // The right password of a pending account, from the first guessers' address or, beside
+        // many, from an address that has tried nothing: its turn is too far off.
+        const quint16 beyond = addresses == 1 ? relays.front()->port() : relays.back()->port();
+        const QString refused
+            = finishThrough(name, beyond, second, testSupport::testPassword(second));
+        QVERIFY2(refused.contains(QLatin1String("Not checked")), qPrintable(refused));
+        if (addresses == 1) {
+            // From an address of its own, while all together are below their free tries.
+            QCOMPARE(finishThrough(name, port, third, testSupport::testPassword(third)), QString());
+            QVERIFY(OwnConnection(admin.database, thirdUser).isOpen());
+        }
+        QThread::msleep(1000);
+        for (const auto& tries : guessers)
+            tries->stop();
+        relays.clear();
+        guessers.clear();
+        // Within these seconds: the free tries and those in turns of the queue, a second more
+        // apart each from one address, the longest delay apart from all beyond theirs.
+        const int counted = admin.database
+                                .value(QStringLiteral(
+                                    "SELECT SUM(Failures) FROM zrtLoginDelay WHERE Address <> '*'"))
+                                .toInt();
+        QVERIFY2(
+            counted <= (addresses == 1 ? 3 + 5 : 10 + 1), qPrintable(QString::number(counted)));
+        QCOMPARE(
+            admin.database.count(QStringLiteral("zrtAccount WHERE Pending = 1 AND Account = '%1'")
+                                     .arg(ServerAccounts::accountName(name, secondUser))),
+            1);
+
+        // The window is over.
+        QVERIFY(admin.database.run(
+            QStringLiteral("UPDATE zrtLoginDelay SET LastFailure = NOW() - INTERVAL 700 SECOND, "
+                           "LastTurn = NOW() - INTERVAL 700 SECOND")));
+        testSupport::TcpRelay again(port, sources.front().constData());
+        QCOMPARE(finishThrough(name, again.port(), second, testSupport::testPassword(second)),
+            QString());
+        QVERIFY(OwnConnection(admin.database, secondUser).isOpen());
+        QCOMPARE(admin.database.count(QStringLiteral(
+                     "zrtLoginDelay WHERE LastFailure < NOW() - INTERVAL 600 SECOND")),
+            0);
+    }
+
+    // A finish takes alike for every kind of ID: the server computes the digest of the typed
+    // password for a pending, a known, a removed and an unknown ID, so that the time of the
+    // refusal tells nobody which IDs are pending. Medians of several tries, compared loosely.
+    void aFinishTakesAlikeForEveryKindOfId()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QString pending = QStringLiteral("pending@example.com");
+        QVERIFY(makePending(admin.database, {admin.createUser(pending, 1, 1, 1)}));
+        QVERIFY(!admin.createUser(QStringLiteral("known@example.com"), 1, 1, 1).isNull());
+        basic::ErrorCode result;
+        admin.model.deleteUser(
+            result, admin.createUser(QStringLiteral("removed@example.com"), 1, 1, 1));
+        QCOMPARE(result.code, 1);
+        admin.model.logout();
+        OwnConnection login(admin.database, ServerAccounts::loginAccountName(admin.database.name()),
+            ServerAccounts::loginAccountPassword(admin.database.name()),
+            QStringLiteral("serverTestLogin"));
+        QVERIFY(login.isOpen());
+        const QStringList ids {pending, QStringLiteral("known@example.com"),
+            QStringLiteral("removed@example.com"), QStringLiteral("nobody@example.com")};
+        QVector<QVector<qint64>> times(ids.size());
+        for (int round = 0; round < 9; ++round) {
+            for (int kind = 0; kind < ids.size(); ++kind) {
+                // Every try among the free ones.
+                QVERIFY(admin.database.run(QStringLiteral("DELETE FROM zrtLoginDelay")));
+                QElapsedTimer timer;
+                timer.start();
+                QVERIFY(!login.runs(QStringLiteral("CALL zrtFinishPendingAccount('%1', "
+                                                   "'Wrong-guess-%2', NULL)")
+                                        .arg(ids.at(kind))
+                                        .arg(round)));
+                times[kind].append(timer.nsecsElapsed());
+                QVERIFY2(login.lastError().contains(QLatin1String("Wrong password")),
+                    qPrintable(login.lastError()));
+            }
+        }
+        const auto median = [](QVector<qint64> values) {
+            std::sort(values.begin(), values.end());
+            return values.at(values.size() / 2);
+        };
+        const qint64 ofPending = median(times.at(0));
+        for (int kind = 1; kind < ids.size(); ++kind) {
+            const qint64 of = median(times.at(kind));
+            QVERIFY2(2 * of >= ofPending && of <= 2 * ofPending,
+                qPrintable(QStringLiteral("%1: %2 ns, pending %3 ns")
+                               .arg(ids.at(kind))
+                               .arg(of)
+                               .arg(ofPending)));
+        }
     }
 
     // No program user holds a privilege on the server's accounts: one database's
