@@ -1317,13 +1317,15 @@ void BM_CalculateSchedule(benchmark::State& state)
                                                                                               : 0;
 }
 
-// The mixed network at five sizes, then every shape at about 20,000 tasks, then two of them
-// with TZ unset.
+// The mixed network at five sizes, the chain at three, then every other shape at about 20,000
+// tasks, then two of them with TZ unset.
 void scheduleSizes(benchmark::internal::Benchmark* benchmark)
 {
     for (int summaries : {20, 50, 100, 200, 400})
         benchmark->Args({ShapeMixed, summaries, 1});
-    for (int shape : {ShapeChain, ShapeFan, ShapeRandom, ShapeCalendars, ShapeDeep})
+    for (int summaries : {40, 200, 400})
+        benchmark->Args({ShapeChain, summaries, 1});
+    for (int shape : {ShapeFan, ShapeRandom, ShapeCalendars, ShapeDeep})
         benchmark->Args({shape, 200, 1});
     for (int shape : {ShapeMixed, ShapeCalendars})
         benchmark->Args({shape, 200, 0});

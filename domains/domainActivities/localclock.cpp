@@ -10,18 +10,10 @@ namespace domainActivities {
 
 namespace {
 
-// The Julian day of 1970-01-01.
-constexpr qint64 EpochDay = 2440588;
 // The dates kept on either side of the first one asked for: some two centuries.
 constexpr qint64 KeptDays = 80000;
 // The clocks of every thread number the zones they take from one count.
 std::atomic<quint64> clockGenerations {0};
-
-qint64 floorDiv(qint64 value, qint64 divisor)
-{
-    const qint64 quotient = value / divisor;
-    return quotient * divisor > value ? quotient - 1 : quotient;
-}
 
 } // namespace
 
@@ -105,7 +97,7 @@ const LocalClock::Day& LocalClock::day(qint64 julianDay)
     return *entry;
 }
 
-void LocalClock::toLocal(qint64 instant, qint64& julianDay, int& ms)
+void LocalClock::searchLocal(qint64 instant, qint64& julianDay, int& ms)
 {
     const qint64 guess = floorDiv(instant + m_offset, MsPerDay) + EpochDay;
     for (qint64 candidate : {guess, guess - 1, guess + 1}) {
@@ -122,7 +114,7 @@ void LocalClock::toLocal(qint64 instant, qint64& julianDay, int& ms)
     ms = local.time().msecsSinceStartOfDay();
 }
 
-qint64 LocalClock::toInstant(qint64 julianDay, int ms)
+qint64 LocalClock::convertToInstant(qint64 julianDay, int ms)
 {
     const Day& entry = day(julianDay);
     if (entry.steady)

@@ -27,12 +27,28 @@ public:
     quint64 generation() const { return m_generation; }
 
     // The local date (a Julian day) and time of day of an instant.
-    void toLocal(qint64 instant, qint64& julianDay, int& ms);
+    void toLocal(qint64 instant, qint64& julianDay, int& ms)
+    {
+        // A date held that the clock runs through steadily answers without a call.
+        const qint64 guess = floorDiv(instant + m_offset, MsPerDay) + EpochDay;
+        const Day* entry = held(guess);
+        if (entry && entry->steady && instant >= entry->midnight
+            && instant - entry->midnight < MsPerDay) {
+            julianDay = guess;
+            ms = int(instant - entry->midnight);
+            return;
+        }
+        searchLocal(instant, julianDay, ms);
+    }
     // The instant of a local date and time of day (0 up to a day). A time that the clock skips
     // where summer time begins lies as far after midnight as the time says, which is after the
     // gap (Unset where even the midnight is skipped); a time that it runs twice where summer
     // time ends is the first run.
-    qint64 toInstant(qint64 julianDay, int ms);
+    qint64 toInstant(qint64 julianDay, int ms)
+    {
+        const Day* entry = held(julianDay);
+        return entry && entry->steady ? entry->midnight + ms : convertToInstant(julianDay, ms);
+    }
     // The instant of a date-time; a date-time in local time is read off its date and time.
     qint64 instantOf(const QDateTime& time);
     // The local date-time of an instant; invalid for Unset.
@@ -48,6 +64,25 @@ private:
         bool known = false;
     };
 
+    // The Julian day of 1970-01-01.
+    static constexpr qint64 EpochDay = 2440588;
+
+    static qint64 floorDiv(qint64 value, qint64 divisor)
+    {
+        const qint64 quotient = value / divisor;
+        return quotient * divisor > value ? quotient - 1 : quotient;
+    }
+    // The date's entry where the clock knows it already, else null.
+    const Day* held(qint64 julianDay) const
+    {
+        const qint64 at = julianDay - m_first;
+        if (at < 0 || at >= qint64(m_days.size()))
+            return nullptr;
+        const Day& entry = m_days[size_t(at)];
+        return entry.known ? &entry : nullptr;
+    }
+    void searchLocal(qint64 instant, qint64& julianDay, int& ms);
+    qint64 convertToInstant(qint64 julianDay, int ms);
     void renew(const char* zone);
     const Day& day(qint64 julianDay);
     static qint64 midnightOf(qint64 julianDay);

@@ -166,9 +166,7 @@ qint64 WorkingTimeTable::addWorkingMinutes(LocalClock& clock, qint64 start, int 
                 const qint64 current = std::max(wall, m_from[k]);
                 const qint64 target
                     = m_worked[k] + (current - m_from[k]) + qint64(minutes) * MsPerMinute;
-                const size_t j = size_t(
-                    std::lower_bound(m_workedEnd.cbegin() + qint64(k), m_workedEnd.cend(), target)
-                    - m_workedEnd.cbegin());
+                const size_t j = search(m_workedEnd, target, false, k, k);
                 if (j < m_from.size())
                     return instantOfWall(clock, m_from[j] + (target - m_worked[j]));
             }
@@ -194,10 +192,7 @@ qint64 WorkingTimeTable::subtractWorkingMinutes(
                 if (target >= m_worked.front()) {
                     // The last span whose work before it is not more than the target: a start
                     // at the beginning of a span rather than at the end of the one before.
-                    const size_t j = size_t(std::upper_bound(m_worked.cbegin(),
-                                                m_worked.cbegin() + qint64(after), target)
-                                         - m_worked.cbegin())
-                        - 1;
+                    const size_t j = std::min(search(m_worked, target, true, k), after) - 1;
                     status = Calendar::Unchanged;
                     return instantOfWall(clock, m_from[j] + (target - m_worked[j]));
                 }
@@ -225,7 +220,7 @@ qint64 WorkingTimeTable::previousWorkingTime(
         }
         for (;;) {
             // The last span that ends before the time; one up to midnight may end at it.
-            size_t last = size_t(std::upper_bound(m_end.cbegin(), m_end.cend(), wall) - m_end.cbegin());
+            size_t last = firstEndAfter(wall);
             if (last > 0 && m_end[last - 1] == wall && !m_toMidnight[last - 1])
                 --last;
             if (last > 0) {

@@ -86,18 +86,47 @@ private:
 
     // The first span that ends after the wall time, whose last moment is not before it, that
     // begins at or after it: indices into the arrays, their size for none.
-    size_t firstEndAfter(qint64 wall) const
+    size_t firstEndAfter(qint64 wall) { return near(m_end, wall, true); }
+    size_t firstLastFrom(qint64 wall) { return near(m_lastMoment, wall, false); }
+    size_t firstFromAtOrAfter(qint64 wall) { return near(m_from, wall, false); }
+    // The first value above the wall time (`above`) or not below it, searched outwards from the
+    // span found last: a calculation asks about times close to each other one after another.
+    size_t near(const std::vector<qint64>& values, qint64 wall, bool above)
     {
-        return size_t(std::upper_bound(m_end.cbegin(), m_end.cend(), wall) - m_end.cbegin());
+        m_near = search(values, wall, above, m_near);
+        return m_near;
     }
-    size_t firstLastFrom(qint64 wall) const
+    // The same from the index given, within [lowest, size).
+    static size_t search(
+        const std::vector<qint64>& values, qint64 wall, bool above, size_t from, size_t lowest = 0)
     {
-        return size_t(std::lower_bound(m_lastMoment.cbegin(), m_lastMoment.cend(), wall)
-            - m_lastMoment.cbegin());
-    }
-    size_t firstFromAtOrAfter(qint64 wall) const
-    {
-        return size_t(std::lower_bound(m_from.cbegin(), m_from.cend(), wall) - m_from.cbegin());
+        const auto before = [wall, above](qint64 value) { return above ? value <= wall : value < wall; };
+        const size_t size = values.size();
+        size_t low = lowest;
+        size_t high = size;
+        size_t at = std::min(std::max(from, lowest), size);
+        // Steps doubling from the index until they pass the answer, then a search between.
+        if (at < size && before(values[at])) {
+            size_t step = 1;
+            low = at + 1;
+            while (at + step < size && before(values[at + step])) {
+                low = at + step + 1;
+                step *= 2;
+            }
+            high = std::min(size, at + step);
+        } else {
+            size_t step = 1;
+            high = at;
+            while (at >= lowest + step && !before(values[at - step])) {
+                high = at - step;
+                step *= 2;
+            }
+            low = at >= lowest + step ? at - step + 1 : lowest;
+        }
+        const auto first = values.cbegin() + qint64(low);
+        const auto last = values.cbegin() + qint64(high);
+        return size_t((above ? std::upper_bound(first, last, wall) : std::lower_bound(first, last, wall))
+            - values.cbegin());
     }
 
     const Calendar& m_calendar;
@@ -117,6 +146,8 @@ private:
     // The work counted up to the first date held and up to the end of the last one.
     qint64 m_workedBefore = 0;
     qint64 m_workedAfter = 0;
+    // The span the last search found, where the next one begins.
+    size_t m_near = 0;
 };
 
 } // namespace domainActivities

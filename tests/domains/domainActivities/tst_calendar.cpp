@@ -563,15 +563,20 @@ private slots:
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QDateTime>("first");
         QTest::addColumn<int>("days");
+        // The dates asked one after another through the days, as a calculation asks them, in
+        // place of a random order.
+        QTest::addColumn<bool>("walking");
         const QStringList kinds {QStringLiteral("default"), QStringLiteral("holidays"),
             QStringLiteral("shifts"), QStringLiteral("24h"), QStringLiteral("night"),
             QStringLiteral("four days"), QStringLiteral("seconds"), QStringLiteral("sunday gap")};
         for (const QString& kind : kinds) {
             QTest::newRow(qPrintable(kind + QStringLiteral(" Berlin")))
-                << kind << QByteArray("Europe/Berlin") << dt(3, 10, 0) << 240;
+                << kind << QByteArray("Europe/Berlin") << dt(3, 10, 0) << 240 << false;
+            QTest::newRow(qPrintable(kind + QStringLiteral(" Berlin walking")))
+                << kind << QByteArray("Europe/Berlin") << dt(3, 10, 0) << 240 << true;
             QTest::newRow(qPrintable(kind + QStringLiteral(" Sao Paulo")))
                 << kind << QByteArray("America/Sao_Paulo")
-                << QDateTime(QDate(2018, 10, 20), QTime(0, 0), Qt::UTC) << 140;
+                << QDateTime(QDate(2018, 10, 20), QTime(0, 0), Qt::UTC) << 140 << false;
             // Across the year ends of 1969 and 2099, the day Apia skipped, half an hour of summer
             // time, and Havana, whose clock runs back from one in the morning to midnight.
             const struct
@@ -587,7 +592,7 @@ private slots:
                 QTest::addRow("%s %s %s", qPrintable(kind), zone.zone,
                     qPrintable(zone.first.toString(Qt::ISODate)))
                     << kind << QByteArray(zone.zone) << QDateTime(zone.first, QTime(0, 0), Qt::UTC)
-                    << zone.days;
+                    << zone.days << false;
             }
         }
     }
@@ -597,6 +602,7 @@ private slots:
         QFETCH(QByteArray, zone);
         QFETCH(QDateTime, first);
         QFETCH(int, days);
+        QFETCH(bool, walking);
         setZone(zone);
         const std::unique_ptr<Calendar> cal = makeComparedCalendar(calendar);
         domainActivities::LocalClock& clock = domainActivities::LocalClock::current();
@@ -608,7 +614,8 @@ private slots:
         const QList<QTime> startTimes {QTime(), QTime(0, 0), QTime(2, 30), QTime(7, 0),
             QTime(9, 30), QTime(12, 0), QTime(17, 0), QTime(22, 0)};
         for (int n = 0; n < 2000; ++n) {
-            qint64 instant = begin + qint64(random.bounded(days)) * 86400000;
+            qint64 instant = begin
+                + (walking ? qint64(n) * days / 2000 : qint64(random.bounded(days))) * 86400000;
             switch (n % 4) {
             case 0: // a whole minute
                 instant += qint64(random.bounded(1440)) * 60000;
