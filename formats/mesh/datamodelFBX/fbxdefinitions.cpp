@@ -419,7 +419,7 @@ bool walkTextNodes(const QByteArray& text, const std::function<bool(const TextNo
 bool textCount(const TextNode& node, qint64& count)
 {
     bool ok = false;
-    count = node.propertyText.trimmed().toLongLong(&ok);
+    count = basic::plainLong(node.propertyText.trimmed(), &ok);
     return ok && count >= 0;
 }
 
