@@ -20,9 +20,10 @@ class TaskVisualisationModel;
 // holds, others are dropped. Each answers 1 when the file was read whole, 0 when there is no
 // file to read, and -1 when the file cannot be opened or is damaged: the entries read whole
 // before the damage stay in the table (the one it cuts through is left out), `error` says
-// where it failed, and the file is marked unread, so that no save writes over it. A calendar file read whole whose hours per day or days per month
-// were refused (Calendar::setHoursPerDay) answers 1 with `error` naming each calendar and
-// value, one a line, and the calendar keeps its 8 hours or 20 days.
+// where it failed, and the file is marked unread, so that no save writes over it. A calendar file
+// read whole whose hours per day or days per month were refused (Calendar::setHoursPerDay) answers
+// 1 with `error` naming each calendar and value, one a line, and the calendar keeps its 8 hours or
+// 20 days.
 int readCalendarFile(const QString& fileName, ActivityProject& project, QString* error = nullptr);
 int readTaskRestrictionsFile(
     const QString& fileName, ActivityProject& project, QString* error = nullptr);

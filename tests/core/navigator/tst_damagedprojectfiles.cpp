@@ -256,6 +256,15 @@ struct CutReader
     std::function<QString(RichProject&)> place = {};
 };
 
+// The names of the records of a table, in its order.
+template <typename Records> QStringList namesOf(const Records& records)
+{
+    QStringList names;
+    for (const auto* record : records)
+        names << record->getName();
+    return names;
+}
+
 // The path of a file of the saved project, which a save does not hold against the test.
 std::function<QString(RichProject&)> inSavedProject(
     const std::function<QString(RichProject&)>& path)
@@ -439,7 +448,8 @@ const std::vector<CutReader>& cutReaders()
                 ReadRecords read;
                 read.status = 1;
                 domainBim::PersistenceDomainConfig::readUserConfig(project.navigator,
-                    domainBim::PersistenceDomainConfig::Domain::Geometry, project.folder(), read.status);
+                    domainBim::PersistenceDomainConfig::Domain::Geometry, project.folder(),
+                    read.status);
                 read.names = project.geometry()
                                  ->getObjectHierarchy()
                                  ->getTableColumnsModel()
@@ -502,9 +512,9 @@ const std::vector<CutReader>& cutReaders()
                 domainBim::DataProviderBase& provider
                     = *project.navigator.getDomainGeometry()->getDataProvider();
                 ReadRecords read;
-                read.status = domainBim::PersistencePropertyPrograms::readAll(
-                    provider, project.folder())
-                                  .code;
+                read.status
+                    = domainBim::PersistencePropertyPrograms::readAll(provider, project.folder())
+                          .code;
                 for (const domainBim::PropertyCode* program :
                     provider.getPropertyCodeModel()->getPropertyCodes())
                     read.names << program->getPropertyKey().getName();
@@ -547,9 +557,8 @@ const std::vector<CutReader>& cutReaders()
                 ReadRecords read;
                 read.status
                     = domainActivities::readTaskRestrictionsFile(path, *project.activities());
-                for (const domainActivities::TaskRestrictions* restriction :
-                    project.activities()->getRestrictionsModel().getRestrictions())
-                    read.names << restriction->getName();
+                read.names
+                    = namesOf(project.activities()->getRestrictionsModel().getRestrictions());
                 return read;
             },
             -1, true, "<comment>"},
@@ -566,9 +575,8 @@ const std::vector<CutReader>& cutReaders()
                 ReadRecords read;
                 read.status
                     = domainActivities::readTaskVisualisationFile(path, *project.activities());
-                for (const domainActivities::TaskVisualisation* style :
-                    project.activities()->getVisualisationModel().getVisualisations())
-                    read.names << style->getName();
+                read.names
+                    = namesOf(project.activities()->getVisualisationModel().getVisualisations());
                 return read;
             },
             -1, true, "color=\"1 2 3\"/>"},
