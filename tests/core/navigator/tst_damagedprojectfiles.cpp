@@ -1,6 +1,7 @@
 #include "testnavigator.h"
 
 #include <navigator/appconfig.h>
+#include <navigator/linktypemodel.h>
 #include <navigator/navigatorproject.h>
 #include <navigator/packbookmarks.h>
 #include <navigator/scriptingmodel.h>
@@ -580,6 +581,25 @@ const std::vector<CutReader>& cutReaders()
                 return read;
             },
             -1, true, "color=\"1 2 3\"/>"},
+        {"link target file",
+            [](RichProject&) {
+                QByteArray targets("<?xml version=\"1.0\"?><linkTargetList>");
+                for (const char* type : {"R1", "R2", "R3"})
+                    targets += QByteArray("<linkTarget><docType>") + type
+                        + "</docType><target>/pages/" + type + ".html</target></linkTarget>";
+                return targets + "</linkTargetList>";
+            },
+            [](RichProject&, const QString& path) {
+                velmarCore::LinkTypeModel targets;
+                ReadRecords read;
+                read.status = targets.read(path) ? 1 : 0;
+                for (const QString type : {"R1", "R2", "R3"}) {
+                    if (targets.hasLinkType(type))
+                        read.names << type;
+                }
+                return read;
+            },
+            0, false, "<target>/pages/R"},
     };
     return readers;
 }
