@@ -232,7 +232,7 @@ const QString BookmarkListElement = QStringLiteral("cBookmarkList");
 const QString VisibleColumnsElement = QStringLiteral("visibleColumns");
 
 // The user's bookmarks replace those of the table, the listed columns become the visible ones.
-// -1 no file (nothing logged), -2 malformed XML (nothing changed), 1 read.
+// -1 no file (nothing logged), -2 malformed XML (what was read before the damage taken), 1 read.
 int readUserFile(BimProject& project, model::IObjectHierarchy& hierarchy, const QString& path,
     const QString& logLine)
 {
@@ -241,8 +241,6 @@ int readUserFile(BimProject& project, model::IObjectHierarchy& hierarchy, const 
     if (read == -1)
         return -1;
     project.progressMessage(logLine.arg(path));
-    if (read < 0)
-        return read;
     model::TableColumnsModel& columns = *hierarchy.getTableColumnsModel();
     QXmlStreamReader reader(content);
     while (!reader.atEnd()) {
@@ -253,7 +251,7 @@ int readUserFile(BimProject& project, model::IObjectHierarchy& hierarchy, const 
         else if (reader.name() == VisibleColumnsElement)
             model::readVisibleColumns(columns, reader, VisibleColumnsElement);
     }
-    return 1;
+    return read;
 }
 
 void writeUserFile(model::IObjectHierarchy& hierarchy, const QString& folder,

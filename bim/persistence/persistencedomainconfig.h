@@ -39,15 +39,16 @@ public:
     };
 
     // Everything of the domain, after its models are loaded: the user's file first, so that the
-    // shared column bookmarks follow the user's own. A damaged file changes nothing and gives a
-    // negative status.
+    // shared column bookmarks follow the user's own. A damaged file gives what was read before
+    // the damage and a negative status.
     static void readConfig(BimProject& project, Domain domain, const QString& folder, int& status);
     // Everything of the domain; failures are reported through the progress, when one is given:
     // -1 a global file (any file for geometry), -2 a user file.
     static void writeConfig(BimProject& project, Domain domain, const QString& folder,
         basic::IProgress* progress, int& status);
 
-    // The user's configuration of the (first) object table; -2 for a damaged file.
+    // The user's configuration of the (first) object table; -2 for a damaged file, whose
+    // bookmarks whole before the damage and columns read before it are taken.
     static void readUserConfig(
         BimProject& project, Domain domain, const QString& folder, int& status);
     // Creates the session folder; -1 when the file cannot be written, else 1 when it was 0.

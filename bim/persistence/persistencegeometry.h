@@ -58,8 +58,9 @@ public:
         domainGeometry3D::Project& project, const QString& folder, int& status);
     static void writeModelList(
         domainGeometry3D::Project& project, const QString& folder, int& status);
-    // "N.setGEO.xml", with the same statuses. Every set whose content is written becomes
-    // unchanged; sets kept in files of their own get only their file's name.
+    // "N.setGEO.xml", with the same statuses, a damaged file giving the sets read before the
+    // damage. Every set whose content is written becomes unchanged; sets kept in files of their
+    // own get only their file's name.
     static void readSelectionSets(
         domainGeometry3D::Project& project, const QString& folder, int& status);
     static void writeSelectionSetsFile(

@@ -163,11 +163,11 @@ void PersistenceGeometry::readSelectionSets(
     QByteArray data;
     QString errorText;
     status = readProjectXmlFile(path, data, errorText);
-    if (status < 0) {
-        if (progress)
-            progress->error(status == -1 ? tr("Could not open file [%1]").arg(path) : errorText);
+    if (progress && status < 0)
+        progress->error(status == -1 ? tr("Could not open file [%1]").arg(path) : errorText);
+    // A damaged file is read up to its damage, which keeps the status.
+    if (status == -1)
         return;
-    }
     model::IdMapping mapping;
     QXmlStreamReader reader(data);
     while (!reader.atEnd()) {
@@ -181,7 +181,7 @@ void PersistenceGeometry::readSelectionSets(
         }
     }
     // Sets nested beyond any real tree are refused by the set reader.
-    if (reader.hasError()) {
+    if (reader.hasError() && status == 1) {
         status = -2;
         if (progress)
             progress->error(reader.errorString());

@@ -131,6 +131,10 @@ std::vector<ProgramEntry> readEntries(const QByteArray& data)
             readScript(reader, entry);
         else
             readLegacyProgram(reader, entry);
+        // The program the damage cuts through is left out: its script would be shorter than
+        // the one written.
+        if (reader.hasError())
+            break;
         entries.push_back(entry);
     }
     return entries;
@@ -289,15 +293,16 @@ basic::ErrorCode PersistencePropertyPrograms::importFile(
 basic::ErrorCode PersistencePropertyPrograms::importData(
     DataProviderBase& provider, const QString& filePath, const QByteArray& data)
 {
-    QString error;
-    if (!basic::isWellFormedXml(data, &error)) {
-        provider.progressError(
-            tr("The property programs of file [%1] are not read: %2").arg(filePath, error));
-        return basic::ErrorCode(-6, QString());
-    }
     PropertyCodeModel& table = *provider.getPropertyCodeModel();
     for (const ProgramEntry& entry : readEntries(data))
         addProgram(table, entry);
+    QString error;
+    if (!basic::isWellFormedXml(data, &error)) {
+        provider.progressError(
+            tr("The property programs of file [%1] are read only up to a damage: %2")
+                .arg(filePath, error));
+        return basic::ErrorCode(-6, QString());
+    }
     provider.progressMessage(QStringLiteral("DataProvider: ")
         + translate("DataProviderBase", "Property Programs imported from file [%1].")
               .arg(filePath));

@@ -32,11 +32,12 @@ public:
     static basic::ErrorCode exportList(
         DataProviderBase& provider, const QString& filePath, const QList<PropertyCode*>& programs);
     // The project's file of the provider's programs, read through the opening's reader of
-    // project files (model::readProjectFile): a damaged file adds nothing, answers -6 and is
-    // kept as it is.
+    // project files (model::readProjectFile): a damaged file adds the programs read whole
+    // before the damage, answers -6 and is kept as it is.
     static basic::ErrorCode readAll(DataProviderBase& provider, const QString& projectFolder);
     // Adds every program of the file to the provider's table as a new row. Code 1 read, -1 the
-    // file is missing or does not open, -6 the file is no well-formed XML: nothing is added.
+    // file is missing or does not open, -6 the file is no well-formed XML: the programs read
+    // whole before the damage are added.
     static basic::ErrorCode importFile(DataProviderBase& provider, const QString& filePath);
 
 private:

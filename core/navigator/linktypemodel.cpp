@@ -38,6 +38,11 @@ bool LinkTypeModel::read(const QString& fileName)
         }
     }
     file.close();
+    // A damaged file gives the targets read whole before the damage.
+    for (auto& read : entries) {
+        const QString type = read->docType;
+        m_types[type] = std::move(read);
+    }
     if (reader.hasError()) {
         const QString text = QCoreApplication::translate(
                                  "velmarCore::LinkTypeModel", "Error: %1, line: %2, column: %3")
@@ -50,10 +55,6 @@ bool LinkTypeModel::read(const QString& fileName)
             QCoreApplication::translate("velmarCore::LinkTypeModel", "XML parse error"), text,
             QMessageBox::Ok, QMessageBox::Ok);
         return false;
-    }
-    for (auto& read : entries) {
-        const QString type = read->docType;
-        m_types[type] = std::move(read);
     }
     return true;
 }

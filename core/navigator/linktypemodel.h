@@ -28,8 +28,9 @@ public:
     virtual ~LinkTypeModel() = default;
 
     // Adds the targets of the file; a later target of a type replaces an earlier one, a target
-    // without a type is left out. False, with nothing changed, when the file does not open or
-    // is no well-formed list (then an error box names the place).
+    // without a type is left out. False when the file does not open (nothing changed) or is no
+    // well-formed list: then the targets read whole before the damage are added and an error
+    // box names the place.
     bool read(const QString& fileName);
     void clear();
     bool hasLinkType(const QString& docType) const;

@@ -325,7 +325,7 @@ void PackProjectBookmarkModel::readFile(
 {
     QByteArray content;
     status = domainBim::readXmlFile(path, content);
-    if (status < 1)
+    if (status == -1)
         return;
 
     QList<PackProjectBookmark*> read;
@@ -352,11 +352,16 @@ void PackProjectBookmarkModel::readFile(
             current->addFile(file, basic::toBool(attributes.value(checkedAttribute).toString()));
         }
     }
+    // The bookmark the damage cuts through is left out: it would pack fewer files than the
+    // user chose.
+    if (current) {
+        read.removeLast();
+        delete current;
+    }
     beginUpdate();
     for (PackProjectBookmark* bookmark : qAsConst(read))
         takeBookmark(bookmark);
     endUpdate();
-    status = 1;
 }
 
 void PackProjectBookmarkModel::write(int& status)

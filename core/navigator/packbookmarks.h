@@ -88,10 +88,12 @@ public:
         const QString& newName, const QStringList& keptNames);
 
     // Reads the user's, then the global bookmark file of the project; a missing file is
-    // normal, a damaged one is reported and adds nothing. Status 1.
+    // normal, a damaged one is reported and adds the bookmarks read whole before the damage.
+    // Status 1.
     void read(int& status, basic::IProgress* progress = nullptr);
     // Appends the bookmarks of one file; paths beginning with "/" lie in the project folder.
-    // Status 1 read, -1 no such file, -2 malformed (nothing is added).
+    // Status 1 read, -1 no such file, -2 malformed or cut short (the bookmarks whole before the
+    // damage are added).
     void readFile(int& status, const QString& path, const QString& projectFolder);
     // The save step: 2 when nothing changed; else both files (each folder created when
     // missing), 1, or -1 when either could not be written (the model then stays changed).

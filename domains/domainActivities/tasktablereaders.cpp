@@ -18,6 +18,7 @@
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <memory>
 
 namespace domainActivities {
 
@@ -194,13 +195,19 @@ void readCalendarModel(QXmlStreamReader& reader, ActivityProject& project, QStri
     forEachSection(reader, [&project, &calendars, refused](QXmlStreamReader& section) {
         if (section.name() == QLatin1String("defaultCal")) {
             forEachStart(section, [&calendars, refused](QXmlStreamReader& cal) {
-                if (cal.name() == QLatin1String("cal"))
-                    calendars.setDefaultCalendar(readCalendar(cal, calendars, refused));
+                if (cal.name() != QLatin1String("cal"))
+                    return;
+                std::unique_ptr<Calendar> calendar(readCalendar(cal, calendars, refused));
+                if (!cal.hasError())
+                    calendars.setDefaultCalendar(calendar.release());
             });
         } else if (section.name() == QLatin1String("calList")) {
             forEachStart(section, [&calendars, refused](QXmlStreamReader& cal) {
-                if (cal.name() == QLatin1String("cal"))
-                    calendars.addCalendar(readCalendar(cal, calendars, refused));
+                if (cal.name() != QLatin1String("cal"))
+                    return;
+                std::unique_ptr<Calendar> calendar(readCalendar(cal, calendars, refused));
+                if (!cal.hasError())
+                    calendars.addCalendar(calendar.release());
             });
         } else if (section.name() == QLatin1String("calMap")) {
             forEachMapItem(section, project, [&calendars](Task* task, const QString& id) {
@@ -246,6 +253,10 @@ void readTaskRestrictions(QXmlStreamReader& reader, TaskRestrictionsModel& restr
         // A comment holding "]]>" is written as several CDATA sections: all of them together.
         restriction->setComment(part.readElementText(QXmlStreamReader::SkipChildElements));
     });
+    if (reader.hasError()) {
+        delete restriction;
+        return;
+    }
     restrictions.getRestrictions().append(restriction);
     restrictions.resetModel();
 }
@@ -305,6 +316,10 @@ void readTaskVisualisation(QXmlStreamReader& reader, TaskVisualisationModel& sty
             qBound(0, basic::plainInteger(parts.value(1)), 255),
             qBound(0, basic::plainInteger(parts.value(2)), 255), 255);
     });
+    if (reader.hasError()) {
+        delete style;
+        return;
+    }
     styles.addVisualisation(style);
 }
 

@@ -18,11 +18,12 @@ class TaskVisualisationModel;
 // ".vis.xml") and the writer of the calendar file. Readers add to the tables as they are and
 // act on the section elements wherever they stand; assignments name tasks that the project
 // holds, others are dropped. Each answers 1 when the file was read whole, 0 when there is no
-// file to read, and -1 when the file cannot be opened or is damaged: what came before the
-// damage stays in the table, `error` says where it failed, and the file is marked unread, so
-// that no save writes over it. A calendar file read whole whose hours per day or days per month
-// were refused (Calendar::setHoursPerDay) answers 1 with `error` naming each calendar and
-// value, one a line, and the calendar keeps its 8 hours or 20 days.
+// file to read, and -1 when the file cannot be opened or is damaged: the entries read whole
+// before the damage stay in the table (the one it cuts through is left out), `error` says
+// where it failed, and the file is marked unread, so that no save writes over it. A calendar file
+// read whole whose hours per day or days per month were refused (Calendar::setHoursPerDay) answers
+// 1 with `error` naming each calendar and value, one a line, and the calendar keeps its 8 hours or
+// 20 days.
 int readCalendarFile(const QString& fileName, ActivityProject& project, QString* error = nullptr);
 int readTaskRestrictionsFile(
     const QString& fileName, ActivityProject& project, QString* error = nullptr);
@@ -38,8 +39,10 @@ Calendar* readCalendar(
 // The reader stands on a "calDay" start tag.
 CalendarDay* readCalendarDay(QXmlStreamReader& reader);
 void readTaskRestrictionsModel(QXmlStreamReader& reader, ActivityProject& project);
+// Adds the restriction, or nothing when the reader ends in an error inside it.
 void readTaskRestrictions(QXmlStreamReader& reader, TaskRestrictionsModel& restrictions);
 void readTaskVisualisationModel(QXmlStreamReader& reader, ActivityProject& project);
+// Adds the style, or nothing when the reader ends in an error inside it.
 void readTaskVisualisation(QXmlStreamReader& reader, TaskVisualisationModel& styles);
 
 // The whole calendar file ("calModel"); false (the old file left in place) when it cannot be

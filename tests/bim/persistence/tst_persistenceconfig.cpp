@@ -394,8 +394,9 @@ private slots:
         QVERIFY(QFile::exists(folder.filePath(ProjectName + ".session.anna/cfgBS.xml")));
     }
 
-    // A damaged user file changes nothing and is reported; a missing one is normal.
-    void damagedUserFileChangesNothing()
+    // A damaged user file gives the bookmarks read whole before the damage in place of the
+    // table's and is reported; a missing one is normal.
+    void damagedUserFileGivesTheBookmarksBeforeTheDamage()
     {
         const testSupport::TempFolder folder;
         auto anna = openProject(folder.path(), "anna");
@@ -407,13 +408,13 @@ private slots:
         columnBookmarks(project.getObjectHierarchy())
             .addBookmarkFromKeys("kept", model::ITypedBookmark::KindUser, {});
         folder.writeFile(ProjectName + ".session.anna/cfgBS.xml",
-            "<domainBuildingStructure><columns><cBookmarkList><cBookmark ID=\"1\" name=\"new\">"
-            "</columns>");
+            "<domainBuildingStructure><columns><cBookmarkList><cBookmark ID=\"1\" name=\"whole\"/>"
+            "<cBookmark ID=\"2\" name=\"new\"></columns>");
         PersistenceDomainConfig::readConfig(
             *anna, Domain::BuildingStructure, folder.path(), status);
         QCOMPARE(status, -1);
         QCOMPARE(
-            columnBookmarks(project.getObjectHierarchy()).bookmarkNames(), QStringList {"kept"});
+            columnBookmarks(project.getObjectHierarchy()).bookmarkNames(), QStringList {"whole"});
     }
 
     // Projects before version 1.5 keep the geometry tables' settings in the project file.

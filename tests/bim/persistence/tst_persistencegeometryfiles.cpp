@@ -300,7 +300,9 @@ private slots:
         QCOMPARE(files.progress.errors.size(), 1);
     }
 
-    void missingAndDamagedFilesChangeNothing()
+    // A missing file is named; a damaged sets file gives the sets read before the damage, a
+    // damaged repository nothing.
+    void missingAndDamagedFiles()
     {
         testSupport::TempFolder folder;
         GeometryFiles files(folder.path(), elementIds);
@@ -317,7 +319,8 @@ private slots:
         files.writeFile(QStringLiteral(".prjGEO.xml"), "<domainGeometry><repository>");
         PersistenceGeometry::readProject(files.project(), folder.path(), status);
         QCOMPARE(status, -2);
-        QCOMPARE(files.sets().getRoot()->childCount(), 0);
+        QCOMPARE(files.sets().getRoot()->childCount(), 1);
+        QVERIFY(files.sets().findSelectionSet(QStringLiteral("s")));
 
         PersistenceGeometry::readModelList(files.project(), folder.path(), status);
         QCOMPARE(status, -2);

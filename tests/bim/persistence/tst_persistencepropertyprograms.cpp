@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(fixture.progress.messages.size() + fixture.progress.errors.size(), lines);
     }
 
-    void aDamagedFileAddsNothing()
+    void aDamagedFileAddsTheProgramsBeforeTheDamage()
     {
         ProgramFixture fixture;
         const QString path = fixture.folder.writeFile(QStringLiteral("Site.prgs/prgQA.prg.xml"),
@@ -219,7 +219,8 @@ private slots:
         QCOMPARE(
             PersistencePropertyPrograms::readAll(*fixture.provider, fixture.folder.path()).code,
             -6);
-        QCOMPARE(fixture.table().rowCount(), 0);
+        QCOMPARE(fixture.table().rowCount(), 1);
+        QCOMPARE(fixture.table().getPropertyCode(0)->getCode(), QStringLiteral("1"));
         QCOMPARE(fixture.progress.errors.size(), 1);
         QVERIFY(fixture.progress.errors.first().contains(path));
     }

@@ -1,16 +1,26 @@
 #include "richproject.h"
 
 #include <navigator/appconfig.h>
+#include <navigator/linktypemodel.h>
 #include <navigator/navigatorproject.h>
+#include <navigator/packbookmarks.h>
 #include <navigator/scriptingmodel.h>
 #include <navigator/webformsmanager.h>
 
 #include <domainActivities/activityproject.h>
+#include <domainActivities/calendar.h>
+#include <domainActivities/calendarmodels.h>
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
+#include <domainActivities/taskrestrictionsmodel.h>
+#include <domainActivities/tasktablereaders.h>
+#include <domainActivities/taskvisualisationmodel.h>
 
+#include <domainBim/dataproviderbase.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
+#include <domainBim/propertycode.h>
+#include <domainBim/propertycodemodel.h>
 
 #include <domainGeometry3D/alignmentregion.h>
 #include <domainGeometry3D/alignmentregionsfile.h>
@@ -21,16 +31,24 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/quickinfomodel.h>
+#include <domainGeometry3D/selectionsetscontainer.h>
+#include <domainGeometry3D/selectionsettree.h>
 
 #include <viewpoints/commentdocumentsmodel.h>
 #include <viewpoints/viewpointmodel.h>
 
 #include <xqtgl/xqglview.h>
 
+#include <persistence/persistencedomainconfig.h>
+#include <persistence/persistencefolders.h>
+#include <persistence/persistencegeometry.h>
+#include <persistence/persistencepropertyprograms.h>
+
 #include <model/bookmarkfiles.h>
 #include <model/bookmarkmodels.h>
 #include <model/globalpropertiesfile.h>
 #include <model/idmapping.h>
+#include <model/objecthierarchy.h>
 #include <model/objectlinks.h>
 #include <model/projectfilereads.h>
 #include <model/propertymodel.h>
@@ -140,7 +158,8 @@ struct ReadRecords
 // A reader that keeps the records read before a damage: a file of the three records R1, R2 and
 // R3, which the test cuts inside R3 (in its name, or after the text cutIn), and the reader's
 // status for the cut file. A reader that the opening runs also marks the file unread, so that
-// no save writes over it.
+// no save writes over it. A reader that finds its file by the project's name and folder has it
+// placed there, the project saved first.
 struct CutReader
 {
     const char* name;
@@ -149,7 +168,27 @@ struct CutReader
     int status;
     bool marksUnread;
     QByteArray cutIn = QByteArray();
+    std::function<QString(RichProject&)> place = {};
 };
+
+// The names of the records of a table, in its order.
+template <typename Records> QStringList namesOf(const Records& records)
+{
+    QStringList names;
+    for (const auto* record : records)
+        names << record->getName();
+    return names;
+}
+
+// The path of a file of the saved project, which a save does not hold against the test.
+std::function<QString(RichProject&)> inSavedProject(
+    const std::function<QString(RichProject&)>& path)
+{
+    return [path](RichProject& project) {
+        project.save();
+        return path(project);
+    };
+}
 
 QByteArray notesOf(const QStringList& titles)
 {
@@ -312,8 +351,181 @@ const std::vector<CutReader>& cutReaders()
                 return read;
             },
             0, true},
+        {"user configuration of the object table",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><domainGeometryPS><cBookmarkList>"
+                                  "<cBookmark ID=\"1\" name=\"R1\" bkmType=\"1\"><col v=\"a\"/>"
+                                  "</cBookmark><cBookmark ID=\"2\" name=\"R2\"/>"
+                                  "<cBookmark ID=\"3\" name=\"R3\"><col v=\"c\"/></cBookmark>"
+                                  "</cBookmarkList></domainGeometryPS>");
+            },
+            [](RichProject& project, const QString&) {
+                ReadRecords read;
+                read.status = 1;
+                domainBim::PersistenceDomainConfig::readUserConfig(project.navigator,
+                    domainBim::PersistenceDomainConfig::Domain::Geometry, project.folder(),
+                    read.status);
+                read.names = project.geometry()
+                                 ->getObjectHierarchy()
+                                 ->getTableColumnsModel()
+                                 ->getBookmarkModel()
+                                 ->bookmarkNames();
+                return read;
+            },
+            -2, true, QByteArray(), inSavedProject([](RichProject& project) {
+                return domainBim::sessionFolder(project.navigator, project.folder())
+                    + QStringLiteral("/cfgPS.xml");
+            })},
+        {"pack bookmark file",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><fileList>"
+                                  "<fileBM ID=\"1\" name=\"R1\" bkmType=\"1\"><checkedFiles>"
+                                  "<file c=\"1\" url=\"/a.ifc\"/></checkedFiles></fileBM>"
+                                  "<fileBM ID=\"2\" name=\"R2\" bkmType=\"1\"/>"
+                                  "<fileBM ID=\"3\" name=\"R3\" bkmType=\"1\"><checkedFiles>"
+                                  "<file c=\"1\" url=\"/a.ifc\"/><file c=\"1\" url=\"/c.ifc\"/>"
+                                  "</checkedFiles></fileBM></fileList>");
+            },
+            [](RichProject& project, const QString& path) {
+                velmarCore::PackProjectBookmarkModel& bookmarks
+                    = *project.navigator.getPackBookmarkModel();
+                ReadRecords read;
+                bookmarks.readFile(read.status, path, project.folder());
+                read.names = bookmarks.bookmarkNames();
+                return read;
+            },
+            -2, true, "url=\"/c"},
+        {"selection sets file",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><objects><setSection>"
+                                  "<container ID=\"s1\" name=\"R1\"/>"
+                                  "<container ID=\"s2\" name=\"R2\"><set>e0</set></container>"
+                                  "<container ID=\"s3\" name=\"R3\"/></setSection></objects>");
+            },
+            [](RichProject& project, const QString&) {
+                ReadRecords read;
+                domainBim::PersistenceGeometry::readSelectionSets(
+                    *project.geometry(), project.folder(), read.status);
+                for (const model::IContainerObject* set :
+                    project.geometry()->getSelectionSets().getRoot()->getChildren())
+                    read.names << dynamic_cast<const model::IObject&>(*set).getName();
+                return read;
+            },
+            -2, true, QByteArray(), inSavedProject([](RichProject& project) {
+                return project.folder() + QStringLiteral("/P.setGEO.xml");
+            })},
+        {"property program file",
+            [](RichProject&) {
+                QByteArray programs("<?xml version=\"1.0\"?><PropertyProgramList>");
+                for (const char* name : {"R1", "R2", "R3"})
+                    programs += QByteArray("<propertyScript pName=\"") + name
+                        + "\" pType=\"xs:string\"><codeValue><![CDATA['" + name
+                        + "']]></codeValue></propertyScript>";
+                return programs + "</PropertyProgramList>";
+            },
+            [](RichProject& project, const QString&) {
+                domainBim::DataProviderBase& provider
+                    = *project.navigator.getDomainGeometry()->getDataProvider();
+                ReadRecords read;
+                read.status
+                    = domainBim::PersistencePropertyPrograms::readAll(provider, project.folder())
+                          .code;
+                for (const domainBim::PropertyCode* program :
+                    provider.getPropertyCodeModel()->getPropertyCodes())
+                    read.names << program->getPropertyKey().getName();
+                return read;
+            },
+            -6, true, "<![CDATA['R", inSavedProject([](RichProject& project) {
+                return project.folder() + QStringLiteral("/P.prgs/")
+                    + domainBim::PersistencePropertyPrograms::fileName(1);
+            })},
+        {"calendar file",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><calModel><calList>"
+                                  "<cal ID=\"c1\" name=\"R1\"><options hpd=\"8\"/></cal>"
+                                  "<cal ID=\"c2\" name=\"R2\"><options hpd=\"7\"/></cal>"
+                                  "<cal ID=\"c3\" name=\"R3\"><weekDays><calDay><workingTime>"
+                                  "<tspan start=\"08:00:00\" end=\"12:00:00\"/></workingTime>"
+                                  "</calDay></weekDays></cal></calList></calModel>");
+            },
+            [](RichProject& project, const QString& path) {
+                ReadRecords read;
+                read.status = domainActivities::readCalendarFile(path, *project.activities());
+                // The project's own default calendar is none of the file's.
+                const domainActivities::CalendarModel& calendars
+                    = project.activities()->getCalendarModel();
+                for (const domainActivities::Calendar* calendar : calendars.getCalendars()) {
+                    if (calendar != calendars.getDefaultCalendar())
+                        read.names << calendar->getName();
+                }
+                return read;
+            },
+            -1, true, "<weekDays>"},
+        {"task restrictions file",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><restrModel><restrList>"
+                                  "<restr ID=\"r1\" name=\"R1\"/><restr ID=\"r2\" name=\"R2\"/>"
+                                  "<restr ID=\"r3\" name=\"R3\"><comment><![CDATA[after the "
+                                  "frost]]></comment></restr></restrList></restrModel>");
+            },
+            [](RichProject& project, const QString& path) {
+                ReadRecords read;
+                read.status
+                    = domainActivities::readTaskRestrictionsFile(path, *project.activities());
+                read.names
+                    = namesOf(project.activities()->getRestrictionsModel().getRestrictions());
+                return read;
+            },
+            -1, true, "<comment>"},
+        {"task visualisation file",
+            [](RichProject&) {
+                return QByteArray("<?xml version=\"1.0\"?><tvModel><tvList>"
+                                  "<tv ID=\"v1\" name=\"R1\"/><tv ID=\"v2\" name=\"R2\"/>"
+                                  "<tv ID=\"v3\" name=\"R3\"><state name=\"before\" trans=\"0\" "
+                                  "type=\"1\" color=\"1 2 3\"/><state name=\"after\" "
+                                  "trans=\"0\" type=\"1\" color=\"4 5 6\"/></tv></tvList>"
+                                  "</tvModel>");
+            },
+            [](RichProject& project, const QString& path) {
+                ReadRecords read;
+                read.status
+                    = domainActivities::readTaskVisualisationFile(path, *project.activities());
+                read.names
+                    = namesOf(project.activities()->getVisualisationModel().getVisualisations());
+                return read;
+            },
+            -1, true, "color=\"1 2 3\"/>"},
+        {"link target file",
+            [](RichProject&) {
+                QByteArray targets("<?xml version=\"1.0\"?><linkTargetList>");
+                for (const char* type : {"R1", "R2", "R3"})
+                    targets += QByteArray("<linkTarget><docType>") + type
+                        + "</docType><target>/pages/" + type + ".html</target></linkTarget>";
+                return targets + "</linkTargetList>";
+            },
+            [](RichProject&, const QString& path) {
+                velmarCore::LinkTypeModel targets;
+                ReadRecords read;
+                read.status = targets.read(path) ? 1 : 0;
+                for (const QString type : {"R1", "R2", "R3"}) {
+                    if (targets.hasLinkType(type))
+                        read.names << type;
+                }
+                return read;
+            },
+            0, false, "<target>/pages/R"},
     };
     return readers;
+}
+
+// Writes the file of a reader where it looks for it, or under the name given.
+QString placeFile(
+    RichProject& project, const CutReader& reader, const QString& name, const QByteArray& bytes)
+{
+    if (!reader.place)
+        return project.root.writeFile(name, bytes);
+    return project.root.writeFile(
+        QDir(project.root.path()).relativeFilePath(reader.place(project)), bytes);
 }
 
 // The bytes of a file cut inside its record R3: in its name, in XML or as the UTF-16 text of a
@@ -443,7 +655,7 @@ private slots:
         const QByteArray whole = reader.whole(project);
         const QByteArray cut = cutInsideTheThird(whole, reader.cutIn);
         QVERIFY(cut.size() < whole.size() && cut.size() > whole.size() / 2);
-        const QString path = project.root.writeFile(QStringLiteral("cut.file"), cut);
+        const QString path = placeFile(project, reader, QStringLiteral("cut.file"), cut);
 
         const ReadRecords read = reader.read(project, path);
         QCOMPARE(read.status, reader.status);
@@ -452,8 +664,8 @@ private slots:
         QCOMPARE(model::isUnreadFile(path), reader.marksUnread);
 
         // The whole file gives all three.
-        const QString wholePath = project.root.writeFile(QStringLiteral("whole.file"), whole);
         project.navigator.closeProject(false);
+        const QString wholePath = placeFile(project, reader, QStringLiteral("whole.file"), whole);
         const ReadRecords all = reader.read(project, wholePath);
         QCOMPARE(all.status, 1);
         QCOMPARE(all.names.mid(all.names.size() - 3),

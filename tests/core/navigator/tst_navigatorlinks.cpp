@@ -436,14 +436,15 @@ private slots:
         QVERIFY(!model.hasLinkType(QStringLiteral("Plan")));
         QVERIFY(!model.hasLinkType(QString()));
 
-        // A damaged file changes nothing and names the place of the fault.
+        // A damaged file adds the targets whole before the damage and names the place of the
+        // fault.
         const QByteArray damaged = "<linkTargetList><linkTarget><docType>new</docType>"
                                    "<target>x</target></linkTarget><linkTarget><docType>";
         QVERIFY(!model.read(root.writeFile(QStringLiteral("damaged.xml"), damaged)));
         QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("XML parse error")});
         QVERIFY(prompts.askedTexts().first().contains(QStringLiteral("line: 1")));
-        QCOMPARE(model.count(), 2);
-        QVERIFY(!model.hasLinkType(QStringLiteral("new")));
+        QCOMPARE(model.count(), 3);
+        QCOMPARE(model.targetUrl(QStringLiteral("new")), QStringLiteral("x"));
 
         model.clear();
         QCOMPARE(model.count(), 0);
