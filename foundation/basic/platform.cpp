@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include "filenumbers.h"
+
 #include "singletons.h"
 
 #include <QFile>
@@ -150,10 +152,15 @@ quint64 residentMemory()
     const ssize_t length = pread(statm, text, sizeof text - 1, 0);
     if (length <= 0)
         return 0;
-    text[length] = '\0';
+    // The total size in pages, then the resident pages.
+    const char* const end = text + length;
     unsigned long long size = 0;
     unsigned long long resident = 0;
-    if (std::sscanf(text, "%llu %llu", &size, &resident) != 2)
+    const std::from_chars_result first = plainFromChars(text, end, size);
+    if (first.ec != std::errc() || first.ptr == end || *first.ptr != ' ')
+        return 0;
+    const std::from_chars_result second = plainFromChars(first.ptr + 1, end, resident);
+    if (second.ec != std::errc())
         return 0;
     return quint64(resident) * quint64(pageSize);
 }

@@ -1,5 +1,6 @@
 #include "screenkeyboard.h"
 
+#include <basic/fileutils.h>
 #include <basic/singletons.h>
 
 #include <QCoreApplication>
@@ -58,7 +59,9 @@ QString installedProgram(const QString& program)
 // its interpreter first). A process that ended, or another that took its number, does not.
 bool runsProgram(qint64 pid, const QString& path)
 {
-    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    QFile commandLine(
+        basic::pathInFolder(QStringLiteral("/proc"), QString::number(pid) + QStringLiteral("/cmdline"))
+            .path());
     if (pid <= 0 || !commandLine.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> words = commandLine.readAll().split('\0');
