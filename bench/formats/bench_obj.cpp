@@ -104,7 +104,8 @@ public:
 private:
     TiledGroupsObj()
     {
-        const QString sample = benchSamples::samplePath(QStringLiteral("obj/regr01_house/regr01.obj"));
+        const QString sample
+            = benchSamples::samplePath(QStringLiteral("obj/regr01_house/regr01.obj"));
         QFile in(sample);
         if (sample.isEmpty() || !in.open(QIODevice::ReadOnly))
             return;
@@ -145,7 +146,8 @@ private:
                         for (int k = 0; k < indices.size() && k < 3; ++k) {
                             block += k == 0 ? ' ' : '/';
                             if (!indices[k].isEmpty())
-                                block += QByteArray::number(indices[k].toLongLong() + copy * counts[k]);
+                                block += QByteArray::number(
+                                    indices[k].toLongLong() + copy * counts[k]);
                         }
                     }
                     block += '\n';

@@ -441,23 +441,24 @@ void ProjectBase::tellPlacementInsideAnother(const domainGeometry3D::Model& adde
     const geometry3D::BoundingBox box = added.getBoundingBox();
     if (!box.isValid())
         return;
-    const auto within = [&box](const geometry3D::BoundingBox& other) {
-        return other.isValid() && box.minX >= other.minX && box.maxX <= other.maxX
-            && box.minY >= other.minY && box.maxY <= other.maxY && box.minZ >= other.minZ
-            && box.maxZ <= other.maxZ;
+    const geometry3D::Point low = box.minPoint();
+    const geometry3D::Point high(box.maxX, box.maxY, box.maxZ);
+    const auto text = [](const geometry3D::Point& p) {
+        return QStringLiteral("%L1, %L2, %L3")
+            .arg(p.x, 0, 'f', 3)
+            .arg(p.y, 0, 'f', 3)
+            .arg(p.z, 0, 'f', 3);
     };
     for (model::IModel* other : getDomainGeometry()->getProject()->getModels()) {
         auto* geometry = dynamic_cast<domainGeometry3D::Model*>(other);
-        if (!geometry || geometry == &added || !within(geometry->getBoundingBox()))
+        if (!geometry || geometry == &added)
             continue;
-        const auto point = [](double x, double y, double z) {
-            return QStringLiteral("%L1, %L2, %L3").arg(x, 0, 'f', 3).arg(y, 0, 'f', 3).arg(z, 0, 'f', 3);
-        };
+        const geometry3D::BoundingBox around = geometry->getBoundingBox();
+        if (!around.isValid() || !around.contains(low, 0.0) || !around.contains(high, 0.0))
+            continue;
         progressMessage(tr("The model '%1' lies inside the model '%2': it reaches from (%3) to "
                            "(%4) m.")
-                            .arg(added.getName(), geometry->getName(),
-                                point(box.minX, box.minY, box.minZ),
-                                point(box.maxX, box.maxY, box.maxZ)));
+                            .arg(added.getName(), geometry->getName(), text(low), text(high)));
         return;
     }
 }

@@ -59,9 +59,9 @@ QString installedProgram(const QString& program)
 // its interpreter first). A process that ended, or another that took its number, does not.
 bool runsProgram(qint64 pid, const QString& path)
 {
-    QFile commandLine(
-        basic::pathInFolder(QStringLiteral("/proc"), QString::number(pid) + QStringLiteral("/cmdline"))
-            .path());
+    QFile commandLine(basic::pathInFolder(
+        QStringLiteral("/proc"), QString::number(pid) + QStringLiteral("/cmdline"))
+                          .path());
     if (pid <= 0 || !commandLine.open(QIODevice::ReadOnly))
         return false;
     const QList<QByteArray> words = commandLine.readAll().split('\0');

@@ -570,8 +570,8 @@ void SplineCurve::addExtents(const Affine& map, BoundingBox& box) const
         spanEnd = sorted ? knots[size_t(span + 1)] : 0.0;
         spanOwn = span;
     };
-    const bool positive = std::all_of(
-        weights.cbegin(), weights.cend(), [](double weight) { return weight > 0.0; });
+    const bool positive
+        = std::all_of(weights.cbegin(), weights.cend(), [](double weight) { return weight > 0.0; });
     std::vector<Point> piece;
     // The first and last sample of every span, which are part of the result, with the box
     // passed: a span whose piece of curve lies well inside them cannot widen the box, neither
@@ -579,7 +579,8 @@ void SplineCurve::addExtents(const Affine& map, BoundingBox& box) const
     // kept the refinement of another span's extreme from running, that extreme lies well
     // inside the box as well. Most spans of a smooth curve lie between the ends of the spans,
     // and cost only their control points.
-    const auto sampleAt = [&](double t0, double t1, int i) { return at(t0 + (t1 - t0) * i / samples); };
+    const auto sampleAt
+        = [&](double t0, double t1, int i) { return at(t0 + (t1 - t0) * i / samples); };
     BoundingBox ends = box;
     if (positive && sorted) {
         for (int span = degree; span < count; ++span) {

@@ -645,7 +645,8 @@ private slots:
         QCOMPARE(lines.size(), told ? 1 : 0);
         if (told) {
             QVERIFY2(lines.first().contains(QStringLiteral("house")), qPrintable(lines.first()));
-            QVERIFY2(lines.first().contains(QStringLiteral("(0.000, 0.000, 0.000) to (0.100, 0.100, 0.100) m")),
+            QVERIFY2(lines.first().contains(
+                         QStringLiteral("(0.000, 0.000, 0.000) to (0.100, 0.100, 0.100) m")),
                 qPrintable(lines.first()));
         }
     }

@@ -569,7 +569,8 @@ private slots:
             curve.degree = 2 + n % 3;
             const int count = 6 + int(random.bounded(12));
             for (int k = 0; k < count + curve.degree + 1; ++k)
-                curve.knots.push_back(double(std::clamp(k - curve.degree, 0, count - curve.degree)));
+                curve.knots.push_back(
+                    double(std::clamp(k - curve.degree, 0, count - curve.degree)));
             for (int k = 0; k < count; ++k) {
                 const double angle = 0.8 * k + random.generateDouble();
                 curve.controlPoints.emplace_back(0.6 * k + 2.0 * std::cos(angle),

@@ -96,17 +96,11 @@ void ScriptedPrompts::notice(QWidget*, Icon, const QString& title, const QString
     m_notices.append(title + QStringLiteral(": ") + text);
 }
 
-namespace {
-
-// The chooser as the program shows it where the desktop gives it no dialog of its own, with the
-// file the user takes: typed, and the dialog closed as by its button; a name it does not take
-// leaves it open for no one, so it is cancelled then.
-QString chooseShown(QFileDialog& dialog, const QString& chosen,
-    const std::function<int(QDialog*, const std::function<void()>&)>& run)
+QString ScriptedPrompts::chooseShown(QFileDialog& dialog, const QString& chosen)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    const int result = run(&dialog, [&dialog, chosen] {
+    const int result = runShown(&dialog, [&dialog, chosen] {
         if (!chosen.isEmpty()) {
             // The user types the file's whole name into the chooser's name field.
             const QString typed = QFileInfo(chosen).absoluteFilePath();
@@ -123,8 +117,6 @@ QString chooseShown(QFileDialog& dialog, const QString& chosen,
     return result == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-} // namespace
-
 QString ScriptedPrompts::openFileName(
     QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
@@ -135,8 +127,7 @@ QString ScriptedPrompts::openFileName(
         return chosen;
     QFileDialog dialog(parent, caption, dir, filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    return chooseShown(dialog, chosen,
-        [this](QDialog* shown, const std::function<void()>& answer) { return runShown(shown, answer); });
+    return chooseShown(dialog, chosen);
 }
 
 QStringList ScriptedPrompts::openFileNames(
@@ -158,8 +149,7 @@ QString ScriptedPrompts::saveFileName(QWidget* parent, const QString& caption, c
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (selectedFilter && !selectedFilter->isEmpty())
         dialog.selectNameFilter(*selectedFilter);
-    const QString file = chooseShown(dialog, chosen,
-        [this](QDialog* shown, const std::function<void()>& answer) { return runShown(shown, answer); });
+    const QString file = chooseShown(dialog, chosen);
     if (selectedFilter && !file.isEmpty())
         *selectedFilter = dialog.selectedNameFilter();
     return file;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class QFileDialog;
+
 namespace testSupport {
 
 // A prompt service that answers from a queue the test fills beforehand. Every prompt is
@@ -84,6 +86,10 @@ private:
     // Runs the shown dialog modally; answer acts in it once the thinking time has passed, if
     // it is still open then.
     int runShown(QDialog* dialog, const std::function<void()>& answer);
+    // The chooser as the program shows it where the desktop gives it no dialog of its own,
+    // with the file the user takes: typed, and the dialog closed as by its button; a name it
+    // does not take leaves it open for no one, so it is cancelled then.
+    QString chooseShown(QFileDialog& dialog, const QString& chosen);
     // Fills a dialog of the program's own from the answer and accepts or rejects it.
     void answerDialog(QDialog* dialog, const QVariant& answer);
     // A printer dialog's answer: a queued page layout is put on the printer.
