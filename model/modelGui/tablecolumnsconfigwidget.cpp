@@ -666,10 +666,16 @@ void TableColumnsConfigWidget::importBookmarks()
     if (fileName.isEmpty())
         return;
     importFolder = QFileInfo(fileName).absolutePath();
+    model::TableBookmarkModel* bookmarks = m_columns->getBookmarkModel();
+    const int countBefore = bookmarks->itemCount();
     int status = 0;
-    model::importBookmarks(*m_columns->getBookmarkModel(), fileName, status);
+    model::importBookmarks(*bookmarks, fileName, status);
+    const int added = bookmarks->itemCount() - countBefore;
     if (status > 0)
         message(tr("Bookmarks imported."));
+    else if (added > 0)
+        failure(tr("The file is damaged: imported the %n bookmark(s) before the damage.",
+            nullptr, added));
     else
         failure(tr("Failed to import bookmarks."));
 }

@@ -108,17 +108,27 @@ private slots:
         QVERIFY(other.table()->getBookmarkModel()->findByName(QStringLiteral("Two~(2)")));
     }
 
-    void aFileThatFailsToReadAddsNothing_data()
+    void aDamagedFileSaysWhatItAdded_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("cut off") << QByteArray("<?xml version=\"1.0\"?><bookmarks><cBookmarkList>"
-                                               "<cBookmark name=\"A\"><col v=\"Alpha##xs:double\"/>");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("added");
+        const QString failed = QStringLiteral("Failed to import bookmarks.");
+        const QByteArray start("<?xml version=\"1.0\"?><bookmarks><cBookmarkList>"
+                               "<cBookmark name=\"A\"><col v=\"Alpha##xs:double\"/>");
+        QTest::newRow("missing") << QByteArray() << failed << 0;
+        QTest::newRow("cut off in the first") << start << failed << 0;
+        QTest::newRow("cut off in the second")
+            << start + "</cBookmark><cBookmark name=\"B\"><col v=\"Beta##xs:double\"/>"
+            << QStringLiteral("The file is damaged: imported the 1 bookmark before the damage.")
+            << 1;
     }
 
-    void aFileThatFailsToReadAddsNothing()
+    void aDamagedFileSaysWhatItAdded()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, told);
+        QFETCH(int, added);
         testSupport::ScopedPrompts prompts;
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("broken.bkxml"));
@@ -130,9 +140,8 @@ private slots:
         Fixture f;
         prompts.enqueue(file);
         f.window.importBookmarks();
-        QCOMPARE(f.window.messageText(),
-            QStringLiteral("<font color=\"#f00\">Failed to import bookmarks.</font>"));
-        QCOMPARE(f.table()->getBookmarkModel()->itemCount(), 0);
+        QCOMPARE(f.window.messageText(), QStringLiteral("<font color=\"#f00\">%1</font>").arg(told));
+        QCOMPARE(f.table()->getBookmarkModel()->itemCount(), added);
     }
 
     void exportWithoutBookmarksAsksNoFile()
