@@ -674,8 +674,8 @@ void TableColumnsConfigWidget::importBookmarks()
     if (status > 0)
         message(tr("Bookmarks imported."));
     else if (added > 0)
-        failure(tr("The file is damaged: imported the %n bookmark(s) before the damage.",
-            nullptr, added));
+        failure(tr(
+            "The file is damaged: imported the %n bookmark(s) before the damage.", nullptr, added));
     else
         failure(tr("Failed to import bookmarks."));
 }

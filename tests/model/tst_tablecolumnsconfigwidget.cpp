@@ -140,7 +140,8 @@ private slots:
         Fixture f;
         prompts.enqueue(file);
         f.window.importBookmarks();
-        QCOMPARE(f.window.messageText(), QStringLiteral("<font color=\"#f00\">%1</font>").arg(told));
+        QCOMPARE(
+            f.window.messageText(), QStringLiteral("<font color=\"#f00\">%1</font>").arg(told));
         QCOMPARE(f.table()->getBookmarkModel()->itemCount(), added);
     }
 
