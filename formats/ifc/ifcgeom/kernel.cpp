@@ -10,6 +10,7 @@
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Mat.hxx>
 
@@ -399,6 +400,19 @@ const TopoDS_Shape* ShapeCache::find(const std::string& key) const
 {
     const auto found = shapes_.find(key);
     return found == shapes_.end() ? nullptr : &found->second;
+}
+
+void ShapeCache::insert(const std::string& key, const TopoDS_Shape& shape)
+{
+    size_t faces = 0;
+    for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next())
+        ++faces;
+    if (faces_ + faces > maximumFaces) {
+        shapes_.clear();
+        faces_ = 0;
+    }
+    if (shapes_.emplace(key, shape).second)
+        faces_ += faces;
 }
 
 ShapeItem Kernel::mappedShape(const IfcEntity* item, std::shared_ptr<const SurfaceStyle> style)

@@ -27,16 +27,20 @@ class MeshCache;
 
 // The shapes of the items inside mapped representations, by item and the kernel state that
 // shapes them, so that the items of a map that many products place are converted (and their
-// faces sewn) once. Meshing writes its triangles into a shape: a cache serves one thread.
+// faces sewn) once. Meshing writes its triangles into a shape: a cache serves one thread. It
+// holds the shapes of at most maximumFaces faces: a shape that would pass them empties it first.
 class ShapeCache
 {
 public:
+    static constexpr size_t maximumFaces = 50000;
+
     // Null when the cache holds no shape under the key.
     const TopoDS_Shape* find(const std::string& key) const;
-    void insert(const std::string& key, const TopoDS_Shape& shape) { shapes_.emplace(key, shape); }
+    void insert(const std::string& key, const TopoDS_Shape& shape);
 
 private:
     std::unordered_map<std::string, TopoDS_Shape> shapes_;
+    size_t faces_ = 0;
 };
 
 // Converts the geometry of IFC instances into OpenCascade shapes. Lengths come out in the file's

@@ -122,6 +122,8 @@ std::shared_ptr<const ItemMesh> cachedMesh(const ShapeItem& item, double deflect
     }
     Triangulation<double> triangles;
     appendMesh(item.shape, -1, triangles);
+    // The cache keeps the triangles; a shape kept for the products after needs them no more.
+    BRepTools::Clean(item.shape);
     auto made = std::make_shared<ItemMesh>();
     made->points = std::move(triangles.verts);
     made->triangles = std::move(triangles.faces);

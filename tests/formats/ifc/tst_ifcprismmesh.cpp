@@ -5,6 +5,7 @@
 #include <ifcparse/ifcfile.h>
 #include <ifcparse/logger.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <gp_Ax2.hxx>
 
 #include <testSupport/testregistry.h>
@@ -766,6 +767,7 @@ private slots:
     void convexCuts();
     void mappedItemsMeshedOnce();
     void mappedBrepsSewnOnce();
+    void shapeCacheKeepsItsBound();
     void facetedBrepsMatchShapes_data();
     void facetedBrepsMatchShapes();
     void randomOpeningsMatchShapes();
@@ -1419,6 +1421,24 @@ void TestIfcPrismMesh::mappedBrepsSewnOnce()
         for (int a = 0; a < 6; ++a)
             QVERIFY2(std::abs(got.box[a] - expected.box[a]) < 1e-9, name.c_str());
     }
+}
+
+// The cache of shapes holds no more faces than its bound: the shape that would pass it empties
+// the cache, and stays.
+void TestIfcPrismMesh::shapeCacheKeepsItsBound()
+{
+    IfcGeom::ShapeCache cache;
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+    const size_t boxes = IfcGeom::ShapeCache::maximumFaces / 6;
+    for (size_t b = 0; b < boxes; ++b)
+        cache.insert(std::to_string(b), box);
+    QVERIFY(cache.find("0"));
+    QVERIFY(cache.find(std::to_string(boxes - 1)));
+    cache.insert("one more", box);
+    QVERIFY(!cache.find("0"));
+    QVERIFY(!cache.find(std::to_string(boxes - 1)));
+    QVERIFY(cache.find("one more"));
+    QVERIFY(cache.find("one more")->IsSame(box));
 }
 
 void TestIfcPrismMesh::facetedBrepsMatchShapes_data()
