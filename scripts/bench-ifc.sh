@@ -14,7 +14,8 @@
 # of one's own, a site in it) is tiled TIMES times and read beside the others.
 # The files (the tiled sample house, 1,600 copies each of the two other public samples of the
 # tests, the entity sample and the composite-profile sample with its property sets, the
-# generated building of 50,000 products and 400 generated houses whose walls are not boxes)
+# generated building of 50,000 products, 400 generated houses whose walls are not boxes and 400
+# copies of a generated house whose windows are placed from types, each copy with its own)
 # are written to a temporary folder and removed afterwards. web-ifc is installed with npm into
 # $HOME/.cache/ifc-reference; IFC++ comes from Debian (libifcplusplus-dev).
 set -euo pipefail
@@ -49,7 +50,10 @@ samples="$root/tests/data/formats/ifc"
 "$build/bin/ifcBenchFiles" tiled "$samples/ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc" 1600 "$work/profiles.ifc"
 "$build/bin/ifcBenchFiles" building "$work/building.ifc"
 "$build/bin/ifcBenchFiles" houses 400 "$work/mitred-houses.ifc"
-files=("$work/houses.ifc" "$work/entities.ifc" "$work/profiles.ifc" "$work/building.ifc" "$work/mitred-houses.ifc")
+"$build/bin/ifcBenchFiles" typed "$work/typed-house.ifc"
+"$build/bin/ifcBenchFiles" tiled "$work/typed-house.ifc" 400 "$work/typed-houses.ifc"
+files=("$work/houses.ifc" "$work/entities.ifc" "$work/profiles.ifc" "$work/building.ifc" "$work/mitred-houses.ifc"
+    "$work/typed-houses.ifc")
 for tiled in "${@:3}"; do
     source_file="${tiled%:*}"
     times="${tiled##*:}"
@@ -108,12 +112,15 @@ for ((round = 0; round < rounds; ++round)); do
     done
 done
 
-printf '%-22s %-8s %9s %10s %9s %9s %10s %6s %14s %9s %10s %6s %6s\n' file reader total_s tree_cpu_s cpu_s \
-    parse_s geometry_s cores peak_MB products triangles xfile xweb
+# xweb: the tree processor time against web-ifc's on the same file; xweb_wall: the wall time.
+printf '%-22s %-8s %9s %10s %9s %9s %10s %6s %14s %9s %10s %6s %6s %9s\n' file reader total_s tree_cpu_s cpu_s \
+    parse_s geometry_s cores peak_MB products triangles xfile xweb xweb_wall
 for file in "${files[@]}"; do
     megabytes=$(( $(stat -c %s "$file") / 1000000 ))
     name="$(basename "$file")"
     anchor="$(awk -v f="$name" '$1 == f && $2 == "web-ifc" { print $11 }' "$work/results" | sort -g \
+        | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "-" }')"
+    anchor_wall="$(awk -v f="$name" '$1 == f && $2 == "web-ifc" { print $3 }' "$work/results" | sort -g \
         | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "-" }')"
     for reader in "${readers[@]}"; do
         # The medians of the wall and tree processor times; the rest from the median round.
@@ -123,7 +130,9 @@ for file in "${files[@]}"; do
         read -r _ label _ parse geometry cores peak products triangles cpu tree <<<"$median"
         ratio="$(awk -v p="$peak" -v m="$megabytes" 'BEGIN { split(p, s, "+"); if (m > 0) printf "%.1f", s[1] / m }')"
         versus="$(awk -v t="$tree" -v a="$anchor" 'BEGIN { if (a + 0 > 0 && t + 0 > 0) printf "%.2f", t / a; else print "-" }')"
-        printf '%-22s %-8s %9s %10s %9s %9s %10s %6s %14s %9s %10s %6s %6s\n' "$name (${megabytes} MB)" "$label" \
-            "$total" "$tree" "$cpu" "$parse" "$geometry" "$cores" "$peak" "$products" "$triangles" "$ratio" "$versus"
+        wall="$(awk -v t="$total" -v a="$anchor_wall" 'BEGIN { if (a + 0 > 0 && t + 0 > 0) printf "%.2f", t / a; else print "-" }')"
+        printf '%-22s %-8s %9s %10s %9s %9s %10s %6s %14s %9s %10s %6s %6s %9s\n' "$name (${megabytes} MB)" "$label" \
+            "$total" "$tree" "$cpu" "$parse" "$geometry" "$cores" "$peak" "$products" "$triangles" "$ratio" "$versus" \
+            "$wall"
     done
 done

@@ -347,6 +347,93 @@ bool writeGeneratedHouses(const QString& path, int copies)
 
 namespace {
 
+// A faceted brep of a box whose front face (y = 0) is split into strips along x: its top,
+// bottom and back faces meet the strips' corners nowhere, so that only sewing closes it, as
+// authoring programs write the panels of their types.
+QByteArray stripPanel(Writer& w, double dx, double dy, double dz, double z0, int strips)
+{
+    std::vector<QByteArray> front[2]; // the corners along the front's bottom and top
+    for (int i = 0; i <= strips; ++i) {
+        for (int level = 0; level < 2; ++level) {
+            front[level].push_back(w.add("IFCCARTESIANPOINT((" + Writer::num(dx * i / strips) + ",0.,"
+                + Writer::num(z0 + level * dz) + "))"));
+        }
+    }
+    std::array<QByteArray, 4> back; // bottom left, bottom right, top right, top left
+    const double corners[4][2] = {{0, 0}, {dx, 0}, {dx, dz}, {0, dz}};
+    for (int c = 0; c < 4; ++c) {
+        back[c] = w.add("IFCCARTESIANPOINT((" + Writer::num(corners[c][0]) + "," + Writer::num(dy) + ","
+            + Writer::num(z0 + corners[c][1]) + "))");
+    }
+    const QByteArray& bottomLeft = front[0].front();
+    const QByteArray& bottomRight = front[0].back();
+    const QByteArray& topLeft = front[1].front();
+    const QByteArray& topRight = front[1].back();
+    std::vector<std::vector<QByteArray>> loops;
+    for (int i = 0; i < strips; ++i)
+        loops.push_back({front[0][i], front[0][i + 1], front[1][i + 1], front[1][i]});
+    loops.push_back({back[0], back[3], back[2], back[1]});
+    loops.push_back({bottomLeft, back[0], back[1], bottomRight});
+    loops.push_back({topLeft, topRight, back[2], back[3]});
+    loops.push_back({bottomLeft, topLeft, back[3], back[0]});
+    loops.push_back({bottomRight, back[1], back[2], topRight});
+    QByteArray faces;
+    for (const std::vector<QByteArray>& loop : loops) {
+        QByteArray points;
+        for (const QByteArray& point : loop)
+            points += (points.isEmpty() ? "" : ",") + point;
+        const QByteArray bound = w.add("IFCFACEOUTERBOUND(" + w.add("IFCPOLYLOOP((" + points + "))") + ",.T.)");
+        faces += (faces.isEmpty() ? "" : ",") + w.add("IFCFACE((" + bound + "))");
+    }
+    return w.add("IFCFACETEDBREP(" + w.add("IFCCLOSEDSHELL((" + faces + "))") + ")");
+}
+
+} // namespace
+
+bool writeTypedHouse(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    Writer w;
+    const QByteArray storey = w.add("IFCBUILDINGSTOREY(" + w.guid() + ",$,'Ground',$,$,#11,$,$,.ELEMENT.,0.)");
+    w.add("IFCRELAGGREGATES(" + w.guid() + ",$,$,$,#12,(" + storey + "))");
+    std::array<QByteArray, 3> types;
+    std::array<double, 3> widths {};
+    for (size_t k = 0; k < types.size(); ++k) {
+        widths[k] = 0.9 + 0.3 * double(k);
+        const QByteArray frame = w.add("IFCEXTRUDEDAREASOLID(" + rectangleProfile(w, widths[k], 0.08) + ",$,#2,0.06)");
+        const QByteArray panel = stripPanel(w, widths[k] - 0.1, 0.02, 1.1, 0.06, 3 + int(k));
+        const QByteArray sill = stripPanel(w, widths[k], 0.1, 0.04, 1.16, 2);
+        const QByteArray source = w.add("IFCSHAPEREPRESENTATION(#5,'Body','Brep',(" + frame + "," + panel + "," + sill + "))");
+        types[k] = w.add("IFCREPRESENTATIONMAP(#4," + source + ")");
+    }
+    const QByteArray origin = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,$,$)");
+    QByteArray contained;
+    for (int wall = 0; wall < 12; ++wall) {
+        const QByteArray at = w.placement("#11", (wall % 4) * 7.0, (wall / 4) * 7.0, 0.0);
+        const QByteArray element = w.product("IFCWALL", "Wall", at, w.extrusion(rectangleProfile(w, 6.5, 0.3), 2.8), ".STANDARD.");
+        contained += (contained.isEmpty() ? "" : ",") + element;
+        for (int o = 0; o < 3; ++o) {
+            const size_t k = size_t(wall + o) % types.size();
+            const double x = 0.5 + o * 2.0;
+            const QByteArray opening = w.product("IFCOPENINGELEMENT", "Opening", w.placement(at, x, -0.1, 0.9),
+                w.extrusion(rectangleProfile(w, widths[k], 0.5), 1.2), ".OPENING.");
+            w.add("IFCRELVOIDSELEMENT(" + w.guid() + ",$,$,$," + element + "," + opening + ")");
+            const QByteArray mapped = w.add("IFCMAPPEDITEM(" + types[k] + "," + origin + ")");
+            const QByteArray window = w.product("IFCWINDOW", "Window", w.placement(at, x, 0.1, 0.9),
+                w.shape("MappedRepresentation", mapped), "1.2," + Writer::num(widths[k]) + ",.WINDOW.,.SINGLE_PANEL.,$");
+            w.add("IFCRELFILLSELEMENT(" + w.guid() + ",$,$,$," + opening + "," + window + ")");
+            contained += "," + window;
+        }
+    }
+    w.add("IFCRELCONTAINEDINSPATIALSTRUCTURE(" + w.guid() + ",$,$,$,(" + contained + ")," + storey + ")");
+    w.text += "ENDSEC;\nEND-ISO-10303-21;\n";
+    return file.write(header) == header.size() && file.write(w.text) == w.text.size() && file.flush();
+}
+
+namespace {
+
 // One instance of the data section: its number, its type in capitals and the text after the
 // type, the parentheses of its attributes included.
 struct Instance

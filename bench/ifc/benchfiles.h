@@ -17,6 +17,12 @@ bool writeGeneratedBuilding(const QString& path);
 // files have them. False when the file cannot be written.
 bool writeGeneratedHouses(const QString& path, int copies);
 
+// A house of twelve walls with three windows each, the windows placed from three types whose
+// maps hold an extruded frame and faceted panels that only sewing closes, as authoring programs
+// export their types: a sample to tile, whose types every copy repeats. False when the file
+// cannot be written.
+bool writeTypedHouse(const QString& path);
+
 // copies of the IFC file at samplePath side by side on a grid, each with its own instance
 // numbers and GlobalIds, all under the sample's one project: its project, owner history, units
 // and representation contexts are written once and shared. The copies stand pitchX metres

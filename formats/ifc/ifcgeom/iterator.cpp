@@ -118,19 +118,27 @@ namespace {
 class RunKernel
 {
 public:
-    RunKernel(const Kernel& configured, bool renew) : configured_(configured), kernel_(configured), renew_(renew) {}
+    RunKernel(const Kernel& configured, bool renew) : configured_(configured), kernel_(configured), renew_(renew)
+    {
+        kernel_.setShapeCache(shapes_);
+    }
 
+    // A renewed kernel keeps the shapes of the mapped items of the kernels before it.
     Kernel& forProduct(size_t index)
     {
         const size_t period = index / renewalPeriod;
-        if (renew_ && period != period_)
+        if (renew_ && period != period_) {
             kernel_ = configured_;
+            kernel_.setShapeCache(shapes_);
+        }
         period_ = period;
         return kernel_;
     }
 
 private:
     const Kernel& configured_;
+    // This runner's own: the shapes are meshed on its thread alone.
+    std::shared_ptr<ShapeCache> shapes_ = std::make_shared<ShapeCache>();
     Kernel kernel_;
     bool renew_;
     size_t period_ = 0;

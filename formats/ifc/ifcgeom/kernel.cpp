@@ -10,6 +10,7 @@
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Mat.hxx>
 
@@ -365,6 +366,10 @@ void Kernel::items(const IfcEntity* item, ShapeItems& result)
                 return;
             }
         }
+        if (mappedDepth_ > 0 && shapeCache_) {
+            result.push_back(mappedShape(item, std::move(style)));
+            return;
+        }
         result.push_back({shape(item), gp_GTrsf(), style});
         return;
     }
@@ -389,6 +394,44 @@ void Kernel::items(const IfcEntity* item, ShapeItems& result)
             m.style = style;
         result.push_back(std::move(m));
     }
+}
+
+const TopoDS_Shape* ShapeCache::find(const std::string& key) const
+{
+    const auto found = shapes_.find(key);
+    return found == shapes_.end() ? nullptr : &found->second;
+}
+
+void ShapeCache::insert(const std::string& key, const TopoDS_Shape& shape)
+{
+    size_t faces = 0;
+    for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next())
+        ++faces;
+    if (faces_ + faces > maximumFaces) {
+        shapes_.clear();
+        faces_ = 0;
+    }
+    if (shapes_.emplace(key, shape).second)
+        faces_ += faces;
+}
+
+ShapeItem Kernel::mappedShape(const IfcEntity* item, std::shared_ptr<const SurfaceStyle> style)
+{
+    // The settings and the swept disks' mode change what the item's shape becomes.
+    const std::string faces = facesKey(item);
+    const std::string key = "shape " + std::to_string(settings_) + (sweptDiskSolidMode_ ? " 1 " : " 0 ")
+        + (faces.empty() ? "#" + std::to_string(item->id()) : faces);
+    ShapeItem result {TopoDS_Shape(), gp_GTrsf(), std::move(style)};
+    if (const TopoDS_Shape* found = shapeCache_->find(key)) {
+        result.shape = *found;
+    } else {
+        result.shape = shape(item);
+        shapeCache_->insert(key, result.shape);
+    }
+    // The shapes of products with openings are cut, so only the others are meshed as they stand.
+    if (meshItems_ && meshCache_)
+        result.meshKey = key;
+    return result;
 }
 
 namespace {

@@ -12,6 +12,8 @@
 #include <TopoDS_Wire.hxx>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace IfcParse {
@@ -22,6 +24,24 @@ class IfcFile;
 namespace IfcGeom {
 
 class MeshCache;
+
+// The shapes of the items inside mapped representations, by item and the kernel state that
+// shapes them, so that the items of a map that many products place are converted (and their
+// faces sewn) once. Meshing writes its triangles into a shape: a cache serves one thread. It
+// holds the shapes of at most maximumFaces faces: a shape that would pass them empties it first.
+class ShapeCache
+{
+public:
+    static constexpr size_t maximumFaces = 50000;
+
+    // Null when the cache holds no shape under the key.
+    const TopoDS_Shape* find(const std::string& key) const;
+    void insert(const std::string& key, const TopoDS_Shape& shape);
+
+private:
+    std::unordered_map<std::string, TopoDS_Shape> shapes_;
+    size_t faces_ = 0;
+};
 
 // Converts the geometry of IFC instances into OpenCascade shapes. Lengths come out in the file's
 // length unit, except for create_brep_for_representation_and_product, whose element is in metres.
@@ -108,6 +128,12 @@ public:
     // once (triangulate). Null: every extrusion meshed on its own.
     void setMeshCache(std::shared_ptr<MeshCache> cache) { meshCache_ = std::move(cache); }
     MeshCache* meshCache() const { return meshCache_.get(); }
+
+    // Where set, the items inside mapped representations are converted once per cache and
+    // given to every product that maps them as the same shape; where prism meshes are on, with
+    // a mesh key, so that the mesh cache meshes them once too. Null: every product converts
+    // them anew. Never share one cache between kernels on different threads.
+    void setShapeCache(std::shared_ptr<ShapeCache> cache) { shapeCache_ = std::move(cache); }
 
     // Option 0: swept disks are swept with a square of the disk's area instead of the circle.
     // Other options change nothing. The option holds until it is set again.
@@ -330,9 +356,17 @@ private:
     // Precision in the file's length unit.
     double precision() const { return precision_ / lengthUnit_; }
     TopoDS_Shape faces(const std::vector<IfcParse::IfcEntity*>& faces, bool makeSolids);
+    // The faces of an IfcFacetedBrep without voids, an IfcShellBasedSurfaceModel or an
+    // IfcFaceBasedSurfaceModel as their shape reads them, as a text: items of equal texts become
+    // equal shapes. Empty for every other item and where a face cannot be read.
+    static std::string facesKey(const IfcParse::IfcEntity* item);
     TopoDS_Shape tessellatedFaceSet(const IfcParse::IfcEntity* item);
     TopoDS_Shape sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolids);
     void items(const IfcParse::IfcEntity* item, ShapeItems& result);
+    // The item (not a mapped item) inside a mapped representation as the shape cache holds it,
+    // converted and entered where it holds none. Faceted breps and surface models are held by
+    // their faces, so that equal ones of different maps share one shape.
+    ShapeItem mappedShape(const IfcParse::IfcEntity* item, std::shared_ptr<const SurfaceStyle> style);
 
     double lengthUnit_ = 1.0;
     double angleUnit_ = 1.0;
@@ -343,6 +377,7 @@ private:
     bool sweptDiskSolidMode_ = false;
     bool prismMeshes_ = false;
     std::shared_ptr<MeshCache> meshCache_;
+    std::shared_ptr<ShapeCache> shapeCache_;
     // Whether the items converted now may come as meshes (the top items of a product's body).
     bool meshItems_ = false;
     // How deep the items converted now lie in mapped items.

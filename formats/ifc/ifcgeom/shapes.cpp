@@ -885,6 +885,40 @@ TopoDS_Shape Kernel::faces(const std::vector<IfcEntity*>& faces, bool makeSolids
     return sewn(built, makeSolids);
 }
 
+std::string Kernel::facesKey(const IfcEntity* item)
+{
+    std::string key;
+    std::vector<IfcEntity*> faces;
+    try {
+        if (item->is(Type::IfcFacetedBrep) && !item->is(Type::IfcFacetedBrepWithVoids)) {
+            key = "brep";
+            faces = item->getEntity("Outer")->getEntities("CfsFaces");
+        } else if (item->is(Type::IfcShellBasedSurfaceModel) || item->is(Type::IfcFaceBasedSurfaceModel)) {
+            key = "surface model";
+            for (const IfcEntity* set :
+                item->getEntities(item->is(Type::IfcShellBasedSurfaceModel) ? "SbsmBoundary" : "FbsmFaces")) {
+                for (IfcEntity* face : set->getEntities("CfsFaces"))
+                    faces.push_back(face);
+            }
+        } else {
+            return {};
+        }
+        for (const IfcEntity* face : faces) {
+            key += 'f';
+            for (const std::vector<gp_Pnt>& loop : faceLoops(face)) {
+                key += 'l';
+                for (const gp_Pnt& p : loop) {
+                    const double xyz[3] = {p.X(), p.Y(), p.Z()};
+                    key.append(reinterpret_cast<const char*>(xyz), sizeof xyz);
+                }
+            }
+        }
+    } catch (const IfcParse::IfcException&) {
+        return {};
+    }
+    return key;
+}
+
 std::shared_ptr<const ItemMesh> Kernel::facetedBrepMesh(const IfcEntity* item)
 {
     if (!item->is(Type::IfcFacetedBrep) || item->is(Type::IfcFacetedBrepWithVoids))

@@ -5,6 +5,7 @@
 #include <ifcparse/logger.h>
 
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
@@ -111,6 +112,9 @@ std::shared_ptr<const ItemMesh> cachedMesh(const ShapeItem& item, double deflect
     const std::string key = item.meshKey + suffix;
     if (std::shared_ptr<const ItemMesh> found = cache.find(key))
         return found;
+    // The shape may be one that products share, meshed before at another deflection: BRepMesh
+    // would keep that mesh where it is finer.
+    BRepTools::Clean(item.shape);
     BRepMesh_IncrementalMesh mesh(item.shape, own, false, 0.5, false);
     if (!mesh.IsDone()) {
         Logger::message(Logger::Warning, "A shape could not be triangulated", element.product);
@@ -118,6 +122,8 @@ std::shared_ptr<const ItemMesh> cachedMesh(const ShapeItem& item, double deflect
     }
     Triangulation<double> triangles;
     appendMesh(item.shape, -1, triangles);
+    // The cache keeps the triangles; a shape kept for the products after needs them no more.
+    BRepTools::Clean(item.shape);
     auto made = std::make_shared<ItemMesh>();
     made->points = std::move(triangles.verts);
     made->triangles = std::move(triangles.faces);

@@ -3,7 +3,9 @@
 #include <ifcgeom/settings.h>
 #include <ifcgeom/triangulation.h>
 #include <ifcparse/ifcfile.h>
+#include <ifcparse/logger.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <gp_Ax2.hxx>
 
 #include <testSupport/testregistry.h>
@@ -673,9 +675,9 @@ std::vector<Face> ringFaces()
 
 // A product of a faceted brep of the faces beside a small extrusion (so that its representation
 // is not meshed by the importer alone), its corners one instance each where shared.
-QByteArray facetedProduct(const std::vector<Face>& faces)
+// An IfcFacetedBrep of the faces, its corners shared between them.
+QByteArray facetedBrep(Fixture& f, const std::vector<Face>& faces)
 {
-    Fixture f;
     std::map<Corner, QByteArray> points;
     QByteArray faceList;
     for (const Face& face : faces) {
@@ -696,7 +698,25 @@ QByteArray facetedProduct(const std::vector<Face>& faces)
         }
         faceList += (faceList.isEmpty() ? "" : ",") + f.add("IFCFACE((" + bounds + "))");
     }
-    const QByteArray brep = f.add("IFCFACETEDBREP(" + f.add("IFCCLOSEDSHELL((" + faceList + "))") + ")");
+    return f.add("IFCFACETEDBREP(" + f.add("IFCCLOSEDSHELL((" + faceList + "))") + ")");
+}
+
+// A box whose first face has a side split by a corner that the face beside it lacks: a brep that
+// only sewing closes.
+std::vector<Face> splitBoxFaces(const Corner& low, const Corner& high)
+{
+    std::vector<Face> faces = boxFaces(low, high);
+    std::vector<Corner>& outline = faces.front().front();
+    const Corner& a = outline[0];
+    const Corner& b = outline[1];
+    outline.insert(outline.begin() + 1, Corner {{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}});
+    return faces;
+}
+
+QByteArray facetedProduct(const std::vector<Face>& faces)
+{
+    Fixture f;
+    const QByteArray brep = facetedBrep(f, faces);
     const QByteArray post = f.add("IFCEXTRUDEDAREASOLID(" + f.rectangle(0.1, 0.1) + ",$,#2,0.1)");
     f.product("IFCBUILDINGELEMENTPROXY", "faceted", f.placement("#9", 3.0, 1.0, 0.0, 30.0),
         f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
@@ -746,6 +766,8 @@ private slots:
     void convexCuts_data();
     void convexCuts();
     void mappedItemsMeshedOnce();
+    void mappedBrepsSewnOnce();
+    void shapeCacheKeepsItsBound();
     void facetedBrepsMatchShapes_data();
     void facetedBrepsMatchShapes();
     void randomOpeningsMatchShapes();
@@ -1337,6 +1359,86 @@ void TestIfcPrismMesh::mappedItemsMeshedOnce()
     QVERIFY(elements["wall2"]->items.front().mesh.get() != elements["wall0"]->items.front().mesh.get());
     QCOMPARE(elements["wall2"]->items.front().mesh->triangles.size(),
         elements["wall3"]->items.front().mesh->triangles.size());
+}
+
+// Equal faceted breps that only sewing closes, in the maps of many products and in several maps
+// (as copies of one type hold them), are sewn once each, and every product keeps the triangles,
+// volume, area and box of a conversion of its own.
+void TestIfcPrismMesh::mappedBrepsSewnOnce()
+{
+    Fixture f;
+    const std::vector<std::vector<Face>> breps = {
+        splitBoxFaces({{0, 0, 0}}, {{1, 2, 3}}), splitBoxFaces({{0, 0, 0}}, {{2, 1, 0.5}})};
+    const std::vector<QByteArray> mappings = {f.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,$,$)"),
+        f.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,2.,$)")};
+    int products = 0;
+    for (int copy = 0; copy < 2; ++copy) {
+        for (const std::vector<Face>& faces : breps) {
+            // The extrusion beside keeps the maps from the importer's own tessellation.
+            const QByteArray post = f.add("IFCEXTRUDEDAREASOLID(" + f.rectangle(0.1, 0.1) + ",$,#2,0.1)");
+            const QByteArray map = f.add("IFCREPRESENTATIONMAP(#4,"
+                + f.add("IFCSHAPEREPRESENTATION(#5,'Body','Brep',(" + facetedBrep(f, faces) + "," + post + "))")
+                + ")");
+            for (const QByteArray& mapping : mappings) {
+                f.product("IFCBUILDINGELEMENTPROXY", "mapped" + QByteArray::number(products),
+                    f.placement("#9", 10.0 * products, 0.0, 0.0, 35.0 * products),
+                    f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+                        + f.add("IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',("
+                            + f.add("IFCMAPPEDITEM(" + map + "," + mapping + ")") + "))")
+                        + "))"));
+                ++products;
+            }
+        }
+    }
+    testSupport::TempFolder folder;
+    IfcParse::IfcFile file;
+    QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("mapped.ifc"), f.text())).toStdString()));
+
+    IfcParse::Logger::clear();
+    std::map<std::string, IfcGeom::Triangulation<double>> mapped;
+    IfcGeom::Iterator<double> iterator(IteratorSettings(IteratorSettings::NoNormals), &file, 1);
+    QVERIFY(iterator.initialize());
+    do {
+        mapped[iterator.get()->info().guid] = iterator.get()->geometry();
+    } while (iterator.next());
+    const QString log = QString::fromStdString(IfcParse::Logger::log());
+    QCOMPARE(log.count(QStringLiteral("Create solid from faces ...")), int(breps.size()));
+    QCOMPARE(int(mapped.size()), products);
+
+    for (IfcParse::IfcEntity* product : file.instancesByTypeName("IfcBuildingElementProxy")) {
+        const std::string name = product->getString("GlobalId");
+        IfcGeom::Kernel own;
+        const std::unique_ptr<IfcGeom::BRepElement> element = own.create_brep_for_representation_and_product(
+            IteratorSettings(IteratorSettings::NoNormals), IfcGeom::Kernel::bodyRepresentation(product), product);
+        QVERIFY(element);
+        const IfcGeom::Triangulation<double> alone = IfcGeom::triangulate(*element, IfcGeom::meshDeflection);
+        const Measure expected = measure(alone.verts, alone.faces);
+        const Measure got = measure(mapped[name].verts, mapped[name].faces);
+        QVERIFY2(mapped[name].faces.size() == alone.faces.size(), name.c_str());
+        QVERIFY(expected.volume > 0.0);
+        QVERIFY2(std::abs(got.volume - expected.volume) <= 1e-9 * expected.volume, name.c_str());
+        QVERIFY2(std::abs(got.area - expected.area) <= 1e-9 * expected.area, name.c_str());
+        for (int a = 0; a < 6; ++a)
+            QVERIFY2(std::abs(got.box[a] - expected.box[a]) < 1e-9, name.c_str());
+    }
+}
+
+// The cache of shapes holds no more faces than its bound: the shape that would pass it empties
+// the cache, and stays.
+void TestIfcPrismMesh::shapeCacheKeepsItsBound()
+{
+    IfcGeom::ShapeCache cache;
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+    const size_t boxes = IfcGeom::ShapeCache::maximumFaces / 6;
+    for (size_t b = 0; b < boxes; ++b)
+        cache.insert(std::to_string(b), box);
+    QVERIFY(cache.find("0"));
+    QVERIFY(cache.find(std::to_string(boxes - 1)));
+    cache.insert("one more", box);
+    QVERIFY(!cache.find("0"));
+    QVERIFY(!cache.find(std::to_string(boxes - 1)));
+    QVERIFY(cache.find("one more"));
+    QVERIFY(cache.find("one more")->IsSame(box));
 }
 
 void TestIfcPrismMesh::facetedBrepsMatchShapes_data()
