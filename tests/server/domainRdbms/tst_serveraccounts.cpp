@@ -711,7 +711,8 @@ private slots:
                     model.deleteProject(result, targets.value(QStringLiteral("project") + key));
                     return result.code >= 1;
                 },
-                QStringLiteral("UPDATE zrtProject SET IsDeleted = 1 WHERE RecID = '{project}'")},
+                QStringLiteral("UPDATE zrtProject SET IsDeleted = 1 WHERE RecID = '{project}'"),
+                QStringLiteral("zrtProject WHERE RecID = '{project}' AND IsDeleted = 1")},
             {"create a property type group", &rights::CreatePropertyTypes,
                 [&](const QString& key) {
                     return schemaAllows([&] {
@@ -790,7 +791,10 @@ private slots:
                                        recIdText(targets.value(QStringLiteral("group") + server))))
                     && (action.changed.isEmpty()
                         || admin.database.count(
-                               QString(action.changed).replace(QLatin1String("{key}"), server))
+                               QString(action.changed)
+                                   .replace(QLatin1String("{key}"), server)
+                                   .replace(QLatin1String("{project}"),
+                                       recIdText(targets.value(QStringLiteral("project") + server))))
                             > 0);
                 if (byProgram != expected || bySql != expected)
                     wrong << QStringLiteral(
@@ -821,13 +825,15 @@ private slots:
     // rules of users and roles have it; one where the program or the server differs fails.
     void everyUserReachesOnlyHisOwnRows_data()
     {
-        QTest::addColumn<bool>("migrated");
-        QTest::newRow("new") << false;
-        QTest::newRow("migrated") << true;
+        // The version of the accounts the database comes from; 0 a new one.
+        QTest::addColumn<int>("from");
+        QTest::newRow("new") << 0;
+        QTest::newRow("migrated from 10") << 10;
+        QTest::newRow("migrated from 11") << 11;
     }
     void everyUserReachesOnlyHisOwnRows()
     {
-        QFETCH(bool, migrated);
+        QFETCH(int, from);
         ServerAdministration admin(false);
         if (!admin.isReady())
             QSKIP(testSupport::MariadbSkipText);
@@ -867,6 +873,33 @@ private slots:
                 "DomainRecID, StringValue) SELECT RecID, 'o1', '%1', 'geometry', 'kept' FROM "
                 "zrtPropertyType WHERE Name = 'Note'")
                                            .arg(recIdText(variant))));
+        // A model of each project, holding one object.
+        QMap<QUuid, QString> models;
+        for (const auto& project : {std::make_pair(own.variantRecId, "own"),
+                 std::make_pair(other.variantRecId, "other")}) {
+            const QString tag = QLatin1String(project.second);
+            QVERIFY(admin.database.run(
+                QStringLiteral("INSERT INTO zrtModel (RecID, ProjectVariantRecID, DomainRecID, "
+                               "ModelID, Name) VALUES (UPPER(UUID()), '%1', 'geometry', "
+                               "'model-%2', 'Model')")
+                    .arg(recIdText(project.first), tag)));
+            QVERIFY(admin.database.run(
+                QStringLiteral("INSERT INTO zrtObject (RecID, ObjectTypeRecID, ObjectID, Name) "
+                               "SELECT UPPER(UUID()), RecID, 'object-%1', 'Wall' FROM "
+                               "zrtObjectType LIMIT 1")
+                    .arg(tag)));
+            QVERIFY(admin.database.run(
+                QStringLiteral("INSERT INTO zrtLinkModelObject (ModelRecID, ObjectRecID, "
+                               "OrderIndex) SELECT m.RecID, o.RecID, 0 FROM zrtModel AS m, "
+                               "zrtObject AS o WHERE m.ModelID = 'model-%1' AND o.ObjectID = "
+                               "'object-%1'")
+                    .arg(tag)));
+            models.insert(project.first,
+                admin.database
+                    .value(QStringLiteral("SELECT RecID FROM zrtModel WHERE ModelID = 'model-%1'")
+                               .arg(tag))
+                    .toString());
+        }
         // Each kind: his levels (project, user, role) and his role in the first project.
         struct Kind
         {
@@ -898,29 +931,52 @@ private slots:
                                               "ProjectVariantRecID = '%1' AND RoleRecID = "
                                               "'%2'")
                                    .arg(recIdText(other.variantRecId), recIdText(defaultRole))));
-        if (migrated) {
-            // As the previous version left the accounts: privileges on the tables themselves,
-            // and no views.
+        if (from > 0) {
+            // As the earlier versions left the accounts: privileges on the tables themselves,
+            // and none of their views. Version 10 had no row views at all; 11 held the values,
+            // users and sessions to their readers, and every account read the projects, their
+            // models and objects and the role links.
             QVERIFY(admin.database.run(QStringLiteral("CREATE OR REPLACE FUNCTION "
                                                       "zrtAccountsVersion() RETURNS INT "
-                                                      "DETERMINISTIC RETURN 10")));
-            for (const rights::RowView& view : rights::rowViews())
-                QVERIFY(admin.database.run(
-                    QStringLiteral("DROP VIEW %1").arg(QLatin1String(view.view))));
-            for (const char* statement : {"DROP VIEW zrtCallerVariants, zrtCallerAccount",
-                     "DROP FUNCTION zrtManages", "DROP TABLE zrtValueRight",
-                     "ALTER TABLE zrtAccount DROP COLUMN ScopeRecID, DROP COLUMN IsAdmin, DROP "
-                     "COLUMN ReadsUsers"})
-                QVERIFY2(admin.database.run(QLatin1String(statement)), statement);
+                                                      "DETERMINISTIC RETURN %1")
+                                           .arg(from)));
+            const QStringList heldSince11 {QStringLiteral("zrtProperty"),
+                QStringLiteral("zrtPropertyHistory"), QStringLiteral("zrtUser"),
+                QStringLiteral("zrtUserSession")};
+            for (const rights::RowView& view : rights::rowViews()) {
+                if (from == 10 || !heldSince11.contains(QLatin1String(view.table)))
+                    QVERIFY(admin.database.run(
+                        QStringLiteral("DROP VIEW %1").arg(QLatin1String(view.view))));
+            }
+            QStringList statements {QStringLiteral("DROP VIEW zrtCallerUser"),
+                QStringLiteral("DROP FUNCTION zrtClientProjectIdTaken"),
+                QStringLiteral("DROP FUNCTION zrtCallerManages"),
+                QStringLiteral("DROP PROCEDURE zrtSetRoleLink"),
+                QStringLiteral("DROP PROCEDURE zrtTakeRoleLinks")};
+            if (from == 10)
+                statements << QStringLiteral("DROP VIEW zrtCallerVariants, zrtCallerAccount")
+                           << QStringLiteral("DROP FUNCTION zrtManages")
+                           << QStringLiteral("DROP TABLE zrtValueRight")
+                           << QStringLiteral("ALTER TABLE zrtAccount DROP COLUMN ScopeRecID, DROP "
+                                             "COLUMN IsAdmin, DROP COLUMN ReadsUsers");
+            for (const QString& statement : qAsConst(statements))
+                QVERIFY2(admin.database.run(statement), qPrintable(statement));
+            QStringList grants {QStringLiteral("SELECT ON %1.zrtProject"),
+                QStringLiteral("SELECT ON %1.zrtProjectVariant"),
+                QStringLiteral("SELECT ON %1.zrtModel"), QStringLiteral("SELECT ON %1.zrtObject"),
+                QStringLiteral("SELECT ON %1.zrtLinkModelObject"),
+                QStringLiteral("SELECT, INSERT, UPDATE ON %1.zrtLinkProjectUserRole")};
+            if (from == 10)
+                grants << QStringLiteral("SELECT ON %1.zrtProperty")
+                       << QStringLiteral("SELECT ON %1.zrtPropertyHistory")
+                       << QStringLiteral("SELECT, INSERT, UPDATE ON %1.zrtUserSession")
+                       << QStringLiteral("SELECT (RecID, ID, ScopeRecID, IsAdmin, Details, "
+                                         "GlobalUserPermission), UPDATE (Details) ON %1.zrtUser");
             for (const Kind& kind : qAsConst(kinds)) {
                 const QString account
                     = QStringLiteral("'%1'@'%'")
                           .arg(ServerAccounts::accountName(admin.database.name(), kind.recId));
-                for (const QString& grant : {QStringLiteral("SELECT ON %1.zrtProperty"),
-                         QStringLiteral("SELECT ON %1.zrtPropertyHistory"),
-                         QStringLiteral("SELECT, INSERT, UPDATE ON %1.zrtUserSession"),
-                         QStringLiteral("SELECT (RecID, ID, ScopeRecID, IsAdmin, Details, "
-                                        "GlobalUserPermission), UPDATE (Details) ON %1.zrtUser")})
+                for (const QString& grant : qAsConst(grants))
                     QVERIFY(admin.database.run(QStringLiteral("GRANT ")
                         + grant.arg(admin.database.name()) + QStringLiteral(" TO ") + account));
             }
@@ -946,7 +1002,7 @@ private slots:
         // the server only). Each undoes what it did, as the administrator.
         struct Cell
         {
-            const char* name;
+            QString name;
             std::function<bool(const Kind&)> may;
             QString sql;
             QString reached;
@@ -981,7 +1037,73 @@ private slots:
         };
         const QString link = QStringLiteral("zrtLinkProjectUserRole WHERE ProjectVariantRecID = "
                                             "'%1' AND UserRecID = '%2' AND RoleRecID = '%3'");
-        const QList<Cell> cells {
+        const auto seesProject = [&](const QUuid& project) {
+            try {
+                return model.getSchema()->selectProject(model.getCurrentUser(), project, true)
+                    != nullptr;
+            } catch (const domainRdbms::DbError&) {
+                return false;
+            }
+        };
+        const auto listsVariants = [&](const QUuid& project) {
+            try {
+                return !model.getSchema()
+                            ->selectProjectVariants(model.getCurrentUser(), project)
+                            .isEmpty();
+            } catch (const domainRdbms::DbError&) {
+                return false;
+            }
+        };
+        const auto listsLinks = [&](const QUuid& variant) {
+            try {
+                const QList<domainRdbms::UserRoleLinkRecord> links
+                    = model.getSchema()->selectUserRoleLinks(true, variant, chief, QUuid());
+                return !links.isEmpty();
+            } catch (const domainRdbms::DbError&) {
+                return false;
+            }
+        };
+        const auto inOwn = [&](const Kind& kind) { return isAdmin(kind) || *kind.roleInOwn; };
+        // What a project holds: its row, its variants, its model, the model's object and the
+        // object's link; of his own project and of another.
+        QList<Cell> projectCells;
+        for (const bool ofOwn : {true, false}) {
+            const auto& ids = ofOwn ? own : other;
+            const QString whose = ofOwn ? QStringLiteral("his project") : QStringLiteral("another project");
+            const QString tag = ofOwn ? QStringLiteral("own") : QStringLiteral("other");
+            const std::function<bool(const Kind&)> may = ofOwn
+                ? std::function<bool(const Kind&)>(inOwn)
+                : std::function<bool(const Kind&)>(isAdmin);
+            const QUuid project = ids.projectRecId;
+            projectCells
+                << Cell {QStringLiteral("reads the row of ") + whose, may,
+                       readsRow(QStringLiteral("zrtProject"), QStringLiteral("RecID"),
+                           recIdText(project)),
+                       QString(), [&, project](const Kind&) { return seesProject(project); }}
+                << Cell {QStringLiteral("reads the variants of ") + whose, may,
+                       readsRow(QStringLiteral("zrtProjectVariant"), QStringLiteral("ProjectRecID"),
+                           recIdText(project)),
+                       QString(), [&, project](const Kind&) { return listsVariants(project); }}
+                << Cell {QStringLiteral("reads the models of ") + whose, may,
+                       readsRow(
+                           QStringLiteral("zrtModel"), QStringLiteral("ModelID"), QStringLiteral("model-") + tag),
+                       QString(), nullptr}
+                << Cell {QStringLiteral("reads the objects of ") + whose, may,
+                       readsRow(QStringLiteral("zrtObject"), QStringLiteral("ObjectID"),
+                           QStringLiteral("object-") + tag),
+                       QString(), nullptr}
+                << Cell {QStringLiteral("reads the links of the objects of ") + whose, may,
+                       readsRow(QStringLiteral("zrtLinkModelObject"), QStringLiteral("ModelRecID"),
+                           models.value(ids.variantRecId)),
+                       QString(), nullptr}
+                << Cell {QStringLiteral("reads the administrator's role links in ") + whose, may,
+                       QStringLiteral("SELECT 1 FROM zrtLinkProjectUserRole WHERE "
+                                      "ProjectVariantRecID = '%1' AND UserRecID = '%2' HAVING "
+                                      "COUNT(*) > 0")
+                           .arg(recIdText(ids.variantRecId), recIdText(chief)),
+                       QString(), [&, ids](const Kind&) { return listsLinks(ids.variantRecId); }};
+        }
+        QList<Cell> cells {
             {"reads the values of his project",
                 [&](const Kind& kind) { return isAdmin(kind) || *kind.roleInOwn; },
                 readsValues(own.variantRecId), QString(),
@@ -1044,9 +1166,8 @@ private slots:
                 QStringLiteral("UPDATE zrtUserSession SET FinishedOn = NULL WHERE FinishedOn = "
                                "'2001-01-01'")},
             {"takes the administrator's role in his project", isAdmin,
-                QStringLiteral("UPDATE zrtLinkProjectUserRole SET IsDeleted = 1 WHERE "
-                               "UserRecID = '%1' AND ProjectVariantRecID = '%2'")
-                    .arg(recIdText(chief), recIdText(own.variantRecId)),
+                QStringLiteral("CALL zrtSetRoleLink('%1', '%2', '%3', FALSE)")
+                    .arg(recIdText(own.variantRecId), recIdText(chief), recIdText(adminRole)),
                 link.arg(recIdText(own.variantRecId), recIdText(chief), recIdText(adminRole))
                     + QStringLiteral(" AND IsDeleted = 1"),
                 [&](const Kind&) {
@@ -1057,9 +1178,7 @@ private slots:
                                "'%1'")
                     .arg(recIdText(chief))},
             {"links himself into another project", isAdmin,
-                QStringLiteral("INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, "
-                               "UserRecID, RoleRecID, CreatedBy, UpdatedBy) VALUES ('%1', "
-                               "'{self}', '%2', 'x', 'x')")
+                QStringLiteral("CALL zrtSetRoleLink('%1', '{self}', '%2', TRUE)")
                     .arg(recIdText(other.variantRecId), recIdText(defaultRole)),
                 link.arg(recIdText(other.variantRecId), QStringLiteral("{self}"),
                     recIdText(defaultRole)),
@@ -1074,9 +1193,7 @@ private slots:
                 [&](const Kind& kind) {
                     return isAdmin(kind) || (kind.user >= 2 && holds(kind, "Read"));
                 },
-                QStringLiteral("INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, "
-                               "UserRecID, RoleRecID, CreatedBy, UpdatedBy) VALUES ('%1', '%2', "
-                               "'%3', 'x', 'x')")
+                QStringLiteral("CALL zrtSetRoleLink('%1', '%2', '%3', TRUE)")
                     .arg(recIdText(own.variantRecId), recIdText(lower),
                         recIdText(roles.value(QStringLiteral("Read")))),
                 link.arg(recIdText(own.variantRecId), recIdText(lower),
@@ -1088,6 +1205,23 @@ private slots:
                 },
                 QStringLiteral("DELETE FROM zrtLinkProjectUserRole WHERE UserRecID = '%1'")
                     .arg(recIdText(lower))}};
+        for (const char* table : {"zrtProject", "zrtProjectVariant", "zrtModel", "zrtObject",
+                 "zrtLinkModelObject", "zrtLinkProjectUserRole"})
+            cells << Cell {QStringLiteral("reads the table %1 itself").arg(QLatin1String(table)),
+                isAdmin, QStringLiteral("!SELECT COUNT(*) FROM ") + QLatin1String(table),
+                QString(), nullptr};
+        cells << Cell {"writes a role link past the server's procedures",
+            [](const Kind&) { return false; },
+            QStringLiteral("INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, "
+                           "RoleRecID, CreatedBy, UpdatedBy) VALUES ('%1', '{self}', '%2', 'x', "
+                           "'x')")
+                .arg(recIdText(own.variantRecId), recIdText(defaultRole)),
+            link.arg(recIdText(own.variantRecId), QStringLiteral("{self}"), recIdText(defaultRole)),
+            nullptr,
+            QStringLiteral("DELETE FROM zrtLinkProjectUserRole WHERE UserRecID <> '%1' AND "
+                           "ProjectVariantRecID = '%2' AND RoleRecID = '%3'")
+                .arg(recIdText(chief), recIdText(own.variantRecId), recIdText(defaultRole))};
+        cells += projectCells;
         QStringList wrong;
         int n = 0;
         for (const Kind& kind : qAsConst(kinds)) {
@@ -1124,7 +1258,7 @@ private slots:
                 }
                 if (bySql != expected || byProgram != expected)
                     wrong << QStringLiteral("%1 %2: may %3, the program %4, the server %5 (%6)")
-                                 .arg(QLatin1String(kind.name), QLatin1String(cell.name),
+                                 .arg(QLatin1String(kind.name), cell.name,
                                      expected ? QStringLiteral("yes") : QStringLiteral("not"),
                                      byProgram ? QStringLiteral("did") : QStringLiteral("did not"),
                                      bySql ? QStringLiteral("did") : QStringLiteral("did not"),
@@ -1134,6 +1268,47 @@ private slots:
         for (const QString& cell : qAsConst(wrong))
             qInfo("%s", qPrintable(cell));
         QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size())));
+    }
+
+    // A new project takes a client ID that no other project of the scope holds, also one its
+    // creator cannot see: the server answers whether it is taken, for his own scope only.
+    void aTakenProjectIdIsToldWhereItCannotBeSeen()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        basic::ErrorCode result;
+        const QString scope = admin.scope();
+        admin.model.createProject(result, QStringLiteral("P-9"), QStringLiteral("Dam"), QString());
+        QCOMPARE(result.code, 1);
+        const QString id = QStringLiteral("creator@example.com");
+        const QUuid creator = admin.createUser(id, 3, 1, 1);
+        QVERIFY(admin.loginAs(id));
+        admin.model.createProject(result, QStringLiteral("P-9"), QStringLiteral("Weir"), QString());
+        QCOMPARE(result.code, domainRdbms::ERR_EXISTS);
+        QCOMPARE(result.text, QStringLiteral("Project with ID 'P-9' already exists!"));
+        admin.model.createProject(result, QStringLiteral("P-10"), QStringLiteral("Weir"), QString());
+        QCOMPARE(result.code, 1);
+        admin.model.logout();
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProjectVariant WHERE ClientProjectID = "
+                                                     "'P-9'")),
+            1);
+
+        OwnConnection sql(admin.database, creator);
+        QVERIFY(sql.isOpen());
+        QCOMPARE(sql.value(QStringLiteral("SELECT COUNT(*) FROM zrtProjectVariant WHERE "
+                                          "ClientProjectID = 'P-9'"))
+                     .toInt(),
+            0);
+        QCOMPARE(sql.value(QStringLiteral("SELECT zrtClientProjectIdTaken('P-9', '%1')").arg(scope))
+                     .toInt(),
+            1);
+        QCOMPARE(sql.value(QStringLiteral("SELECT zrtClientProjectIdTaken('P-8', '%1')").arg(scope))
+                     .toInt(),
+            0);
+        QCOMPARE(sql.value(QStringLiteral("SELECT zrtClientProjectIdTaken('P-9', UUID())")).toInt(),
+            0);
     }
 
     // The program needs no server login of its own: before login it reaches the database on
