@@ -942,6 +942,8 @@ void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& var
     requireConnection();
     if (variantRecId.isNull() || userRecId.isNull() || roleRecId.isNull())
         throw DbError(ERR_PARAMETERS);
+    // Who holds no role in the variant gives none there, whether he sees the variant or not.
+    checkRoleMayBeGiven(user, variantRecId, userRecId, roleRecId);
     QSqlQuery scopes = prepared(QStringLiteral(
         "SELECT DISTINCT p.ScopeRecID, u.ScopeRecID, r.ScopeRecID FROM zrtProjectVariant AS pv "
         "INNER JOIN zrtProject AS p ON p.RecID = pv.ProjectRecID JOIN zrtUser AS u ON u.RecID = "
@@ -960,7 +962,6 @@ void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& var
     // Scopes never mix: only an administrator gives roles in another scope.
     if (user && !user->data.admin && recIdFromText(project) != user->ScopeRecID)
         throw DbError(ERR_RIGHTS);
-    checkRoleMayBeGiven(user, variantRecId, userRecId, roleRecId);
     if (rights::isUserAccount(connection().userName())) {
         setRoleLinkOnServer(variantRecId, userRecId, roleRecId, true);
         return;

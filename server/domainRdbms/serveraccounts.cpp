@@ -506,6 +506,11 @@ QString ServerAccounts::grantStatements() const
         + grant(QStringLiteral("'EXECUTE'"),
             QStringLiteral("PROCEDURE ") + database + QStringLiteral(".zrtKeepAccount"))
         + QStringLiteral("SET max_sp_recursion_depth = depth;\n");
+    // Who changes roles keeps the accounts of their holders.
+    statements += QStringLiteral("IF roleWriter THEN\n")
+        + grant(QStringLiteral("'EXECUTE'"),
+            QStringLiteral("PROCEDURE ") + database + QStringLiteral(".zrtKeepAccountsOfRole"))
+        + QStringLiteral("END IF;\n");
     // Who manages users asks whom he manages, as the server holds it.
     statements += QStringLiteral("IF manager THEN\n")
         + grant(QStringLiteral("'EXECUTE'"),
@@ -985,7 +990,8 @@ bool ServerAccounts::createRowViews()
         "WHERE IsAdmin <> 0 OR ScopeRecID <=> scope))")
                       .arg(create, text(255), text(64));
     for (const rights::RowView& view : rights::rowViews())
-        statements << QStringLiteral("%1 SQL SECURITY DEFINER VIEW %2 AS SELECT * FROM %3 WHERE %4%5")
+        statements << QStringLiteral("%1 SQL SECURITY DEFINER VIEW %2 AS SELECT * FROM %3 WHERE "
+                                     "%4%5")
                           .arg(create, QLatin1String(view.view), QLatin1String(view.table),
                               QLatin1String(view.rows),
                               view.written ? QStringLiteral(" WITH CHECK OPTION") : QString());
@@ -1220,6 +1226,23 @@ bool ServerAccounts::createRoleLinkRules()
             "'UserRecID' THEN UserRecID = keyValue ELSE RoleRecID = keyValue END;\n"
             "END")
             .arg(create, text(64), refusal("Links are taken by variant, user or role")),
+        // The accounts of every user who holds or held a role, after a change of the role.
+        QStringLiteral("%1 PROCEDURE zrtKeepAccountsOfRole(role %2) MODIFIES SQL DATA SQL "
+                       "SECURITY DEFINER BEGIN\n"
+                       "DECLARE done BOOLEAN DEFAULT FALSE;\n"
+                       "DECLARE holder %2 DEFAULT NULL;\n"
+                       "DECLARE holders CURSOR FOR SELECT DISTINCT UserRecID FROM "
+                       "zrtLinkProjectUserRole WHERE RoleRecID = role;\n"
+                       "DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = TRUE;\n"
+                       "OPEN holders;\n"
+                       "walk: LOOP\n"
+                       "  FETCH holders INTO holder;\n"
+                       "  IF done THEN LEAVE walk; END IF;\n"
+                       "  CALL zrtKeepAccount(holder, NULL);\n"
+                       "END LOOP;\n"
+                       "CLOSE holders;\n"
+                       "END")
+            .arg(create, text(64)),
         // Whom the caller manages, for the program's own checks.
         QStringLiteral("%1 FUNCTION zrtCallerManages(target %2) RETURNS BOOLEAN READS SQL DATA "
                        "SQL SECURITY DEFINER RETURN zrtManages(zrtCaller(), target)")
@@ -1692,6 +1715,16 @@ bool ServerAccounts::keepAccount(const QUuid& userRecId, const QString& password
 
 int ServerAccounts::setAccountsOfRole(const QUuid& roleRecId)
 {
+    // A user's account reads the holders it may see only: the server keeps them all.
+    if (rights::isUserAccount(m_connection.userName())) {
+        QSqlQuery keep(m_connection);
+        keep.prepare(QStringLiteral("CALL zrtKeepAccountsOfRole(:roleRecId)"));
+        keep.bindValue(QStringLiteral(":roleRecId"), recIdText(roleRecId));
+        if (keep.exec())
+            return 0;
+        m_lastError = keep.lastError().text();
+        return -1;
+    }
     // The links taken away too: their users may have lost a right.
     QSqlQuery holders(m_connection);
     holders.prepare(QStringLiteral(

@@ -158,6 +158,9 @@ const QList<RowView>& rowViews()
     // role links alone (zrtCallerVariants).
 #define VELMAR_ADMIN "EXISTS (SELECT 1 FROM zrtCallerAccount WHERE IsAdmin <> 0)"
 #define VELMAR_VARIANTS "(SELECT variant FROM zrtCallerVariants)"
+#define VELMAR_MANAGERS "IFNULL(c.GlobalUserPermission, 0) >= 2"
+    static_assert(ModifyUsers.level == 2 && ModifyUsers.permission == Permission::User,
+        "the managers of the role links' view are who may modify users");
     static const QString deleters = sqlHolds(DeleteProjects, QStringLiteral("c.%1"));
     static const QByteArray project = QStringLiteral(
         VELMAR_ADMIN " OR RecID IN (SELECT v.ProjectRecID FROM zrtProjectVariant AS v WHERE "
@@ -194,13 +197,16 @@ const QList<RowView>& rowViews()
                          "JOIN zrtModel AS m ON m.RecID = lm.ModelRecID WHERE "
                          "m.ProjectVariantRecID IN " VELMAR_VARIANTS ") OR NOT EXISTS (SELECT 1 "
                          "FROM zrtLinkModelObject AS lm WHERE lm.ObjectRecID = zrtObject.RecID)"},
-        // The role links of the variants where he holds a role, his own, and those of the users
-        // he manages.
+        // The role links of the variants where he holds a role, his own, those of the users he
+        // manages, and for who may modify users those of the groups of his scope, whose roles
+        // he must know to give them members.
         {RoleLinkTable, "zrtLinkProjectUserRoleVisible",
             VELMAR_ADMIN " OR ProjectVariantRecID IN " VELMAR_VARIANTS " OR UserRecID IN (SELECT "
                          "UserRecID FROM zrtCallerAccount) OR EXISTS (SELECT 1 FROM "
                          "zrtCallerAccount AS a WHERE zrtManages(a.UserRecID, "
-                         "zrtLinkProjectUserRole.UserRecID))",
+                         "zrtLinkProjectUserRole.UserRecID)) OR UserRecID IN (SELECT g.RecID "
+                         "FROM zrtUser AS g INNER JOIN zrtCallerUser AS c ON c.ScopeRecID <=> "
+                         "g.ScopeRecID WHERE g.IsGroup <> 0 AND " VELMAR_MANAGERS ")",
             false},
         // His own row and those of his groups; the users and groups of his scope for who may
         // read users.
@@ -215,6 +221,7 @@ const QList<RowView>& rowViews()
             "UserRecID IN (SELECT UserRecID FROM zrtCallerAccount) OR " VELMAR_ADMIN}};
 #undef VELMAR_ADMIN
 #undef VELMAR_VARIANTS
+#undef VELMAR_MANAGERS
     return views;
 }
 

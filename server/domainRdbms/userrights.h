@@ -90,8 +90,8 @@ struct RowView
     const char* view;
     const char* rows; // which rows the view shows a user who is no administrator
     // Whether the account writes the rows through the view. A view whose rows depend on its
-    // own table cannot be written through: those rows are written by the procedures of
-    // roleLinkWrites().
+    // own table cannot be written through: those rows are written by the server's
+    // procedures (see RoleLinkTable).
     bool written = true;
 };
 const QList<RowView>& rowViews();

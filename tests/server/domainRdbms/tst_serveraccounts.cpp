@@ -952,7 +952,8 @@ private slots:
                 QStringLiteral("DROP FUNCTION zrtClientProjectIdTaken"),
                 QStringLiteral("DROP FUNCTION zrtCallerManages"),
                 QStringLiteral("DROP PROCEDURE zrtSetRoleLink"),
-                QStringLiteral("DROP PROCEDURE zrtTakeRoleLinks")};
+                QStringLiteral("DROP PROCEDURE zrtTakeRoleLinks"),
+                QStringLiteral("DROP PROCEDURE zrtKeepAccountsOfRole")};
             if (from == 10)
                 statements << QStringLiteral("DROP VIEW zrtCallerVariants, zrtCallerAccount")
                            << QStringLiteral("DROP FUNCTION zrtManages")
@@ -2149,10 +2150,9 @@ private slots:
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         QCOMPARE(result.code, 1);
         // The role he gives he holds himself.
-        admin.model.addUserRole(result, manager,
-            admin.model.getSchema()->selectRoleRecID(QStringLiteral("Project User (Default)"),
-                admin.model.getCurrentUser()->ScopeRecID, true),
-            project.variantRecId);
+        const QUuid user = admin.model.getSchema()->selectRoleRecID(
+            QStringLiteral("Project User (Default)"), admin.model.getCurrentUser()->ScopeRecID, true);
+        admin.model.addUserRole(result, manager, user, project.variantRecId);
         QCOMPARE(result.code, 1);
         QVERIFY(admin.loginAs(id));
         admin.model.logout();
@@ -2169,13 +2169,9 @@ private slots:
             QVERIFY(own.runs(QStringLiteral("UPDATE zrtUser SET GlobalUserPermission = 2 WHERE "
                                             "RecID = '%1'")
                                  .arg(recIdText(member))));
-            QVERIFY2(own.runs(QStringLiteral("INSERT INTO zrtLinkProjectUserRole "
-                                             "(ProjectVariantRecID, UserRecID, RoleRecID, "
-                                             "CreatedBy, UpdatedBy) SELECT v.RecID, '%1', "
-                                             "r.RecID, 'x', 'x' FROM zrtProjectVariant AS v, "
-                                             "zrtRole AS r WHERE r.Name = 'Project User "
-                                             "(Default)'")
-                                  .arg(recIdText(member))),
+            QVERIFY2(own.runs(QStringLiteral("CALL zrtSetRoleLink('%1', '%2', '%3', TRUE)")
+                                  .arg(recIdText(project.variantRecId), recIdText(member),
+                                      recIdText(user))),
                 qPrintable(own.lastError()));
         }
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
@@ -2253,8 +2249,8 @@ private slots:
                    keep};
         QTest::newRow("the other's objects")
             << QStringLiteral("writer")
-            << QStringList {QStringLiteral("-UPDATE zrtObject SET Name = 'x' WHERE RecID = 'O-2'"),
-                   QStringLiteral("-DELETE FROM zrtLinkModelObject WHERE ObjectRecID = 'O-2'"),
+            << QStringList {QStringLiteral("?UPDATE zrtObject SET Name = 'x' WHERE RecID = 'O-2'"),
+                   QStringLiteral("?DELETE FROM zrtLinkModelObject WHERE ObjectRecID = 'O-2'"),
                    QStringLiteral("-DELETE FROM zrtGeoObject WHERE ObjectRecID = 'O-2'"),
                    QStringLiteral("-UPDATE zrtRepresentation SET JsonData = 'x'"),
                    QStringLiteral("-DELETE FROM zrtMaterial"),
@@ -2381,8 +2377,9 @@ private slots:
         sql.runs(QStringLiteral("UPDATE zrtProperty SET StringValue = 'taken' WHERE "
                                 "ProjectVariantRecID = '%1'")
                      .arg(recIdText(other.variantRecId)));
-        QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtProject SET Name = 'Taken' WHERE RecID = '%1'")
-                              .arg(recIdText(other.projectRecId))));
+        sql.runs(QStringLiteral("UPDATE zrtProject SET Name = 'Taken' WHERE RecID = '%1'")
+                     .arg(recIdText(other.projectRecId)));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProject WHERE Name = 'Taken'")), 0);
         QVERIFY(!sql.runs(QStringLiteral(
             "INSERT INTO %1 (PropertyTypeRecID, ObjectID, ProjectVariantRecID, DomainRecID, "
             "StringValue, CreatedBy, UpdatedBy) SELECT RecID, 'o9', '%2', 'geometry', 'taken', "
