@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -1996,6 +1997,37 @@ private slots:
         QCOMPARE(admin.database.count(QStringLiteral(
                      "zrtLoginDelay WHERE LastFailure < NOW() - INTERVAL 600 SECOND")),
             0);
+    }
+
+    // A wrong password answers alike for a known account and for a name no account has: the
+    // server answers an unknown name as an account it picks by the name's hash, with the last
+    // login method of that account, so every account of the server ends on a password.
+    void unknownAccountsAnswerAsKnownOnes()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid known = admin.createUser(QStringLiteral("known@example.com"), 1, 1, 1);
+        QStringList names {ServerAccounts::accountName(admin.database.name(), known),
+            ServerAccounts::loginAccountName(admin.database.name()), QStringLiteral("root")};
+        for (int i = 0; i < 300; ++i)
+            names << (i % 2 ? ServerAccounts::accountName(admin.database.name(), QUuid::createUuid())
+                            : QStringLiteral("guess%1").arg(i));
+        QMap<QString, QStringList> answers;
+        for (const QString& name : qAsConst(names)) {
+            OwnConnection wrong(admin.database, name, QStringLiteral("Wrong-Pass-123"),
+                QStringLiteral("serverTestUnknown"));
+            QVERIFY2(!wrong.isOpen(), qPrintable(name));
+            answers[QSqlDatabase::database(QStringLiteral("serverTestUnknown"), false)
+                        .lastError()
+                        .nativeErrorCode()]
+                << name;
+        }
+        for (auto answer = answers.cbegin(); answer != answers.cend(); ++answer)
+            qInfo("%s: %d names, e.g. %s", qPrintable(answer.key()), int(answer.value().size()),
+                qPrintable(answer.value().first()));
+        QCOMPARE(answers.keys(), QStringList {QStringLiteral("1045")});
     }
 
     // A finish takes alike for every kind of ID: the server computes the digest of the typed
