@@ -50,8 +50,8 @@ bool createProject(const QString& name)
     basic::ErrorCode result;
     domainRdbms::DataRDBMS model(nullptr);
     model.openDB(result, serverConnection(name), false);
-    model.login(result, QLatin1String(bench::ServerAdminId),
-        QLatin1String(bench::ServerAdminPassword));
+    model.login(
+        result, QLatin1String(bench::ServerAdminId), QLatin1String(bench::ServerAdminPassword));
     model.createProject(result, QStringLiteral("P-1"), QStringLiteral("Bench"), QString());
     model.projectLogin(result, QStringLiteral("P-1"), 1);
     if (result.code != 1)
@@ -162,8 +162,8 @@ void BM_ServerWriteAndRead(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         model.openDB(result, serverConnection(modelDatabase), false);
-        model.login(result, QLatin1String(bench::ServerAdminId),
-            QLatin1String(bench::ServerAdminPassword));
+        model.login(
+            result, QLatin1String(bench::ServerAdminId), QLatin1String(bench::ServerAdminPassword));
         model.projectLogin(result, QStringLiteral("P-1"), 1);
         const double loginSeconds = timer.nsecsElapsed() / 1e9;
         std::vector<std::unique_ptr<Item>> selected;

@@ -988,8 +988,8 @@ void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& var
 void Schema_2_1_4_0::setRoleLinkOnServer(
     const QUuid& variantRecId, const QUuid& userRecId, const QUuid& roleRecId, bool linked)
 {
-    QSqlQuery query = prepared(
-        QStringLiteral("CALL zrtSetRoleLink(:projectVariantRecId, :userRecId, :roleRecId, :linked)"));
+    QSqlQuery query = prepared(QStringLiteral(
+        "CALL zrtSetRoleLink(:projectVariantRecId, :userRecId, :roleRecId, :linked)"));
     query.bindValue(QStringLiteral(":projectVariantRecId"), recIdText(variantRecId));
     query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
     query.bindValue(QStringLiteral(":roleRecId"), recIdText(roleRecId));

@@ -169,14 +169,13 @@ const QList<RowView>& rowViews()
                      "zrtProject.ScopeRecID))")
                                           .arg(deleters)
                                           .toLatin1();
-    static const QByteArray variant
-        = QStringLiteral(
-            VELMAR_ADMIN " OR RecID IN " VELMAR_VARIANTS " OR EXISTS (SELECT 1 FROM zrtCallerUser "
-                         "AS c WHERE c.ID = zrtProjectVariant.CreatedBy OR (%1 AND c.ScopeRecID "
-                         "<=> (SELECT p.ScopeRecID FROM zrtProject AS p WHERE p.RecID = "
-                         "zrtProjectVariant.ProjectRecID)))")
-              .arg(deleters)
-              .toLatin1();
+    static const QByteArray variant = QStringLiteral(
+        VELMAR_ADMIN " OR RecID IN " VELMAR_VARIANTS " OR EXISTS (SELECT 1 FROM zrtCallerUser "
+                     "AS c WHERE c.ID = zrtProjectVariant.CreatedBy OR (%1 AND c.ScopeRecID "
+                     "<=> (SELECT p.ScopeRecID FROM zrtProject AS p WHERE p.RecID = "
+                     "zrtProjectVariant.ProjectRecID)))")
+                                          .arg(deleters)
+                                          .toLatin1();
     static const QList<RowView> views {// The values of the variants where he holds a role.
         {"zrtProperty", "zrtPropertyVisible",
             VELMAR_ADMIN " OR ProjectVariantRecID IN " VELMAR_VARIANTS},

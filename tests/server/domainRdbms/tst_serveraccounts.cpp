@@ -791,11 +791,11 @@ private slots:
                                    .replace(QLatin1String("{group}"),
                                        recIdText(targets.value(QStringLiteral("group") + server))))
                     && (action.changed.isEmpty()
-                        || admin.database.count(
-                               QString(action.changed)
-                                   .replace(QLatin1String("{key}"), server)
-                                   .replace(QLatin1String("{project}"),
-                                       recIdText(targets.value(QStringLiteral("project") + server))))
+                        || admin.database.count(QString(action.changed)
+                                                    .replace(QLatin1String("{key}"), server)
+                                                    .replace(QLatin1String("{project}"),
+                                                        recIdText(targets.value(
+                                                            QStringLiteral("project") + server))))
                             > 0);
                 if (byProgram != expected || bySql != expected)
                     wrong << QStringLiteral(
@@ -1071,7 +1071,8 @@ private slots:
         QList<Cell> projectCells;
         for (const bool ofOwn : {true, false}) {
             const auto& ids = ofOwn ? own : other;
-            const QString whose = ofOwn ? QStringLiteral("his project") : QStringLiteral("another project");
+            const QString whose
+                = ofOwn ? QStringLiteral("his project") : QStringLiteral("another project");
             const QString tag = ofOwn ? QStringLiteral("own") : QStringLiteral("other");
             const std::function<bool(const Kind&)> may = ofOwn
                 ? std::function<bool(const Kind&)>(inOwn)
@@ -1087,8 +1088,8 @@ private slots:
                            recIdText(project)),
                        QString(), [&, project](const Kind&) { return listsVariants(project); }}
                 << Cell {QStringLiteral("reads the models of ") + whose, may,
-                       readsRow(
-                           QStringLiteral("zrtModel"), QStringLiteral("ModelID"), QStringLiteral("model-") + tag),
+                       readsRow(QStringLiteral("zrtModel"), QStringLiteral("ModelID"),
+                           QStringLiteral("model-") + tag),
                        QString(), nullptr}
                 << Cell {QStringLiteral("reads the objects of ") + whose, may,
                        readsRow(QStringLiteral("zrtObject"), QStringLiteral("ObjectID"),
@@ -1105,11 +1106,10 @@ private slots:
                            .arg(recIdText(ids.variantRecId), recIdText(chief)),
                        QString(), [&, ids](const Kind&) { return listsLinks(ids.variantRecId); }};
         }
-        QList<Cell> cells {
-            {"reads the values of his project",
-                [&](const Kind& kind) { return isAdmin(kind) || *kind.roleInOwn; },
-                readsValues(own.variantRecId), QString(),
-                [&](const Kind&) { return inProject(QStringLiteral("P-1")); }},
+        QList<Cell> cells {{"reads the values of his project",
+                               [&](const Kind& kind) { return isAdmin(kind) || *kind.roleInOwn; },
+                               readsValues(own.variantRecId), QString(),
+                               [&](const Kind&) { return inProject(QStringLiteral("P-1")); }},
             {"reads the values of another project", isAdmin, readsValues(other.variantRecId),
                 QString(), [&](const Kind&) { return inProject(QStringLiteral("P-2")); }},
             {"reads the table of values itself", isAdmin,
@@ -1210,8 +1210,8 @@ private slots:
         for (const char* table : {"zrtProject", "zrtProjectVariant", "zrtModel", "zrtObject",
                  "zrtLinkModelObject", "zrtLinkProjectUserRole"})
             cells << Cell {QStringLiteral("reads the table %1 itself").arg(QLatin1String(table)),
-                isAdmin, QStringLiteral("!SELECT COUNT(*) FROM ") + QLatin1String(table),
-                QString(), nullptr};
+                isAdmin, QStringLiteral("!SELECT COUNT(*) FROM ") + QLatin1String(table), QString(),
+                nullptr};
         cells << Cell {"writes a role link past the server's procedures",
             [](const Kind&) { return false; },
             QStringLiteral("INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, "
@@ -1290,7 +1290,8 @@ private slots:
         admin.model.createProject(result, QStringLiteral("P-9"), QStringLiteral("Weir"), QString());
         QCOMPARE(result.code, domainRdbms::ERR_EXISTS);
         QCOMPARE(result.text, QStringLiteral("Project with ID 'P-9' already exists!"));
-        admin.model.createProject(result, QStringLiteral("P-10"), QStringLiteral("Weir"), QString());
+        admin.model.createProject(
+            result, QStringLiteral("P-10"), QStringLiteral("Weir"), QString());
         QCOMPARE(result.code, 1);
         admin.model.logout();
         QCOMPARE(admin.database.count(QStringLiteral("zrtProjectVariant WHERE ClientProjectID = "
@@ -1309,8 +1310,8 @@ private slots:
         QCOMPARE(sql.value(QStringLiteral("SELECT zrtClientProjectIdTaken('P-8', '%1')").arg(scope))
                      .toInt(),
             0);
-        QCOMPARE(sql.value(QStringLiteral("SELECT zrtClientProjectIdTaken('P-9', UUID())")).toInt(),
-            0);
+        QCOMPARE(
+            sql.value(QStringLiteral("SELECT zrtClientProjectIdTaken('P-9', UUID())")).toInt(), 0);
     }
 
     // The program needs no server login of its own: before login it reaches the database on
@@ -2012,8 +2013,9 @@ private slots:
         QStringList names {ServerAccounts::accountName(admin.database.name(), known),
             ServerAccounts::loginAccountName(admin.database.name()), QStringLiteral("root")};
         for (int i = 0; i < 300; ++i)
-            names << (i % 2 ? ServerAccounts::accountName(admin.database.name(), QUuid::createUuid())
-                            : QStringLiteral("guess%1").arg(i));
+            names << (i % 2
+                    ? ServerAccounts::accountName(admin.database.name(), QUuid::createUuid())
+                    : QStringLiteral("guess%1").arg(i));
         QMap<QString, QStringList> answers;
         for (const QString& name : qAsConst(names)) {
             OwnConnection wrong(admin.database, name, QStringLiteral("Wrong-Pass-123"),
@@ -2182,8 +2184,9 @@ private slots:
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         QCOMPARE(result.code, 1);
         // The role he gives he holds himself.
-        const QUuid user = admin.model.getSchema()->selectRoleRecID(
-            QStringLiteral("Project User (Default)"), admin.model.getCurrentUser()->ScopeRecID, true);
+        const QUuid user
+            = admin.model.getSchema()->selectRoleRecID(QStringLiteral("Project User (Default)"),
+                admin.model.getCurrentUser()->ScopeRecID, true);
         admin.model.addUserRole(result, manager, user, project.variantRecId);
         QCOMPARE(result.code, 1);
         QVERIFY(admin.loginAs(id));
