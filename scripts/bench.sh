@@ -13,7 +13,8 @@ programs=("$@")
 if [ ${#programs[@]} -eq 0 ]; then
     mapfile -t programs < <(find "$root/build-bench/bin" -maxdepth 1 -name '*Bench' -type f -executable | sort)
 fi
-# The server benchmarks write to a private MariaDB server, stopped whatever the outcome.
+# The server benchmarks (databaseBench, serverBench) use a private MariaDB server, stopped
+# whatever the outcome.
 source "$root/scripts/mariadb-test-server.sh"
 trap stop_mariadb_test_server EXIT
 start_mariadb_test_server "$root/build-bench/mariadb-bench"

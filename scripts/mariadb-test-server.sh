@@ -88,12 +88,18 @@ start_mariadb_test_server() {
     done
 
     local user=velmar_test
-    local password
+    local password root_password
     password="$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
-    # The password goes through standard input, never a command line.
+    root_password="$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
+    # The password goes through standard input, never a command line. The server answers a
+    # login of a name no account has as an account it picks by the name's hash, with that
+    # account's last login method: root ends on a password nobody knows, as every other account
+    # does, so that an unknown name is refused as a known one is (1045), never with the socket
+    # method's refusal (1698). Root still logs in through the socket.
     if ! mariadb --no-defaults --socket="$dir/mysqld.sock" -uroot <<SQL; then
 CREATE USER '$user'@'127.0.0.1' IDENTIFIED BY '$password';
 GRANT ALL PRIVILEGES ON *.* TO '$user'@'127.0.0.1' WITH GRANT OPTION;
+ALTER USER 'root'@'localhost' IDENTIFIED VIA unix_socket OR mysql_native_password USING PASSWORD('$root_password');
 SQL
         echo "The MariaDB test user could not be made." >&2
         return 1

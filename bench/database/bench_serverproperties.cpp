@@ -7,6 +7,8 @@
 // Needs the private MariaDB server of scripts/mariadb-test-server.sh (scripts/bench.sh starts
 // it); without it the benchmarks skip.
 
+#include "../benchserver.h"
+
 #include <domainRdbms/datardbms.h>
 #include <model/domainmask.h>
 #include <model/element.h>
@@ -30,78 +32,26 @@
 
 namespace {
 
+using bench::serverConnection;
+using bench::serverKnown;
+const auto admin = bench::serverAdmin;
+
 constexpr int Clients = 8;
 constexpr int Types = 10;
 constexpr int Objects = 100000;
 constexpr int SelectedObjects = 10000;
-constexpr char Admin[] = "benchAdmin";
-
-bool serverKnown()
-{
-    // The SQL drivers and the program's folder need an application object.
-    static int argc = 1;
-    static char name[] = "databaseBench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        new QCoreApplication(argc, argv);
-        // The settings keep the login accounts' passwords of the databases it makes.
-        QCoreApplication::setOrganizationName(QStringLiteral("velmar-bench"));
-    }
-    return !qEnvironmentVariable("VELMAR_TEST_MARIADB_HOST").isEmpty();
-}
-
-db::ConnectionData serverConnection(const QString& database)
-{
-    db::ConnectionData connection;
-    connection.AuthenticationMode = db::ConnectionData::AuthenticationPassword;
-    connection.DbUserName = qEnvironmentVariable("VELMAR_TEST_MARIADB_USER");
-    connection.DbPassword = qEnvironmentVariable("VELMAR_TEST_MARIADB_PASSWORD");
-    connection.ServerName = qEnvironmentVariable("VELMAR_TEST_MARIADB_HOST");
-    connection.Port = qEnvironmentVariable("VELMAR_TEST_MARIADB_PORT").toUInt();
-    connection.DbType = db::ConnectionData::DbTypeMySql;
-    connection.DbName = database;
-    return connection;
-}
-
-QSqlQuery admin()
-{
-    if (!QSqlDatabase::contains(QLatin1String(Admin))) {
-        const db::ConnectionData data = serverConnection(QString());
-        QSqlDatabase connection
-            = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QLatin1String(Admin));
-        connection.setHostName(data.ServerName);
-        connection.setPort(int(data.Port));
-        connection.setUserName(data.DbUserName);
-        connection.setPassword(data.DbPassword);
-        connection.open();
-    }
-    return QSqlQuery(QSqlDatabase::database(QLatin1String(Admin), false));
-}
 
 // A fresh server database with the project "P-1" and the types Value0 to Value9 (xs:double)
 // linked to its variant.
 bool createProject(const QString& name)
 {
-    QSqlQuery query = admin();
-    query.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
-    if (!query.exec(QStringLiteral("CREATE DATABASE ") + name))
+    if (!bench::initialiseServerDatabase(name))
         return false;
     basic::ErrorCode result;
-    db::ConnectionData init = serverConnection(name);
-    init.ConnectionName = QStringLiteral("benchInitialise");
-    init.Scope = QStringLiteral("Bench");
-    init.ProjectUserName = QStringLiteral("admin@example.com");
-    init.ProjectUserPassword = QStringLiteral("Admin-Pass-1");
-    db::openConnection(result, init, nullptr);
-    if (result.code >= 1)
-        domainRdbms::DataRDBMS::initialiseDatabase(result, init, nullptr);
-    QSqlDatabase::database(init.ConnectionName, false).close();
-    QSqlDatabase::removeDatabase(init.ConnectionName);
-    if (result.code < 1)
-        return false;
     domainRdbms::DataRDBMS model(nullptr);
     model.openDB(result, serverConnection(name), false);
-    model.login(result, init.ProjectUserName, init.ProjectUserPassword);
+    model.login(
+        result, QLatin1String(bench::ServerAdminId), QLatin1String(bench::ServerAdminPassword));
     model.createProject(result, QStringLiteral("P-1"), QStringLiteral("Bench"), QString());
     model.projectLogin(result, QStringLiteral("P-1"), 1);
     if (result.code != 1)
@@ -212,7 +162,8 @@ void BM_ServerWriteAndRead(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         model.openDB(result, serverConnection(modelDatabase), false);
-        model.login(result, QStringLiteral("admin@example.com"), QStringLiteral("Admin-Pass-1"));
+        model.login(
+            result, QLatin1String(bench::ServerAdminId), QLatin1String(bench::ServerAdminPassword));
         model.projectLogin(result, QStringLiteral("P-1"), 1);
         const double loginSeconds = timer.nsecsElapsed() / 1e9;
         std::vector<std::unique_ptr<Item>> selected;

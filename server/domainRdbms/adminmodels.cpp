@@ -211,8 +211,7 @@ std::unique_ptr<ProjectRecord> ProjectModel::createProject(basic::ErrorCode& res
     }
     Schema* schema = m_owner->getSchema();
     try {
-        if (!schema->selectProjectVariantsByClientProjectID(clientProjectId, scope, true)
-                 .isEmpty()) {
+        if (schema->isClientProjectIdTaken(clientProjectId, scope)) {
             result = basic::ErrorCode(
                 ERR_EXISTS, tr("Project with ID '%1' already exists!").arg(clientProjectId));
             return nullptr;

@@ -2,6 +2,7 @@
 
 #include "rdbmserror.h"
 #include "schema.h"
+#include "userrights.h"
 
 #include <basic/email.h>
 #include <basic/filenumbers.h>
@@ -478,7 +479,12 @@ QVector<QVariant> deleteRows(basic::ErrorCode& result, QSqlDatabase connection,
         }
     }
     QSqlQuery remove(connection);
-    if (hard) {
+    // A user's account reads the role links only: it takes them through the server.
+    const bool throughServer = !hard && table == QLatin1String(rights::RoleLinkTable)
+        && rights::isUserAccount(connection.userName());
+    if (throughServer) {
+        remove.prepare(QStringLiteral("CALL zrtTakeRoleLinks(:column, :condValue)"));
+    } else if (hard) {
         remove.prepare(statementFor(connection,
             QStringLiteral("DELETE FROM %1 WHERE %2=:condValue").arg(table, keyColumn)));
     } else {
@@ -488,7 +494,9 @@ QVector<QVariant> deleteRows(basic::ErrorCode& result, QSqlDatabase connection,
                 .arg(table, keyColumn)));
     }
     for (const QVariant& key : keys) {
-        if (!hard) {
+        if (throughServer) {
+            remove.bindValue(QStringLiteral(":column"), keyColumn);
+        } else if (!hard) {
             remove.bindValue(QStringLiteral(":updatedOn"), QDateTime::currentDateTime());
             remove.bindValue(QStringLiteral(":updatedBy"), updatedBy);
         }

@@ -237,6 +237,11 @@ QList<ProjectVariantRecord> Schema::selectProjectVariantsByClientProjectID(
     throw DbError(ERR_UNSUPPORTED);
 }
 
+bool Schema::isClientProjectIdTaken(const QString& clientProjectId, const QUuid& scopeRecId)
+{
+    return !selectProjectVariantsByClientProjectID(clientProjectId, scopeRecId, true).isEmpty();
+}
+
 QList<UserRecord> Schema::selectUsers(const UserRecord*, const QUuid&)
 {
     throw DbError(ERR_UNSUPPORTED);

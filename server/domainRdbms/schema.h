@@ -121,6 +121,9 @@ public:
         const UserRecord* user, const QUuid& variantRecId, const ProjectVariantData& data);
     virtual QList<ProjectVariantRecord> selectProjectVariantsByClientProjectID(
         const QString& clientProjectId, const QUuid& scopeRecId, bool liveOnly);
+    // Whether a live variant of the scope holds the client project ID, also one the user
+    // cannot see.
+    virtual bool isClientProjectIdTaken(const QString& clientProjectId, const QUuid& scopeRecId);
 
     // --- Users and groups ---
     // The live users of the scope by ID; their password digests stay on the server (empty).

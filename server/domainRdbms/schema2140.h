@@ -62,6 +62,7 @@ public:
         const UserRecord* user, const QUuid& variantRecId, bool liveOnly) override;
     void updateProjectVariant(
         const UserRecord* user, const QUuid& variantRecId, const ProjectVariantData& data) override;
+    bool isClientProjectIdTaken(const QString& clientProjectId, const QUuid& scopeRecId) override;
     QList<ProjectVariantRecord> selectProjectVariantsByClientProjectID(
         const QString& clientProjectId, const QUuid& scopeRecId, bool liveOnly) override;
 
@@ -222,6 +223,11 @@ private:
         const UserRecord* user, const QUuid& memberRecId, const QUuid& groupRecId);
     // What the user may: his global levels and his roles' levels per variant.
     rights::Reach selectReach(const UserRecord& user);
+    // Whether the manager may act on the target: every right of the target within his own.
+    bool manages(const UserRecord& manager, const UserRecord& target);
+    // Gives or takes a role link through the server's procedure, as a user's account does.
+    void setRoleLinkOnServer(
+        const QUuid& variantRecId, const QUuid& userRecId, const QUuid& roleRecId, bool linked);
     // Who takes a role from a user takes what he may: refused unless the acting user may
     // manage him; a group's roles only by who may give them.
     void checkRoleMayBeTaken(const UserRecord* user, const QUuid& variantRecId,

@@ -458,6 +458,20 @@ void Schema_2_1_4_0::updateProjectVariant(
     execute(query);
 }
 
+bool Schema_2_1_4_0::isClientProjectIdTaken(const QString& clientProjectId, const QUuid& scopeRecId)
+{
+    // A user's account reads only the variants he may see: the server answers for the others.
+    if (!rights::isUserAccount(connection().userName()))
+        return Schema::isClientProjectIdTaken(clientProjectId, scopeRecId);
+    requireConnection();
+    QSqlQuery query
+        = prepared(QStringLiteral("SELECT zrtClientProjectIdTaken(:projectId, :scope)"));
+    query.bindValue(QStringLiteral(":projectId"), clientProjectId);
+    query.bindValue(QStringLiteral(":scope"), recIdText(scopeRecId));
+    execute(query);
+    return query.next() && query.value(0).toBool();
+}
+
 QList<ProjectVariantRecord> Schema_2_1_4_0::selectProjectVariantsByClientProjectID(
     const QString& clientProjectId, const QUuid& scopeRecId, bool liveOnly)
 {

@@ -378,7 +378,7 @@ void Schema_2_1_4_0::updateUser(
             throw DbError(ERR_RIGHTS, refusal);
         // A manager changes only users who may no more than he: one who gave another a
         // password could work as him.
-        if (!self && !rights::mayManage(selectReach(*user), selectReach(*target)))
+        if (!self && !manages(*user, *target))
             throw DbError(ERR_RIGHTS, refusal);
         // Nobody raises a right, his own or another's, above the level he holds himself.
         const PermissionSetUser& own = user->data.globalPermissions;
@@ -669,6 +669,18 @@ void Schema_2_1_4_0::checkLevelsMayBeGiven(const UserRecord* user, const QUuid& 
         throw DbError(ERR_RIGHTS, refusal);
 }
 
+bool Schema_2_1_4_0::manages(const UserRecord& manager, const UserRecord& target)
+{
+    // A user's account reads the roles of the users it manages only: the server, which reads
+    // them all, answers.
+    if (!rights::isUserAccount(connection().userName()))
+        return rights::mayManage(selectReach(manager), selectReach(target));
+    QSqlQuery query = prepared(QStringLiteral("SELECT zrtCallerManages(:target)"));
+    query.bindValue(QStringLiteral(":target"), recIdText(target.RecID));
+    execute(query);
+    return query.next() && query.value(0).toBool();
+}
+
 rights::Reach Schema_2_1_4_0::selectReach(const UserRecord& user)
 {
     QSqlQuery held = prepared(rights::sqlHeldRoles(QStringLiteral(":userRecId")));
@@ -692,7 +704,7 @@ void Schema_2_1_4_0::checkRoleMayBeTaken(const UserRecord* user, const QUuid& va
     const QString refusal = tr("No permissions to take this role: its holder may more than you.");
     if (const std::unique_ptr<UserRecord> target = selectUser(targetRecId, false)) {
         if (target->data.admin || target->ScopeRecID != user->ScopeRecID
-            || !rights::mayManage(selectReach(*user), selectReach(*target)))
+            || !manages(*user, *target))
             throw DbError(ERR_RIGHTS, refusal);
         return;
     }
@@ -915,6 +927,9 @@ void Schema_2_1_4_0::setUserRoleLink(const UserRecord* user, const QUuid& varian
     if (links.isEmpty()) {
         if (linked)
             insertUserRoleLink(user, variantRecId, userRecId, roleRecId);
+        else
+            // A link the user cannot see is no success of his: his right to take it decides.
+            checkRoleMayBeTaken(user, variantRecId, userRecId, roleRecId);
     } else if (links.first().IsDeleted == linked) {
         // A link that is already as wanted is left alone: it gives nothing anew.
         updateUserRoleLink(user, variantRecId, userRecId, roleRecId, linked);
@@ -927,6 +942,8 @@ void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& var
     requireConnection();
     if (variantRecId.isNull() || userRecId.isNull() || roleRecId.isNull())
         throw DbError(ERR_PARAMETERS);
+    // Who holds no role in the variant gives none there, whether he sees the variant or not.
+    checkRoleMayBeGiven(user, variantRecId, userRecId, roleRecId);
     QSqlQuery scopes = prepared(QStringLiteral(
         "SELECT DISTINCT p.ScopeRecID, u.ScopeRecID, r.ScopeRecID FROM zrtProjectVariant AS pv "
         "INNER JOIN zrtProject AS p ON p.RecID = pv.ProjectRecID JOIN zrtUser AS u ON u.RecID = "
@@ -945,7 +962,10 @@ void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& var
     // Scopes never mix: only an administrator gives roles in another scope.
     if (user && !user->data.admin && recIdFromText(project) != user->ScopeRecID)
         throw DbError(ERR_RIGHTS);
-    checkRoleMayBeGiven(user, variantRecId, userRecId, roleRecId);
+    if (rights::isUserAccount(connection().userName())) {
+        setRoleLinkOnServer(variantRecId, userRecId, roleRecId, true);
+        return;
+    }
     // Another user who gave the same role meanwhile made the link for both: it is taken up.
     QSqlQuery query = prepared(
         QStringLiteral(
@@ -965,6 +985,18 @@ void Schema_2_1_4_0::insertUserRoleLink(const UserRecord* user, const QUuid& var
     execute(query);
 }
 
+void Schema_2_1_4_0::setRoleLinkOnServer(
+    const QUuid& variantRecId, const QUuid& userRecId, const QUuid& roleRecId, bool linked)
+{
+    QSqlQuery query = prepared(QStringLiteral(
+        "CALL zrtSetRoleLink(:projectVariantRecId, :userRecId, :roleRecId, :linked)"));
+    query.bindValue(QStringLiteral(":projectVariantRecId"), recIdText(variantRecId));
+    query.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+    query.bindValue(QStringLiteral(":roleRecId"), recIdText(roleRecId));
+    query.bindValue(QStringLiteral(":linked"), linked ? 1 : 0);
+    execute(query);
+}
+
 void Schema_2_1_4_0::updateUserRoleLink(const UserRecord* user, const QUuid& variantRecId,
     const QUuid& userRecId, const QUuid& roleRecId, bool linked)
 {
@@ -975,6 +1007,10 @@ void Schema_2_1_4_0::updateUserRoleLink(const UserRecord* user, const QUuid& var
         checkRoleMayBeGiven(user, variantRecId, userRecId, roleRecId);
     else
         checkRoleMayBeTaken(user, variantRecId, userRecId, roleRecId);
+    if (rights::isUserAccount(connection().userName())) {
+        setRoleLinkOnServer(variantRecId, userRecId, roleRecId, linked);
+        return;
+    }
     QSqlQuery query = prepared(QStringLiteral(
         "UPDATE zrtLinkProjectUserRole SET IsDeleted = :deleted, UpdatedOn = getDate(), UpdatedBy "
         "= :updatedBy WHERE ProjectVariantRecID = :projectVariantRecId AND UserRecID = "

@@ -27,7 +27,7 @@ namespace {
 
 // Raised with each change of the procedures below: a database whose version differs gets them
 // anew when a server login that may install them opens it.
-constexpr int AccountsVersion = 11;
+constexpr int AccountsVersion = 12;
 
 // Passwords checked by the login routines: from one address the first few wrong ones within
 // the window at once, each further one a second later than the one before, up to the longest
@@ -463,6 +463,16 @@ QString ServerAccounts::grantStatements() const
         if (table == QLatin1String("zrtLinkUserGroup"))
             writes << QStringLiteral("manager");
         const QString object = viewOf(table);
+        if (table == QLatin1String(rights::RoleLinkTable)) {
+            // Read through its view, given and taken through the procedures.
+            statements += grant(QStringLiteral("'SELECT'"), object);
+            statements += QStringLiteral("IF links THEN\n");
+            for (const char* procedure : {"zrtSetRoleLink", "zrtTakeRoleLinks"})
+                statements += grant(QStringLiteral("'EXECUTE'"),
+                    QStringLiteral("PROCEDURE %1.%2").arg(database, QLatin1String(procedure)));
+            statements += QStringLiteral("END IF;\n");
+            continue;
+        }
         if (table == QLatin1String("zrtProperty")) {
             statements
                 += grant(QStringLiteral("IF(writer, 'SELECT, UPDATE, DELETE', 'SELECT')"), object);
@@ -496,6 +506,21 @@ QString ServerAccounts::grantStatements() const
         + grant(QStringLiteral("'EXECUTE'"),
             QStringLiteral("PROCEDURE ") + database + QStringLiteral(".zrtKeepAccount"))
         + QStringLiteral("SET max_sp_recursion_depth = depth;\n");
+    // Who changes roles keeps the accounts of their holders.
+    statements += QStringLiteral("IF roleWriter THEN\n")
+        + grant(QStringLiteral("'EXECUTE'"),
+            QStringLiteral("PROCEDURE ") + database + QStringLiteral(".zrtKeepAccountsOfRole"))
+        + QStringLiteral("END IF;\n");
+    // Who manages users asks whom he manages, as the server holds it.
+    statements += QStringLiteral("IF manager THEN\n")
+        + grant(QStringLiteral("'EXECUTE'"),
+            QStringLiteral("FUNCTION ") + database + QStringLiteral(".zrtCallerManages"))
+        + QStringLiteral("END IF;\n");
+    // Who creates projects asks whether an ID is taken, also by a project he cannot see.
+    statements += QStringLiteral("IF project >= %1 THEN\n").arg(rights::CreateProjects.level)
+        + grant(QStringLiteral("'EXECUTE'"),
+            QStringLiteral("FUNCTION ") + database + QStringLiteral(".zrtClientProjectIdTaken"))
+        + QStringLiteral("END IF;\n");
     return statements;
 }
 
@@ -709,7 +734,7 @@ bool ServerAccounts::install()
     }
     if (!createPendingFinish())
         return false;
-    if (!createRowViews() || !createManagerReach() || !createWriteRights() || !createVariantRules()
+    if (!createManagerReach() || !createRowViews() || !createWriteRights() || !createVariantRules()
         || !createRoleLinkRules() || !createProjectRules() || !createRoleRules()
         || !createObjectRules() || !createStampRules())
         return false;
@@ -943,20 +968,33 @@ bool ServerAccounts::createRowViews()
         QStringLiteral("%1 SQL SECURITY DEFINER VIEW zrtCallerAccount AS SELECT * FROM zrtAccount "
                        "WHERE Account = %2")
             .arg(create, ClientName),
-        // The variants where the caller holds a live role, himself or through a group; every
-        // variant for an administrator.
+        // The caller's live row, his global levels read where they are kept.
+        QStringLiteral("%1 SQL SECURITY DEFINER VIEW zrtCallerUser AS SELECT u.* FROM zrtUser AS u "
+                       "INNER JOIN zrtCallerAccount AS a ON a.UserRecID = u.RecID WHERE "
+                       "u.IsDeleted = 0")
+            .arg(create),
+        // The variants where the caller holds a live role, himself or through a group.
         QStringLiteral("%1 SQL SECURITY DEFINER VIEW zrtCallerVariants AS SELECT "
                        "l.ProjectVariantRecID AS variant FROM %2 INNER JOIN zrtCallerAccount AS a "
-                       "WHERE l.IsDeleted = 0 AND r.IsDeleted = 0 AND %3 UNION SELECT v.RecID "
-                       "FROM zrtProjectVariant AS v WHERE EXISTS (SELECT 1 FROM zrtCallerAccount "
-                       "WHERE IsAdmin <> 0)")
+                       "WHERE l.IsDeleted = 0 AND r.IsDeleted = 0 AND %3")
             .arg(create, RolesOf, linksOf(QStringLiteral("a.UserRecID"))),
     };
+    // Whether a live variant of the scope holds a client project ID: new projects take IDs that
+    // no other holds, also where the caller cannot see it. Others than administrators ask
+    // about their own scope only.
+    statements << QStringLiteral(
+        "%1 FUNCTION zrtClientProjectIdTaken(projectId %2, scope %3) RETURNS BOOLEAN READS SQL "
+        "DATA SQL SECURITY DEFINER RETURN EXISTS (SELECT 1 FROM zrtProjectVariant AS v INNER JOIN "
+        "zrtProject AS p ON p.RecID = v.ProjectRecID WHERE v.ClientProjectID = projectId AND "
+        "v.IsDeleted = 0 AND p.ScopeRecID <=> scope AND EXISTS (SELECT 1 FROM zrtCallerAccount "
+        "WHERE IsAdmin <> 0 OR ScopeRecID <=> scope))")
+                      .arg(create, text(255), text(64));
     for (const rights::RowView& view : rights::rowViews())
-        statements << QStringLiteral("%1 SQL SECURITY DEFINER VIEW %2 AS SELECT * FROM %3 WHERE %4 "
-                                     "WITH CHECK OPTION")
+        statements << QStringLiteral("%1 SQL SECURITY DEFINER VIEW %2 AS SELECT * FROM %3 WHERE "
+                                     "%4%5")
                           .arg(create, QLatin1String(view.view), QLatin1String(view.table),
-                              QLatin1String(view.rows));
+                              QLatin1String(view.rows),
+                              view.written ? QStringLiteral(" WITH CHECK OPTION") : QString());
     for (const QString& statement : qAsConst(statements)) {
         if (!run(statement))
             return false;
@@ -1159,6 +1197,60 @@ bool ServerAccounts::createRoleLinkRules()
                                       linksOf(QStringLiteral("caller")));
     if (!run(procedure))
         return false;
+    // A user's account reads the links through a view that cannot be written through: it gives
+    // and takes them here, the triggers below holding each row to the rules. A link that is as
+    // wanted is left alone, and only the three key columns choose the links taken.
+    const QString writes[] {
+        QStringLiteral(
+            "%1 PROCEDURE zrtSetRoleLink(variant %2, target %2, role %2, linked BOOLEAN) MODIFIES "
+            "SQL DATA SQL SECURITY DEFINER BEGIN\n"
+            "IF linked AND NOT EXISTS (SELECT 1 FROM zrtLinkProjectUserRole WHERE "
+            "ProjectVariantRecID = variant AND UserRecID = target AND RoleRecID = role AND "
+            "IsDeleted = 0) THEN\n"
+            "  INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, RoleRecID, "
+            "CreatedOn, CreatedBy, UpdatedOn, UpdatedBy, IsDeleted) VALUES (variant, target, role, "
+            "NOW(), '', NOW(), '', 0) ON DUPLICATE KEY UPDATE IsDeleted = 0;\n"
+            "ELSEIF NOT linked THEN\n"
+            "  UPDATE zrtLinkProjectUserRole SET IsDeleted = 1 WHERE ProjectVariantRecID = "
+            "variant AND UserRecID = target AND RoleRecID = role AND IsDeleted = 0;\n"
+            "END IF;\n"
+            "END")
+            .arg(create, text(64)),
+        QStringLiteral(
+            "%1 PROCEDURE zrtTakeRoleLinks(keyColumn VARCHAR(32), keyValue %2) MODIFIES SQL DATA "
+            "SQL SECURITY DEFINER BEGIN\n"
+            "IF keyColumn NOT IN ('ProjectVariantRecID', 'UserRecID', 'RoleRecID') THEN %3 END "
+            "IF;\n"
+            "UPDATE zrtLinkProjectUserRole SET IsDeleted = 1 WHERE IsDeleted = 0 AND CASE "
+            "keyColumn WHEN 'ProjectVariantRecID' THEN ProjectVariantRecID = keyValue WHEN "
+            "'UserRecID' THEN UserRecID = keyValue ELSE RoleRecID = keyValue END;\n"
+            "END")
+            .arg(create, text(64), refusal("Links are taken by variant, user or role")),
+        // The accounts of every user who holds or held a role, after a change of the role.
+        QStringLiteral("%1 PROCEDURE zrtKeepAccountsOfRole(role %2) MODIFIES SQL DATA SQL "
+                       "SECURITY DEFINER BEGIN\n"
+                       "DECLARE done BOOLEAN DEFAULT FALSE;\n"
+                       "DECLARE holder %2 DEFAULT NULL;\n"
+                       "DECLARE holders CURSOR FOR SELECT DISTINCT UserRecID FROM "
+                       "zrtLinkProjectUserRole WHERE RoleRecID = role;\n"
+                       "DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = TRUE;\n"
+                       "OPEN holders;\n"
+                       "walk: LOOP\n"
+                       "  FETCH holders INTO holder;\n"
+                       "  IF done THEN LEAVE walk; END IF;\n"
+                       "  CALL zrtKeepAccount(holder, NULL);\n"
+                       "END LOOP;\n"
+                       "CLOSE holders;\n"
+                       "END")
+            .arg(create, text(64)),
+        // Whom the caller manages, for the program's own checks.
+        QStringLiteral("%1 FUNCTION zrtCallerManages(target %2) RETURNS BOOLEAN READS SQL DATA "
+                       "SQL SECURITY DEFINER RETURN zrtManages(zrtCaller(), target)")
+            .arg(create, text(64))};
+    for (const QString& statement : writes) {
+        if (!run(statement))
+            return false;
+    }
     // A link made, taken up again or moved is given anew; one taken away is taken away.
     const QString linking = QStringLiteral(
         "NEW.IsDeleted = 0 AND (OLD.IsDeleted <> 0 OR NEW.ProjectVariantRecID <> "
@@ -1623,6 +1715,16 @@ bool ServerAccounts::keepAccount(const QUuid& userRecId, const QString& password
 
 int ServerAccounts::setAccountsOfRole(const QUuid& roleRecId)
 {
+    // A user's account reads the holders it may see only: the server keeps them all.
+    if (rights::isUserAccount(m_connection.userName())) {
+        QSqlQuery keep(m_connection);
+        keep.prepare(QStringLiteral("CALL zrtKeepAccountsOfRole(:roleRecId)"));
+        keep.bindValue(QStringLiteral(":roleRecId"), recIdText(roleRecId));
+        if (keep.exec())
+            return 0;
+        m_lastError = keep.lastError().text();
+        return -1;
+    }
     // The links taken away too: their users may have lost a right.
     QSqlQuery holders(m_connection);
     holders.prepare(QStringLiteral(

@@ -152,13 +152,61 @@ QString sqlMayManage(const QString& manager, const QString& target)
 const QList<RowView>& rowViews()
 {
     // The conditions read the caller's account from zrtCallerAccount (the reader's scope and
-    // flags kept there, as a view cannot read the table it shows); an administrator sees every
-    // row.
+    // flags kept there, as a view cannot read the table it shows) and his live row from
+    // zrtCallerUser; an administrator sees every row. A view may not read its own table, not
+    // even through another view, so the variants where the caller holds a role come from his
+    // role links alone (zrtCallerVariants).
+#define VELMAR_ADMIN "EXISTS (SELECT 1 FROM zrtCallerAccount WHERE IsAdmin <> 0)"
+#define VELMAR_VARIANTS "(SELECT variant FROM zrtCallerVariants)"
+#define VELMAR_MANAGERS "IFNULL(c.GlobalUserPermission, 0) >= 2"
+    static_assert(ModifyUsers.level == 2 && ModifyUsers.permission == Permission::User,
+        "the managers of the role links' view are who may modify users");
+    static const QString deleters = sqlHolds(DeleteProjects, QStringLiteral("c.%1"));
+    static const QByteArray project = QStringLiteral(
+        VELMAR_ADMIN " OR RecID IN (SELECT v.ProjectRecID FROM zrtProjectVariant AS v WHERE "
+                     "v.RecID IN " VELMAR_VARIANTS ") OR EXISTS (SELECT 1 FROM zrtCallerUser AS "
+                     "c WHERE c.ID = zrtProject.CreatedBy OR (%1 AND c.ScopeRecID <=> "
+                     "zrtProject.ScopeRecID))")
+                                          .arg(deleters)
+                                          .toLatin1();
+    static const QByteArray variant = QStringLiteral(
+        VELMAR_ADMIN " OR RecID IN " VELMAR_VARIANTS " OR EXISTS (SELECT 1 FROM zrtCallerUser "
+                     "AS c WHERE c.ID = zrtProjectVariant.CreatedBy OR (%1 AND c.ScopeRecID "
+                     "<=> (SELECT p.ScopeRecID FROM zrtProject AS p WHERE p.RecID = "
+                     "zrtProjectVariant.ProjectRecID)))")
+                                          .arg(deleters)
+                                          .toLatin1();
     static const QList<RowView> views {// The values of the variants where he holds a role.
         {"zrtProperty", "zrtPropertyVisible",
-            "ProjectVariantRecID IN (SELECT variant FROM zrtCallerVariants)"},
+            VELMAR_ADMIN " OR ProjectVariantRecID IN " VELMAR_VARIANTS},
         {"zrtPropertyHistory", "zrtPropertyHistoryVisible",
-            "ProjectVariantRecID IN (SELECT variant FROM zrtCallerVariants)"},
+            VELMAR_ADMIN " OR ProjectVariantRecID IN " VELMAR_VARIANTS},
+        // The projects and variants where he holds a role or that he made; those of his scope
+        // for who may delete projects.
+        {"zrtProject", "zrtProjectVisible", project.constData()},
+        {"zrtProjectVariant", "zrtProjectVariantVisible", variant.constData()},
+        // The models of those variants and their objects; an object no model holds yet is
+        // nobody's.
+        {"zrtModel", "zrtModelVisible", VELMAR_ADMIN " OR ProjectVariantRecID IN " VELMAR_VARIANTS},
+        {"zrtLinkModelObject", "zrtLinkModelObjectVisible",
+            VELMAR_ADMIN " OR ModelRecID IN (SELECT m.RecID FROM zrtModel AS m WHERE "
+                         "m.ProjectVariantRecID IN " VELMAR_VARIANTS ")"},
+        {"zrtObject", "zrtObjectVisible",
+            VELMAR_ADMIN " OR RecID IN (SELECT lm.ObjectRecID FROM zrtLinkModelObject AS lm INNER "
+                         "JOIN zrtModel AS m ON m.RecID = lm.ModelRecID WHERE "
+                         "m.ProjectVariantRecID IN " VELMAR_VARIANTS ") OR NOT EXISTS (SELECT 1 "
+                         "FROM zrtLinkModelObject AS lm WHERE lm.ObjectRecID = zrtObject.RecID)"},
+        // The role links of the variants where he holds a role, his own, those of the users he
+        // manages, and for who may modify users those of the groups of his scope, whose roles
+        // he must know to give them members.
+        {RoleLinkTable, "zrtLinkProjectUserRoleVisible",
+            VELMAR_ADMIN " OR ProjectVariantRecID IN " VELMAR_VARIANTS " OR UserRecID IN (SELECT "
+                         "UserRecID FROM zrtCallerAccount) OR EXISTS (SELECT 1 FROM "
+                         "zrtCallerAccount AS a WHERE zrtManages(a.UserRecID, "
+                         "zrtLinkProjectUserRole.UserRecID)) OR UserRecID IN (SELECT g.RecID "
+                         "FROM zrtUser AS g INNER JOIN zrtCallerUser AS c ON c.ScopeRecID <=> "
+                         "g.ScopeRecID WHERE g.IsGroup <> 0 AND " VELMAR_MANAGERS ")",
+            false},
         // His own row and those of his groups; the users and groups of his scope for who may
         // read users.
         {"zrtUser", "zrtUserVisible",
@@ -169,8 +217,10 @@ const QList<RowView>& rowViews()
             "0)"},
         // His own sessions.
         {"zrtUserSession", "zrtUserSessionVisible",
-            "UserRecID IN (SELECT UserRecID FROM zrtCallerAccount) OR EXISTS (SELECT 1 FROM "
-            "zrtCallerAccount WHERE IsAdmin <> 0)"}};
+            "UserRecID IN (SELECT UserRecID FROM zrtCallerAccount) OR " VELMAR_ADMIN}};
+#undef VELMAR_ADMIN
+#undef VELMAR_VARIANTS
+#undef VELMAR_MANAGERS
     return views;
 }
 

@@ -89,8 +89,16 @@ struct RowView
     const char* table;
     const char* view;
     const char* rows; // which rows the view shows a user who is no administrator
+    // Whether the account writes the rows through the view. A view whose rows depend on its
+    // own table cannot be written through: those rows are written by the server's
+    // procedures (see RoleLinkTable).
+    bool written = true;
 };
 const QList<RowView>& rowViews();
+// The procedures through which a user's account gives and takes role links, whose view it
+// only reads: zrtSetRoleLink(variant, user, role, linked) and zrtTakeRoleLinks(column, key),
+// the column one of ProjectVariantRecID, UserRecID and RoleRecID.
+constexpr char RoleLinkTable[] = "zrtLinkProjectUserRole";
 // Whether the server login is one of the program's user accounts.
 bool isUserAccount(const QString& login);
 // The statement with every table of rowViews() named by its view, outside quoted texts: what a

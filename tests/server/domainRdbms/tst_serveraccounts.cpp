@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -711,7 +712,8 @@ private slots:
                     model.deleteProject(result, targets.value(QStringLiteral("project") + key));
                     return result.code >= 1;
                 },
-                QStringLiteral("UPDATE zrtProject SET IsDeleted = 1 WHERE RecID = '{project}'")},
+                QStringLiteral("UPDATE zrtProject SET IsDeleted = 1 WHERE RecID = '{project}'"),
+                QStringLiteral("zrtProject WHERE RecID = '{project}' AND IsDeleted = 1")},
             {"create a property type group", &rights::CreatePropertyTypes,
                 [&](const QString& key) {
                     return schemaAllows([&] {
@@ -789,8 +791,11 @@ private slots:
                                    .replace(QLatin1String("{group}"),
                                        recIdText(targets.value(QStringLiteral("group") + server))))
                     && (action.changed.isEmpty()
-                        || admin.database.count(
-                               QString(action.changed).replace(QLatin1String("{key}"), server))
+                        || admin.database.count(QString(action.changed)
+                                                    .replace(QLatin1String("{key}"), server)
+                                                    .replace(QLatin1String("{project}"),
+                                                        recIdText(targets.value(
+                                                            QStringLiteral("project") + server))))
                             > 0);
                 if (byProgram != expected || bySql != expected)
                     wrong << QStringLiteral(
@@ -821,13 +826,15 @@ private slots:
     // rules of users and roles have it; one where the program or the server differs fails.
     void everyUserReachesOnlyHisOwnRows_data()
     {
-        QTest::addColumn<bool>("migrated");
-        QTest::newRow("new") << false;
-        QTest::newRow("migrated") << true;
+        // The version of the accounts the database comes from; 0 a new one.
+        QTest::addColumn<int>("from");
+        QTest::newRow("new") << 0;
+        QTest::newRow("migrated from 10") << 10;
+        QTest::newRow("migrated from 11") << 11;
     }
     void everyUserReachesOnlyHisOwnRows()
     {
-        QFETCH(bool, migrated);
+        QFETCH(int, from);
         ServerAdministration admin(false);
         if (!admin.isReady())
             QSKIP(testSupport::MariadbSkipText);
@@ -867,6 +874,33 @@ private slots:
                 "DomainRecID, StringValue) SELECT RecID, 'o1', '%1', 'geometry', 'kept' FROM "
                 "zrtPropertyType WHERE Name = 'Note'")
                                            .arg(recIdText(variant))));
+        // A model of each project, holding one object.
+        QMap<QUuid, QString> models;
+        for (const auto& project : {std::make_pair(own.variantRecId, "own"),
+                 std::make_pair(other.variantRecId, "other")}) {
+            const QString tag = QLatin1String(project.second);
+            QVERIFY(admin.database.run(
+                QStringLiteral("INSERT INTO zrtModel (RecID, ProjectVariantRecID, DomainRecID, "
+                               "ModelID, Name) VALUES (UPPER(UUID()), '%1', 'geometry', "
+                               "'model-%2', 'Model')")
+                    .arg(recIdText(project.first), tag)));
+            QVERIFY(admin.database.run(
+                QStringLiteral("INSERT INTO zrtObject (RecID, ObjectTypeRecID, ObjectID, Name) "
+                               "SELECT UPPER(UUID()), RecID, 'object-%1', 'Wall' FROM "
+                               "zrtObjectType LIMIT 1")
+                    .arg(tag)));
+            QVERIFY(admin.database.run(
+                QStringLiteral("INSERT INTO zrtLinkModelObject (ModelRecID, ObjectRecID, "
+                               "OrderIndex) SELECT m.RecID, o.RecID, 0 FROM zrtModel AS m, "
+                               "zrtObject AS o WHERE m.ModelID = 'model-%1' AND o.ObjectID = "
+                               "'object-%1'")
+                    .arg(tag)));
+            models.insert(project.first,
+                admin.database
+                    .value(QStringLiteral("SELECT RecID FROM zrtModel WHERE ModelID = 'model-%1'")
+                               .arg(tag))
+                    .toString());
+        }
         // Each kind: his levels (project, user, role) and his role in the first project.
         struct Kind
         {
@@ -898,29 +932,53 @@ private slots:
                                               "ProjectVariantRecID = '%1' AND RoleRecID = "
                                               "'%2'")
                                    .arg(recIdText(other.variantRecId), recIdText(defaultRole))));
-        if (migrated) {
-            // As the previous version left the accounts: privileges on the tables themselves,
-            // and no views.
+        if (from > 0) {
+            // As the earlier versions left the accounts: privileges on the tables themselves,
+            // and none of their views. Version 10 had no row views at all; 11 held the values,
+            // users and sessions to their readers, and every account read the projects, their
+            // models and objects and the role links.
             QVERIFY(admin.database.run(QStringLiteral("CREATE OR REPLACE FUNCTION "
                                                       "zrtAccountsVersion() RETURNS INT "
-                                                      "DETERMINISTIC RETURN 10")));
-            for (const rights::RowView& view : rights::rowViews())
-                QVERIFY(admin.database.run(
-                    QStringLiteral("DROP VIEW %1").arg(QLatin1String(view.view))));
-            for (const char* statement : {"DROP VIEW zrtCallerVariants, zrtCallerAccount",
-                     "DROP FUNCTION zrtManages", "DROP TABLE zrtValueRight",
-                     "ALTER TABLE zrtAccount DROP COLUMN ScopeRecID, DROP COLUMN IsAdmin, DROP "
-                     "COLUMN ReadsUsers"})
-                QVERIFY2(admin.database.run(QLatin1String(statement)), statement);
+                                                      "DETERMINISTIC RETURN %1")
+                                           .arg(from)));
+            const QStringList heldSince11 {QStringLiteral("zrtProperty"),
+                QStringLiteral("zrtPropertyHistory"), QStringLiteral("zrtUser"),
+                QStringLiteral("zrtUserSession")};
+            for (const rights::RowView& view : rights::rowViews()) {
+                if (from == 10 || !heldSince11.contains(QLatin1String(view.table)))
+                    QVERIFY(admin.database.run(
+                        QStringLiteral("DROP VIEW %1").arg(QLatin1String(view.view))));
+            }
+            QStringList statements {QStringLiteral("DROP VIEW zrtCallerUser"),
+                QStringLiteral("DROP FUNCTION zrtClientProjectIdTaken"),
+                QStringLiteral("DROP FUNCTION zrtCallerManages"),
+                QStringLiteral("DROP PROCEDURE zrtSetRoleLink"),
+                QStringLiteral("DROP PROCEDURE zrtTakeRoleLinks"),
+                QStringLiteral("DROP PROCEDURE zrtKeepAccountsOfRole")};
+            if (from == 10)
+                statements << QStringLiteral("DROP VIEW zrtCallerVariants, zrtCallerAccount")
+                           << QStringLiteral("DROP FUNCTION zrtManages")
+                           << QStringLiteral("DROP TABLE zrtValueRight")
+                           << QStringLiteral("ALTER TABLE zrtAccount DROP COLUMN ScopeRecID, DROP "
+                                             "COLUMN IsAdmin, DROP COLUMN ReadsUsers");
+            for (const QString& statement : qAsConst(statements))
+                QVERIFY2(admin.database.run(statement), qPrintable(statement));
+            QStringList grants {QStringLiteral("SELECT ON %1.zrtProject"),
+                QStringLiteral("SELECT ON %1.zrtProjectVariant"),
+                QStringLiteral("SELECT ON %1.zrtModel"), QStringLiteral("SELECT ON %1.zrtObject"),
+                QStringLiteral("SELECT ON %1.zrtLinkModelObject"),
+                QStringLiteral("SELECT, INSERT, UPDATE ON %1.zrtLinkProjectUserRole")};
+            if (from == 10)
+                grants << QStringLiteral("SELECT ON %1.zrtProperty")
+                       << QStringLiteral("SELECT ON %1.zrtPropertyHistory")
+                       << QStringLiteral("SELECT, INSERT, UPDATE ON %1.zrtUserSession")
+                       << QStringLiteral("SELECT (RecID, ID, ScopeRecID, IsAdmin, Details, "
+                                         "GlobalUserPermission), UPDATE (Details) ON %1.zrtUser");
             for (const Kind& kind : qAsConst(kinds)) {
                 const QString account
                     = QStringLiteral("'%1'@'%'")
                           .arg(ServerAccounts::accountName(admin.database.name(), kind.recId));
-                for (const QString& grant : {QStringLiteral("SELECT ON %1.zrtProperty"),
-                         QStringLiteral("SELECT ON %1.zrtPropertyHistory"),
-                         QStringLiteral("SELECT, INSERT, UPDATE ON %1.zrtUserSession"),
-                         QStringLiteral("SELECT (RecID, ID, ScopeRecID, IsAdmin, Details, "
-                                        "GlobalUserPermission), UPDATE (Details) ON %1.zrtUser")})
+                for (const QString& grant : qAsConst(grants))
                     QVERIFY(admin.database.run(QStringLiteral("GRANT ")
                         + grant.arg(admin.database.name()) + QStringLiteral(" TO ") + account));
             }
@@ -946,7 +1004,7 @@ private slots:
         // the server only). Each undoes what it did, as the administrator.
         struct Cell
         {
-            const char* name;
+            QString name;
             std::function<bool(const Kind&)> may;
             QString sql;
             QString reached;
@@ -981,11 +1039,77 @@ private slots:
         };
         const QString link = QStringLiteral("zrtLinkProjectUserRole WHERE ProjectVariantRecID = "
                                             "'%1' AND UserRecID = '%2' AND RoleRecID = '%3'");
-        const QList<Cell> cells {
-            {"reads the values of his project",
-                [&](const Kind& kind) { return isAdmin(kind) || *kind.roleInOwn; },
-                readsValues(own.variantRecId), QString(),
-                [&](const Kind&) { return inProject(QStringLiteral("P-1")); }},
+        const auto seesProject = [&](const QUuid& project) {
+            try {
+                return model.getSchema()->selectProject(model.getCurrentUser(), project, true)
+                    != nullptr;
+            } catch (const domainRdbms::DbError&) {
+                return false;
+            }
+        };
+        const auto listsVariants = [&](const QUuid& project) {
+            try {
+                return !model.getSchema()
+                            ->selectProjectVariants(model.getCurrentUser(), project)
+                            .isEmpty();
+            } catch (const domainRdbms::DbError&) {
+                return false;
+            }
+        };
+        const auto listsLinks = [&](const QUuid& variant) {
+            try {
+                const QList<domainRdbms::UserRoleLinkRecord> links
+                    = model.getSchema()->selectUserRoleLinks(true, variant, chief, QUuid());
+                return !links.isEmpty();
+            } catch (const domainRdbms::DbError&) {
+                return false;
+            }
+        };
+        const auto inOwn = [&](const Kind& kind) { return isAdmin(kind) || *kind.roleInOwn; };
+        // What a project holds: its row, its variants, its model, the model's object and the
+        // object's link; of his own project and of another.
+        QList<Cell> projectCells;
+        for (const bool ofOwn : {true, false}) {
+            const auto& ids = ofOwn ? own : other;
+            const QString whose
+                = ofOwn ? QStringLiteral("his project") : QStringLiteral("another project");
+            const QString tag = ofOwn ? QStringLiteral("own") : QStringLiteral("other");
+            const std::function<bool(const Kind&)> may = ofOwn
+                ? std::function<bool(const Kind&)>(inOwn)
+                : std::function<bool(const Kind&)>(isAdmin);
+            const QUuid project = ids.projectRecId;
+            projectCells
+                << Cell {QStringLiteral("reads the row of ") + whose, may,
+                       readsRow(QStringLiteral("zrtProject"), QStringLiteral("RecID"),
+                           recIdText(project)),
+                       QString(), [&, project](const Kind&) { return seesProject(project); }}
+                << Cell {QStringLiteral("reads the variants of ") + whose, may,
+                       readsRow(QStringLiteral("zrtProjectVariant"), QStringLiteral("ProjectRecID"),
+                           recIdText(project)),
+                       QString(), [&, project](const Kind&) { return listsVariants(project); }}
+                << Cell {QStringLiteral("reads the models of ") + whose, may,
+                       readsRow(QStringLiteral("zrtModel"), QStringLiteral("ModelID"),
+                           QStringLiteral("model-") + tag),
+                       QString(), nullptr}
+                << Cell {QStringLiteral("reads the objects of ") + whose, may,
+                       readsRow(QStringLiteral("zrtObject"), QStringLiteral("ObjectID"),
+                           QStringLiteral("object-") + tag),
+                       QString(), nullptr}
+                << Cell {QStringLiteral("reads the links of the objects of ") + whose, may,
+                       readsRow(QStringLiteral("zrtLinkModelObject"), QStringLiteral("ModelRecID"),
+                           models.value(ids.variantRecId)),
+                       QString(), nullptr}
+                << Cell {QStringLiteral("reads the administrator's role links in ") + whose, may,
+                       QStringLiteral("SELECT 1 FROM zrtLinkProjectUserRole WHERE "
+                                      "ProjectVariantRecID = '%1' AND UserRecID = '%2' HAVING "
+                                      "COUNT(*) > 0")
+                           .arg(recIdText(ids.variantRecId), recIdText(chief)),
+                       QString(), [&, ids](const Kind&) { return listsLinks(ids.variantRecId); }};
+        }
+        QList<Cell> cells {{"reads the values of his project",
+                               [&](const Kind& kind) { return isAdmin(kind) || *kind.roleInOwn; },
+                               readsValues(own.variantRecId), QString(),
+                               [&](const Kind&) { return inProject(QStringLiteral("P-1")); }},
             {"reads the values of another project", isAdmin, readsValues(other.variantRecId),
                 QString(), [&](const Kind&) { return inProject(QStringLiteral("P-2")); }},
             {"reads the table of values itself", isAdmin,
@@ -1044,9 +1168,8 @@ private slots:
                 QStringLiteral("UPDATE zrtUserSession SET FinishedOn = NULL WHERE FinishedOn = "
                                "'2001-01-01'")},
             {"takes the administrator's role in his project", isAdmin,
-                QStringLiteral("UPDATE zrtLinkProjectUserRole SET IsDeleted = 1 WHERE "
-                               "UserRecID = '%1' AND ProjectVariantRecID = '%2'")
-                    .arg(recIdText(chief), recIdText(own.variantRecId)),
+                QStringLiteral("CALL zrtSetRoleLink('%1', '%2', '%3', FALSE)")
+                    .arg(recIdText(own.variantRecId), recIdText(chief), recIdText(adminRole)),
                 link.arg(recIdText(own.variantRecId), recIdText(chief), recIdText(adminRole))
                     + QStringLiteral(" AND IsDeleted = 1"),
                 [&](const Kind&) {
@@ -1057,9 +1180,7 @@ private slots:
                                "'%1'")
                     .arg(recIdText(chief))},
             {"links himself into another project", isAdmin,
-                QStringLiteral("INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, "
-                               "UserRecID, RoleRecID, CreatedBy, UpdatedBy) VALUES ('%1', "
-                               "'{self}', '%2', 'x', 'x')")
+                QStringLiteral("CALL zrtSetRoleLink('%1', '{self}', '%2', TRUE)")
                     .arg(recIdText(other.variantRecId), recIdText(defaultRole)),
                 link.arg(recIdText(other.variantRecId), QStringLiteral("{self}"),
                     recIdText(defaultRole)),
@@ -1074,9 +1195,7 @@ private slots:
                 [&](const Kind& kind) {
                     return isAdmin(kind) || (kind.user >= 2 && holds(kind, "Read"));
                 },
-                QStringLiteral("INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, "
-                               "UserRecID, RoleRecID, CreatedBy, UpdatedBy) VALUES ('%1', '%2', "
-                               "'%3', 'x', 'x')")
+                QStringLiteral("CALL zrtSetRoleLink('%1', '%2', '%3', TRUE)")
                     .arg(recIdText(own.variantRecId), recIdText(lower),
                         recIdText(roles.value(QStringLiteral("Read")))),
                 link.arg(recIdText(own.variantRecId), recIdText(lower),
@@ -1088,6 +1207,23 @@ private slots:
                 },
                 QStringLiteral("DELETE FROM zrtLinkProjectUserRole WHERE UserRecID = '%1'")
                     .arg(recIdText(lower))}};
+        for (const char* table : {"zrtProject", "zrtProjectVariant", "zrtModel", "zrtObject",
+                 "zrtLinkModelObject", "zrtLinkProjectUserRole"})
+            cells << Cell {QStringLiteral("reads the table %1 itself").arg(QLatin1String(table)),
+                isAdmin, QStringLiteral("!SELECT COUNT(*) FROM ") + QLatin1String(table), QString(),
+                nullptr};
+        cells << Cell {"writes a role link past the server's procedures",
+            [](const Kind&) { return false; },
+            QStringLiteral("INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, "
+                           "RoleRecID, CreatedBy, UpdatedBy) VALUES ('%1', '{self}', '%2', 'x', "
+                           "'x')")
+                .arg(recIdText(own.variantRecId), recIdText(defaultRole)),
+            link.arg(recIdText(own.variantRecId), QStringLiteral("{self}"), recIdText(defaultRole)),
+            nullptr,
+            QStringLiteral("DELETE FROM zrtLinkProjectUserRole WHERE UserRecID <> '%1' AND "
+                           "ProjectVariantRecID = '%2' AND RoleRecID = '%3'")
+                .arg(recIdText(chief), recIdText(own.variantRecId), recIdText(defaultRole))};
+        cells += projectCells;
         QStringList wrong;
         int n = 0;
         for (const Kind& kind : qAsConst(kinds)) {
@@ -1124,7 +1260,7 @@ private slots:
                 }
                 if (bySql != expected || byProgram != expected)
                     wrong << QStringLiteral("%1 %2: may %3, the program %4, the server %5 (%6)")
-                                 .arg(QLatin1String(kind.name), QLatin1String(cell.name),
+                                 .arg(QLatin1String(kind.name), cell.name,
                                      expected ? QStringLiteral("yes") : QStringLiteral("not"),
                                      byProgram ? QStringLiteral("did") : QStringLiteral("did not"),
                                      bySql ? QStringLiteral("did") : QStringLiteral("did not"),
@@ -1134,6 +1270,48 @@ private slots:
         for (const QString& cell : qAsConst(wrong))
             qInfo("%s", qPrintable(cell));
         QVERIFY2(wrong.isEmpty(), qPrintable(QString::number(wrong.size())));
+    }
+
+    // A new project takes a client ID that no other project of the scope holds, also one its
+    // creator cannot see: the server answers whether it is taken, for his own scope only.
+    void aTakenProjectIdIsToldWhereItCannotBeSeen()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        basic::ErrorCode result;
+        const QString scope = admin.scope();
+        admin.model.createProject(result, QStringLiteral("P-9"), QStringLiteral("Dam"), QString());
+        QCOMPARE(result.code, 1);
+        const QString id = QStringLiteral("creator@example.com");
+        const QUuid creator = admin.createUser(id, 3, 1, 1);
+        QVERIFY(admin.loginAs(id));
+        admin.model.createProject(result, QStringLiteral("P-9"), QStringLiteral("Weir"), QString());
+        QCOMPARE(result.code, domainRdbms::ERR_EXISTS);
+        QCOMPARE(result.text, QStringLiteral("Project with ID 'P-9' already exists!"));
+        admin.model.createProject(
+            result, QStringLiteral("P-10"), QStringLiteral("Weir"), QString());
+        QCOMPARE(result.code, 1);
+        admin.model.logout();
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProjectVariant WHERE ClientProjectID = "
+                                                     "'P-9'")),
+            1);
+
+        OwnConnection sql(admin.database, creator);
+        QVERIFY(sql.isOpen());
+        QCOMPARE(sql.value(QStringLiteral("SELECT COUNT(*) FROM zrtProjectVariant WHERE "
+                                          "ClientProjectID = 'P-9'"))
+                     .toInt(),
+            0);
+        QCOMPARE(sql.value(QStringLiteral("SELECT zrtClientProjectIdTaken('P-9', '%1')").arg(scope))
+                     .toInt(),
+            1);
+        QCOMPARE(sql.value(QStringLiteral("SELECT zrtClientProjectIdTaken('P-8', '%1')").arg(scope))
+                     .toInt(),
+            0);
+        QCOMPARE(
+            sql.value(QStringLiteral("SELECT zrtClientProjectIdTaken('P-9', UUID())")).toInt(), 0);
     }
 
     // The program needs no server login of its own: before login it reaches the database on
@@ -1822,6 +2000,38 @@ private slots:
             0);
     }
 
+    // A wrong password answers alike for a known account and for a name no account has: the
+    // server answers an unknown name as an account it picks by the name's hash, with the last
+    // login method of that account, so every account of the server ends on a password.
+    void unknownAccountsAnswerAsKnownOnes()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid known = admin.createUser(QStringLiteral("known@example.com"), 1, 1, 1);
+        QStringList names {ServerAccounts::accountName(admin.database.name(), known),
+            ServerAccounts::loginAccountName(admin.database.name()), QStringLiteral("root")};
+        for (int i = 0; i < 300; ++i)
+            names << (i % 2
+                    ? ServerAccounts::accountName(admin.database.name(), QUuid::createUuid())
+                    : QStringLiteral("guess%1").arg(i));
+        QMap<QString, QStringList> answers;
+        for (const QString& name : qAsConst(names)) {
+            OwnConnection wrong(admin.database, name, QStringLiteral("Wrong-Pass-123"),
+                QStringLiteral("serverTestUnknown"));
+            QVERIFY2(!wrong.isOpen(), qPrintable(name));
+            answers[QSqlDatabase::database(QStringLiteral("serverTestUnknown"), false)
+                        .lastError()
+                        .nativeErrorCode()]
+                << name;
+        }
+        for (auto answer = answers.cbegin(); answer != answers.cend(); ++answer)
+            qInfo("%s: %d names, e.g. %s", qPrintable(answer.key()), int(answer.value().size()),
+                qPrintable(answer.value().first()));
+        QCOMPARE(answers.keys(), QStringList {QStringLiteral("1045")});
+    }
+
     // A finish takes alike for every kind of ID: the server computes the digest of the typed
     // password for a pending, a known, a removed and an unknown ID, so that the time of the
     // refusal tells nobody which IDs are pending. Medians of several tries, compared loosely.
@@ -1974,10 +2184,10 @@ private slots:
             result, QStringLiteral("P-1"), QStringLiteral("Bridge"), QString());
         QCOMPARE(result.code, 1);
         // The role he gives he holds himself.
-        admin.model.addUserRole(result, manager,
-            admin.model.getSchema()->selectRoleRecID(QStringLiteral("Project User (Default)"),
-                admin.model.getCurrentUser()->ScopeRecID, true),
-            project.variantRecId);
+        const QUuid user
+            = admin.model.getSchema()->selectRoleRecID(QStringLiteral("Project User (Default)"),
+                admin.model.getCurrentUser()->ScopeRecID, true);
+        admin.model.addUserRole(result, manager, user, project.variantRecId);
         QCOMPARE(result.code, 1);
         QVERIFY(admin.loginAs(id));
         admin.model.logout();
@@ -1994,13 +2204,9 @@ private slots:
             QVERIFY(own.runs(QStringLiteral("UPDATE zrtUser SET GlobalUserPermission = 2 WHERE "
                                             "RecID = '%1'")
                                  .arg(recIdText(member))));
-            QVERIFY2(own.runs(QStringLiteral("INSERT INTO zrtLinkProjectUserRole "
-                                             "(ProjectVariantRecID, UserRecID, RoleRecID, "
-                                             "CreatedBy, UpdatedBy) SELECT v.RecID, '%1', "
-                                             "r.RecID, 'x', 'x' FROM zrtProjectVariant AS v, "
-                                             "zrtRole AS r WHERE r.Name = 'Project User "
-                                             "(Default)'")
-                                  .arg(recIdText(member))),
+            QVERIFY2(own.runs(QStringLiteral("CALL zrtSetRoleLink('%1', '%2', '%3', TRUE)")
+                                  .arg(recIdText(project.variantRecId), recIdText(member),
+                                      recIdText(user))),
                 qPrintable(own.lastError()));
         }
         QVERIFY(admin.loginAs(QLatin1String(AdminId)));
@@ -2078,8 +2284,8 @@ private slots:
                    keep};
         QTest::newRow("the other's objects")
             << QStringLiteral("writer")
-            << QStringList {QStringLiteral("-UPDATE zrtObject SET Name = 'x' WHERE RecID = 'O-2'"),
-                   QStringLiteral("-DELETE FROM zrtLinkModelObject WHERE ObjectRecID = 'O-2'"),
+            << QStringList {QStringLiteral("?UPDATE zrtObject SET Name = 'x' WHERE RecID = 'O-2'"),
+                   QStringLiteral("?DELETE FROM zrtLinkModelObject WHERE ObjectRecID = 'O-2'"),
                    QStringLiteral("-DELETE FROM zrtGeoObject WHERE ObjectRecID = 'O-2'"),
                    QStringLiteral("-UPDATE zrtRepresentation SET JsonData = 'x'"),
                    QStringLiteral("-DELETE FROM zrtMaterial"),
@@ -2206,8 +2412,9 @@ private slots:
         sql.runs(QStringLiteral("UPDATE zrtProperty SET StringValue = 'taken' WHERE "
                                 "ProjectVariantRecID = '%1'")
                      .arg(recIdText(other.variantRecId)));
-        QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtProject SET Name = 'Taken' WHERE RecID = '%1'")
-                              .arg(recIdText(other.projectRecId))));
+        sql.runs(QStringLiteral("UPDATE zrtProject SET Name = 'Taken' WHERE RecID = '%1'")
+                     .arg(recIdText(other.projectRecId)));
+        QCOMPARE(admin.database.count(QStringLiteral("zrtProject WHERE Name = 'Taken'")), 0);
         QVERIFY(!sql.runs(QStringLiteral(
             "INSERT INTO %1 (PropertyTypeRecID, ObjectID, ProjectVariantRecID, DomainRecID, "
             "StringValue, CreatedBy, UpdatedBy) SELECT RecID, 'o9', '%2', 'geometry', 'taken', "

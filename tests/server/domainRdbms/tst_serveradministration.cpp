@@ -208,7 +208,8 @@ private slots:
             QVERIFY(own.runs(QStringLiteral("UPDATE zrtRole SET Description = 'Changed' WHERE "
                                             "Name NOT LIKE '%(Default)'")));
             QVERIFY(!own.runs(QStringLiteral("UPDATE zrtRole SET Description = 'Changed'")));
-            QVERIFY(own.runs(QStringLiteral("DELETE FROM zrtLinkProjectUserRole")));
+            QVERIFY(own.runs(QStringLiteral("CALL zrtTakeRoleLinks('UserRecID', '%1')")
+                                 .arg(domainRdbms::recIdText(reader))));
             QVERIFY(own.runs(QStringLiteral("UPDATE zrtUser SET GlobalProjectPermission = 1 "
                                             "WHERE RecID = '%1'")
                                  .arg(domainRdbms::recIdText(reader))));

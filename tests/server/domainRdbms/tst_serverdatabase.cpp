@@ -383,7 +383,8 @@ private slots:
             {"member", "projectLogin", 1},
             // Without project permission and links the project is not visible to him.
             {"outsider", "projectLogin", -2},
-            {"manager", "projectLogin", -4},
+            // Nor to who may create projects: he sees those he made or holds a role in.
+            {"manager", "projectLogin", -2},
             {"member", "createProject", -4},
             {"manager", "createProject", 1},
             {"member", "createUser", -4},

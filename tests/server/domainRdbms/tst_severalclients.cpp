@@ -473,11 +473,12 @@ private slots:
                     writes ? 1 : 0);
             }
             const QString account = ServerAccounts::accountName(admin.database.name(), user);
-            QCOMPARE(admin.database.count(QStringLiteral(
-                         "information_schema.TABLE_PRIVILEGES WHERE GRANTEE = \"'%1'@'%'\" AND "
-                         "TABLE_SCHEMA = '%2' AND TABLE_NAME = 'zrtObject' AND PRIVILEGE_TYPE "
-                         "= 'INSERT'")
-                                              .arg(account, admin.database.name())),
+            QCOMPARE(
+                admin.database.count(QStringLiteral(
+                    "information_schema.TABLE_PRIVILEGES WHERE GRANTEE = \"'%1'@'%'\" AND "
+                    "TABLE_SCHEMA = '%2' AND TABLE_NAME = 'zrtObjectVisible' AND PRIVILEGE_TYPE "
+                    "= 'INSERT'")
+                                         .arg(account, admin.database.name())),
                 writesAnywhere ? 1 : 0);
         }
     }
