@@ -14,9 +14,9 @@
 #include <QSet>
 #include <QTimer>
 
-#include <chrono>
 #include <climits>
 #include <functional>
+#include <time.h>
 #include <vector>
 
 namespace model {
@@ -29,7 +29,7 @@ constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 DefaultMemoryLimit = 1024 * MiB;
 qint64 currentMemoryLimit = DefaultMemoryLimit;
 // How often the running code looks at the clock and the memory.
-constexpr std::chrono::milliseconds LookInterval(25);
+constexpr qint64 LookInterval = 25;
 
 void resetLimit()
 {
@@ -40,6 +40,16 @@ void resetLimit()
 const basic::SingletonResetRegistrar limitReset(&resetLimit);
 
 const char* const WatchName = "velmarScriptTimeLimit";
+
+// The monotonic clock at the kernel's tick (a few milliseconds), in milliseconds. The running
+// code asks it at each statement: it is read from memory the kernel shares, without the precise
+// clock's counter, which made a tight loop twice as slow.
+qint64 coarseMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 class Watch;
 
@@ -143,12 +153,12 @@ public:
         return timedOut ? QScriptValue(stopped) : value;
     }
 
-    // The running code's look, at most every LookInterval.
+    // The running code's look, at most every LookInterval milliseconds.
     void tick()
     {
         if (m_clocks.empty())
             return;
-        const auto now = std::chrono::steady_clock::now();
+        const qint64 now = coarseMilliseconds();
         if (now < m_nextLook)
             return;
         m_nextLook = now + LookInterval;
@@ -264,7 +274,7 @@ private:
     QTimer m_timer;
     std::vector<Clock> m_clocks;
     QSet<QString> m_timedOutKeys;
-    std::chrono::steady_clock::time_point m_nextLook;
+    qint64 m_nextLook = 0;
     int m_uncaughtLine = 0;
     quint64 m_leastEngineMemory = ULLONG_MAX;
 };

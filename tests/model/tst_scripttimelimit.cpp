@@ -127,6 +127,7 @@ private slots:
         QTest::newRow("inside a catch") << "try { while (true) {} } catch (e) { 'caught' }";
         QTest::newRow("catch inside the loop") << "while (true) { try { for(;;); } catch (e) {} }";
         QTest::newRow("in a callback") << "[2, 1].sort(function (a, b) { while (true) {} })";
+        QTest::newRow("a text that doubles") << "var s = 'x'; while (true) { s += s; }";
     }
 
     void scriptThatNeverEndsIsStopped()
