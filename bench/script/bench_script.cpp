@@ -17,8 +17,8 @@
 #include <basic/errorcode.h>
 
 #include <model/propertytype.h>
-#include <model/scripttimelimit.h>
 #include <model/repository.h>
+#include <model/scripttimelimit.h>
 
 #include <benchmark/benchmark.h>
 
@@ -134,8 +134,8 @@ void BM_TightLoopWatched(benchmark::State& state)
     application();
     QScriptEngine engine;
     const bool watched = state.range(0) != 0;
-    const QString loop = QStringLiteral(
-        "var s = 0; for (var i = 0; i < 10000000; ++i) { s += i % 7; } s");
+    const QString loop
+        = QStringLiteral("var s = 0; for (var i = 0; i < 10000000; ++i) { s += i % 7; } s");
     for (auto _ : state) {
         bool stopped = false;
         const QScriptValue sum = watched

@@ -203,8 +203,8 @@ private:
     bool pastTheMemoryLimit(const Clock& clock) const
     {
         const quint64 limit = quint64(ScriptTimeLimit::memoryLimit());
-        const quint64 bound = qMax(m_leastEngineMemory + limit,
-            clock.engineBefore + qMax<quint64>(4 * MiB, limit / 64));
+        const quint64 bound = qMax(
+            m_leastEngineMemory + limit, clock.engineBefore + qMax<quint64>(4 * MiB, limit / 64));
         return engineMemory() > bound;
     }
 
