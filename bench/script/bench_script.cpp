@@ -18,6 +18,7 @@
 
 #include <model/propertytype.h>
 #include <model/repository.h>
+#include <model/scripttimelimit.h>
 
 #include <benchmark/benchmark.h>
 
@@ -125,6 +126,27 @@ void BM_ScriptSlotCall(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(BM_ScriptSlotCall)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// A tight loop of ten million passes as a script someone asked to run, watched for its time and
+// memory (1), against the same loop evaluated plainly in the same kind of engine (0, the anchor).
+void BM_TightLoopWatched(benchmark::State& state)
+{
+    application();
+    QScriptEngine engine;
+    const bool watched = state.range(0) != 0;
+    const QString loop
+        = QStringLiteral("var s = 0; for (var i = 0; i < 10000000; ++i) { s += i % 7; } s");
+    for (auto _ : state) {
+        bool stopped = false;
+        const QScriptValue sum = watched
+            ? model::ScriptTimeLimit::evaluateRequested(&engine, loop, stopped)
+            : engine.evaluate(loop);
+        if (stopped || sum.toNumber() != 29999994.0)
+            state.SkipWithError("the loop did not run to its end");
+    }
+    state.SetItemsProcessed(state.iterations() * 10000000);
+}
+BENCHMARK(BM_TightLoopWatched)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // Unit boxes on a grid of spacing 0.8 (neighbours overlap), as surfaces of one model, with
 // "velmarAPI" and the list of their identifiers as the script's "ids".

@@ -17,7 +17,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
+extern "C" size_t __sanitizer_get_heap_size();
 #endif
 #include <pwd.h>
 #include <unistd.h>
@@ -165,14 +165,14 @@ quint64 residentMemory()
     return quint64(resident) * quint64(pageSize);
 }
 
-quint64 heapInUse()
+quint64 heapHeld()
 {
 #if defined(__SANITIZE_ADDRESS__)
     // The address sanitizer's allocator stands in for the C library's.
-    return quint64(__sanitizer_get_current_allocated_bytes());
+    return quint64(__sanitizer_get_heap_size());
 #else
     const struct mallinfo2 heap = mallinfo2();
-    return quint64(heap.uordblks) + quint64(heap.hblkhd);
+    return quint64(heap.arena) + quint64(heap.hblkhd);
 #endif
 }
 

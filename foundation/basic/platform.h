@@ -52,7 +52,8 @@ bool pinLocalTimeZone();
 // does not tell. Cheap enough to be asked many times a second: the file it reads stays open.
 quint64 residentMemory();
 
-// The bytes of the C library's heap in use now (what the program's own allocations take).
-quint64 heapInUse();
+// The bytes the C library's allocator holds from the system now, in use or free: what the
+// program's own allocations take, with what they gave back and the allocator keeps for them.
+quint64 heapHeld();
 
 } // namespace basic

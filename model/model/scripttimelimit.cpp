@@ -14,9 +14,9 @@
 #include <QSet>
 #include <QTimer>
 
-#include <chrono>
 #include <climits>
 #include <functional>
+#include <time.h>
 #include <vector>
 
 namespace model {
@@ -29,7 +29,7 @@ constexpr qint64 MiB = 1024 * 1024;
 constexpr qint64 DefaultMemoryLimit = 1024 * MiB;
 qint64 currentMemoryLimit = DefaultMemoryLimit;
 // How often the running code looks at the clock and the memory.
-constexpr std::chrono::milliseconds LookInterval(25);
+constexpr qint64 LookInterval = 25;
 
 void resetLimit()
 {
@@ -40,6 +40,16 @@ void resetLimit()
 const basic::SingletonResetRegistrar limitReset(&resetLimit);
 
 const char* const WatchName = "velmarScriptTimeLimit";
+
+// The monotonic clock at the kernel's tick (a few milliseconds), in milliseconds. The running
+// code asks it at each statement: it is read from memory the kernel shares, without the precise
+// clock's counter, which made a tight loop twice as slow.
+qint64 coarseMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 class Watch;
 
@@ -136,15 +146,19 @@ public:
         // waited for the user meanwhile, goes on: an evaluation of nothing takes the abort.
         if (ownClock && timedOut && !m_clocks.empty())
             m_engine->evaluate(QString());
+        // What the stopped script made is garbage now: collected, its pages are there for the
+        // next script.
+        if (ownClock && timedOut && m_clocks.empty())
+            m_engine->collectGarbage();
         return timedOut ? QScriptValue(stopped) : value;
     }
 
-    // The running code's look, at most every LookInterval.
+    // The running code's look, at most every LookInterval milliseconds.
     void tick()
     {
         if (m_clocks.empty())
             return;
-        const auto now = std::chrono::steady_clock::now();
+        const qint64 now = coarseMilliseconds();
         if (now < m_nextLook)
             return;
         m_nextLook = now + LookInterval;
@@ -159,9 +173,8 @@ private:
         qint64 waitedBefore = 0;
         bool expired = false;
         bool outOfMemory = false;
-        // The resident memory and the program's own heap at the start.
-        quint64 residentBefore = 0;
-        quint64 heapBefore = 0;
+        // The memory of the script engines at the start.
+        quint64 engineBefore = 0;
     };
 
     static QString stopText(const Clock& clock)
@@ -170,17 +183,29 @@ private:
                                  : ScriptTimeLimit::timedOutText();
     }
 
-    // What the process gained since the clock started, less what the program's own heap gained
-    // (the allocations of the calls of the script interface, an import the script asked for):
-    // the memory of the script engine.
-    static qint64 memoryUsed(const Clock& clock)
+    // What the process holds beyond the C library's heap: the memory of the script engines,
+    // which keep their objects and texts apart from the program's own allocations (the calls of
+    // the script interface, an import the script asked for), besides the program's code.
+    static quint64 engineMemory()
     {
         const quint64 resident = basic::residentMemory();
-        const quint64 heap = basic::heapInUse();
-        const quint64 gained
-            = resident > clock.residentBefore ? resident - clock.residentBefore : 0;
-        const quint64 heapGained = heap > clock.heapBefore ? heap - clock.heapBefore : 0;
-        return gained > heapGained ? qint64(qMin<quint64>(gained - heapGained, LLONG_MAX)) : 0;
+        const quint64 heap = basic::heapHeld();
+        return resident > heap ? resident - heap : 0;
+    }
+
+    // Whether the script engine took more than the bound. The engine keeps the pages of what a
+    // stopped script made and gives them to the next script, without handing them back to the
+    // system: it is measured from the least it held when a script started on it, so that runs
+    // stopped one after another do not add up. A script that starts while the engine still holds
+    // more than the bound may use what it holds and a sixty-fourth of the bound besides (at least
+    // 4 MiB, for the engine's own bookkeeping), so that each further stop adds at most that and
+    // what the script made since the last look.
+    bool pastTheMemoryLimit(const Clock& clock) const
+    {
+        const quint64 limit = quint64(ScriptTimeLimit::memoryLimit());
+        const quint64 bound = qMax(
+            m_leastEngineMemory + limit, clock.engineBefore + qMax<quint64>(4 * MiB, limit / 64));
+        return engineMemory() > bound;
     }
 
     static qint64 used(const Clock& clock)
@@ -197,8 +222,8 @@ private:
         clock.running.start();
         clock.waitDepth = waitDepth;
         clock.waitedBefore = basic::UserWait::waitedAt(waitDepth);
-        clock.residentBefore = basic::residentMemory();
-        clock.heapBefore = basic::heapInUse();
+        clock.engineBefore = engineMemory();
+        m_leastEngineMemory = qMin(m_leastEngineMemory, clock.engineBefore);
         m_clocks.push_back(clock);
         schedule();
     }
@@ -232,7 +257,7 @@ private:
         if (m_clocks.empty())
             return;
         Clock& clock = m_clocks.back();
-        if (!clock.expired && memoryUsed(clock) > ScriptTimeLimit::memoryLimit()) {
+        if (!clock.expired && pastTheMemoryLimit(clock)) {
             clock.expired = true;
             clock.outOfMemory = true;
         }
@@ -249,8 +274,9 @@ private:
     QTimer m_timer;
     std::vector<Clock> m_clocks;
     QSet<QString> m_timedOutKeys;
-    std::chrono::steady_clock::time_point m_nextLook;
+    qint64 m_nextLook = 0;
     int m_uncaughtLine = 0;
+    quint64 m_leastEngineMemory = ULLONG_MAX;
 };
 
 void WatchAgent::positionChange(qint64, int lineNumber, int)

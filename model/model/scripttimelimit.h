@@ -15,9 +15,10 @@ namespace model {
 // An evaluation still running when the time limit has passed is aborted: its value is the text
 // timedOutText() gives, and `timedOut` is set. So is one whose memory passes the memory limit:
 // its value is the text outOfMemoryText() gives, and `timedOut` is set too (the script was
-// stopped at its bound). A script's memory is what the program's resident memory grew by while
-// the script ran, less what the program's own heap grew by: what the calls of the script
-// interface take (an import the script asked for) does not count. The clock and the memory are
+// stopped at its bound). A script's memory is what the program holds beyond the C library's heap,
+// counted from the least it held when a script started on the engine: what the calls of the
+// script interface take (an import the script asked for) does not count, and the pages the engine
+// kept from a stopped script count once, not once per run. The clock and the memory are
 // looked at after half the time limit has passed, when the engine processes the thread's pending
 // events: a script that ends in time never processes events; one that runs out of time processes
 // them a few times while it is being stopped. The code of a script that someone asks to run

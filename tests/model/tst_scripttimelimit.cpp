@@ -87,6 +87,19 @@ private:
     QList<QByteArray> m_kept;
 };
 
+// The resident memory of this process as /proc/self/status tells it, in bytes.
+quint64 residentOfThisProcess()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toULongLong() * 1024;
+    }
+    return 0;
+}
+
 // Each pass keeps a text of 1.6 MB.
 const char* const AllocatesWithoutEnd
     = "var a = []; while (true) { a.push(new Array(100000).join('xxxxxxxx')); }";
@@ -114,6 +127,7 @@ private slots:
         QTest::newRow("inside a catch") << "try { while (true) {} } catch (e) { 'caught' }";
         QTest::newRow("catch inside the loop") << "while (true) { try { for(;;); } catch (e) {} }";
         QTest::newRow("in a callback") << "[2, 1].sort(function (a, b) { while (true) {} })";
+        QTest::newRow("a text that doubles") << "var s = 'x'; while (true) { s += s; }";
     }
 
     void scriptThatNeverEndsIsStopped()
@@ -262,6 +276,39 @@ private slots:
         QCOMPARE(ScriptTimeLimit::evaluateRequested(&engine, QStringLiteral("6 * 7"), timedOut)
                      .toInt32(),
             42);
+        QVERIFY(!timedOut);
+    }
+
+    // The engine keeps the pages of what a stopped script made and gives them to the next
+    // script: four more runs stopped at the bound add less than one bound to the program's memory
+    // together (each added a bound when every run was measured from its own start), and a script
+    // that fits in what the engine holds after them still runs to its end.
+    void stoppedRunsDoNotAddUp()
+    {
+        constexpr quint64 MiB = 1024 * 1024;
+        ScriptTimeLimit::setLimit(60000);
+        ScriptTimeLimit::setMemoryLimit(64 * MiB);
+        QScriptEngine engine;
+        const QString stopped = QStringLiteral(
+            "(function () { var a = []; while (true) a.push(new Array(1000000).join('xx')); })()");
+        bool timedOut = false;
+        quint64 afterFirstStop = 0;
+        for (int run = 0; run < 5; ++run) {
+            QCOMPARE(ScriptTimeLimit::evaluateRequested(&engine, stopped, timedOut).toString(),
+                QStringLiteral("stopped: it used more than 64 MB of memory"));
+            if (run == 0)
+                afterFirstStop = residentOfThisProcess();
+        }
+        const quint64 afterFifthStop = residentOfThisProcess();
+        QVERIFY2(afterFifthStop < afterFirstStop + 64 * MiB,
+            qPrintable(QStringLiteral("%1 MB after the first stop, %2 MB after the fifth")
+                           .arg(afterFirstStop / MiB)
+                           .arg(afterFifthStop / MiB)));
+        const QString fits = QStringLiteral(
+            "var a = []; for (var i = 0; i < 10; ++i) a.push(new Array(1000000).join('xx'));"
+            "a = null; 'done'");
+        QCOMPARE(ScriptTimeLimit::evaluateRequested(&engine, fits, timedOut).toString(),
+            QStringLiteral("done"));
         QVERIFY(!timedOut);
     }
 
