@@ -180,7 +180,7 @@ void RuleScript::execute(
     }
     if (engine->hasUncaughtException()) {
         const QString report = QStringLiteral("Uncaught exception at line %1")
-                                   .arg(engine->uncaughtExceptionLineNumber())
+                                   .arg(model::ScriptTimeLimit::uncaughtExceptionLineNumber(engine))
             + QLatin1Char('\n') + QStringLiteral("In script [%1]\n").arg(getCode())
             + QStringLiteral("Script value: %1").arg(value.toString());
         engine->clearExceptions();
@@ -228,7 +228,7 @@ void RuleSet::execute(
             if (engine->hasUncaughtException()) {
                 automation.progressMessage(QStringLiteral("Object [%1]\n").arg(hit->getID())
                     + QStringLiteral("Uncaught exception at line %1")
-                          .arg(engine->uncaughtExceptionLineNumber())
+                          .arg(model::ScriptTimeLimit::uncaughtExceptionLineNumber(engine))
                     + QLatin1Char('\n') + QStringLiteral(": %1").arg(value.toString()));
                 engine->clearExceptions();
             } else if (value.isBool() && value.toBool()) {
@@ -280,7 +280,7 @@ void RuleForEach::execute(
                 writeLine(progress,
                     QStringLiteral("Object [%1][%2] \n").arg(hit->getID(), hit->getName())
                         + QStringLiteral("Uncaught exception at line %1")
-                              .arg(engine->uncaughtExceptionLineNumber())
+                              .arg(model::ScriptTimeLimit::uncaughtExceptionLineNumber(engine))
                         + QLatin1Char('\n') + QStringLiteral(": %1").arg(value.toString()));
                 engine->clearExceptions();
             }

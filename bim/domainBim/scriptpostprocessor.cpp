@@ -84,7 +84,7 @@ QString ScriptPostProcessor::runScript(
     if (engine->hasUncaughtException()) {
         const QString report = QStringLiteral("Object [%1]\n").arg(objectId)
             + QStringLiteral("Uncaught exception at line %1")
-                  .arg(engine->uncaughtExceptionLineNumber())
+                  .arg(model::ScriptTimeLimit::uncaughtExceptionLineNumber(engine))
             + QStringLiteral("\n") + QStringLiteral(": %1").arg(value.toString());
         engine->clearExceptions();
         result.code = -1;

@@ -303,9 +303,9 @@ QScriptValue runLimited(QScriptEngine* engine, const QString& key, bool remember
     if (!QAbstractEventDispatcher::instance())
         return evaluate();
     Watch* watch = Watch::of(engine);
-    // A script that someone asks to run may run long and build much: its code is watched.
-    if (!remember)
-        watch->watchTheCode();
+    // The engine itself looks at the clock only where a loop turns: code that recurses without
+    // a loop (a recursion caught at every depth) is watched so that it stops in time too.
+    watch->watchTheCode();
     return watch->run(key, remember, timedOut, evaluate);
 }
 

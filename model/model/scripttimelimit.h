@@ -21,9 +21,9 @@ namespace model {
 // kept from a stopped script count once, not once per run. The clock and the memory are
 // looked at after half the time limit has passed, when the engine processes the thread's pending
 // events: a script that ends in time never processes events; one that runs out of time processes
-// them a few times while it is being stopped. The code of a script that someone asks to run
-// (evaluateRequested) is watched besides, every few hundredths of a second while it runs, so that
-// it stops at its bound also when its statements are slow (each building a large text). A script
+// them a few times while it is being stopped. The running code is watched besides, every few
+// hundredths of a second, so that a script stops at its bound also when its statements are slow
+// (each building a large text) or when it recurses without a loop. A script
 // called from inside another one on the same engine shares the outer evaluation's time. The time
 // the user spends in a prompt that a script opened (a file chooser, an import dialog, a message
 // box) is not the script's time; a script started while another one waits for the user (an event

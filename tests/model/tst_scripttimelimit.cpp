@@ -128,6 +128,8 @@ private slots:
         QTest::newRow("catch inside the loop") << "while (true) { try { for(;;); } catch (e) {} }";
         QTest::newRow("in a callback") << "[2, 1].sort(function (a, b) { while (true) {} })";
         QTest::newRow("a text that doubles") << "var s = 'x'; while (true) { s += s; }";
+        QTest::newRow("recursion caught at every depth")
+            << "function f() { try { f(); } catch (e) { f(); } } f()";
     }
 
     void scriptThatNeverEndsIsStopped()
@@ -162,7 +164,7 @@ private slots:
             &engine, QStringLiteral("\nthrow 'stop'"), QString(), 1, timedOut);
         QVERIFY(!timedOut);
         QVERIFY(engine.hasUncaughtException());
-        QCOMPARE(engine.uncaughtExceptionLineNumber(), 2);
+        QCOMPARE(ScriptTimeLimit::uncaughtExceptionLineNumber(&engine), 2);
     }
 
     void innerScriptSharesTheOuterTime()
