@@ -131,7 +131,9 @@ void ProjectBase::setElementVisibleById(const QString& id, bool visible)
 
 void ProjectBase::onProjectStructureDataChanged(const QModelIndex& first, const QModelIndex&)
 {
-    if (!first.isValid())
+    // A repaint of the tree, as after every selection, changes no model.
+    if (!first.isValid()
+        || getDomainGeometry()->getProject()->getProjectStructureModel()->isRepainting())
         return;
     auto* node = static_cast<model::IContainerObject*>(first.internalPointer());
     auto* element = dynamic_cast<model::Element*>(node);

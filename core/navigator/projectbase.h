@@ -256,9 +256,10 @@ private:
         const domainBim::ImportOptions& options, basic::ErrorCode& status,
         domainGeometry3D::Model*& model);
     void warnNoModel();
-    // Tells where a geometry model just added lies when its box lies within another model's
-    // box, where the view shows it hidden or too small beside that model.
-    void tellPlacementInsideAnother(const domainGeometry3D::Model& added);
+    // Tells where a geometry model just added lies when its box lies within another model's box
+    // or overlaps it, where the view shows it hidden in that model or that model hidden in it.
+    // Boxes that only meet or lie apart are not told.
+    void tellPlacementAmongOthers(const domainGeometry3D::Model& added);
     ImporterRegistry m_importers;
     ExporterRegistry m_exporters;
     bool m_importsMayAsk = true;

@@ -31,6 +31,8 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/range.h>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -432,34 +434,64 @@ void ProjectBase::addImportedModel(
     getDocumentModel()->addDocument(document);
     progressMessage(successLine);
     if (auto* geometry = dynamic_cast<domainGeometry3D::Model*>(model))
-        tellPlacementInsideAnother(*geometry);
+        tellPlacementAmongOthers(*geometry);
     QCoreApplication::processEvents();
 }
 
-void ProjectBase::tellPlacementInsideAnother(const domainGeometry3D::Model& added)
+namespace {
+
+// Whether the boxes share some of their inside on every axis: boxes that only meet at a face, an
+// edge or a corner do not; a flat box lying across another does.
+bool sharesInside(const geometry3D::BoundingBox& a, const geometry3D::BoundingBox& b)
+{
+    return basic::RangeD(a.minX, a.maxX).overlaps(basic::RangeD(b.minX, b.maxX), false)
+        && basic::RangeD(a.minY, a.maxY).overlaps(basic::RangeD(b.minY, b.maxY), false)
+        && basic::RangeD(a.minZ, a.maxZ).overlaps(basic::RangeD(b.minZ, b.maxZ), false);
+}
+
+QString pointText(const geometry3D::Point& p)
+{
+    return QStringLiteral("%L1, %L2, %L3")
+        .arg(p.x, 0, 'f', 3)
+        .arg(p.y, 0, 'f', 3)
+        .arg(p.z, 0, 'f', 3);
+}
+
+geometry3D::Point maxPoint(const geometry3D::BoundingBox& box)
+{
+    return geometry3D::Point(box.maxX, box.maxY, box.maxZ);
+}
+
+} // namespace
+
+void ProjectBase::tellPlacementAmongOthers(const domainGeometry3D::Model& added)
 {
     const geometry3D::BoundingBox box = added.getBoundingBox();
     if (!box.isValid())
         return;
     const geometry3D::Point low = box.minPoint();
-    const geometry3D::Point high(box.maxX, box.maxY, box.maxZ);
-    const auto text = [](const geometry3D::Point& p) {
-        return QStringLiteral("%L1, %L2, %L3")
-            .arg(p.x, 0, 'f', 3)
-            .arg(p.y, 0, 'f', 3)
-            .arg(p.z, 0, 'f', 3);
-    };
+    const geometry3D::Point high = maxPoint(box);
     for (model::IModel* other : getDomainGeometry()->getProject()->getModels()) {
         auto* geometry = dynamic_cast<domainGeometry3D::Model*>(other);
         if (!geometry || geometry == &added)
             continue;
         const geometry3D::BoundingBox around = geometry->getBoundingBox();
-        if (!around.isValid() || !around.contains(low, 0.0) || !around.contains(high, 0.0))
+        if (!around.isValid())
             continue;
-        progressMessage(tr("The model '%1' lies inside the model '%2': it reaches from (%3) to "
-                           "(%4) m.")
-                            .arg(added.getName(), geometry->getName(), text(low), text(high)));
-        return;
+        if (around.contains(low, 0.0) && around.contains(high, 0.0)) {
+            progressMessage(
+                tr("The model '%1' lies inside the model '%2': it reaches from (%3) "
+                   "to (%4) m.")
+                    .arg(added.getName(), geometry->getName(), pointText(low), pointText(high)));
+        } else if (sharesInside(box, around)) {
+            const geometry3D::BoundingBox common
+                = geometry3D::BoundingBox::intersection(box, around);
+            progressMessage(
+                tr("The model '%1' overlaps the model '%2' from (%3) to (%4) m: it "
+                   "reaches from (%5) to (%6) m.")
+                    .arg(added.getName(), geometry->getName(), pointText(common.minPoint()),
+                        pointText(maxPoint(common)), pointText(low), pointText(high)));
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include "element.h"
 #include "project.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace model {
@@ -288,8 +290,10 @@ void ContainerModel::sendDataChanged()
 {
     const int rows = rowCount();
     const int columns = columnCount();
-    if (rows > 0 && columns > 0)
-        emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+    if (rows <= 0 || columns <= 0)
+        return;
+    const QScopedValueRollback<bool> repainting(m_repainting, true);
+    emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
 }
 
 void ContainerModel::onVisibilityChanged()

@@ -94,6 +94,9 @@ public slots:
     // Every cell may have changed: one dataChanged over the top-level rows, which makes the
     // views repaint everything.
     virtual void sendDataChanged();
+    // While sendDataChanged's signal runs: a repaint of the tree (a selection, a visibility, the
+    // formulas switched), no edit of a node.
+    bool isRepainting() const { return m_repainting; }
     void onVisibilityChanged();
     void onSelectionChanged();
 
@@ -112,6 +115,7 @@ private:
     IProject* m_project;
     QModelIndexList m_layoutIndexes;
     bool m_blockColumns = false;
+    bool m_repainting = false;
 };
 
 } // namespace model

@@ -231,6 +231,31 @@ private slots:
                                .arg(framed.z)));
     }
 
+    // Selecting an element, as a tap on it does, repaints the project's tree and changes no
+    // model: the sample has nothing to save afterwards, so that CLOSE asks whether to close.
+    void aSelectionLeavesNothingToSave()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        openSampleCopy(fixture, 2);
+        if (QTest::currentTestFailed())
+            return;
+        velmarCore::NavigatorProject& navigator = window.getNavigator();
+        QVERIFY(!navigator.hasChangesToSave());
+        domainGeometry3D::Project& geometry = *navigator.getDomainGeometry()->getProject();
+        QList<domainGeometry3D::GeometricElement*> elements;
+        geometry.getAllGeometricElements(elements);
+        QVERIFY(!elements.isEmpty());
+        for (domainGeometry3D::GeometricElement* element : {elements.first(), elements.last()}) {
+            geometry.setSelected(element, true);
+            settle();
+            QVERIFY(geometry.isSelected(element) >= 1);
+            QVERIFY2(!navigator.hasChangesToSave(), qPrintable(element->getName()));
+            geometry.setSelectedAll(false);
+            settle();
+        }
+    }
+
     // A stray model 5 km off, hidden and locked (so that showing all leaves it hidden): HOME
     // frames the house that is visible, not the scene with the stray.
     void homeFramesTheVisibleElements()

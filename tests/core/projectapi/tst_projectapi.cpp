@@ -604,22 +604,35 @@ private slots:
             QVariant(-1));
     }
 
-    // A model added within another model's box is told with where it lies, as a user would not
-    // find it in the view; one beside the other, or around it, is not.
+    // A model added within another model's box, or overlapping it, is told with where it lies, as
+    // a user would not find it in the view (or the other one in it); one beside the other, or
+    // only meeting it at a face, is not. The house reaches from (-5, 0, 0) to (5, 10, 10) m.
     void aModelAddedInsideAnotherIsTold_data()
     {
         QTest::addColumn<double>("size");
         QTest::addColumn<double>("offset");
-        QTest::addColumn<bool>("told");
-        QTest::newRow("inside") << 0.1 << 0.0 << true;
-        QTest::newRow("beside") << 0.1 << 20.0 << false;
-        QTest::newRow("around") << 30.0 << 0.0 << false;
+        QTest::addColumn<QString>("told");
+        QTest::newRow("inside") << 0.1 << 0.0
+                                << "lies inside the model 'OBJ [house.obj]': it reaches from "
+                                   "(0.000, 0.000, 0.000) to (0.100, 0.100, 0.100) m";
+        QTest::newRow("beside") << 0.1 << 20.0 << QString();
+        QTest::newRow("touching") << 2.0 << 5.0 << QString();
+        QTest::newRow("overlapping")
+            << 2.0 << 4.0
+            << "overlaps the model 'OBJ [house.obj]' from (4.000, 0.000, 0.000) to "
+               "(5.000, 2.000, 2.000) m: it reaches from (4.000, 0.000, 0.000) to "
+               "(6.000, 2.000, 2.000) m";
+        QTest::newRow("around")
+            << 30.0 << -10.0
+            << "overlaps the model 'OBJ [house.obj]' from (-5.000, 0.000, 0.000) to "
+               "(5.000, 10.000, 10.000) m: it reaches from (-10.000, 0.000, 0.000) to "
+               "(20.000, 30.000, 30.000) m";
     }
     void aModelAddedInsideAnotherIsTold()
     {
         QFETCH(double, size);
         QFETCH(double, offset);
-        QFETCH(bool, told);
+        QFETCH(QString, told);
         testSupport::ScopedPrompts prompts;
         testSupport::TempFolder folder;
         ApiProject project;
@@ -641,14 +654,12 @@ private slots:
         QVERIFY(project.api->importModel(cube(QStringLiteral("part.obj"), size, offset), false)
             != QVariant(-1));
         project.navigator.removeProgress(&progress);
-        const QStringList lines = progress.messages.filter(QStringLiteral("lies inside"));
-        QCOMPARE(lines.size(), told ? 1 : 0);
-        if (told) {
-            QVERIFY2(lines.first().contains(QStringLiteral("house")), qPrintable(lines.first()));
-            QVERIFY2(lines.first().contains(
-                         QStringLiteral("(0.000, 0.000, 0.000) to (0.100, 0.100, 0.100) m")),
-                qPrintable(lines.first()));
-        }
+        const QStringList lines
+            = progress.messages.filter(QRegularExpression(QStringLiteral("lies inside|overlaps")));
+        QCOMPARE(lines.size(), told.isEmpty() ? 0 : 1);
+        if (!told.isEmpty())
+            QCOMPARE(lines.first(),
+                QStringLiteral("The model 'OBJ [part.obj]' ") + told + QLatin1Char('.'));
     }
 
     // A property list of another model's objects keeps its values through a save: the reopened
