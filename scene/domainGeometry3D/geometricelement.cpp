@@ -72,7 +72,7 @@ geometry2D::OBB GeometricElement::computeOBB2D(double tolerance) const
 void GeometricElement::transform(const geometry3D::STR& str)
 {
     if (m_placed)
-        m_placed = m_placed->movedBy(str);
+        m_placed->moveBy(str);
     for (int i = 0; m_vertices && i < m_vertexCount; ++i)
         str.transform(m_vertices[i]);
     GeometryBoundedElement::transform(str);

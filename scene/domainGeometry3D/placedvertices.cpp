@@ -13,10 +13,10 @@ bool sameTransformation(const geometry3D::STR& a, const geometry3D::STR& b)
         && a.rotation == b.rotation && a.reversedOrder == b.reversedOrder;
 }
 
-// What a transformation made of the steps it moved, on each thread: the elements of one
-// placement are moved by the same transformation, in any order, and share what it made of
-// their common steps. It holds no steps alive; another transformation starts it again.
-struct Moves
+// What a transformation made of the moves before it, on each thread: the elements of a model
+// are moved one after another by the same transformation and share what it made of their
+// common moves. It holds no moves alive; another transformation starts it again.
+struct MovesMade
 {
     geometry3D::STR by;
     std::unordered_map<const std::vector<geometry3D::STR>*,
@@ -25,7 +25,7 @@ struct Moves
         made;
 };
 
-thread_local Moves moves;
+thread_local MovesMade movesMade;
 
 } // namespace
 
@@ -40,34 +40,49 @@ geometry3D::Point PlacedVertices::at(int i) const
     geometry3D::Point point = m_definition->at(i);
     for (const geometry3D::STR& step : *m_steps)
         step.transform(point);
+    if (m_moves) {
+        for (const geometry3D::STR& move : *m_moves)
+            move.transform(point);
+    }
     return point;
 }
 
-std::unique_ptr<PlacedVertices> PlacedVertices::movedBy(const geometry3D::STR& str) const
+PlacedVertices::~PlacedVertices()
 {
-    if (!sameTransformation(moves.by, str)) {
-        moves.made.clear();
-        moves.by = str;
+    delete[] m_placed.load();
+}
+
+void PlacedVertices::moveBy(const geometry3D::STR& str)
+{
+    if (!sameTransformation(movesMade.by, str)) {
+        movesMade.made.clear();
+        movesMade.by = str;
     }
-    auto& made = moves.made[m_steps.get()];
-    Steps steps = made.first.lock() == m_steps ? made.second.lock() : nullptr;
-    if (!steps) {
-        auto longer = std::make_shared<std::vector<geometry3D::STR>>(*m_steps);
-        longer->push_back(str);
-        steps = std::move(longer);
-        made = {m_steps, steps};
+    auto& made = movesMade.made[m_moves.get()];
+    Steps longer = made.first.lock() == m_moves ? made.second.lock() : nullptr;
+    if (!longer) {
+        auto more = m_moves ? std::make_shared<std::vector<geometry3D::STR>>(*m_moves)
+                            : std::make_shared<std::vector<geometry3D::STR>>();
+        more->push_back(str);
+        longer = std::move(more);
+        made = {m_moves, longer};
     }
-    return std::make_unique<PlacedVertices>(m_definition, steps);
+    m_moves = std::move(longer);
+    delete[] m_placed.exchange(nullptr);
 }
 
 const geometry3D::Point* PlacedVertices::placedArray() const
 {
-    std::call_once(m_placedOnce, [this] {
-        m_placed.reset(new geometry3D::Point[size_t(count())]);
-        for (int i = 0; i < count(); ++i)
-            m_placed[size_t(i)] = at(i);
-    });
-    return m_placed.get();
+    if (geometry3D::Point* placed = m_placed.load())
+        return placed;
+    // Made on every thread that finds none; the first one kept.
+    std::unique_ptr<geometry3D::Point[]> made(new geometry3D::Point[size_t(count())]);
+    for (int i = 0; i < count(); ++i)
+        made[size_t(i)] = at(i);
+    geometry3D::Point* none = nullptr;
+    if (m_placed.compare_exchange_strong(none, made.get()))
+        return made.release();
+    return none;
 }
 
 } // namespace domainGeometry3D

@@ -5,8 +5,8 @@
 
 #include <QVector>
 
+#include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace domainGeometry3D {
@@ -20,30 +20,34 @@ class PlacedVertices
 {
 public:
     using Definition = std::shared_ptr<const QVector<geometry3D::Point>>;
-    // The transformations, applied first to last; shared by the elements of one placement.
+    // Transformations, applied first to last.
     using Steps = std::shared_ptr<const std::vector<geometry3D::STR>>;
 
     PlacedVertices(Definition definition, Steps steps);
+    ~PlacedVertices();
     PlacedVertices(const PlacedVertices&) = delete;
     PlacedVertices& operator=(const PlacedVertices&) = delete;
 
     int count() const { return m_definition->size(); }
     // Vertex i placed; 0 <= i < count().
     geometry3D::Point at(int i) const;
-    // The same definition placed further by str after the steps. The elements of one placement
-    // moved one after another by the same str share their new steps.
-    std::unique_ptr<PlacedVertices> movedBy(const geometry3D::STR& str) const;
-    // Every vertex placed, made on the first call (on any thread) and kept: for the readers
-    // that ask for the address of a vertex.
+    // Moves the placed vertices by str after the steps and the earlier moves. The elements
+    // moved alike share their moves, whatever their placements.
+    void moveBy(const geometry3D::STR& str);
+    // Every vertex placed, made on the first call (on any thread) and kept until the next
+    // move: for the readers that ask for the address of a vertex.
     const geometry3D::Point* placedArray() const;
     const Definition& definition() const { return m_definition; }
+    // The placement's steps, shared by the elements of one placement; the moves after them,
+    // none (null) before the first.
     const Steps& steps() const { return m_steps; }
+    const Steps& moves() const { return m_moves; }
 
 private:
     Definition m_definition;
     Steps m_steps;
-    mutable std::once_flag m_placedOnce;
-    mutable std::unique_ptr<geometry3D::Point[]> m_placed;
+    Steps m_moves;
+    mutable std::atomic<geometry3D::Point*> m_placed {nullptr};
 };
 
 } // namespace domainGeometry3D

@@ -628,6 +628,11 @@ private slots:
             moved.setMergedLines(*shown->definition(), lines->getLines());
             for (const geometry3D::STR& step : *shown->steps())
                 moved.transform(step);
+            if (shown->moves()) {
+                for (const geometry3D::STR& move : *shown->moves())
+                    moved.transform(move);
+            }
+            QCOMPARE(shown->moves() != nullptr, atSite);
             for (int i = 0; i < blockPoints.size(); ++i)
                 QCOMPARE(lines->vertexAt(i), moved.vertexAt(i));
             QVERIFY(geometry3D::BoundingBox::isEqual(
