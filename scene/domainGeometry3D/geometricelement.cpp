@@ -29,7 +29,10 @@ GeometricElement::GeometricElement(
 {
 }
 
-GeometricElement::~GeometricElement() = default;
+GeometricElement::~GeometricElement()
+{
+    releaseVertices();
+}
 
 bool GeometricElement::acceptsChildType(const QString& type) const
 {
@@ -39,7 +42,7 @@ bool GeometricElement::acceptsChildType(const QString& type) const
 void GeometricElement::computeBoundingBox()
 {
     geometry3D::BoundingBox& box = resetBoundingBox();
-    if (m_placed) {
+    if (m_showsPlaced) {
         for (int i = 0; i < m_vertexCount; ++i)
             box.extend(m_placed->at(i));
         return;
@@ -71,9 +74,9 @@ geometry2D::OBB GeometricElement::computeOBB2D(double tolerance) const
 
 void GeometricElement::transform(const geometry3D::STR& str)
 {
-    if (m_placed)
+    if (m_showsPlaced)
         m_placed->moveBy(str);
-    for (int i = 0; m_vertices && i < m_vertexCount; ++i)
+    for (int i = 0; !m_showsPlaced && i < m_vertexCount; ++i)
         str.transform(m_vertices[i]);
     GeometryBoundedElement::transform(str);
 }
@@ -132,7 +135,7 @@ void GeometricElement::getOpenings(QList<Surface*>& openings) const
 QList<geometry3D::Point*> GeometricElement::getVertexList()
 {
     QList<geometry3D::Point*> vertices;
-    if (m_placed)
+    if (m_showsPlaced)
         ownPlacedVertices();
     vertices.reserve(m_vertexCount);
     for (int i = 0; i < m_vertexCount; ++i)
@@ -144,7 +147,7 @@ void GeometricElement::permuteAxes(int a, int b, int c)
 {
     if ((a == 0 && b == 1 && c == 2) || !isAxisCode(a) || !isAxisCode(b) || !isAxisCode(c))
         return;
-    if (m_placed)
+    if (m_showsPlaced)
         ownPlacedVertices();
     for (int i = 0; i < m_vertexCount; ++i)
         m_vertices[i].reorderAxes(a, b, c);
@@ -153,7 +156,7 @@ void GeometricElement::permuteAxes(int a, int b, int c)
 geometry3D::Point* GeometricElement::findVertex(double x, double y, double z)
 {
     const geometry3D::Point point(x, y, z);
-    if (m_placed)
+    if (m_showsPlaced)
         ownPlacedVertices();
     for (int i = 0; i < m_vertexCount; ++i) {
         if (m_vertices[i].squaredDistance(point) < vertexMatchTolerance)
@@ -191,7 +194,7 @@ geometry3D::Point* GeometricElement::getVertex(int index)
 {
     if (index < 0 || index >= m_vertexCount)
         return nullptr;
-    if (m_placed)
+    if (m_showsPlaced)
         ownPlacedVertices();
     return &m_vertices[index];
 }
@@ -200,12 +203,12 @@ const geometry3D::Point* GeometricElement::getVertex(int index) const
 {
     if (index < 0 || index >= m_vertexCount)
         return nullptr;
-    return m_placed ? m_placed->placedArray() + index : &m_vertices[index];
+    return m_showsPlaced ? m_placed->placedArray() + index : &m_vertices[index];
 }
 
 geometry3D::Point GeometricElement::vertexAt(int index) const
 {
-    return m_placed ? m_placed->at(index) : m_vertices[index];
+    return m_showsPlaced ? m_placed->at(index) : m_vertices[index];
 }
 
 geometry3D::Point* GeometricElement::getFirstVertex()
@@ -257,30 +260,42 @@ void GeometricElement::setChangeCallback(void* userData, ChangeCallback callback
 
 void GeometricElement::setVertices(std::unique_ptr<geometry3D::Point[]> vertices, int count)
 {
-    m_placed.reset();
-    if (!vertices || count < 1) {
-        m_vertices.reset();
-        m_vertexCount = 0;
+    releaseVertices();
+    if (!vertices || count < 1)
         return;
-    }
-    m_vertices = std::move(vertices);
+    m_vertices = vertices.release();
     m_vertexCount = count;
 }
 
 void GeometricElement::setPlacedVertices(std::unique_ptr<PlacedVertices> placed)
 {
-    m_vertices.reset();
-    m_vertexCount = placed ? placed->count() : 0;
-    m_placed = m_vertexCount > 0 ? std::move(placed) : nullptr;
+    releaseVertices();
+    if (!placed || placed->count() < 1)
+        return;
+    m_vertexCount = placed->count();
+    m_placed = placed.release();
+    m_showsPlaced = true;
 }
 
 void GeometricElement::ownPlacedVertices()
 {
-    std::unique_ptr<geometry3D::Point[]> own(new geometry3D::Point[size_t(m_vertexCount)]);
+    auto* own = new geometry3D::Point[size_t(m_vertexCount)];
     for (int i = 0; i < m_vertexCount; ++i)
-        own[size_t(i)] = m_placed->at(i);
-    m_placed.reset();
-    m_vertices = std::move(own);
+        own[i] = m_placed->at(i);
+    delete m_placed;
+    m_vertices = own;
+    m_showsPlaced = false;
+}
+
+void GeometricElement::releaseVertices()
+{
+    if (m_showsPlaced)
+        delete m_placed;
+    else
+        delete[] m_vertices;
+    m_vertices = nullptr;
+    m_vertexCount = 0;
+    m_showsPlaced = false;
 }
 
 void GeometricElement::assignMaterialsQuietly(Material* current, Material* original)
@@ -298,8 +313,8 @@ void GeometricElement::notifyMaterialChanged()
 
 QVector<geometry3D::Point> GeometricElement::vertexVector() const
 {
-    if (!m_placed)
-        return QVector<geometry3D::Point>(m_vertices.get(), m_vertices.get() + m_vertexCount);
+    if (!m_showsPlaced)
+        return QVector<geometry3D::Point>(m_vertices, m_vertices + m_vertexCount);
     QVector<geometry3D::Point> points;
     points.reserve(m_vertexCount);
     for (int i = 0; i < m_vertexCount; ++i)

@@ -91,7 +91,7 @@ public:
     // Vertex index, placed when the element shows shared vertices; 0 <= index < count.
     geometry3D::Point vertexAt(int index) const;
     // The shared vertices the element shows placed; null when it holds its own.
-    const PlacedVertices* placedVertices() const { return m_placed.get(); }
+    const PlacedVertices* placedVertices() const { return m_showsPlaced ? m_placed : nullptr; }
     // Null for an element without vertices.
     geometry3D::Point* getFirstVertex();
 
@@ -144,15 +144,23 @@ private:
     // Takes a copy of the placed vertices as the element's own, for a change of them; only
     // while it shows placed vertices.
     void ownPlacedVertices();
+    // Frees the vertices, own or placed: the element has none then.
+    void releaseVertices();
     QVector<geometry3D::Point> vertexVector() const;
     QVector<geometry2D::Point> planVertexVector() const;
 
     const ElementCallback<ChangeCallback>* m_materialChanged = nullptr;
-    std::unique_ptr<geometry3D::Point[]> m_vertices;
-    std::unique_ptr<PlacedVertices> m_placed;
+    // The element's own vertices (an array of m_vertexCount), or, while m_showsPlaced, the
+    // shared vertices it shows placed: one word for either, as every element of a model holds
+    // it. The element owns what it points to.
+    union {
+        geometry3D::Point* m_vertices = nullptr;
+        PlacedVertices* m_placed;
+    };
     Material* m_material = nullptr;
     Material* m_originalMaterial = nullptr;
     int m_vertexCount = 0;
+    bool m_showsPlaced = false;
 };
 
 } // namespace domainGeometry3D
