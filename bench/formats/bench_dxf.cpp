@@ -720,6 +720,19 @@ const QString& realDrawingFile(const QString& name)
         data = generatedInserts(40000);
     } else if (name == QLatin1String("plan")) {
         data = generatedPlan(30000);
+    } else if (name == QLatin1String("sampleInserts")) {
+        // Written by the script beside this file from the shared sample's blocks, a drawing this
+        // benchmark was not tuned on: about 29,000 references at site coordinates, within the
+        // expansion budget.
+        const QString path = folder.filePath(name + QStringLiteral(".dxf"));
+        QProcess script;
+        script.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(VELMAR_SOURCE_DIR "/bench/formats/insert_drawing.py"),
+                benchSamples::samplePath(QStringLiteral("dxf/ASCII_R12_blockinsert.dxf")), path,
+                QStringLiteral("4")});
+        if (!script.waitForFinished(-1) || script.exitCode() != 0)
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return files.emplace(name, path).first->second;
     } else if (name == QLatin1String("mixed")) {
         data = tiledRealDrawing(QStringLiteral("3dface_R2018.dxf"),
             {QStringLiteral("hatches_2_R2018.dxf"), QStringLiteral("mtext_columns_R2000.dxf"),
@@ -738,10 +751,11 @@ const QString& realDrawingFile(const QString& name)
 }
 
 // The real drawings, and beside them 50,000 solid hatches with holes, 85,000 splines alone,
-// 40,000 nested turned inserts with as many splines and bulged polylines, and the floor plan of
-// 30,000 groups.
-const char* const realDrawings[] = {"hatches", "splines", "inserts", "plan",
-    "mixed", "3dface_R2018", "hatches_2_R2018", "mtext_columns_R2000", "qcad_extendeddata_R2013"};
+// 40,000 nested turned inserts with as many splines and bulged polylines, the floor plan of
+// 30,000 groups, and the shared sample's blocks placed 29,000 times by insert_drawing.py.
+const char* const realDrawings[]
+    = {"hatches", "splines", "inserts", "plan", "mixed", "3dface_R2018", "hatches_2_R2018",
+        "mtext_columns_R2000", "qcad_extendeddata_R2013", "sampleInserts"};
 
 void readWithDrawingLayer(benchmark::State& state)
 {
@@ -959,11 +973,11 @@ BENCHMARK(importWholeDrawing)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(importRealDrawing)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8}, {0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(importRealBesideGdal)
-    ->DenseRange(0, 8)
+    ->DenseRange(0, 9)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

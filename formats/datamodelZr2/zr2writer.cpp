@@ -825,7 +825,7 @@ void Zr2Writer::writeDataLines(
     stream << qint32(LinesData) << qint32(objectIndex(lines->getID()))
            << qint32(lines->getVertexCount());
     for (int i = 0; i < lines->getVertexCount(); ++i)
-        stream << *lines->getVertex(i) + m_offset;
+        stream << lines->vertexAt(i) + m_offset;
     stream << qint32(lines->getLines().size());
     for (const domainGeometry3D::ObjectLines::Line line : lines->getLines())
         stream << qint32(line.first) << qint32(line.second);

@@ -415,7 +415,7 @@ void ZriWriter::writeDataLines(
     writer.writeStartElement(names::dataLines);
     writer.writeAttribute(names::refId, QStringView(indexText(element->getID())));
     for (int i = 0; i < element->getVertexCount(); ++i)
-        writePoint(writer, i, *element->getVertex(i));
+        writePoint(writer, i, element->vertexAt(i));
     for (const domainGeometry3D::ObjectLines::Line line : element->getLines()) {
         writer.writeEmptyElement(names::line);
         writer.writeAttribute(names::corner1, qint64(line.first));

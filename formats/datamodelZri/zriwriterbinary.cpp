@@ -519,7 +519,7 @@ void ZriWriterBinary::writeDataLines(
     stream << qint32(ZrbLinesData) << objectIndex(lines->getID())
            << qint32(lines->getVertexCount());
     for (int i = 0; i < lines->getVertexCount(); ++i)
-        stream << *lines->getVertex(i);
+        stream << lines->vertexAt(i);
     stream << qint32(lines->getLines().size());
     for (const domainGeometry3D::ObjectLines::Line line : lines->getLines())
         stream << qint32(line.first) << qint32(line.second);

@@ -55,8 +55,7 @@ bool isBeyondSite(const GeometricElement& element)
         return false;
     const int count = element.getVertexCount();
     for (int i = 0; i < count; ++i) {
-        const geometry3D::Point* vertex = element.getVertex(i);
-        if (vertex && !geometry3D::withinSite(*vertex))
+        if (!geometry3D::withinSite(element.vertexAt(i)))
             return true;
     }
     return false;

@@ -65,7 +65,7 @@ QVector<geometry3D::Point> GeometricContainer::vertexVector() const
     QVector<geometry3D::Point> points;
     for (GeometricElement* element : qAsConst(elements)) {
         for (int i = 0; i < element->getVertexCount(); ++i)
-            points.append(*element->getVertex(i));
+            points.append(element->vertexAt(i));
     }
     return points;
 }

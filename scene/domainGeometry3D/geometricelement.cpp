@@ -3,6 +3,7 @@
 #include <basic/filenumbers.h>
 
 #include "material.h"
+#include "placedvertices.h"
 #include "surface.h"
 
 #include <geometry/str.h>
@@ -28,7 +29,10 @@ GeometricElement::GeometricElement(
 {
 }
 
-GeometricElement::~GeometricElement() = default;
+GeometricElement::~GeometricElement()
+{
+    releaseVertices();
+}
 
 bool GeometricElement::acceptsChildType(const QString& type) const
 {
@@ -38,6 +42,11 @@ bool GeometricElement::acceptsChildType(const QString& type) const
 void GeometricElement::computeBoundingBox()
 {
     geometry3D::BoundingBox& box = resetBoundingBox();
+    if (m_showsPlaced) {
+        for (int i = 0; i < m_vertexCount; ++i)
+            box.extend(m_placed->at(i));
+        return;
+    }
     for (int i = 0; i < m_vertexCount; ++i)
         box.extend(m_vertices[i]);
 }
@@ -65,7 +74,9 @@ geometry2D::OBB GeometricElement::computeOBB2D(double tolerance) const
 
 void GeometricElement::transform(const geometry3D::STR& str)
 {
-    for (int i = 0; i < m_vertexCount; ++i)
+    if (m_showsPlaced)
+        m_placed->moveBy(str);
+    for (int i = 0; !m_showsPlaced && i < m_vertexCount; ++i)
         str.transform(m_vertices[i]);
     GeometryBoundedElement::transform(str);
 }
@@ -124,6 +135,8 @@ void GeometricElement::getOpenings(QList<Surface*>& openings) const
 QList<geometry3D::Point*> GeometricElement::getVertexList()
 {
     QList<geometry3D::Point*> vertices;
+    if (m_showsPlaced)
+        ownPlacedVertices();
     vertices.reserve(m_vertexCount);
     for (int i = 0; i < m_vertexCount; ++i)
         vertices.append(&m_vertices[i]);
@@ -134,6 +147,8 @@ void GeometricElement::permuteAxes(int a, int b, int c)
 {
     if ((a == 0 && b == 1 && c == 2) || !isAxisCode(a) || !isAxisCode(b) || !isAxisCode(c))
         return;
+    if (m_showsPlaced)
+        ownPlacedVertices();
     for (int i = 0; i < m_vertexCount; ++i)
         m_vertices[i].reorderAxes(a, b, c);
 }
@@ -141,6 +156,8 @@ void GeometricElement::permuteAxes(int a, int b, int c)
 geometry3D::Point* GeometricElement::findVertex(double x, double y, double z)
 {
     const geometry3D::Point point(x, y, z);
+    if (m_showsPlaced)
+        ownPlacedVertices();
     for (int i = 0; i < m_vertexCount; ++i) {
         if (m_vertices[i].squaredDistance(point) < vertexMatchTolerance)
             return &m_vertices[i];
@@ -175,12 +192,23 @@ void GeometricElement::onMaterialChanged(Material*)
 
 geometry3D::Point* GeometricElement::getVertex(int index)
 {
-    return index >= 0 && index < m_vertexCount ? &m_vertices[index] : nullptr;
+    if (index < 0 || index >= m_vertexCount)
+        return nullptr;
+    if (m_showsPlaced)
+        ownPlacedVertices();
+    return &m_vertices[index];
 }
 
 const geometry3D::Point* GeometricElement::getVertex(int index) const
 {
-    return index >= 0 && index < m_vertexCount ? &m_vertices[index] : nullptr;
+    if (index < 0 || index >= m_vertexCount)
+        return nullptr;
+    return m_showsPlaced ? m_placed->placedArray() + index : &m_vertices[index];
+}
+
+geometry3D::Point GeometricElement::vertexAt(int index) const
+{
+    return m_showsPlaced ? m_placed->at(index) : m_vertices[index];
 }
 
 geometry3D::Point* GeometricElement::getFirstVertex()
@@ -232,13 +260,42 @@ void GeometricElement::setChangeCallback(void* userData, ChangeCallback callback
 
 void GeometricElement::setVertices(std::unique_ptr<geometry3D::Point[]> vertices, int count)
 {
-    if (!vertices || count < 1) {
-        m_vertices.reset();
-        m_vertexCount = 0;
+    releaseVertices();
+    if (!vertices || count < 1)
         return;
-    }
-    m_vertices = std::move(vertices);
+    m_vertices = vertices.release();
     m_vertexCount = count;
+}
+
+void GeometricElement::setPlacedVertices(std::unique_ptr<PlacedVertices> placed)
+{
+    releaseVertices();
+    if (!placed || placed->count() < 1)
+        return;
+    m_vertexCount = placed->count();
+    m_placed = placed.release();
+    m_showsPlaced = true;
+}
+
+void GeometricElement::ownPlacedVertices()
+{
+    auto* own = new geometry3D::Point[size_t(m_vertexCount)];
+    for (int i = 0; i < m_vertexCount; ++i)
+        own[i] = m_placed->at(i);
+    delete m_placed;
+    m_vertices = own;
+    m_showsPlaced = false;
+}
+
+void GeometricElement::releaseVertices()
+{
+    if (m_showsPlaced)
+        delete m_placed;
+    else
+        delete[] m_vertices;
+    m_vertices = nullptr;
+    m_vertexCount = 0;
+    m_showsPlaced = false;
 }
 
 void GeometricElement::assignMaterialsQuietly(Material* current, Material* original)
@@ -256,7 +313,13 @@ void GeometricElement::notifyMaterialChanged()
 
 QVector<geometry3D::Point> GeometricElement::vertexVector() const
 {
-    return QVector<geometry3D::Point>(m_vertices.get(), m_vertices.get() + m_vertexCount);
+    if (!m_showsPlaced)
+        return QVector<geometry3D::Point>(m_vertices, m_vertices + m_vertexCount);
+    QVector<geometry3D::Point> points;
+    points.reserve(m_vertexCount);
+    for (int i = 0; i < m_vertexCount; ++i)
+        points.append(m_placed->at(i));
+    return points;
 }
 
 QVector<geometry2D::Point> GeometricElement::planVertexVector() const
@@ -264,7 +327,7 @@ QVector<geometry2D::Point> GeometricElement::planVertexVector() const
     QVector<geometry2D::Point> points;
     points.reserve(m_vertexCount);
     for (int i = 0; i < m_vertexCount; ++i)
-        points.append(m_vertices[i].toPoint2D());
+        points.append(vertexAt(i).toPoint2D());
     return points;
 }
 

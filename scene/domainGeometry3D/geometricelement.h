@@ -15,6 +15,7 @@ class QPainter;
 namespace domainGeometry3D {
 
 class Material;
+class PlacedVertices;
 class Surface;
 
 // The base of every element with geometry of its own (surfaces, lines, points, texts,
@@ -82,9 +83,15 @@ public:
     // Lets the element show the new current material (null for none); nothing here.
     virtual void onMaterialChanged(Material* material);
 
-    // Null for an index outside the vertex array.
+    // Null for an index outside the vertex array. An element that shows shared vertices placed
+    // takes a copy of its own first for the address of a changeable vertex, and answers the
+    // placed array that is made once for the address of a constant one.
     geometry3D::Point* getVertex(int index);
     const geometry3D::Point* getVertex(int index) const;
+    // Vertex index, placed when the element shows shared vertices; 0 <= index < count.
+    geometry3D::Point vertexAt(int index) const;
+    // The shared vertices the element shows placed; null when it holds its own.
+    const PlacedVertices* placedVertices() const { return m_showsPlaced ? m_placed : nullptr; }
     // Null for an element without vertices.
     geometry3D::Point* getFirstVertex();
 
@@ -126,20 +133,34 @@ protected:
     // Takes the array of count points over as the element's vertices, releasing the former
     // ones. A null array or a count below 1 leaves the element without vertices.
     void setVertices(std::unique_ptr<geometry3D::Point[]> vertices, int count);
+    // Shows the shared vertices placed instead of vertices of its own.
+    void setPlacedVertices(std::unique_ptr<PlacedVertices> placed);
     // Sets the current and the original material without telling anyone, for an element that
     // takes over another element's geometry and look at once.
     void assignMaterialsQuietly(Material* current, Material* original);
 
 private:
     void notifyMaterialChanged();
+    // Takes a copy of the placed vertices as the element's own, for a change of them; only
+    // while it shows placed vertices.
+    void ownPlacedVertices();
+    // Frees the vertices, own or placed: the element has none then.
+    void releaseVertices();
     QVector<geometry3D::Point> vertexVector() const;
     QVector<geometry2D::Point> planVertexVector() const;
 
     const ElementCallback<ChangeCallback>* m_materialChanged = nullptr;
-    std::unique_ptr<geometry3D::Point[]> m_vertices;
+    // The element's own vertices (an array of m_vertexCount), or, while m_showsPlaced, the
+    // shared vertices it shows placed: one word for either, as every element of a model holds
+    // it. The element owns what it points to.
+    union {
+        geometry3D::Point* m_vertices = nullptr;
+        PlacedVertices* m_placed;
+    };
     Material* m_material = nullptr;
     Material* m_originalMaterial = nullptr;
     int m_vertexCount = 0;
+    bool m_showsPlaced = false;
 };
 
 } // namespace domainGeometry3D

@@ -196,9 +196,9 @@ ObjectLines::~ObjectLines()
 void ObjectLines::positions(quint32 first, quint32 count, float* out) const
 {
     for (quint32 i = 0; i < count; ++i, out += 3) {
-        const geometry3D::Point* p = getVertex(int(first + i));
-        const geometry3D::Point none;
-        const geometry3D::Point& at = p ? *p : none;
+        const geometry3D::Point at = first + i < quint32(getVertexCount())
+            ? vertexAt(int(first + i))
+            : geometry3D::Point();
         out[0] = float(at.x);
         out[1] = float(at.y);
         out[2] = float(at.z);
@@ -358,13 +358,24 @@ void ObjectLines::copyGeometry(const ObjectLines* other)
     QVector<geometry3D::Point> vertices;
     vertices.reserve(other->getVertexCount());
     for (int i = 0; i < other->getVertexCount(); ++i)
-        vertices.append(*other->getVertex(i));
+        vertices.append(other->vertexAt(i));
     setMergedLines(vertices, other->m_lines);
 }
 
 void ObjectLines::setMergedLines(const QVector<geometry3D::Point>& vertices, const LineList& lines)
 {
     replaceGeometry(vertices, lines);
+    computeBoundingBox();
+    rebuildRenderData();
+}
+
+void ObjectLines::setPlacedLines(const PlacedVertices::Definition& vertices,
+    const PlacedVertices::Steps& steps, const LineList& lines)
+{
+    if (!m_renderHeld)
+        dropLineMesh();
+    setPlacedVertices(std::make_unique<PlacedVertices>(vertices, steps));
+    m_lines = lines;
     computeBoundingBox();
     rebuildRenderData();
 }
@@ -479,7 +490,7 @@ double ObjectLines::computeLength() const
 {
     double length = 0.0;
     for (const Line line : m_lines)
-        length += getVertex(int(line.first))->distance(*getVertex(int(line.second)));
+        length += vertexAt(int(line.first)).distance(vertexAt(int(line.second)));
     return length;
 }
 
@@ -558,8 +569,8 @@ QVariantMap ObjectLines::geometryToVariantMap() const
     QVariantList vertexList;
     vertexList.reserve(getVertexCount() * 3);
     for (int i = 0; i < getVertexCount(); ++i) {
-        const geometry3D::Point* p = getVertex(i);
-        vertexList << p->x << p->y << p->z;
+        const geometry3D::Point p = vertexAt(i);
+        vertexList << p.x << p.y << p.z;
     }
     QVariantList lineList;
     lineList.reserve(m_lines.size() * 2);

@@ -2,6 +2,7 @@
 
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/linelist.h>
+#include <domainGeometry3D/placedvertices.h>
 
 #include <xqtglData/renderobjects.h>
 
@@ -47,6 +48,11 @@ public:
     // holds after setLines or setChains, so that the same points merged again give the same set
     // without the merge.
     void setMergedLines(const QVector<geometry3D::Point>& vertices, const LineList& lines);
+    // The same over vertices of a definition shared with other sets, which this set shows
+    // placed by the steps: the vertices are not copied. Moving the set adds to its steps;
+    // a change of single vertices gives it a copy of its own first.
+    void setPlacedLines(const PlacedVertices::Definition& vertices,
+        const PlacedVertices::Steps& steps, const LineList& lines);
     // Reads the line-set section of the binary model format: the vertex count, the vertices
     // (three doubles each), the line count and the lines (two int32 indices each), in the
     // caller's byte order. Lines that name no vertex are skipped. A damaged section (a count

@@ -538,8 +538,9 @@ bool CuttingPlaneHandler::edgeEnds(model::Element* element, int edge, Point& a, 
         if (edge < 0 || edge >= lines->getLines().size())
             return false;
         const auto line = lines->getLines().at(edge);
-        const Point* p = lines->getVertex(int(line.first));
-        const Point* q = lines->getVertex(int(line.second));
+        // Read as constant: a set that shows a block's vertices placed keeps sharing them.
+        const Point* p = qAsConst(*lines).getVertex(int(line.first));
+        const Point* q = qAsConst(*lines).getVertex(int(line.second));
         if (!p || !q)
             return false;
         a = *p;

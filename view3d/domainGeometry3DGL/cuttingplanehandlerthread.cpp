@@ -195,8 +195,9 @@ void CuttingPlaneHandlerThread::searchPoint(const Point& request)
     if (lines) {
         const domainGeometry3D::ObjectLines::Line line
             = lines->getLines().value(int(lineHit.primitiveIndex));
-        const Point* a = lines->getVertex(int(line.first));
-        const Point* b = lines->getVertex(int(line.second));
+        // Read as constant: a set that shows a block's vertices placed keeps sharing them.
+        const Point* a = qAsConst(*lines).getVertex(int(line.first));
+        const Point* b = qAsConst(*lines).getVertex(int(line.second));
         if (!a || !b)
             return;
         const Point at(lineHit.point[0], lineHit.point[1], lineHit.point[2]);

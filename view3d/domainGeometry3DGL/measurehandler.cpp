@@ -762,8 +762,9 @@ MeasureHandler::MeasurePick MeasureHandler::makePick(
     } else if (auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(element)) {
         if (line >= 0 && line < lines->getLines().size()) {
             const auto segment = lines->getLines().at(line);
-            const Point* a = lines->getVertex(int(segment.first));
-            const Point* b = lines->getVertex(int(segment.second));
+            // Read as constant: a set that shows a block's vertices placed keeps sharing them.
+            const Point* a = qAsConst(*lines).getVertex(int(segment.first));
+            const Point* b = qAsConst(*lines).getVertex(int(segment.second));
             if (a && b) {
                 pick.hasEdge = true;
                 pick.edgeStart = *a;

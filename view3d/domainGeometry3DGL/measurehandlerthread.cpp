@@ -491,8 +491,9 @@ void MeasureHandlerThread::snapSearch(
     } else if (auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(chosen.element)) {
         m_foundElement = lines;
         const domainGeometry3D::ObjectLines::Line line = lines->getLines().value(primitive);
-        const Point* a = lines->getVertex(int(line.first));
-        const Point* b = lines->getVertex(int(line.second));
+        // Read as constant: a set that shows a block's vertices placed keeps sharing them.
+        const Point* a = qAsConst(*lines).getVertex(int(line.first));
+        const Point* b = qAsConst(*lines).getVertex(int(line.second));
         if (a && b) {
             type = snapOnSegment(hitPoint, *a, *b, tolerance, primitive, m_foundPoint, m_lineIndex);
         } else {

@@ -3,6 +3,7 @@
 #include <datamodelDWG/entityrecords.h>
 
 #include <domainGeometry3D/linelist.h>
+#include <domainGeometry3D/placedvertices.h>
 
 #include <basic/progress.h>
 
@@ -322,14 +323,19 @@ private:
     // The render shapes of the blocks' solids, by block and record handle and whether the
     // placement mirrors: every placement of a block draws them from one geometry.
     std::map<QString, std::shared_ptr<domainGeometry3D::SharedRenderShape>> m_blockShapes;
-    // The vertices and lines of the line records made into elements, merged once: the
-    // placements of a block make the same set of its untransformed points each time.
+    // The vertices and lines of the line records of blocks made into elements, merged once:
+    // every placement of a block shows the same vertices placed by its transformations.
     struct MergedLines
     {
-        QVector<geometry3D::Point> vertices;
+        domainGeometry3D::PlacedVertices::Definition vertices;
         domainGeometry3D::LineList lines;
     };
     std::map<const Entity*, MergedLines> m_mergedLines;
+    // The transformations of the placement whose line sets were made last, as the steps that
+    // place them: the sets of one placement share them.
+    domainGeometry3D::PlacedVertices::Steps placementSteps(const Transformations& transformations);
+    Transformations m_stepsMadeOf;
+    domainGeometry3D::PlacedVertices::Steps m_placementSteps;
     qint64 m_expansionBudget = expansionLimit;
     // The surfaces of finishSurfaceLater not yet finished, in the order made.
     std::vector<domainGeometry3D::Surface*> m_unfinished;

@@ -79,6 +79,8 @@ void DataDWG::createHierarchy()
     const auto finishing = qScopeGuard([this] {
         finishSurfaces();
         m_mergedLines.clear();
+        m_stepsMadeOf.clear();
+        m_placementSteps.reset();
     });
     Block* modelSpace = factory->modelSpaceBlock;
     const int count = modelSpace ? modelSpace->entities.size() : 0;
@@ -270,10 +272,11 @@ domainGeometry3D::ObjectLines* DataDWG::makeObjectLines(const QString& prefix, c
         qDebug() << "DataDWG::createObjectLines() material =! 0";
     // Every segment from a point of its chain to the next. A record of a block is made again
     // for each placement, from the same points before its transformation: their merge is made
-    // once.
+    // once, and every placement shows the merged vertices placed instead of a copy.
     const auto known = transformations.isEmpty() ? m_mergedLines.end() : m_mergedLines.find(record);
     if (known != m_mergedLines.end()) {
-        lines->setMergedLines(known->second.vertices, known->second.lines);
+        lines->setPlacedLines(
+            known->second.vertices, placementSteps(transformations), known->second.lines);
     } else {
         // The starts first: handing the points over leaves no chains.
         const QVector<int> starts = source->segments.chainStarts();
@@ -281,20 +284,39 @@ domainGeometry3D::ObjectLines* DataDWG::makeObjectLines(const QString& prefix, c
                                     : QVector<geometry3D::Point>(source->segments.points()),
             starts, mergeTolerance);
         if (!transformations.isEmpty()) {
-            MergedLines& merged = m_mergedLines[record];
-            merged.vertices.reserve(lines->getVertexCount());
+            QVector<geometry3D::Point> vertices;
+            vertices.reserve(lines->getVertexCount());
             for (int i = 0; i < lines->getVertexCount(); ++i)
-                merged.vertices.append(*lines->getVertex(i));
+                vertices.append(lines->vertexAt(i));
+            MergedLines& merged = m_mergedLines[record];
+            merged.vertices = std::make_shared<const QVector<geometry3D::Point>>(vertices);
             merged.lines = lines->getLines();
+            lines->setPlacedLines(merged.vertices, placementSteps(transformations), merged.lines);
         }
     }
-    applyTransformations(lines, transformations);
     if (lines->getLineCount() == 0) {
         factory->deleteElement(lines);
         return nullptr;
     }
     model::addFileObject(*factory->model->getRepository(), lines);
     return lines;
+}
+
+domainGeometry3D::PlacedVertices::Steps DataDWG::placementSteps(
+    const Transformations& transformations)
+{
+    // As applyTransformations moves an element: the last transformation first, those within
+    // the tolerance of the identity left out.
+    if (!m_placementSteps || !m_stepsMadeOf.isSharedWith(transformations)) {
+        auto steps = std::make_shared<std::vector<geometry3D::STR>>();
+        for (int i = transformations.size() - 1; i >= 0; --i) {
+            if (!transformations.at(i).isIdentity(1e-6))
+                steps->push_back(transformations.at(i));
+        }
+        m_stepsMadeOf = transformations;
+        m_placementSteps = std::move(steps);
+    }
+    return m_placementSteps;
 }
 
 domainGeometry3D::ObjectText* DataDWG::createText(const QString& prefix, const Entity* record,

@@ -227,7 +227,7 @@ bool ObjWriter::write(const QList<domainGeometry3D::Model*>& models, const Expor
         const int count = element->getVertexCount();
         for (int v = 0; v < count; ++v) {
             const geometry3D::Point point = datamodelMesh::reorderAxes(
-                *element->getVertex(v) + shift, options.axisX, options.axisY, options.axisZ);
+                element->vertexAt(v) + shift, options.axisX, options.axisY, options.axisZ);
             out << "v ";
             out.fixed(point.x, 6);
             out << ' ';

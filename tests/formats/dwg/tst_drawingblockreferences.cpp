@@ -4,7 +4,9 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/scenegraph.h>
 #include <domainGeometry3D/surface.h>
 
 #include <xqtglData/renderobjects.h>
@@ -19,6 +21,16 @@
 #include <QFile>
 #include <QSet>
 #include <QtTest>
+
+#include <cmath>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the bytes allocated (its allocator interface; GCC ships no
+// header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 using datamodelDWG::EntityBlockRef;
 using domainGeometry3D::GeometricContainer;
@@ -99,7 +111,156 @@ domainBim::ImportOptions withAttributes()
     return options;
 }
 
+// One reference of the placement table: its insertion point, scale factors, rotation about
+// the drawing's z axis in degrees and, for an array, its columns and rows.
+struct Placement
+{
+    geometry3D::Point at;
+    geometry3D::Point scale = geometry3D::Point(1, 1, 1);
+    double degrees = 0.0;
+    int columns = 1;
+    int rows = 1;
+    double columnSpacing = 0.0;
+    double rowSpacing = 0.0;
+};
+
+QByteArray number(double value)
+{
+    return QByteArray::number(value, 'g', 17);
+}
+
+QByteArray insertOf(const QByteArray& block, const Placement& p)
+{
+    QByteArray codes = "0\nINSERT\n8\n0\n2\n" + block + "\n10\n" + number(p.at.x) + "\n20\n"
+        + number(p.at.y) + "\n30\n" + number(p.at.z) + "\n41\n" + number(p.scale.x) + "\n42\n"
+        + number(p.scale.y) + "\n43\n" + number(p.scale.z) + "\n50\n" + number(p.degrees) + "\n";
+    if (p.columns > 1 || p.rows > 1)
+        codes += "70\n" + QByteArray::number(p.columns) + "\n71\n" + QByteArray::number(p.rows)
+            + "\n44\n" + number(p.columnSpacing) + "\n45\n" + number(p.rowSpacing) + "\n";
+    return codes;
+}
+
+// The placed block B: an open polyline of four points at an elevation, its base point off the
+// origin, so that a wrong base, turn, mirror or height shows in every vertex.
+const geometry3D::Point blockBase(0.5, 0.25, 0.0);
+const QVector<geometry3D::Point> blockPoints
+    = {{0, 0, 0.75}, {2, 0, 0.75}, {2, 1, 0.75}, {0.5, 1.5, 0.75}};
+// The block N that places B once, by the inner placement of a nested row.
+const geometry3D::Point nestBase(1.0, -2.0, 0.0);
+
+QByteArray blockWithBase(
+    const QByteArray& name, const geometry3D::Point& base, const QByteArray& entities)
+{
+    return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n" + number(base.x) + "\n20\n"
+        + number(base.y) + "\n30\n" + number(base.z) + "\n3\n" + name + "\n" + entities
+        + "0\nENDBLK\n8\n0\n";
+}
+
+QByteArray polylineOfBlock()
+{
+    QByteArray codes = "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n0\n38\n0.75\n";
+    for (const geometry3D::Point& p : blockPoints)
+        codes += "10\n" + number(p.x) + "\n20\n" + number(p.y) + "\n";
+    return codes;
+}
+
+// The point of a block where the reference puts it, worked out by hand: taken from the
+// block's base point, scaled, shifted to its cell of the array, turned about z and moved to
+// the insertion point.
+geometry3D::Point placedByHand(const Placement& p, const geometry3D::Point& base,
+    const geometry3D::Point& point, int column, int row)
+{
+    const double x = (point.x - base.x) * p.scale.x + column * p.columnSpacing;
+    const double y = (point.y - base.y) * p.scale.y + row * p.rowSpacing;
+    const double z = (point.z - base.z) * p.scale.z;
+    const double angle = p.degrees * M_PI / 180.0;
+    return geometry3D::Point(p.at.x + std::cos(angle) * x - std::sin(angle) * y,
+        p.at.y + std::sin(angle) * x + std::cos(angle) * y, p.at.z + z);
+}
+
+// Every copy of B's points that the chain of references (outermost first, the last one
+// placing B) makes, cell by cell.
+QVector<QVector<geometry3D::Point>> copiesByHand(const QVector<Placement>& chain, int level = 0)
+{
+    if (level == chain.size())
+        return {blockPoints};
+    const geometry3D::Point& base = level + 1 == chain.size() ? blockBase : nestBase;
+    const Placement& p = chain.at(level);
+    QVector<QVector<geometry3D::Point>> copies;
+    for (const QVector<geometry3D::Point>& inner : copiesByHand(chain, level + 1)) {
+        for (int row = 0; row < p.rows; ++row) {
+            for (int column = 0; column < p.columns; ++column) {
+                QVector<geometry3D::Point> copy;
+                for (const geometry3D::Point& point : inner)
+                    copy << placedByHand(p, base, point, column, row);
+                copies << copy;
+            }
+        }
+    }
+    return copies;
+}
+
+// The drawing of the chain: B, N placing B by the chain's inner placement when there is
+// one, and in model space the outer placement.
+QByteArray drawingOf(const QVector<Placement>& chain, const Placement& far)
+{
+    QByteArray blocks = blockWithBase("B", blockBase, polylineOfBlock());
+    if (chain.size() == 2)
+        blocks += blockWithBase("N", nestBase, insertOf("B", chain.at(1)));
+    return dxfTest::shortDxf(
+        blocks, insertOf(chain.size() == 2 ? "N" : "B", chain.at(0)) + insertOf("B", far));
+}
+
+bool near(const geometry3D::Point& a, const geometry3D::Point& b, double tolerance)
+{
+    return a.distance(b) <= tolerance;
+}
+
+// The point of the copy within the tolerance of p (the merge of a set's points may order its
+// vertices otherwise); -1 for none.
+int pointNear(const QVector<geometry3D::Point>& copy, const geometry3D::Point& p, double tolerance)
+{
+    for (int i = 0; i < copy.size(); ++i) {
+        if (near(copy[i], p, tolerance))
+            return i;
+    }
+    return -1;
+}
+
+// Every vertex of the set near a point of the copy, and as many.
+bool showsCopy(const domainGeometry3D::ObjectLines& lines, const QVector<geometry3D::Point>& copy,
+    double tolerance)
+{
+    if (lines.getVertexCount() != copy.size())
+        return false;
+    for (int i = 0; i < copy.size(); ++i) {
+        if (pointNear(copy, lines.vertexAt(i), tolerance) < 0)
+            return false;
+    }
+    return true;
+}
+
+QString pointText(const geometry3D::Point& p)
+{
+    return QStringLiteral("(%1 %2 %3)")
+        .arg(p.x, 0, 'g', 17)
+        .arg(p.y, 0, 'g', 17)
+        .arg(p.z, 0, 'g', 17);
+}
+
+// The bytes the heap holds now.
+qint64 heapBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    return qint64(mallinfo2().uordblks);
+#endif
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Placement)
 
 // Block references: their attributes, the expansion of their blocks (nested, placed twice)
 // and external references, imported, left as a path or missing.
@@ -358,6 +519,182 @@ private slots:
         QCOMPARE(surfaces, 8);
         QCOMPARE(geometries.size(), 1);
         QCOMPARE(objects.memoryUse().geometries, 1u);
+    }
+
+    // Every placement of a block shows the block's one set of vertices placed: the extents,
+    // the vertices exported and the segment picked at a point are those of the block's points
+    // placed by hand, the numbers are those of a set that holds a copy moved by each
+    // transformation, and a second reference of the block shares the same vertices.
+    void placementsShowTheBlockPlaced_data()
+    {
+        QTest::addColumn<QVector<Placement>>("chain");
+        Placement plain;
+        plain.at = geometry3D::Point(3, 4, 1);
+        Placement turned = plain;
+        turned.degrees = 30.0;
+        Placement mirrored = plain;
+        mirrored.scale = geometry3D::Point(-2, 1.5, 3);
+        mirrored.degrees = -20.0;
+        Placement outer;
+        outer.at = geometry3D::Point(10, 20, 0);
+        outer.scale = geometry3D::Point(1, -1, 1);
+        outer.degrees = 45.0;
+        Placement inner;
+        inner.at = geometry3D::Point(5, 1, 0);
+        inner.scale = geometry3D::Point(2, 2, 2);
+        inner.degrees = 30.0;
+        Placement array = turned;
+        array.degrees = 15.0;
+        array.columns = 3;
+        array.rows = 2;
+        array.columnSpacing = 5.0;
+        array.rowSpacing = -4.0;
+        Placement site;
+        site.at = geometry3D::Point(3500000.25, 5800000.5, 0);
+        site.scale = geometry3D::Point(0.5, 0.5, 0.5);
+        site.degrees = 33.0;
+        QTest::newRow("plain") << QVector<Placement> {plain};
+        QTest::newRow("turned") << QVector<Placement> {turned};
+        QTest::newRow("mirrored and scaled") << QVector<Placement> {mirrored};
+        QTest::newRow("nested two levels") << QVector<Placement> {outer, inner};
+        QTest::newRow("array of rows and columns") << QVector<Placement> {array};
+        QTest::newRow("array of a nested block") << QVector<Placement> {array, mirrored};
+        QTest::newRow("at site coordinates") << QVector<Placement> {site};
+    }
+
+    void placementsShowTheBlockPlaced()
+    {
+        QFETCH(QVector<Placement>, chain);
+        Placement far;
+        far.at = chain.first().at - geometry3D::Point(100, 100, 0);
+        testSupport::TempFolder folder;
+        DrawingImport run;
+        dxfTest::runImport(
+            run, folder.writeFile(QStringLiteral("placed.dxf"), drawingOf(chain, far)));
+        QCOMPARE(run.status, 1);
+        // The elements are in the model's units, the points by hand in the drawing's; a drawing
+        // at site coordinates is moved near the origin.
+        const domainBim::ImportOptions& options = run.factory->options;
+        const bool atSite = chain.first().at.x > 1e6;
+        QCOMPARE(options.offset.x != 0.0, atSite);
+        QVector<QVector<geometry3D::Point>> copies = copiesByHand(chain);
+        const int placed = copies.size();
+        copies += copiesByHand({far});
+        for (QVector<geometry3D::Point>& copy : copies) {
+            for (geometry3D::Point& point : copy)
+                point = (point - options.offset) * options.scale;
+        }
+        QList<domainGeometry3D::GeometryBaseElement*> elements;
+        collectElements(run.factory->modelSpaceContainer, elements);
+        QList<domainGeometry3D::ObjectLines*> sets;
+        for (domainGeometry3D::GeometryBaseElement* element : qAsConst(elements)) {
+            if (auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(element))
+                sets << lines;
+        }
+        QCOMPARE(sets.size(), copies.size());
+
+        const double tolerance = 1e-9;
+        domainGeometry3D::SceneGraph scene;
+        QVector<domainGeometry3D::ObjectLines*> setOfCopy(copies.size(), nullptr);
+        QSet<const void*> definitions;
+        for (domainGeometry3D::ObjectLines* lines : qAsConst(sets)) {
+            QCOMPARE(lines->getVertexCount(), blockPoints.size());
+            int copy = 0;
+            while (copy < copies.size() && !showsCopy(*lines, copies[copy], tolerance))
+                ++copy;
+            QVERIFY2(copy < copies.size(), qPrintable(pointText(lines->vertexAt(0))));
+            QVERIFY(!setOfCopy[copy]);
+            setOfCopy[copy] = lines;
+            geometry3D::BoundingBox box(copies[copy][0], copies[copy][0]);
+            const QVariantList exported
+                = lines->geometryToVariantMap().value(QStringLiteral("vertexList")).toList();
+            QCOMPARE(exported.size(), 3 * blockPoints.size());
+            for (int i = 0; i < blockPoints.size(); ++i) {
+                box.extend(copies[copy][i]);
+                const geometry3D::Point written(exported[3 * i].toDouble(),
+                    exported[3 * i + 1].toDouble(), exported[3 * i + 2].toDouble());
+                QCOMPARE(written, lines->vertexAt(i));
+            }
+            QVERIFY2(dxfTest::sameBox(lines->getBoundingBox(), box, tolerance),
+                qPrintable(dxfTest::boxText(lines->getBoundingBox())));
+            QCOMPARE(lines->getLineCount(), 3);
+
+            // A set holding a copy of the block's vertices moved by each transformation reads
+            // the same numbers to the last bit.
+            const domainGeometry3D::PlacedVertices* shown = lines->placedVertices();
+            QVERIFY(shown);
+            definitions.insert(shown->definition().get());
+            domainGeometry3D::ObjectLines moved(nullptr, QStringLiteral("moved"), QString());
+            moved.setMergedLines(*shown->definition(), lines->getLines());
+            for (const geometry3D::STR& step : *shown->steps())
+                moved.transform(step);
+            if (shown->moves()) {
+                for (const geometry3D::STR& move : *shown->moves())
+                    moved.transform(move);
+            }
+            QCOMPARE(shown->moves() != nullptr, atSite);
+            for (int i = 0; i < blockPoints.size(); ++i)
+                QCOMPARE(lines->vertexAt(i), moved.vertexAt(i));
+            QVERIFY(geometry3D::BoundingBox::isEqual(
+                lines->getBoundingBox(), moved.getBoundingBox(), 0.0));
+            scene.addLines(lines, 0, 0);
+        }
+        QCOMPARE(definitions.size(), 1);
+
+        // Seen from above, the middle of a copy's second segment picks that segment of that
+        // copy's set.
+        for (int copy = 0; copy < copies.size(); ++copy) {
+            const geometry3D::Point middle = (copies[copy][1] + copies[copy][2]) * 0.5;
+            const float origin[3] = {float(middle.x), float(middle.y), float(middle.z + 100.0)};
+            float down[3] = {0, 0, -1};
+            const domainGeometry3D::SceneGraph::RayHit hit
+                = scene.intersectLines(origin, down, nullptr, 0);
+            QVERIFY2(hit.element == setOfCopy[copy],
+                qPrintable(QStringLiteral("copy %1 of %2 (%3 placed)")
+                               .arg(copy)
+                               .arg(copies.size())
+                               .arg(placed)));
+            const domainGeometry3D::ObjectLines::Line segment
+                = setOfCopy[copy]->getLines().value(int(hit.primitiveIndex));
+            QCOMPARE(QSet<int>({pointNear(copies[copy],
+                                    setOfCopy[copy]->vertexAt(int(segment.first)), tolerance),
+                         pointNear(copies[copy], setOfCopy[copy]->vertexAt(int(segment.second)),
+                             tolerance)}),
+                QSet<int>({1, 2}));
+        }
+    }
+
+    // A block placed many times takes the room of its vertices once: the placements of a block
+    // of 400 vertices take no more room each than those of a block of 4.
+    void placementsOfABlockKeepOneCopyOfItsVertices()
+    {
+        const auto heapOfPlacements = [](int vertices) {
+            QByteArray polyline
+                = "0\nLWPOLYLINE\n8\n0\n90\n" + QByteArray::number(vertices) + "\n70\n0\n";
+            for (int i = 0; i < vertices; ++i)
+                polyline += "10\n" + number(i * 0.01) + "\n20\n" + number((i % 7) * 0.1) + "\n";
+            QByteArray inserts;
+            for (int i = 0; i < 300; ++i) {
+                Placement placement;
+                placement.at = geometry3D::Point(i * 10.0, (i % 17) * 3.0, 0);
+                placement.degrees = i;
+                inserts += insertOf("B", placement);
+            }
+            testSupport::TempFolder folder;
+            const QString path = folder.writeFile(QStringLiteral("many.dxf"),
+                dxfTest::shortDxf(blockWithBase("B", blockBase, polyline), inserts));
+            const qint64 before = heapBytes();
+            DrawingImport run;
+            dxfTest::runImport(run, path);
+            const qint64 held = heapBytes() - before;
+            return run.status == 1 ? held : -1;
+        };
+        const qint64 small = heapOfPlacements(4);
+        const qint64 large = heapOfPlacements(400);
+        QVERIFY(small > 0 && large > 0);
+        // A copy of the vertices for each placement would take 300 x 396 x 24 bytes more.
+        const qint64 perPlacement = (large - small) / 300;
+        QVERIFY2(perPlacement < 1000, qPrintable(QString::number(perPlacement)));
     }
 
     // A block that inserts itself, and two blocks that insert each other, are expanded once
