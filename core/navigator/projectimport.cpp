@@ -471,6 +471,7 @@ void ProjectBase::tellPlacementAmongOthers(const domainGeometry3D::Model& added)
         return;
     const geometry3D::Point low = box.minPoint();
     const geometry3D::Point high = maxPoint(box);
+    QStringList told;
     for (model::IModel* other : getDomainGeometry()->getProject()->getModels()) {
         auto* geometry = dynamic_cast<domainGeometry3D::Model*>(other);
         if (!geometry || geometry == &added)
@@ -479,20 +480,22 @@ void ProjectBase::tellPlacementAmongOthers(const domainGeometry3D::Model& added)
         if (!around.isValid())
             continue;
         if (around.contains(low, 0.0) && around.contains(high, 0.0)) {
-            progressMessage(
-                tr("The model '%1' lies inside the model '%2': it reaches from (%3) "
-                   "to (%4) m.")
-                    .arg(added.getName(), geometry->getName(), pointText(low), pointText(high)));
+            told << tr("The model '%1' lies inside the model '%2': it reaches from (%3) to (%4) m.")
+                        .arg(added.getName(), geometry->getName(), pointText(low), pointText(high));
         } else if (sharesInside(box, around)) {
             const geometry3D::BoundingBox common
                 = geometry3D::BoundingBox::intersection(box, around);
-            progressMessage(
-                tr("The model '%1' overlaps the model '%2' from (%3) to (%4) m: it "
-                   "reaches from (%5) to (%6) m.")
-                    .arg(added.getName(), geometry->getName(), pointText(common.minPoint()),
-                        pointText(maxPoint(common)), pointText(low), pointText(high)));
+            told << tr("The model '%1' overlaps the model '%2' from (%3) to (%4) m: it reaches "
+                       "from (%5) to (%6) m.")
+                        .arg(added.getName(), geometry->getName(), pointText(common.minPoint()),
+                            pointText(maxPoint(common)), pointText(low), pointText(high));
         }
     }
+    for (const QString& line : qAsConst(told))
+        progressMessage(line);
+    // The status line passes by: the person who added the model is told in a box.
+    if (!told.isEmpty() && m_importsMayAsk)
+        basicGui::information(nullptr, tr("Model Placement"), told.join(QLatin1Char('\n')));
 }
 
 void ProjectBase::warnNoModel()

@@ -143,6 +143,37 @@ private slots:
         }
     }
 
+    // A model added within another is told in a box to the person who added it, besides the
+    // status line; a batch add tells the status line only.
+    void aModelWithinAnotherIsToldInABox_data()
+    {
+        QTest::addColumn<bool>("interactive");
+        QTest::newRow("dialog") << true;
+        QTest::newRow("batch") << false;
+    }
+    void aModelWithinAnotherIsToldInABox()
+    {
+        QFETCH(bool, interactive);
+        CityProject project;
+        const QString first = project.root.writeFile("first.gml", oneBuilding);
+        const QString second = project.root.writeFile("second.gml", oneBuilding);
+        const QVariantMap open {{QStringLiteral("pushButtonOpen"), true}};
+        if (interactive)
+            project.prompts.enqueue(open);
+        project.navigator.addDocuments({first}, interactive, domainBim::ImportOptions());
+        if (interactive)
+            project.prompts.enqueue(open);
+        project.navigator.addDocuments({second}, interactive, domainBim::ImportOptions());
+        const QStringList told = project.progress.messages.filter(QStringLiteral("lies inside"));
+        QCOMPARE(told.size(), 1);
+        if (interactive) {
+            QCOMPARE(project.prompts.askedTitles().last(), QStringLiteral("Model Placement"));
+            QCOMPARE(project.prompts.askedTexts().last(), told.first());
+        } else {
+            QVERIFY(project.prompts.askedTitles().isEmpty());
+        }
+    }
+
     void terrainJoinsAsSurface()
     {
         CityProject project;
