@@ -563,7 +563,15 @@ bool ZriPropertySectionWriter::writeProviderProperties(
     QHash<QString, QSet<QString>> written;
     // A character that XML cannot hold, or a write the device refused.
     bool failed = false;
-    QByteArray batchBytes;
+    // The bytes of a batch are written to the file while the next is taken and formatted.
+    QByteArray batchBytes[2];
+    int batchSet = 0;
+    const auto insertBatch = [&](const ObjectValues& batch) {
+        batch.format(blank, batchBytes[batchSet], failed);
+        if (!insertion.insertAhead({batchBytes[batchSet]}))
+            failed = true;
+        batchSet ^= 1;
+    };
     for (int providerIndex = 0; providerIndex < providers.size(); ++providerIndex) {
         model::IPropertyProvider* provider = providers.at(providerIndex);
         const QString providerName = provider->getProviderName();
@@ -657,9 +665,7 @@ bool ZriPropertySectionWriter::writeProviderProperties(
                 batch.refIds.append(basic::xmlSafeText(m_mapper.indexText(object->getID())));
             }
             first = end;
-            batch.format(blank, batchBytes, failed);
-            if (!insertion.insert(batchBytes))
-                failed = true;
+            insertBatch(batch);
         }
     }
     if (!withoutObject.isEmpty()) {
@@ -675,9 +681,7 @@ bool ZriPropertySectionWriter::writeProviderProperties(
             batch.valueEnds.append(batch.values.size());
             batch.refIds.append(basic::xmlSafeText(m_mapper.indexText(entry.key())));
         }
-        batch.format(blank, batchBytes, failed);
-        if (!insertion.insert(batchBytes))
-            failed = true;
+        insertBatch(batch);
     }
     if (!insertion.finish())
         failed = true;
