@@ -234,7 +234,42 @@ struct Section
     bool textured = false;
 };
 
-void writeTriangles(QDataStream& stream, const QVector<Surface::Triangle>& all,
+// The values of a block as the stream writes them at the block's settings (big-endian, floating
+// point numbers in double precision), gathered and handed to it at once: a write to the
+// device per value costs more than the value.
+class PackedValues
+{
+public:
+    PackedValues& operator<<(qint32 value)
+    {
+        const quint32 bytes = qToBigEndian(quint32(value));
+        m_bytes.append(reinterpret_cast<const char*>(&bytes), sizeof bytes);
+        return *this;
+    }
+    PackedValues& operator<<(double value)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        bits = qToBigEndian(bits);
+        m_bytes.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+        return *this;
+    }
+    PackedValues& operator<<(const geometry3D::Point& point)
+    {
+        return *this << point.x << point.y << point.z;
+    }
+    // The values gathered into the stream; starts empty again.
+    void writeTo(QDataStream& stream)
+    {
+        stream.writeRawData(m_bytes.constData(), m_bytes.size());
+        m_bytes.resize(0);
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+void writeTriangles(PackedValues& stream, const QVector<Surface::Triangle>& all,
     const QVector<basic::TriangleUV>& uvs, const QVector<geometry3D::TriangleIndex>& listed)
 {
     QVector<geometry3D::TriangleIndex> valid;
@@ -254,7 +289,7 @@ void writeTriangles(QDataStream& stream, const QVector<Surface::Triangle>& all,
     for (int i = 0; i < valid.size(); ++i) {
         stream << qint32(i);
         for (const basic::TriangleUV::Corner& corner : uvs.at(int(valid.at(i))).corners)
-            stream << corner.u << corner.v;
+            stream << double(corner.u) << double(corner.v);
     }
 }
 
@@ -424,28 +459,30 @@ struct Surface::StreamBlock
 bool Surface::writeBinary(QDataStream& stream, const geometry3D::Point& offset) const
 {
     const BlockSettings settings(stream);
+    PackedValues values;
 
-    stream << qint32(VertexSection) << qint32(getVertexCount());
+    values << qint32(VertexSection) << qint32(getVertexCount());
     for (int i = 0; i < getVertexCount(); ++i)
-        stream << *getVertex(i) + offset;
+        values << *getVertex(i) + offset;
 
-    stream << qint32(FreeTriangleSection);
-    writeTriangles(stream, m_triangles, m_triangleUVs, getFreeTriangles());
+    values << qint32(FreeTriangleSection);
+    writeTriangles(values, m_triangles, m_triangleUVs, getFreeTriangles());
 
-    stream << qint32(FaceSection) << qint32(m_faces.size());
+    values << qint32(FaceSection) << qint32(m_faces.size());
     for (const Face& face : m_faces)
-        writeTriangles(stream, m_triangles, m_triangleUVs, face.triangles);
+        writeTriangles(values, m_triangles, m_triangleUVs, face.triangles);
 
-    stream << qint32(PolygonSection) << qint32(m_polygons.size());
+    values << qint32(PolygonSection) << qint32(m_polygons.size());
     for (const Polygon& polygon : m_polygons) {
         // Outlines are not written; readers accept them.
-        stream << qint32(0);
-        writeTriangles(stream, m_triangles, m_triangleUVs, polygon.triangles);
+        values << qint32(0);
+        writeTriangles(values, m_triangles, m_triangleUVs, polygon.triangles);
     }
 
-    stream << qint32(EdgeSection) << qint32(m_edges.size());
+    values << qint32(EdgeSection) << qint32(m_edges.size());
     for (const Edge& edge : m_edges)
-        stream << qint32(edge.first) << qint32(edge.second);
+        values << qint32(edge.first) << qint32(edge.second);
+    values.writeTo(stream);
 
     stream << hasOBB();
     if (const geometry3D::OBB* box = peekOBB())
