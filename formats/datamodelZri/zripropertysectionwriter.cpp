@@ -669,19 +669,25 @@ bool ZriPropertySectionWriter::writeProviderProperties(
         }
     }
     if (!withoutObject.isEmpty()) {
-        ObjectValues batch(m_mapper);
+        // In batches as well, so that the values of one are taken while the one before is
+        // written.
+        auto batch = std::make_unique<ObjectValues>(m_mapper);
         for (auto entry = withoutObject.cbegin(); entry != withoutObject.cend(); ++entry) {
-            const int valuesBefore = batch.values.size();
+            const int valuesBefore = batch->values.size();
             for (const model::IProperty* value : entry.value()) {
                 if (!inactive.contains(value->getKeyString()))
-                    batch.values.append(batch.elements.take(*value));
+                    batch->values.append(batch->elements.take(*value));
             }
-            if (batch.values.size() == valuesBefore)
+            if (batch->values.size() == valuesBefore)
                 continue;
-            batch.valueEnds.append(batch.values.size());
-            batch.refIds.append(basic::xmlSafeText(m_mapper.indexText(entry.key())));
+            batch->valueEnds.append(batch->values.size());
+            batch->refIds.append(basic::xmlSafeText(m_mapper.indexText(entry.key())));
+            if (batch->valueEnds.size() >= batchObjects) {
+                insertBatch(*batch);
+                batch = std::make_unique<ObjectValues>(m_mapper);
+            }
         }
-        insertBatch(batch);
+        insertBatch(*batch);
     }
     if (!insertion.finish())
         failed = true;
