@@ -240,6 +240,9 @@ struct Section
 class PackedValues
 {
 public:
+    // Room for about `expected` bytes.
+    explicit PackedValues(qint64 expected) { m_bytes.reserve(int(std::min<qint64>(expected, 1 << 28))); }
+
     PackedValues& operator<<(qint32 value)
     {
         const quint32 bytes = qToBigEndian(quint32(value));
@@ -272,23 +275,26 @@ private:
 void writeTriangles(PackedValues& stream, const QVector<Surface::Triangle>& all,
     const QVector<basic::TriangleUV>& uvs, const QVector<geometry3D::TriangleIndex>& listed)
 {
-    QVector<geometry3D::TriangleIndex> valid;
+    // Only the listed triangles the surface holds are written.
+    const auto held = [&all](geometry3D::TriangleIndex t) { return t < quint32(all.size()); };
+    const qint32 count = qint32(std::count_if(listed.cbegin(), listed.cend(), held));
+    stream << count;
     for (const geometry3D::TriangleIndex t : listed) {
-        if (t < quint32(all.size()))
-            valid.append(t);
-    }
-    stream << qint32(valid.size());
-    for (const geometry3D::TriangleIndex t : qAsConst(valid)) {
+        if (!held(t))
+            continue;
         const Surface::Triangle& triangle = all.at(int(t));
         stream << qint32(triangle.a) << qint32(triangle.b) << qint32(triangle.c);
     }
     const bool textured = !uvs.isEmpty();
-    stream << qint32(textured ? valid.size() : 0);
+    stream << (textured ? count : qint32(0));
     if (!textured)
         return;
-    for (int i = 0; i < valid.size(); ++i) {
-        stream << qint32(i);
-        for (const basic::TriangleUV::Corner& corner : uvs.at(int(valid.at(i))).corners)
+    qint32 position = 0;
+    for (const geometry3D::TriangleIndex t : listed) {
+        if (!held(t))
+            continue;
+        stream << position++;
+        for (const basic::TriangleUV::Corner& corner : uvs.at(int(t)).corners)
             stream << double(corner.u) << double(corner.v);
     }
 }
@@ -459,7 +465,8 @@ struct Surface::StreamBlock
 bool Surface::writeBinary(QDataStream& stream, const geometry3D::Point& offset) const
 {
     const BlockSettings settings(stream);
-    PackedValues values;
+    // Room for the vertices and for each triangle in two sections.
+    PackedValues values(64 + 24 * qint64(getVertexCount()) + 24 * qint64(m_triangles.size()));
 
     values << qint32(VertexSection) << qint32(getVertexCount());
     for (int i = 0; i < getVertexCount(); ++i)
