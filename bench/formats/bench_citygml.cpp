@@ -4,7 +4,8 @@
 // district in geographic coordinates 200 times; and as an outside reviewer tiles them, to tens of
 // megabytes, where a city file of a surveying authority lies: the Berlin building to about 10 MB
 // and 45 MB, the district in degrees (the kind a geographic city model gives) to about 10 MB and
-// 40 MB, and the LOD3 building 8 times, where the fixed costs of a file weigh more.
+// 40 MB, and the LOD3 building 8 times, where the fixed costs of a file weigh more; and the
+// district's buildings at the density of a city tile of a surveying authority, to its size.
 //
 // Each round imports the file and then reads it with GDAL's GML driver in this process the plain
 // fast way: with the schema file (.gfs) GDAL writes beside the input on its first opening, so
@@ -134,12 +135,71 @@ QByteArray inDegrees(const QByteArray& content)
     return out.toUtf8();
 }
 
+// The district's buildings as dense as the buildings of a city tile of a surveying authority
+// (536,690 triangles in 103 MB, about 5,200 a MB, where the district's layout gives 1,300): the
+// file without the blanks between its tags and the envelopes of the wall, roof and ground
+// surfaces, every four-cornered polygon cut into 4 x 4 polygons of its plane (without
+// identifiers of their own), as a finer survey gives them. Each polygon so gives 32 triangles.
+QByteArray atCityTileDensity(const QByteArray& content)
+{
+    const int cuts = 4;
+    QString text = QString::fromUtf8(content);
+    text.replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
+    text.replace(QRegularExpression(QStringLiteral(
+                     "(<bldg:(?:Wall|Roof|Ground)Surface[^>]*>)<gml:boundedBy>.*?</gml:boundedBy>")),
+        QStringLiteral("\\1"));
+    const QRegularExpression polygon(QStringLiteral(
+        "<gml:surfaceMember><gml:Polygon[^>]*><gml:exterior><gml:LinearRing[^>]*><gml:posList "
+        "srsDimension=\"3\">([^<]+)</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon>"
+        "</gml:surfaceMember>"));
+    QString out;
+    int last = 0;
+    auto match = polygon.globalMatch(text);
+    while (match.hasNext()) {
+        const QRegularExpressionMatch found = match.next();
+        const QStringList values
+            = found.captured(1).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (values.size() != 15)
+            continue;
+        double corner[4][3];
+        for (int k = 0; k < 12; ++k)
+            corner[k / 3][k % 3] = values.at(k).toDouble();
+        // The point at (u, w) of the quadrilateral, bilinearly: in its plane when it is flat.
+        const auto at = [&](double u, double w, int axis) {
+            return corner[0][axis] * (1 - u) * (1 - w) + corner[1][axis] * u * (1 - w)
+                + corner[2][axis] * u * w + corner[3][axis] * (1 - u) * w;
+        };
+        out += text.mid(last, found.capturedStart() - last);
+        for (int i = 0; i < cuts; ++i) {
+            for (int j = 0; j < cuts; ++j) {
+                const double u[5] = {double(i), i + 1.0, i + 1.0, double(i), double(i)};
+                const double w[5] = {double(j), double(j), j + 1.0, j + 1.0, double(j)};
+                QStringList coordinates;
+                for (int k = 0; k < 5; ++k) {
+                    coordinates << QString::number(at(u[k] / cuts, w[k] / cuts, 0), 'f', 3)
+                                << QString::number(at(u[k] / cuts, w[k] / cuts, 1), 'f', 3)
+                                << QString::number(at(u[k] / cuts, w[k] / cuts, 2), 'f', 5);
+                }
+                out += QStringLiteral("<gml:surfaceMember><gml:Polygon><gml:exterior><gml:"
+                                      "LinearRing><gml:posList srsDimension=\"3\">")
+                    + coordinates.join(QLatin1Char(' '))
+                    + QStringLiteral("</gml:posList></gml:LinearRing></gml:exterior></"
+                                     "gml:Polygon></gml:surfaceMember>");
+            }
+        }
+        last = found.capturedEnd();
+    }
+    out += text.mid(last);
+    return out.toUtf8();
+}
+
 struct CityFile
 {
     const char* name;
     const char* sample;
     int copies;
     bool degrees;
+    bool tileDensity = false;
 };
 
 // The LOD3 building's 22 KB tiled 1,280 times is about 28 MB; the Berlin building's 19 KB 530
@@ -155,6 +215,9 @@ const CityFile cityFiles[] = {
     {"berlin-45MB", "Berlin_Moabit_1Bldg_v2.gml", 2650, false},
     {"degrees-10MB", "zurich-lod2-citygml1.xml", 85, true},
     {"degrees-40MB", "zurich-lod2-citygml1.xml", 340, true},
+    // 345 copies of the district at a city tile's density: about 102 MB and 537,000 triangles,
+    // as the tile.
+    {"tile-density-100MB", "zurich-lod2-citygml1.xml", 345, false, true},
 };
 
 const QString& cityFile(int index)
@@ -168,6 +231,8 @@ const QString& cityFile(int index)
     QByteArray content = sampleFile(QString::fromLatin1(given.sample));
     if (given.degrees)
         content = inDegrees(content);
+    if (given.tileDensity)
+        content = atCityTileDensity(content);
     content = tiledCityModel(content, given.copies);
     const QString path = folder.filePath(QString::fromLatin1(given.name) + QStringLiteral(".gml"));
     QFile file(path);

@@ -1,7 +1,8 @@
 // Prints what an import of a DXF or OBJ file made, for comparing the import before and after a
 // change: the model's objects by class, its triangles and line segments, its extent, and the
 // digest of the model written as OBJ (with its lines), which holds every vertex, face and line
-// in the order the model keeps them, and the material each object uses.
+// in the order the model keeps them, and the material each object uses; and the faces and edges
+// its surfaces found.
 //
 //   modelDigest FILE ...
 
@@ -15,6 +16,7 @@
 #include <datamodelOBJ/objwriter.h>
 
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/surface.h>
 
 #include <xqtglData/renderobjects.h>
 
@@ -90,6 +92,33 @@ void printExport(domainGeometry3D::Model* model, const QTemporaryDir& folder)
     std::printf("  sha256: %s\n", hash.result().toHex().constData());
 }
 
+// The faces (their triangles and planarity) and edges of every surface, in the order of the
+// model's objects.
+void printFacesAndEdges(const domainGeometry3D::Model& model)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    long long faces = 0;
+    long long edges = 0;
+    for (const model::Element* element : model.getRepository()->getObjects()) {
+        const auto* surface = dynamic_cast<const domainGeometry3D::Surface*>(element);
+        if (!surface)
+            continue;
+        QByteArray text = "s";
+        for (const domainGeometry3D::Surface::Face& face : surface->getFaces()) {
+            text += " f" + QByteArray::number(face.planarity);
+            for (const geometry3D::TriangleIndex triangle : face.triangles)
+                text += ' ' + QByteArray::number(triangle);
+        }
+        for (const domainGeometry3D::Surface::Edge& edge : surface->getEdges())
+            text += " e" + QByteArray::number(edge.first) + '-' + QByteArray::number(edge.second);
+        hash.addData(text + '\n');
+        faces += surface->getFaceCount();
+        edges += surface->getEdgeCount();
+    }
+    std::printf("  faces %lld, edges %lld, sha256: %s\n", faces, edges,
+        hash.result().toHex().constData());
+}
+
 void printModel(domainGeometry3D::Model* model, const QTemporaryDir& folder)
 {
     std::printf("  memory after the import: %.1f MB, its peak %.1f MB\n",
@@ -107,6 +136,7 @@ void printModel(domainGeometry3D::Model* model, const QTemporaryDir& folder)
         ++classes[typeid(*element).name()];
     for (const auto& [name, count] : classes)
         std::printf("  %s: %d\n", name.c_str(), count);
+    printFacesAndEdges(*model);
     printExport(model, folder);
 }
 

@@ -24,26 +24,46 @@ basic::ErrorCode save(const Zr2Writer& writer, const QList<domainGeometry3D::Mod
         = domainGeometry3D::LeftOutElements::check(models, QStringLiteral("zr2"));
     if (refused.code < 0)
         return refused;
+    const auto notWritten = [&] {
+        const QString text
+            = writer.result().failed() ? writer.result().text : Zr2File::tr("Nothing was written.");
+        return basic::ErrorCode(-1, text);
+    };
+    const auto writeFailure = [&](const basic::WholeFile& file) {
+        return basic::ErrorCode(
+            -2, Zr2File::tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));
+    };
+    // Uncompressed, the records go to the file as they are written, without a copy of the
+    // whole file in memory.
+    if (compressionLevel == 0) {
+        basic::WholeFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return writeFailure(file);
+        QDataStream stream(&file);
+        if (!write(stream)) {
+            const basic::ErrorCode failure
+                = stream.status() != QDataStream::Ok ? writeFailure(file) : notWritten();
+            file.cancelWriting();
+            return failure;
+        }
+        if (!file.commitWhole())
+            return writeFailure(file);
+        return basic::ErrorCode(1, QString());
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QDataStream stream(&buffer);
-    if (!write(stream)) {
-        const QString text
-            = writer.result().failed() ? writer.result().text : Zr2File::tr("Nothing was written.");
-        return basic::ErrorCode(-1, text);
-    }
+    if (!write(stream))
+        return notWritten();
     buffer.close();
-    if (compressionLevel != 0) {
-        bytes = basic::compress(bytes, compressionLevel);
-        if (bytes.isEmpty())
-            return basic::ErrorCode(-2, Zr2File::tr("The model is too large to compress."));
-    }
+    bytes = basic::compress(bytes, compressionLevel);
+    if (bytes.isEmpty())
+        return basic::ErrorCode(-2, Zr2File::tr("The model is too large to compress."));
     basic::WholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
         || !file.commitWhole()) {
-        return basic::ErrorCode(
-            -2, Zr2File::tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));
+        return writeFailure(file);
     }
     return basic::ErrorCode(1, QString());
 }

@@ -5,6 +5,7 @@
 #include <QTextCodec>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -15,6 +16,8 @@ namespace {
 const int utf8Mib = 106;
 // Values from here on take the stream's own form: they are rare as coordinates.
 const double largeFixed = 4e9;
+// Values below this are formatted from their millionths as a whole number.
+const double integerFixedLimit = 1e6;
 
 // Whether the value lies exactly halfway between two numbers of six decimals: there the
 // stream's number form rounds away from zero, where std::to_chars rounds to even. Halfway
@@ -34,6 +37,27 @@ int fixedText(double value, char (&text)[32])
     if (!std::isfinite(value) || std::fabs(value) >= largeFixed || value == 0.0
         || isSixDecimalTie(value))
         return -1;
+    // Below the limit the value in millionths, rounded as a product of doubles, is that of the
+    // exact value unless the product lies near a half: it is off by at most half its last
+    // place, below 2^-13 there.
+    const double magnitude = std::fabs(value);
+    if (magnitude < integerFixedLimit) {
+        const double millionths = magnitude * 1e6;
+        const double whole = std::floor(millionths);
+        const double fraction = millionths - whole;
+        if (std::fabs(fraction - 0.5) > 1e-3) {
+            const quint64 rounded = quint64(whole) + (fraction > 0.5 ? 1 : 0);
+            char* out = text;
+            if (value < 0.0)
+                *out++ = '-';
+            out = std::to_chars(out, text + sizeof(text), rounded / 1000000).ptr;
+            *out++ = '.';
+            quint64 decimals = rounded % 1000000;
+            for (int digit = 6; digit > 0; --digit, decimals /= 10)
+                out[digit - 1] = char('0' + decimals % 10);
+            return int(out + 6 - text);
+        }
+    }
     const std::to_chars_result result
         = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 6);
     return int(result.ptr - text);
@@ -444,6 +468,11 @@ XmlBytesInsertion::XmlBytesInsertion(QXmlStreamWriter& stream, int depth)
 
 bool XmlBytesInsertion::insert(const QByteArray& bytes)
 {
+    return waitAhead() && write(bytes);
+}
+
+bool XmlBytesInsertion::write(const QByteArray& bytes)
+{
     if (bytes.isEmpty())
         return true;
     if (!m_direct) {
@@ -458,14 +487,44 @@ bool XmlBytesInsertion::insert(const QByteArray& bytes)
     return m_stream.device()->write(bytes) == bytes.size();
 }
 
+bool XmlBytesInsertion::insertAhead(const QVector<QByteArray>& pieces)
+{
+    if (!waitAhead())
+        return false;
+    // The stream writer is used on this thread only.
+    const bool anyBytes = std::any_of(
+        pieces.cbegin(), pieces.cend(), [](const QByteArray& piece) { return !piece.isEmpty(); });
+    if (m_direct && !m_started && anyBytes) {
+        m_stream.writeCharacters(QString());
+        m_started = true;
+    }
+    m_aheadPieces = pieces;
+    m_ahead.start([this] {
+        for (const QByteArray& piece : qAsConst(m_aheadPieces)) {
+            if (!write(piece)) {
+                m_aheadWritten = false;
+                return;
+            }
+        }
+    });
+    return true;
+}
+
+bool XmlBytesInsertion::waitAhead()
+{
+    m_ahead.wait();
+    m_aheadPieces.clear();
+    return m_aheadWritten;
+}
+
 bool XmlBytesInsertion::finish()
 {
-    return finishWithIndent(m_depth - 1);
+    return waitAhead() && finishWithIndent(m_depth - 1);
 }
 
 bool XmlBytesInsertion::finishBeforeSibling()
 {
-    return finishWithIndent(m_depth);
+    return waitAhead() && finishWithIndent(m_depth);
 }
 
 void XmlBytesInsertion::reportEncodingError()

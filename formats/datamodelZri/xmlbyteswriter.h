@@ -1,5 +1,7 @@
 #pragma once
 
+#include <datamodelZri/taskahead.h>
+
 #include <QByteArray>
 #include <QLatin1String>
 #include <QStringView>
@@ -45,6 +47,8 @@ public:
     {
         put(attributes.constData(), attributes.size());
     }
+    // Whole elements formatted elsewhere for the depth this writer stands at, as they stand.
+    void appendElements(const QByteArray& elements) { put(elements.constData(), elements.size()); }
     // Text content, escaped as the stream writer escapes it (tabs and line ends as they stand).
     void writeCharacters(QStringView text);
     // As writeCharacters(basic::xmlSafeText(text)): the characters XML cannot hold are left
@@ -64,6 +68,8 @@ public:
     int byteCount() const { return m_size; }
     // Hands the bytes over and starts empty, keeping the open elements.
     QByteArray takeBytes();
+    // Starts empty, keeping the open elements and the memory for what is written next.
+    void clearBytes() { m_size = 0; }
     // A character that XML cannot hold was met (and left out), as the stream writer reports it.
     bool hasEncodingError() const { return m_encodingError; }
 
@@ -133,8 +139,12 @@ public:
     // The size of the pieces that writers of long sections hand over.
     static const int pieceBytes = 1 << 20;
 
-    // False when the device did not take every byte.
+    // False when the device did not take every byte, of these or of a write ahead.
     bool insert(const QByteArray& bytes);
+    // Starts writing the pieces, in their order, on a thread of its own while the caller goes
+    // on; they are held until written. The next insertion, or finish(), waits for them. False
+    // when the write ahead before did not put every byte on the device.
+    bool insertAhead(const QVector<QByteArray>& pieces);
     // The line break and indentation before the holding element's end tag, when anything was
     // inserted.
     bool finish();
@@ -146,12 +156,19 @@ public:
 
 private:
     bool finishWithIndent(int level);
+    // Waits for the write ahead, lets go of its pieces; false when it failed.
+    bool waitAhead();
+    bool write(const QByteArray& bytes);
 
     QXmlStreamWriter& m_stream;
     int m_depth;
     bool m_direct;
     bool m_started = false;
     QByteArray m_pending;
+    QVector<QByteArray> m_aheadPieces;
+    bool m_aheadWritten = true;
+    // Last, so that a write ahead ends before the rest goes.
+    TaskAhead m_ahead;
 };
 
 // The pieces one after the other in joined, which keeps its memory for the next call (a new

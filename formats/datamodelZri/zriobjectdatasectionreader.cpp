@@ -23,6 +23,7 @@
 
 #include "fastxmlreader.h"
 #include "mappedarray.h"
+#include "taskahead.h"
 #include "zrisectionfeed.h"
 
 #include <QXmlStreamReader>
@@ -32,7 +33,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <system_error>
 #include <thread>
 
 namespace datamodelZri {
@@ -448,36 +448,6 @@ qint64 findLastSectionEnd(const char* data, qint64 from, qint64 size)
     }
     return -1;
 }
-
-// Runs one task on a thread of its own, waited for at the latest when it goes out of scope. A
-// thread the system cannot start leaves the task to the caller, at once.
-class TaskAhead
-{
-public:
-    TaskAhead() = default;
-    TaskAhead(const TaskAhead&) = delete;
-    TaskAhead& operator=(const TaskAhead&) = delete;
-    ~TaskAhead() { wait(); }
-
-    template <typename Task> void start(const Task& task)
-    {
-        wait();
-        try {
-            m_thread = std::thread(task);
-        } catch (const std::system_error&) {
-            task();
-        }
-    }
-
-    void wait()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    std::thread m_thread;
-};
 
 // The column of the offset: the bytes since the line break before it.
 qint64 columnAt(const char* data, qint64 offset)

@@ -133,47 +133,74 @@ bool ZriWriter::writeObjectData(
     for (domainGeometry3D::Model* model : models)
         collectObjectData(model->getRoot(), items);
 
+    // Each batch is formatted in runs of items, one writer each, while the batch before is
+    // written to the file; the two sets of writers alternate and keep their memory, so that
+    // the pages of a batch are not taken anew from the system each time.
     XmlBytesInsertion insertion(writer, dataDepth);
-    QByteArray batch;
+    const XmlBytesWriter blank = XmlBytesWriter::forStream(writer, dataDepth);
+    const int runCount = int(4 * basic::coreCount());
+    QVector<XmlBytesWriter> runs[2]
+        = {QVector<XmlBytesWriter>(runCount, blank), QVector<XmlBytesWriter>(runCount, blank)};
     bool written = true;
-    for (int first = 0; written && first < items.size() && !isCancelled();) {
+    QVector<qint64> weights;
+    QVector<int> runStart;
+    for (int first = 0, set = 0; written && first < items.size() && !isCancelled(); set ^= 1) {
         int end = first;
-        for (qint64 weight = 0;
-             end < items.size() && end - first < batchItems && weight < batchTriangles; ++end)
-            weight += itemWeight(items.at(end).node);
+        qint64 batchWeight = 0;
+        weights.resize(0);
+        for (; end < items.size() && end - first < batchItems && batchWeight < batchTriangles;
+             ++end) {
+            weights.append(itemWeight(items.at(end).node));
+            batchWeight += weights.constLast();
+        }
+        // The runs cut the batch by weight; a run can stay empty.
+        runStart.fill(end, runCount + 1);
+        runStart[0] = first;
+        qint64 weight = 0;
+        for (int i = first, run = 1; i < end && run < runCount; ++i) {
+            weight += weights.at(i - first);
+            while (run < runCount && weight * runCount >= batchWeight * run)
+                runStart[run++] = i + 1;
+        }
         // The alignments go through the stream writer's own code, on this thread.
-        QVector<QByteArray> bytes(end - first);
+        QVector<QByteArray> alignments(end - first);
         for (int i = first; i < end; ++i) {
             if (items.at(i).kind == DataItem::Alignment) {
-                bytes[i - first] = alignmentBytes(
+                alignments[i - first] = alignmentBytes(
                     dynamic_cast<domainGeometry3D::ObjectAlignment*>(items.at(i).node), writer);
             }
         }
         std::atomic<bool> encodingError {false};
-        const XmlBytesWriter blank = XmlBytesWriter::forStream(writer, dataDepth);
-        QByteArray* const made = bytes.data();
-        basic::forEachOnThreads(size_t(end - first), 1, 0, [&](size_t index) {
-            const DataItem& item = items.at(first + int(index));
-            if (item.kind == DataItem::Alignment)
-                return;
-            XmlBytesWriter element = blank;
-            writeItem(item, element);
+        XmlBytesWriter* const made = runs[set].data();
+        basic::forEachOnThreads(size_t(runCount), 1, 0, [&](size_t run) {
+            XmlBytesWriter& element = made[run];
+            element.clearBytes();
+            for (int i = runStart.at(int(run)); i < runStart.at(int(run) + 1); ++i) {
+                const DataItem& item = items.at(i);
+                if (item.kind == DataItem::Alignment)
+                    element.appendElements(alignments.at(i - first));
+                else
+                    writeItem(item, element);
+            }
             if (element.hasEncodingError())
                 encodingError = true;
-            made[index] = element.takeBytes();
         });
         if (encodingError) {
             m_result = basic::ErrorCode(-1, tr("A text holds a character that XML cannot hold."));
             written = false;
             break;
         }
-        // One write per batch: the elements of a mesh model are many and small.
-        joinPieces(bytes, batch);
-        written = insertion.insert(batch);
+        QVector<QByteArray> pieces;
+        pieces.reserve(runCount);
+        for (int run = 0; run < runCount; ++run)
+            pieces.append(made[run].bytes());
+        written = insertion.insertAhead(pieces);
         countWritten(end - first);
         first = end;
     }
-    written = written && insertion.finish();
+    // Also after a failure: the write ahead ends before the stream writer goes on.
+    const bool finished = insertion.finish();
+    written = written && finished;
     writer.writeEndElement();
     m_objectCounter = 0;
     m_objectTotal = 0;

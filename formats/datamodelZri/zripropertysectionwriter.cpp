@@ -563,7 +563,15 @@ bool ZriPropertySectionWriter::writeProviderProperties(
     QHash<QString, QSet<QString>> written;
     // A character that XML cannot hold, or a write the device refused.
     bool failed = false;
-    QByteArray batchBytes;
+    // The bytes of a batch are written to the file while the next is taken and formatted.
+    QByteArray batchBytes[2];
+    int batchSet = 0;
+    const auto insertBatch = [&](const ObjectValues& batch) {
+        batch.format(blank, batchBytes[batchSet], failed);
+        if (!insertion.insertAhead({batchBytes[batchSet]}))
+            failed = true;
+        batchSet ^= 1;
+    };
     for (int providerIndex = 0; providerIndex < providers.size(); ++providerIndex) {
         model::IPropertyProvider* provider = providers.at(providerIndex);
         const QString providerName = provider->getProviderName();
@@ -657,27 +665,29 @@ bool ZriPropertySectionWriter::writeProviderProperties(
                 batch.refIds.append(basic::xmlSafeText(m_mapper.indexText(object->getID())));
             }
             first = end;
-            batch.format(blank, batchBytes, failed);
-            if (!insertion.insert(batchBytes))
-                failed = true;
+            insertBatch(batch);
         }
     }
     if (!withoutObject.isEmpty()) {
-        ObjectValues batch(m_mapper);
+        // In batches as well, so that the values of one are taken while the one before is
+        // written.
+        auto batch = std::make_unique<ObjectValues>(m_mapper);
         for (auto entry = withoutObject.cbegin(); entry != withoutObject.cend(); ++entry) {
-            const int valuesBefore = batch.values.size();
+            const int valuesBefore = batch->values.size();
             for (const model::IProperty* value : entry.value()) {
                 if (!inactive.contains(value->getKeyString()))
-                    batch.values.append(batch.elements.take(*value));
+                    batch->values.append(batch->elements.take(*value));
             }
-            if (batch.values.size() == valuesBefore)
+            if (batch->values.size() == valuesBefore)
                 continue;
-            batch.valueEnds.append(batch.values.size());
-            batch.refIds.append(basic::xmlSafeText(m_mapper.indexText(entry.key())));
+            batch->valueEnds.append(batch->values.size());
+            batch->refIds.append(basic::xmlSafeText(m_mapper.indexText(entry.key())));
+            if (batch->valueEnds.size() >= batchObjects) {
+                insertBatch(*batch);
+                batch = std::make_unique<ObjectValues>(m_mapper);
+            }
         }
-        batch.format(blank, batchBytes, failed);
-        if (!insertion.insert(batchBytes))
-            failed = true;
+        insertBatch(*batch);
     }
     if (!insertion.finish())
         failed = true;

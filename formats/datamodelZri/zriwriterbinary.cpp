@@ -297,6 +297,29 @@ basic::ErrorCode ZriWriterBinary::writeModelFile(
         m_result = LeftOutElements::refusal(*model, leftOut, QStringLiteral("zrb"));
         return m_result;
     }
+    const auto writeFailure = [&](const basic::WholeFile& file) {
+        return basic::ErrorCode(
+            -1, tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));
+    };
+    // Uncompressed, the records go to the file as they are written, without a copy of the
+    // whole file in memory.
+    if (compressionLevel == 0) {
+        basic::WholeFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly)) {
+            m_result = writeFailure(file);
+            return m_result;
+        }
+        QDataStream stream(&file);
+        if (!writeModel(model, stream, progress)) {
+            if (stream.status() != QDataStream::Ok)
+                m_result = writeFailure(file);
+            file.cancelWriting();
+            return m_result;
+        }
+        if (!file.commitWhole())
+            m_result = writeFailure(file);
+        return m_result;
+    }
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -305,18 +328,15 @@ basic::ErrorCode ZriWriterBinary::writeModelFile(
         if (!writeModel(model, stream, progress))
             return m_result;
     }
-    if (compressionLevel != 0) {
-        bytes = basic::compress(bytes, compressionLevel);
-        if (bytes.isEmpty()) {
-            m_result = basic::ErrorCode(-1, tr("The model is too large to be compressed."));
-            return m_result;
-        }
+    bytes = basic::compress(bytes, compressionLevel);
+    if (bytes.isEmpty()) {
+        m_result = basic::ErrorCode(-1, tr("The model is too large to be compressed."));
+        return m_result;
     }
     basic::WholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
         || !file.commitWhole()) {
-        m_result = basic::ErrorCode(
-            -1, tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));
+        m_result = writeFailure(file);
     }
     return m_result;
 }

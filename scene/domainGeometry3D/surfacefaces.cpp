@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -123,6 +124,31 @@ private:
     size_t m_mask = 0;
 };
 
+// Which corners of two triangles lie in neighbouring cells: bit 3k + l for corner k of the
+// first and corner l of the second.
+using CellMatches = unsigned;
+
+// Whether two triangles of those matches can run a side in opposite directions: corner k of
+// the first near corner l + 1 of the second and corner k + 1 near corner l, for some k and l,
+// as geometry3D::sharedEdgeReversed asks of the corners themselves.
+bool mayShareReversedSide(CellMatches matches)
+{
+    static const std::array<bool, 512> possible = [] {
+        std::array<bool, 512> table {};
+        for (CellMatches bits = 0; bits < 512; ++bits) {
+            for (int k = 0; k < 3; ++k) {
+                for (int l = 0; l < 3; ++l) {
+                    if (((bits >> (3 * k + (l + 1) % 3)) & 1u)
+                        && ((bits >> (3 * ((k + 1) % 3) + l)) & 1u))
+                        table[bits] = true;
+                }
+            }
+        }
+        return table;
+    }();
+    return possible[matches];
+}
+
 quint64 undirectedKey(quint32 a, quint32 b)
 {
     return a < b ? (quint64(a) << 32) | b : (quint64(b) << 32) | a;
@@ -165,17 +191,18 @@ void forEachJoiningPair(const Surface& surface, const QVector<geometry3D::Normal
     // Sorted by cell, the corners of one column form one run, ascending in z: each column is
     // found at once instead of searched for.
     const GridColumns columns(cellCorners);
-    // Whether a corner of triangle m lies in a cell next to a corner of triangle i.
-    auto nearby = [&](int i, int m) {
+    // Which corners of triangles i and m lie in cells next to each other.
+    auto cellMatches = [&](int i, int m) {
+        CellMatches matches = 0;
         for (int k = 0; k < 3; ++k) {
             for (int l = 0; l < 3; ++l) {
                 if (corners[size_t(3 * m + l)]
                     && adjacentCells(cells[size_t(3 * i + k)], cells[size_t(3 * m + l)])) {
-                    return true;
+                    matches |= 1u << (3 * k + l);
                 }
             }
         }
-        return false;
+        return matches;
     };
 
     std::vector<geometry3D::TriangleIndex> candidates;
@@ -185,8 +212,10 @@ void forEachJoiningPair(const Surface& surface, const QVector<geometry3D::Normal
             continue;
         candidates.clear();
         if (scan) {
+            // Corners that coincide lie in neighbouring cells: only triangles with two such
+            // corners in turn can share a side.
             for (int m = i + 1; m < count; ++m) {
-                if (nearby(i, m))
+                if (mayShareReversedSide(cellMatches(i, m)))
                     candidates.push_back(geometry3D::TriangleIndex(m));
             }
         }
@@ -211,7 +240,7 @@ void forEachJoiningPair(const Surface& surface, const QVector<geometry3D::Normal
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
         for (const geometry3D::TriangleIndex m : candidates) {
             const geometry3D::Point* const* b = &corners[size_t(3 * m)];
-            if (!b[0] || !b[1] || !b[2]
+            if (!b[0] || !b[1] || !b[2] || (!scan && !mayShareReversedSide(cellMatches(i, int(m))))
                 || geometry3D::sharedEdgeReversed(*a[0], *a[1], *a[2], *b[0], *b[1], *b[2]) == -1) {
                 continue;
             }

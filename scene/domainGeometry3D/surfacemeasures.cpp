@@ -4,7 +4,6 @@
 
 #include <geometry/obb.h>
 
-#include <QHash>
 #include <QVariantList>
 
 #include <algorithm>
@@ -232,8 +231,11 @@ bool Surface::isClosedShell(int& code) const
         code = -4;
         return false;
     }
-    QHash<quint64, int> counts;
-    counts.reserve(m_triangles.size() * 2);
+    // Each side as the pair of its corners, lower number first, with the way it runs; sorted,
+    // the sides of one pair lie together, and what is left of a pair is the difference of its
+    // two ways.
+    std::vector<quint64> sides;
+    sides.reserve(size_t(m_triangles.size()) * 3);
     for (const Triangle& t : m_triangles) {
         for (int i = 0; i < 3; ++i) {
             const quint32 from = t.corner(i);
@@ -246,18 +248,31 @@ bool Surface::isClosedShell(int& code) const
                 code = -5;
                 return false;
             }
-            const auto reversed = counts.find(edgeKey(to, from));
-            if (reversed != counts.end()) {
-                // By key: erasing at the iterator looks for the next entry, which in a large,
-                // thinning table costs a walk over its empty buckets.
-                if (--*reversed <= 0)
-                    counts.remove(edgeKey(to, from));
-            } else {
-                ++counts[edgeKey(from, to)];
-            }
+            // The key's lowest bit says the side runs from the higher to the lower corner.
+            const quint64 low = std::min(from, to);
+            const quint64 high = std::max(from, to);
+            sides.push_back((low << 33) | (high << 1) | (from > to ? 1u : 0u));
         }
     }
-    if (counts.isEmpty()) {
+    std::sort(sides.begin(), sides.end());
+    // The unpaired sides, as they run, and how many times.
+    std::vector<std::pair<quint64, int>> counts;
+    for (size_t first = 0; first < sides.size();) {
+        const quint64 pair = sides[first] >> 1;
+        size_t end = first;
+        int backward = 0;
+        for (; end < sides.size() && (sides[end] >> 1) == pair; ++end)
+            backward += int(sides[end] & 1u);
+        const int forward = int(end - first) - backward;
+        const quint32 low = quint32(pair >> 32);
+        const quint32 high = quint32(pair & 0xFFFFFFFFu);
+        if (forward > backward)
+            counts.emplace_back(edgeKey(low, high), forward - backward);
+        else if (backward > forward)
+            counts.emplace_back(edgeKey(high, low), backward - forward);
+        first = end;
+    }
+    if (counts.empty()) {
         code = 1;
         return true;
     }
@@ -265,8 +280,8 @@ bool Surface::isClosedShell(int& code) const
     // Zero-area slivers along a line leave their three sides unpaired; they do not open the
     // shell.
     RemainingSides rest;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        rest.add(quint32(it.key() >> 32), quint32(it.key() & 0xFFFFFFFFu));
+    for (const auto& [side, count] : counts)
+        rest.add(quint32(side >> 32), quint32(side & 0xFFFFFFFFu));
     for (const quint32 u : rest.starts()) {
         for (const quint32 v : rest.ends(u)) {
             for (const quint32 w : rest.ends(v)) {
@@ -287,8 +302,8 @@ bool Surface::isClosedShell(int& code) const
         code = 1;
         return true;
     }
-    const bool anyOdd
-        = std::any_of(counts.cbegin(), counts.cend(), [](int count) { return count % 2 != 0; });
+    const bool anyOdd = std::any_of(counts.cbegin(), counts.cend(),
+        [](const std::pair<quint64, int>& side) { return side.second % 2 != 0; });
     code = anyOdd ? -2 : -1;
     return false;
 }

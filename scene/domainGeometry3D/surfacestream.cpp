@@ -234,27 +234,68 @@ struct Section
     bool textured = false;
 };
 
-void writeTriangles(QDataStream& stream, const QVector<Surface::Triangle>& all,
+// The values of a block as the stream writes them at the block's settings (big-endian, floating
+// point numbers in double precision), gathered and handed to it at once: a write to the
+// device per value costs more than the value.
+class PackedValues
+{
+public:
+    // Room for about `expected` bytes.
+    explicit PackedValues(qint64 expected) { m_bytes.reserve(int(std::min<qint64>(expected, 1 << 28))); }
+
+    PackedValues& operator<<(qint32 value)
+    {
+        const quint32 bytes = qToBigEndian(quint32(value));
+        m_bytes.append(reinterpret_cast<const char*>(&bytes), sizeof bytes);
+        return *this;
+    }
+    PackedValues& operator<<(double value)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        bits = qToBigEndian(bits);
+        m_bytes.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+        return *this;
+    }
+    PackedValues& operator<<(const geometry3D::Point& point)
+    {
+        return *this << point.x << point.y << point.z;
+    }
+    // The values gathered into the stream; starts empty again.
+    void writeTo(QDataStream& stream)
+    {
+        stream.writeRawData(m_bytes.constData(), m_bytes.size());
+        m_bytes.resize(0);
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+void writeTriangles(PackedValues& stream, const QVector<Surface::Triangle>& all,
     const QVector<basic::TriangleUV>& uvs, const QVector<geometry3D::TriangleIndex>& listed)
 {
-    QVector<geometry3D::TriangleIndex> valid;
+    // Only the listed triangles the surface holds are written.
+    const auto held = [&all](geometry3D::TriangleIndex t) { return t < quint32(all.size()); };
+    const qint32 count = qint32(std::count_if(listed.cbegin(), listed.cend(), held));
+    stream << count;
     for (const geometry3D::TriangleIndex t : listed) {
-        if (t < quint32(all.size()))
-            valid.append(t);
-    }
-    stream << qint32(valid.size());
-    for (const geometry3D::TriangleIndex t : qAsConst(valid)) {
+        if (!held(t))
+            continue;
         const Surface::Triangle& triangle = all.at(int(t));
         stream << qint32(triangle.a) << qint32(triangle.b) << qint32(triangle.c);
     }
     const bool textured = !uvs.isEmpty();
-    stream << qint32(textured ? valid.size() : 0);
+    stream << (textured ? count : qint32(0));
     if (!textured)
         return;
-    for (int i = 0; i < valid.size(); ++i) {
-        stream << qint32(i);
-        for (const basic::TriangleUV::Corner& corner : uvs.at(int(valid.at(i))).corners)
-            stream << corner.u << corner.v;
+    qint32 position = 0;
+    for (const geometry3D::TriangleIndex t : listed) {
+        if (!held(t))
+            continue;
+        stream << position++;
+        for (const basic::TriangleUV::Corner& corner : uvs.at(int(t)).corners)
+            stream << double(corner.u) << double(corner.v);
     }
 }
 
@@ -424,28 +465,31 @@ struct Surface::StreamBlock
 bool Surface::writeBinary(QDataStream& stream, const geometry3D::Point& offset) const
 {
     const BlockSettings settings(stream);
+    // Room for the vertices and for each triangle in two sections.
+    PackedValues values(64 + 24 * qint64(getVertexCount()) + 24 * qint64(m_triangles.size()));
 
-    stream << qint32(VertexSection) << qint32(getVertexCount());
+    values << qint32(VertexSection) << qint32(getVertexCount());
     for (int i = 0; i < getVertexCount(); ++i)
-        stream << *getVertex(i) + offset;
+        values << *getVertex(i) + offset;
 
-    stream << qint32(FreeTriangleSection);
-    writeTriangles(stream, m_triangles, m_triangleUVs, getFreeTriangles());
+    values << qint32(FreeTriangleSection);
+    writeTriangles(values, m_triangles, m_triangleUVs, getFreeTriangles());
 
-    stream << qint32(FaceSection) << qint32(m_faces.size());
+    values << qint32(FaceSection) << qint32(m_faces.size());
     for (const Face& face : m_faces)
-        writeTriangles(stream, m_triangles, m_triangleUVs, face.triangles);
+        writeTriangles(values, m_triangles, m_triangleUVs, face.triangles);
 
-    stream << qint32(PolygonSection) << qint32(m_polygons.size());
+    values << qint32(PolygonSection) << qint32(m_polygons.size());
     for (const Polygon& polygon : m_polygons) {
         // Outlines are not written; readers accept them.
-        stream << qint32(0);
-        writeTriangles(stream, m_triangles, m_triangleUVs, polygon.triangles);
+        values << qint32(0);
+        writeTriangles(values, m_triangles, m_triangleUVs, polygon.triangles);
     }
 
-    stream << qint32(EdgeSection) << qint32(m_edges.size());
+    values << qint32(EdgeSection) << qint32(m_edges.size());
     for (const Edge& edge : m_edges)
-        stream << qint32(edge.first) << qint32(edge.second);
+        values << qint32(edge.first) << qint32(edge.second);
+    values.writeTo(stream);
 
     stream << hasOBB();
     if (const geometry3D::OBB* box = peekOBB())

@@ -325,7 +325,10 @@ private slots:
         QTest::addColumn<double>("value");
         for (const double value : {0.0, -0.0, 1.0, -1.0, 12.5, 0.0078125, -0.0078125, 2.5e-7, -1e-9,
                  1e-7, 0.1, 123456.7890125, 1e14 + 0.5, 1e15, -3.75e17, 1e300, 5e-324,
-                 std::numeric_limits<double>::infinity(), std::nan("")}) {
+                 // Near a half of the last decimal without lying on it, on both sides of a
+                 // million.
+                 5e-7, -1.5e-6, 1.0000005, 999999.9999995, 1000000.0000005, 999999.999999,
+                 0.9999999, -0.0000004, std::numeric_limits<double>::infinity(), std::nan("")}) {
             QTest::newRow(qPrintable(QString::number(value, 'g', 17))) << value;
         }
     }

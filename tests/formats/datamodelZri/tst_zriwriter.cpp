@@ -101,6 +101,51 @@ std::unique_ptr<Model> mixedModel()
     return model;
 }
 
+// A model of many one-triangle surfaces, whose data the writer formats and writes in several
+// batches.
+std::unique_ptr<Model> manySurfacesModel(int count)
+{
+    auto model = std::make_unique<Model>(QStringLiteral("model-many"));
+    auto* container = new GeometricContainer(
+        model->getRoot(), QStringLiteral("c-many"), QStringLiteral("Many"));
+    for (int i = 0; i < count; ++i) {
+        auto* surface = new Surface(container, QStringLiteral("s-%1").arg(i), QString());
+        surface->setTriangles({geometry3D::Point(i, 0, 0), geometry3D::Point(i + 1, 0, 0),
+                                  geometry3D::Point(i, 1, 0)},
+            {0, 1, 2}, {}, 1e-5);
+    }
+    return model;
+}
+
+// A device that fails the one write that reaches past a place and takes every other, so that
+// only the writer's own check of that write can tell the document is not whole.
+class FailingOnceDevice : public QIODevice
+{
+public:
+    explicit FailingOnceDevice(qint64 place)
+        : m_place(place)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        if (!m_failed && m_taken + size > m_place) {
+            m_failed = true;
+            return -1;
+        }
+        m_taken += size;
+        return size;
+    }
+
+private:
+    qint64 m_place;
+    qint64 m_taken = 0;
+    bool m_failed = false;
+};
+
 using zriTestSupport::writeDocument;
 
 QByteArray writeModel(
@@ -621,6 +666,31 @@ private slots:
         QFile old(path);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
+    }
+
+    // The data of many elements go to the device in several writes, some while the next
+    // batch is formatted: a write the device refuses at any of them fails the document.
+    void refusedWriteFailsTheDocument_data()
+    {
+        QTest::addColumn<double>("share");
+        QTest::newRow("in the first batch of data") << 0.3;
+        QTest::newRow("in a later batch") << 0.9;
+        QTest::newRow("at the end tags") << 0.99999;
+    }
+    void refusedWriteFailsTheDocument()
+    {
+        QFETCH(double, share);
+        auto model = manySurfacesModel(9000);
+        ZriWriter writer(nullptr);
+        bool ok = false;
+        const QByteArray whole = writeModel(writer, model.get(), nullptr, &ok);
+        QVERIFY(ok);
+        FailingOnceDevice device(qint64(share * whole.size()));
+        QXmlStreamWriter xml(&device);
+        xml.setAutoFormatting(true);
+        xml.setAutoFormattingIndent(2);
+        const bool written = writer.writeModel(model.get(), xml, nullptr);
+        QVERIFY(!written || xml.hasError());
     }
 
     void unwritableModelFileIsAFailure_data()
