@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QStringList>
 
+#include <climits>
 #include <cstdio>
 
 #include <unistd.h>
@@ -157,6 +158,10 @@ bool isPathInsideFolder(const QString& path, const QString& folder)
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (target == root || !isInside(target, root))
+        return false;
+    // A path longer than the system opens names no file; refused here, it also keeps the walk
+    // below to a few steps, each of which encodes the whole path again.
+    if (QFile::encodeName(target).size() >= PATH_MAX)
         return false;
 
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
