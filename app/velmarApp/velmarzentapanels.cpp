@@ -298,23 +298,21 @@ void velmarZenta::closeCurrentProject()
 
 void velmarZenta::transform_Back()
 {
-    if (m_panelState == 3) {
-        emit sig_State3ToState2();
-        m_panelState = 2;
-    }
-    if (m_panelState == 2) {
+    // The question stands over the page the user was on: the side panel slides away only
+    // when the project closes, and staying leaves the page as it was.
+    if (m_panelState == 2 || m_panelState == 3) {
+        const bool sidePageShown = m_panelState == 3;
         if (!confirmCloseProject()) {
-            onViewpointsClicked();
+            if (!sidePageShown)
+                onViewpointsClicked();
             return;
         }
+        if (sidePageShown)
+            emit sig_State3ToState2();
         closeCurrentProject();
         m_panelState = 1;
         emit sig_State2ToStart();
     }
-    // After a close the machine stands on the start page already and ignores this.
-    emit sig_State3ToState2();
-    if (m_panelState != 1)
-        m_panelState = 2;
 }
 
 void velmarZenta::splitView()

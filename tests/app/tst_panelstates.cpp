@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTimer>
 #include <QTouchDevice>
 #include <QTreeView>
 #include <QtTest>
@@ -260,6 +261,66 @@ private slots:
         QCOMPARE(window.getGLWidget()->x(), 0);
         QVERIFY2(window.ui.labelProgress->text().contains(QStringLiteral("Error")),
             qPrintable(window.ui.labelProgress->text()));
+    }
+
+    // The question that CLOSE asks stands over the page the user was on, with and without
+    // changes; a cancel leaves that page as it was, and the side panel slides away only when
+    // the project closes.
+    void theSidePageStandsUnderTheCloseQuestion_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("notes");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("Close Project? cancelled") << false << false << "toolButtonCancel" << true;
+        QTest::newRow("Close Project? closed") << false << false << "toolButtonClose" << false;
+        QTest::newRow("Save Project? cancelled over the notes")
+            << true << true << "toolButtonAbort" << true;
+        QTest::newRow("Save Project? not saved") << true << false << "toolButtonDoNotSave" << false;
+    }
+    void theSidePageStandsUnderTheCloseQuestion()
+    {
+        QFETCH(bool, changed);
+        QFETCH(bool, notes);
+        QFETCH(QString, answer);
+        QFETCH(bool, stays);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        fixture.openFromStartPage(path);
+        if (notes) {
+            window.transform_State2ToNotes();
+            settle();
+        }
+        window.setViewpointsModified(changed);
+        QWidget* const page = window.currentSidePage();
+        QCOMPARE(window.sidePanel->x(), 0);
+
+        // The user looks at the window for a while before he answers.
+        fixture.prompts.setShownDialogs(true);
+        fixture.prompts.setThinkingTime(700);
+        fixture.prompts.enqueue(QVariantMap {{answer, true}});
+        int xWhileAsked = -1;
+        QWidget* pageWhileAsked = nullptr;
+        QTimer::singleShot(500, &window, [&] {
+            xWhileAsked = window.sidePanel->x();
+            pageWhileAsked = window.currentSidePage();
+        });
+        window.transform_Back();
+        QCOMPARE(fixture.prompts.askedTitles().size(), 1);
+        QCOMPARE(xWhileAsked, 0);
+        QCOMPARE(pageWhileAsked, page);
+
+        settle();
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(window.panelState(), stays ? 3 : 1);
+        if (stays) {
+            QCOMPARE(fixture.fileName(), path);
+            QCOMPARE(window.sidePanel->x(), 0);
+            QCOMPARE(window.currentSidePage(), page);
+        } else {
+            QCOMPARE(window.getGLWidget()->x(), 4000);
+        }
     }
 
     // A download started with the side panel open keeps the window's state with the machine's,
