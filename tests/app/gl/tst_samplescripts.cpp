@@ -247,9 +247,15 @@ private slots:
         fixture.prompts.setThinkingTime(700);
         fixture.prompts.enqueue(obj);
         fixture.prompts.enqueue(QVariantMap {{QStringLiteral("pushButtonOpen"), true}});
-        QCOMPARE(run(QStringLiteral("Add a model file...")),
-            QStringLiteral("> Add a model file...\nAdded [%1] as the model OBJ [cornell_box.obj].")
-                .arg(obj));
+        // The box, 556 units across and taken as metres, is told where it overlaps the house.
+        const QString added = run(QStringLiteral("Add a model file..."));
+        QVERIFY2(added.startsWith(QStringLiteral(
+                     "> Add a model file...\nModel Placement: The model 'OBJ [cornell_box.obj]' "
+                     "overlaps the model 'IFC Model [IfcOpenHouse_IFC4.ifc]'")),
+            qPrintable(added));
+        QVERIFY2(added.endsWith(
+                     QStringLiteral("\nAdded [%1] as the model OBJ [cornell_box.obj].").arg(obj)),
+            qPrintable(added));
         QCOMPARE(geometry.getGeometricModels().size(), models + 1);
         fixture.prompts.setThinkingTime(0);
 
