@@ -8,6 +8,7 @@
 #include <QMultiMap>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -76,27 +77,38 @@ double signedArea2(const geometry2D::Point* ring, int count)
 
 // True when two edges cross properly; touching at an end or running along each other is no
 // crossing. A sweep over the edges sorted by their smallest x keeps this near linear for the
-// short edges of face boundaries. Edges with a coordinate that is not finite are left to the
-// mesher, which refuses them.
+// short edges of face boundaries. An edge that runs between the same two points as another
+// (a keyhole's bridge, a ring going back and forth) crosses what the other crosses, so only one
+// of them is swept. Edges with a coordinate that is not finite are left to the mesher, which
+// refuses them.
 bool edgesCross(const QList<geometry2D::IEdge*>& edges)
 {
     struct Span
     {
         double minX, maxX, minY, maxY;
         const geometry2D::IEdge* edge;
+        // The edge's ends, the smaller first.
+        std::array<double, 4> ends;
     };
     std::vector<Span> spans;
     spans.reserve(size_t(edges.size()));
     for (const geometry2D::IEdge* edge : edges) {
         const geometry2D::Vertex* a = edge->first();
         const geometry2D::Vertex* b = edge->second();
+        if (std::make_pair(b->x, b->y) < std::make_pair(a->x, a->y))
+            std::swap(a, b);
         const Span span {std::min(a->x, b->x), std::max(a->x, b->x), std::min(a->y, b->y),
-            std::max(a->y, b->y), edge};
+            std::max(a->y, b->y), edge, {a->x, a->y, b->x, b->y}};
         if (std::isfinite(span.minX) && std::isfinite(span.maxX) && std::isfinite(span.minY)
             && std::isfinite(span.maxY))
             spans.push_back(span);
     }
-    std::sort(
+    std::sort(spans.begin(), spans.end(),
+        [](const Span& l, const Span& r) { return l.ends < r.ends; });
+    spans.erase(std::unique(spans.begin(), spans.end(),
+                    [](const Span& l, const Span& r) { return l.ends == r.ends; }),
+        spans.end());
+    std::stable_sort(
         spans.begin(), spans.end(), [](const Span& l, const Span& r) { return l.minX < r.minX; });
     for (size_t i = 0; i < spans.size(); ++i) {
         const Span& s = spans[i];
