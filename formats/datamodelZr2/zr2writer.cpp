@@ -2,6 +2,7 @@
 
 #include "zr2format.h"
 
+#include <datamodelZri/recordbatches.h>
 #include <datamodelZri/zribinary.h>
 
 #include <domainGeometry3D/genericelement.h>
@@ -31,6 +32,7 @@
 #include <geometry/obb.h>
 
 #include <QFileInfo>
+#include <QHash>
 #include <QtDebug>
 
 #include <algorithm>
@@ -48,6 +50,16 @@ using domainGeometry3D::Surface;
 namespace {
 
 const int statusEvery = 50;
+
+// What formatting the record costs, roughly, to cut the batches.
+qint64 recordWeight(const model::Element* element)
+{
+    if (const auto* surface = dynamic_cast<const Surface*>(element))
+        return surface->getTriangleCount() + surface->getVertexCount();
+    if (const auto* lines = dynamic_cast<const domainGeometry3D::ObjectLines*>(element))
+        return lines->getVertexCount();
+    return 0;
+}
 
 template <typename T> T* as(model::IContainerObject* node)
 {
@@ -743,10 +755,32 @@ void Zr2Writer::writeDataSection(const QList<Model*>& models, QDataStream& strea
     m_written = 0;
     m_total = records.size();
     stream << qint32(ObjectDataSection) << qint32(records.size());
-    for (model::Element* record : qAsConst(records)) {
-        writeDataRecord(record, stream);
-        countWritten(tr("Writing object data %1/%2 ..."));
+    // Alignments tell of their records on the debug output, so they are formatted here, in
+    // order; the other records on the threads of the batches.
+    QHash<int, QByteArray> alignments;
+    for (int i = 0; i < records.size(); ++i) {
+        if (const auto* alignment
+            = dynamic_cast<const domainGeometry3D::ObjectAlignment*>(records.at(i))) {
+            QByteArray& bytes = alignments[i];
+            QDataStream alignmentStream(&bytes, QIODevice::WriteOnly);
+            datamodelZri::setBinaryStreamSettings(alignmentStream);
+            writeDataAlignment(alignment, alignmentStream);
+        }
     }
+    datamodelZri::RecordBatches batches(
+        stream, [&records](int i) { return recordWeight(records.at(i)); },
+        [&](int i, QDataStream& recordStream) {
+            const auto alignment = alignments.constFind(i);
+            if (alignment == alignments.constEnd())
+                writeDataRecord(records.at(i), recordStream);
+            else
+                recordStream.writeRawData(alignment->constData(), alignment->size());
+        });
+    batches.write(records.size(), [this](int first, int end) {
+        for (int i = first; i < end; ++i)
+            countWritten(tr("Writing object data %1/%2 ..."));
+        return true;
+    });
     progressValue(1.0);
     progressStatus(QString());
 }
@@ -760,8 +794,6 @@ void Zr2Writer::writeDataRecord(model::Element* element, QDataStream& stream) co
         writeDataLines(lines, stream);
     } else if (auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(element)) {
         writeDataText(text, stream);
-    } else if (auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(element)) {
-        writeDataAlignment(alignment, stream);
     } else if (auto* container = dynamic_cast<GeometricContainer*>(element)) {
         writeDataContainer(container, stream);
     }
