@@ -1,5 +1,6 @@
 #include <datamodelZri/zriwriterbinary.h>
 
+#include <datamodelZri/leafcast.h>
 #include <datamodelZri/recordbatches.h>
 #include <datamodelZri/zribinary.h>
 
@@ -69,7 +70,7 @@ void writeColour(QDataStream& stream, const basic::Color4& colour)
 
 template <typename T> const T* as(const model::IContainerObject* node)
 {
-    return dynamic_cast<const T*>(node);
+    return leafAs<const T>(node);
 }
 
 // The kinds of what a model holds beyond the format, as bits, in the order of losesData.

@@ -6,13 +6,12 @@
 #include <model/repository.h>
 
 #include <basic/identifiers.h>
+#include <basic/parallel.h>
 
 #include <QPair>
 #include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-
-#include <algorithm>
 
 namespace model {
 
@@ -73,7 +72,7 @@ const QMap<QString, int>& IdIndexMapper::indexes() const
         pairs.reserve(m_numbers.size());
         for (auto it = m_numbers.cbegin(); it != m_numbers.cend(); ++it)
             pairs.append(qMakePair(it.key(), it.value()));
-        std::sort(pairs.begin(), pairs.end(),
+        basic::sortOnThreads(pairs.begin(), pairs.end(),
             [](const QPair<QString, int>& a, const QPair<QString, int>& b) {
                 return a.first < b.first;
             });
