@@ -612,13 +612,14 @@ bool ZriWriterBinary::writePropertySection(Model* model, QDataStream& stream)
     stream << qint32(ZrbValueList) << qint32(total);
     int written = 0;
     for (const QString& id : objectsWithValues(repository, values)) {
+        const qint32 index = objectIndex(id);
         for (const model::IProperty* value : values.value(id)) {
             if (++written % propertyStatusEvery == 0) {
                 progressMessage(tr("Write property %1/%2").arg(written).arg(total));
                 if (progressCanceled())
                     return false;
             }
-            stream << qint32(m_typePositions.value(value->getKeyString(), -1)) << objectIndex(id)
+            stream << qint32(m_typePositions.value(value->getKeyString(), -1)) << index
                    << value->getValue();
         }
     }
