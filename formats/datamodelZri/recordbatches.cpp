@@ -5,7 +5,6 @@
 #include <basic/parallel.h>
 
 #include <QBuffer>
-#include <QVector>
 
 #include <memory>
 
@@ -57,26 +56,12 @@ bool RecordBatches::write(int count, const Formatted& formatted)
             set.push_back(std::make_unique<RunBuffer>(m_stream));
     }
     TaskAhead writing;
-    QVector<qint64> weights;
     QVector<int> runStart;
     bool going = true;
     for (int first = 0, set = 0; going && first < count; set ^= 1) {
-        int end = first;
-        qint64 weight = 0;
-        weights.resize(0);
-        for (; end < count && end - first < batchRecords && weight < batchWeight; ++end) {
-            weights.append(1 + m_weight(end));
-            weight += weights.constLast();
-        }
-        // The runs cut the batch by weight; a run can stay empty.
-        runStart.fill(end, runCount + 1);
-        runStart[0] = first;
-        qint64 reached = 0;
-        for (int i = first, run = 1; i < end && run < runCount; ++i) {
-            reached += weights.at(i - first);
-            while (run < runCount && reached * runCount >= weight * run)
-                runStart[run++] = i + 1;
-        }
+        const int end = cutBatch(
+            first, count, batchRecords, batchWeight, runCount,
+            [this](int record) { return 1 + m_weight(record); }, runStart);
         RunSet& made = sets[set];
         basic::forEachOnThreads(size_t(runCount), 1, 0, [&](size_t run) {
             RunBuffer& buffer = *made[run];
@@ -84,7 +69,7 @@ bool RecordBatches::write(int count, const Formatted& formatted)
             for (int i = runStart.at(int(run)); i < runStart.at(int(run) + 1); ++i)
                 m_format(i, buffer.stream);
         });
-        // The buffers of the batch before are written by now: the next batch reuses them.
+        // Starting waits for the writing of the batch before, whose buffers the next one reuses.
         const RunSet* const filled = &made;
         writing.start([this, filled] {
             for (const std::unique_ptr<RunBuffer>& buffer : *filled) {
@@ -97,6 +82,27 @@ bool RecordBatches::write(int count, const Formatted& formatted)
     }
     writing.wait();
     return going;
+}
+
+int cutBatch(int first, int count, int maxRecords, qint64 maxWeight, int runCount,
+    const std::function<qint64(int record)>& weight, QVector<int>& runStart)
+{
+    QVector<qint64> weights;
+    int end = first;
+    qint64 total = 0;
+    for (; end < count && end - first < maxRecords && total < maxWeight; ++end) {
+        weights.append(weight(end));
+        total += weights.constLast();
+    }
+    runStart.fill(end, runCount + 1);
+    runStart[0] = first;
+    qint64 reached = 0;
+    for (int i = first, run = 1; i < end && run < runCount; ++i) {
+        reached += weights.at(i - first);
+        while (run < runCount && reached * runCount >= total * run)
+            runStart[run++] = i + 1;
+    }
+    return end;
 }
 
 } // namespace datamodelZri

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QVector>
 
 #include <functional>
 
@@ -32,5 +33,12 @@ private:
     Weight m_weight;
     Format m_format;
 };
+
+// Cuts the batch of records that starts at first, below count: at most maxRecords, taken while
+// their weight stays below maxWeight (at least one). runStart gets the first record of each of
+// runCount runs and then the batch's end, the runs cut by weight (a run can stay empty).
+// Returns the batch's end.
+int cutBatch(int first, int count, int maxRecords, qint64 maxWeight, int runCount,
+    const std::function<qint64(int record)>& weight, QVector<int>& runStart);
 
 } // namespace datamodelZri

@@ -36,6 +36,22 @@ QByteArray oneByOne(int count, const std::function<int(int)>& size)
     return bytes;
 }
 
+// A stream into memory in the settings above, a header written.
+struct HeadedStream
+{
+    QByteArray bytes;
+    QBuffer buffer {&bytes};
+    QDataStream stream;
+
+    HeadedStream()
+    {
+        buffer.open(QIODevice::WriteOnly);
+        stream.setDevice(&buffer);
+        setSettings(stream);
+        stream << qint32(-7);
+    }
+};
+
 } // namespace
 
 class TestRecordBatches : public QObject
@@ -66,12 +82,9 @@ private slots:
         const auto sizeOf = [sizeEvery, size](int i) {
             return sizeEvery > 1 && i % sizeEvery == sizeEvery - 1 ? 1000000 : size + i % 7;
         };
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QDataStream stream(&buffer);
-        setSettings(stream);
-        stream << qint32(-7);
+        HeadedStream headed;
+        QDataStream& stream = headed.stream;
+        const QByteArray& bytes = headed.bytes;
         QVector<int> told;
         RecordBatches batches(stream, sizeOf,
             [&](int i, QDataStream& recordStream) { writeRecord(i, sizeOf(i), recordStream); });
@@ -97,12 +110,9 @@ private slots:
     void aStopEndsTheWriting()
     {
         const auto sizeOf = [](int) { return 100; };
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QDataStream stream(&buffer);
-        setSettings(stream);
-        stream << qint32(-7);
+        HeadedStream headed;
+        QDataStream& stream = headed.stream;
+        const QByteArray& bytes = headed.bytes;
         int calls = 0;
         int firstEnd = 0;
         RecordBatches batches(stream, sizeOf,
