@@ -772,8 +772,9 @@ void anchorWriteBenchmark(benchmark::State& state, Shape shape)
 // The environment variable that makes the program write the zrixml, zrb and zr2 files of every
 // input into the folder it names, and end: two builds of the writer compare so. A second one
 // lists IFC files (separated by commas) whose tiled copies are written too, and zrixml, zrb and
-// zr2 files, which are read and written again as zrixml (the same model for both builds: an
-// import makes new identifiers), so that two builds of a reader compare too.
+// zr2 files, which are read and written again as zrixml, zrb and zr2 (the same model for both
+// builds: an import makes new identifiers), so that two builds of a reader, and the writers of
+// an imported model, compare too.
 const char writeFilesVariable[] = "FORMATS_BENCH_WRITE_FILES";
 const char writeIfcVariable[] = "FORMATS_BENCH_WRITE_IFC";
 
@@ -809,9 +810,12 @@ void writeFilesBenchmark(benchmark::State& state)
             BenchFiles files(Shape::TiledHouses, std::move(model));
             const QString path = folder + QLatin1Char('/') + info.completeBaseName()
                 + (suffix == QLatin1String("zrixml") ? QString() : QLatin1Char('.') + suffix)
-                + QStringLiteral(".again.zrixml");
-            if (!files.model || writeZrixml(files.model.get(), path).code != 1)
+                + QStringLiteral(".again");
+            if (!files.model || writeZrixml(files.model.get(), path + ".zrixml").code != 1
+                || writeZrb(files.model.get(), path + ".zrb").code != 1
+                || writeZr2(files.model.get(), path + ".zr2").code != 1) {
                 state.SkipWithError("a file given was not written");
+            }
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "zr2format.h"
 
+#include <datamodelZri/leafcast.h>
+#include <datamodelZri/recordbatches.h>
 #include <datamodelZri/zribinary.h>
 
 #include <domainGeometry3D/genericelement.h>
@@ -31,12 +33,15 @@
 #include <geometry/obb.h>
 
 #include <QFileInfo>
+#include <QHash>
 #include <QtDebug>
 
 #include <algorithm>
 #include <cmath>
 
 namespace datamodelZr2 {
+
+using datamodelZri::leafAs;
 
 using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::GeometricElement;
@@ -48,6 +53,16 @@ using domainGeometry3D::Surface;
 namespace {
 
 const int statusEvery = 50;
+
+// What formatting the record costs, roughly, to cut the batches.
+qint64 recordWeight(const model::Element* element)
+{
+    if (const auto* surface = leafAs<const Surface>(element))
+        return surface->getTriangleCount() + surface->getVertexCount();
+    if (const auto* lines = leafAs<const domainGeometry3D::ObjectLines>(element))
+        return lines->getVertexCount();
+    return 0;
+}
 
 template <typename T> T* as(model::IContainerObject* node)
 {
@@ -73,7 +88,7 @@ bool holdsTurnedText(const model::IContainer* container)
 {
     for (int i = 0; i < container->countedChildCount(); ++i) {
         const model::IContainerObject* child = container->childAt(i);
-        if (const auto* text = dynamic_cast<const domainGeometry3D::ObjectText*>(child)) {
+        if (const auto* text = leafAs<const domainGeometry3D::ObjectText>(child)) {
             for (const domainGeometry3D::TextItem& item : text->getItems()) {
                 if (std::fabs(item.rx) > rotationTolerance
                     || std::fabs(item.ry) > rotationTolerance)
@@ -147,7 +162,7 @@ bool Zr2Writer::passes(const model::IObject* object) const
 {
     if (!exportOptions.visibleOnly)
         return true;
-    if (const auto* container = dynamic_cast<const GeometricContainer*>(object)) {
+    if (const auto* container = leafAs<const GeometricContainer>(object)) {
         return (!exportOptions.keptContainersOnly && isShown(container))
             || m_keptContainers.contains(container);
     }
@@ -174,7 +189,7 @@ GeometricElement* Zr2Writer::writtenGeometry(const GeometricContainer* container
     GeometricElement* element = container->getReference();
     if (!element || !passes(element))
         return nullptr;
-    if (auto* surface = dynamic_cast<Surface*>(element))
+    if (auto* surface = leafAs<Surface>(element))
         return writesSurface(surface) ? surface : nullptr;
     return element;
 }
@@ -216,7 +231,7 @@ void Zr2Writer::collectUsedMaterials(
 {
     const QList<model::IContainerObject*> children = container->getChildren();
     for (model::IContainerObject* child : children) {
-        if (auto* inner = as<GeometricContainer>(child)) {
+        if (auto* inner = leafAs<GeometricContainer>(child)) {
             collectUsedMaterials(inner, used);
             continue;
         }
@@ -432,7 +447,7 @@ void Zr2Writer::registerObjects(const model::IContainer* container, const Model*
 {
     const QList<model::IContainerObject*> children = container->getChildren();
     for (model::IContainerObject* child : children) {
-        if (auto* proxy = as<GeometricProxy>(child)) {
+        if (auto* proxy = leafAs<GeometricProxy>(child)) {
             getIndex(proxy->getID());
             const domainGeometry3D::GeometryBaseElement* target = proxy->getReferencedObject();
             if (target && (!exportOptions.visibleOnly || isShown(target)))
@@ -441,14 +456,14 @@ void Zr2Writer::registerObjects(const model::IContainer* container, const Model*
                 // A proxy still waiting for its object keeps the reference in the file.
                 getIndex(proxy->getReferencedId());
             registerObjects(proxy, model);
-        } else if (auto* inner = as<GeometricContainer>(child)) {
+        } else if (auto* inner = leafAs<GeometricContainer>(child)) {
             registerObject(inner, model);
             if (const GeometricElement* geometry = inner->getReference()) {
                 if (passes(geometry))
                     getIndex(geometry->getID());
             }
             registerObjects(inner, model);
-        } else if (auto* surface = as<Surface>(child)) {
+        } else if (auto* surface = leafAs<Surface>(child)) {
             if (writesSurface(surface))
                 registerObject(surface, model);
             registerObjects(surface, model);
@@ -486,19 +501,20 @@ QList<model::Element*> Zr2Writer::writtenChildren(const model::IContainer* conta
     QList<model::Element*> written;
     const QList<model::IContainerObject*> children = container->getChildren();
     for (model::IContainerObject* child : children) {
-        if (auto* inner = as<GeometricContainer>(child)) {
+        if (auto* inner = leafAs<GeometricContainer>(child)) {
             if (passes(inner))
                 written.append(inner);
-        } else if (auto* surface = as<Surface>(child)) {
+        } else if (auto* surface = leafAs<Surface>(child)) {
             if (writesSurface(surface))
                 written.append(surface);
-        } else if (auto* proxy = as<GeometricProxy>(child)) {
+        } else if (auto* proxy = leafAs<GeometricProxy>(child)) {
             if (writesProxy(proxy))
                 written.append(proxy);
-        } else if (as<domainGeometry3D::ObjectLines>(child)
-            || as<domainGeometry3D::ObjectText>(child) || as<domainGeometry3D::ObjectPoint>(child)
-            || as<domainGeometry3D::ObjectAlignment>(child)
-            || as<domainGeometry3D::GenericElement>(child)) {
+        } else if (leafAs<domainGeometry3D::ObjectLines>(child)
+            || leafAs<domainGeometry3D::ObjectText>(child)
+            || leafAs<domainGeometry3D::ObjectPoint>(child)
+            || leafAs<domainGeometry3D::ObjectAlignment>(child)
+            || leafAs<domainGeometry3D::GenericElement>(child)) {
             auto* element = as<model::Element>(child);
             if (passes(element))
                 written.append(element);
@@ -514,7 +530,7 @@ int Zr2Writer::countObjects(const model::IContainer* container) const
     const QList<model::Element*> children = writtenChildren(container);
     for (model::Element* child : children) {
         total += 1;
-        if (auto* inner = dynamic_cast<GeometricContainer*>(child)) {
+        if (auto* inner = leafAs<GeometricContainer>(child)) {
             if (inner->getReference())
                 total += 1;
             if (inner->hasOBB() || inner->hasOBB2D())
@@ -544,7 +560,7 @@ void Zr2Writer::writeObjectSection(const QList<Model*>& models, QDataStream& str
         m_total += countObjects(model->getRoot());
         const QList<model::IContainerObject*> children = model->getRoot()->getChildren();
         for (model::IContainerObject* child : children) {
-            auto* container = as<GeometricContainer>(child);
+            auto* container = leafAs<GeometricContainer>(child);
             if (container && writesTopLevel(container))
                 topLevel.append(container);
         }
@@ -565,9 +581,9 @@ void Zr2Writer::writeObjectSection(const QList<Model*>& models, QDataStream& str
 // NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
 void Zr2Writer::writeChild(model::Element* child, QDataStream& stream)
 {
-    if (auto* container = dynamic_cast<GeometricContainer*>(child))
+    if (auto* container = leafAs<GeometricContainer>(child))
         writeContainer(container, stream);
-    else if (auto* proxy = dynamic_cast<GeometricProxy*>(child))
+    else if (auto* proxy = leafAs<GeometricProxy>(child))
         writeProxy(proxy, stream);
     else
         writeElementRecord(child, stream);
@@ -578,7 +594,7 @@ void Zr2Writer::writeContainer(GeometricContainer* container, QDataStream& strea
     countWritten(tr("Writing object %1/%2 ..."));
     GeometricElement* geometry = writtenGeometry(container);
     const bool geometryRecord = geometry
-        && !dynamic_cast<domainGeometry3D::GenericElement*>(static_cast<model::Element*>(geometry));
+        && !leafAs<domainGeometry3D::GenericElement>(static_cast<model::Element*>(geometry));
     const QList<model::Element*> children = writtenChildren(container);
     stream << qint32(ContainerKind) << qint32(objectIndex(container->getID()))
            << container->getName() << container->isComposite()
@@ -600,7 +616,7 @@ void Zr2Writer::writeObject3D(Surface* surface, QDataStream& stream)
     QList<Surface*> parts;
     const QList<model::IContainerObject*> children = surface->getChildren();
     for (model::IContainerObject* child : children) {
-        auto* part = as<Surface>(child);
+        auto* part = leafAs<Surface>(child);
         if (!part) {
             qDebug().noquote() << "<void Zr2Writer::writeObject3D(Surface*, QDataStream&)> "
                                   "UNFORESEEN CASE, WRONG OBJECT TYPE !";
@@ -624,7 +640,7 @@ void Zr2Writer::writeProxy(GeometricProxy* proxy, QDataStream& stream)
     QList<model::Element*> written = writtenChildren(proxy);
     written.erase(std::remove_if(written.begin(), written.end(),
                       [](const model::Element* child) {
-                          if (!dynamic_cast<const GeometricContainer*>(child))
+                          if (!leafAs<const GeometricContainer>(child))
                               return false;
                           qDebug().noquote()
                               << "<void Zr2Writer::writeProxy(GeometricProxy*, QDataStream&)> "
@@ -645,11 +661,11 @@ void Zr2Writer::writeProxy(GeometricProxy* proxy, QDataStream& stream)
 void Zr2Writer::writeElementRecord(model::Element* element, QDataStream& stream)
 {
     const qint32 index = qint32(objectIndex(element->getID()));
-    if (auto* surface = dynamic_cast<Surface*>(element)) {
+    if (auto* surface = leafAs<Surface>(element)) {
         writeObject3D(surface, stream);
         return;
     }
-    if (auto* generic = dynamic_cast<domainGeometry3D::GenericElement*>(element)) {
+    if (auto* generic = leafAs<domainGeometry3D::GenericElement>(element)) {
         stream << qint32(GenericKind) << index << generic->getName();
         return;
     }
@@ -658,16 +674,16 @@ void Zr2Writer::writeElementRecord(model::Element* element, QDataStream& stream)
         return;
     const Material* material = materialOf(geometric);
     const qint32 materialIndex = material ? qint32(objectIndex(material->getID())) : -1;
-    if (dynamic_cast<domainGeometry3D::ObjectLines*>(element)) {
+    if (leafAs<domainGeometry3D::ObjectLines>(element)) {
         stream << qint32(LinesKind) << index << element->getName() << materialIndex;
-    } else if (dynamic_cast<domainGeometry3D::ObjectText*>(element)) {
+    } else if (leafAs<domainGeometry3D::ObjectText>(element)) {
         stream << qint32(TextKind) << index << element->getName() << materialIndex;
-    } else if (auto* point = dynamic_cast<domainGeometry3D::ObjectPoint*>(element)) {
+    } else if (auto* point = leafAs<domainGeometry3D::ObjectPoint>(element)) {
         const geometry3D::Point position
             = (point->getPoint() ? *point->getPoint() : geometry3D::Point(0, 0, 0)) + m_offset;
         stream << qint32(PointKind) << index << element->getName() << materialIndex << position.x
                << position.y << position.z;
-    } else if (auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(element)) {
+    } else if (auto* alignment = leafAs<domainGeometry3D::ObjectAlignment>(element)) {
         writeObjectAlignment(alignment, index, materialIndex, stream);
     }
 }
@@ -694,7 +710,7 @@ void Zr2Writer::collectSurfaceData(Surface* surface, QList<model::Element*>& rec
     records.append(surface);
     const QList<model::IContainerObject*> children = surface->getChildren();
     for (model::IContainerObject* child : children) {
-        auto* part = as<Surface>(child);
+        auto* part = leafAs<Surface>(child);
         if (part && (!exportOptions.visibleOnly || isShown(part)))
             collectSurfaceData(part, records);
     }
@@ -702,11 +718,11 @@ void Zr2Writer::collectSurfaceData(Surface* surface, QList<model::Element*>& rec
 
 void Zr2Writer::collectElementData(model::Element* element, QList<model::Element*>& records) const
 {
-    if (auto* surface = dynamic_cast<Surface*>(element))
+    if (auto* surface = leafAs<Surface>(element))
         collectSurfaceData(surface, records);
-    else if (dynamic_cast<domainGeometry3D::ObjectLines*>(element)
-        || dynamic_cast<domainGeometry3D::ObjectText*>(element)
-        || dynamic_cast<domainGeometry3D::ObjectAlignment*>(element))
+    else if (leafAs<domainGeometry3D::ObjectLines>(element)
+        || leafAs<domainGeometry3D::ObjectText>(element)
+        || leafAs<domainGeometry3D::ObjectAlignment>(element))
         records.append(element);
 }
 
@@ -720,9 +736,9 @@ void Zr2Writer::collectDataRecords(
         records.append(const_cast<GeometricContainer*>(container));
     const QList<model::Element*> children = writtenChildren(container);
     for (model::Element* child : children) {
-        if (auto* inner = dynamic_cast<GeometricContainer*>(child))
+        if (auto* inner = leafAs<GeometricContainer>(child))
             collectDataRecords(inner, records);
-        else if (!dynamic_cast<GeometricProxy*>(child))
+        else if (!leafAs<GeometricProxy>(child))
             collectElementData(child, records);
     }
 }
@@ -735,7 +751,7 @@ void Zr2Writer::writeDataSection(const QList<Model*>& models, QDataStream& strea
     for (const Model* model : models) {
         const QList<model::IContainerObject*> children = model->getRoot()->getChildren();
         for (model::IContainerObject* child : children) {
-            auto* container = as<GeometricContainer>(child);
+            auto* container = leafAs<GeometricContainer>(child);
             if (container && writesTopLevel(container))
                 collectDataRecords(container, records);
         }
@@ -743,26 +759,46 @@ void Zr2Writer::writeDataSection(const QList<Model*>& models, QDataStream& strea
     m_written = 0;
     m_total = records.size();
     stream << qint32(ObjectDataSection) << qint32(records.size());
-    for (model::Element* record : qAsConst(records)) {
-        writeDataRecord(record, stream);
-        countWritten(tr("Writing object data %1/%2 ..."));
+    // Alignments tell of their records on the debug output, so they are formatted here, in
+    // order; the other records on the threads of the batches.
+    QHash<int, QByteArray> alignments;
+    for (int i = 0; i < records.size(); ++i) {
+        if (const auto* alignment
+            = leafAs<const domainGeometry3D::ObjectAlignment>(records.at(i))) {
+            QByteArray& bytes = alignments[i];
+            QDataStream alignmentStream(&bytes, QIODevice::WriteOnly);
+            datamodelZri::setBinaryStreamSettings(alignmentStream);
+            writeDataAlignment(alignment, alignmentStream);
+        }
     }
+    datamodelZri::RecordBatches batches(
+        stream, [&records](int i) { return recordWeight(records.at(i)); },
+        [&](int i, QDataStream& recordStream) {
+            const auto alignment = alignments.constFind(i);
+            if (alignment == alignments.constEnd())
+                writeDataRecord(records.at(i), recordStream);
+            else
+                recordStream.writeRawData(alignment->constData(), alignment->size());
+        });
+    batches.write(records.size(), [this](int first, int end) {
+        for (int i = first; i < end; ++i)
+            countWritten(tr("Writing object data %1/%2 ..."));
+        return true;
+    });
     progressValue(1.0);
     progressStatus(QString());
 }
 
 void Zr2Writer::writeDataRecord(model::Element* element, QDataStream& stream) const
 {
-    if (auto* surface = dynamic_cast<Surface*>(element)) {
+    if (auto* surface = leafAs<Surface>(element)) {
         stream << qint32(SurfaceData) << qint32(objectIndex(surface->getID()));
         surface->writeBinary(stream, m_offset);
-    } else if (auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(element)) {
+    } else if (auto* lines = leafAs<domainGeometry3D::ObjectLines>(element)) {
         writeDataLines(lines, stream);
-    } else if (auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(element)) {
+    } else if (auto* text = leafAs<domainGeometry3D::ObjectText>(element)) {
         writeDataText(text, stream);
-    } else if (auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(element)) {
-        writeDataAlignment(alignment, stream);
-    } else if (auto* container = dynamic_cast<GeometricContainer*>(element)) {
+    } else if (auto* container = leafAs<GeometricContainer>(element)) {
         writeDataContainer(container, stream);
     }
 }

@@ -140,6 +140,7 @@ private:
     void collectElementData(model::Element* element, QList<model::Element*>& records) const;
     void collectSurfaceData(
         domainGeometry3D::Surface* surface, QList<model::Element*>& records) const;
+    // Called on the threads that format the data records.
     void writeDataRecord(model::Element* element, QDataStream& stream) const;
     void writeDataLines(const domainGeometry3D::ObjectLines* lines, QDataStream& stream) const;
     void writeDataText(const domainGeometry3D::ObjectText* text, QDataStream& stream) const;

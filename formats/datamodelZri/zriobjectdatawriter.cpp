@@ -1,5 +1,6 @@
 #include <datamodelZri/zriwriter.h>
 
+#include <datamodelZri/recordbatches.h>
 #include <datamodelZri/zriformat.h>
 #include <datamodelZri/zrinames.h>
 
@@ -69,16 +70,15 @@ const int childrenPerPart = 8192;
 
 // Writes count children, write(part, i) each, into the element the writer stands in; a long
 // run in parts on several threads, put in in their order.
-template <typename Write>
-void writeChildren(XmlBytesWriter& writer, int count, Write write)
+template <typename Write> void writeChildren(XmlBytesWriter& writer, int count, Write write)
 {
     if (count < 2 * childrenPerPart) {
         for (int i = 0; i < count; ++i)
             write(writer, i);
         return;
     }
-    QVector<XmlBytesWriter> parts((count + childrenPerPart - 1) / childrenPerPart,
-        writer.forChildren());
+    QVector<XmlBytesWriter> parts(
+        (count + childrenPerPart - 1) / childrenPerPart, writer.forChildren());
     XmlBytesWriter* const part = parts.data();
     basic::forEachOnThreads(size_t(parts.size()), 1, 0, [&](size_t index) {
         const int first = int(index) * childrenPerPart;
@@ -142,26 +142,11 @@ bool ZriWriter::writeObjectData(
     QVector<XmlBytesWriter> runs[2]
         = {QVector<XmlBytesWriter>(runCount, blank), QVector<XmlBytesWriter>(runCount, blank)};
     bool written = true;
-    QVector<qint64> weights;
     QVector<int> runStart;
     for (int first = 0, set = 0; written && first < items.size() && !isCancelled(); set ^= 1) {
-        int end = first;
-        qint64 batchWeight = 0;
-        weights.resize(0);
-        for (; end < items.size() && end - first < batchItems && batchWeight < batchTriangles;
-             ++end) {
-            weights.append(itemWeight(items.at(end).node));
-            batchWeight += weights.constLast();
-        }
-        // The runs cut the batch by weight; a run can stay empty.
-        runStart.fill(end, runCount + 1);
-        runStart[0] = first;
-        qint64 weight = 0;
-        for (int i = first, run = 1; i < end && run < runCount; ++i) {
-            weight += weights.at(i - first);
-            while (run < runCount && weight * runCount >= batchWeight * run)
-                runStart[run++] = i + 1;
-        }
+        const int end = cutBatch(
+            first, items.size(), batchItems, batchTriangles, runCount,
+            [&items](int item) { return itemWeight(items.at(item).node); }, runStart);
         // The alignments go through the stream writer's own code, on this thread.
         QVector<QByteArray> alignments(end - first);
         for (int i = first; i < end; ++i) {
@@ -316,9 +301,8 @@ void ZriWriter::writeData3D(Surface* surface, XmlBytesWriter& writer) const
 {
     writer.writeStartElement(names::data3D);
     writer.writeAttribute(names::refId, QStringView(indexText(surface->getID())));
-    writeChildren(writer, surface->getVertexCount(), [surface](XmlBytesWriter& part, int i) {
-        writePoint(part, i, *surface->getVertex(i));
-    });
+    writeChildren(writer, surface->getVertexCount(),
+        [surface](XmlBytesWriter& part, int i) { writePoint(part, i, *surface->getVertex(i)); });
 
     // A surface without material is written whole as well: the object section names the
     // default material for it, and its mesh must not get lost.

@@ -1,5 +1,7 @@
 #include <datamodelZri/zriwriterbinary.h>
 
+#include <datamodelZri/leafcast.h>
+#include <datamodelZri/recordbatches.h>
 #include <datamodelZri/zribinary.h>
 
 #include <domainGeometry3D/genericelement.h>
@@ -33,6 +35,14 @@
 
 namespace datamodelZri {
 
+// A record of the object data section: one of its elements is set.
+struct ZrbDataRecord
+{
+    const domainGeometry3D::Surface* surface = nullptr;
+    const domainGeometry3D::ObjectLines* lines = nullptr;
+    const domainGeometry3D::ObjectText* text = nullptr;
+};
+
 using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::GeometricElement;
 using domainGeometry3D::LeftOutElements;
@@ -60,7 +70,7 @@ void writeColour(QDataStream& stream, const basic::Color4& colour)
 
 template <typename T> const T* as(const model::IContainerObject* node)
 {
-    return dynamic_cast<const T*>(node);
+    return leafAs<const T>(node);
 }
 
 // The kinds of what a model holds beyond the format, as bits, in the order of losesData.
@@ -141,22 +151,40 @@ int countSurfacesBelow(const Surface* surface)
     return count;
 }
 
-// The object data records below the container.
+// The records of the surface and of the surfaces below it, depth first.
 // NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
-int countDataRecords(const model::IContainer* container)
+void collectSurfaceRecords(const Surface* surface, QVector<ZrbDataRecord>& records)
 {
-    int count = 0;
+    records.append({surface, nullptr, nullptr});
+    for (int i = 0; i < surface->countedChildCount(); ++i) {
+        if (const auto* part = as<Surface>(surface->childAt(i)))
+            collectSurfaceRecords(part, records);
+    }
+}
+
+// The object data records below the container, depth first.
+// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
+void collectDataRecords(const model::IContainer* container, QVector<ZrbDataRecord>& records)
+{
     for (int i = 0; i < container->countedChildCount(); ++i) {
         const model::IContainerObject* child = container->childAt(i);
         if (const auto* inner = as<GeometricContainer>(child))
-            count += countDataRecords(inner);
+            collectDataRecords(inner, records);
         else if (const auto* surface = as<Surface>(child))
-            count += 1 + countSurfacesBelow(surface);
-        else if (as<domainGeometry3D::ObjectLines>(child)
-            || as<domainGeometry3D::ObjectText>(child))
-            count += 1;
+            collectSurfaceRecords(surface, records);
+        else if (const auto* lines = as<domainGeometry3D::ObjectLines>(child))
+            records.append({nullptr, lines, nullptr});
+        else if (const auto* text = as<domainGeometry3D::ObjectText>(child))
+            records.append({nullptr, nullptr, text});
     }
-    return count;
+}
+
+// What formatting the record costs, roughly, to cut the batches.
+qint64 recordWeight(const ZrbDataRecord& record)
+{
+    if (record.surface)
+        return record.surface->getTriangleCount() + record.surface->getVertexCount();
+    return record.lines ? record.lines->getVertexCount() : record.text->getItems().size();
 }
 
 // The objects with values in the order of the repository's object indices.
@@ -467,19 +495,28 @@ bool ZriWriterBinary::writeObjectData(Model* model, QDataStream& stream)
     // Only the root containers have records in the hierarchy, so only what lies below them
     // has data.
     const model::IContainer* root = model->getRootContainer();
-    m_objectCounter = 0;
-    m_dataRecordTotal = 0;
+    QVector<ZrbDataRecord> records;
     for (int i = 0; i < root->countedChildCount(); ++i) {
         if (const auto* container = as<GeometricContainer>(root->childAt(i)))
-            m_dataRecordTotal += countDataRecords(container);
+            collectDataRecords(container, records);
     }
+    m_objectCounter = 0;
+    m_dataRecordTotal = records.size();
     stream << qint32(ZrbObjectData) << qint32(m_dataRecordTotal);
-    for (int i = 0; i < root->countedChildCount(); ++i) {
-        const auto* container = as<GeometricContainer>(root->childAt(i));
-        if (!reportDataProgress() || (container && !writeContainerData(container, stream)))
-            return false;
-    }
-    return true;
+    if (!reportDataProgress())
+        return false;
+    RecordBatches batches(
+        stream, [&records](int i) { return recordWeight(records.at(i)); },
+        [this, &records](
+            int i, QDataStream& recordStream) { writeDataRecord(records.at(i), recordStream); });
+    return batches.write(records.size(), [this](int first, int end) {
+        for (int i = first; i < end; ++i) {
+            countRecord();
+            if (!reportDataProgress())
+                return false;
+        }
+        return true;
+    });
 }
 
 bool ZriWriterBinary::reportDataProgress()
@@ -491,29 +528,6 @@ bool ZriWriterBinary::reportDataProgress()
     return true;
 }
 
-// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
-bool ZriWriterBinary::writeContainerData(const model::IContainer* container, QDataStream& stream)
-{
-    for (int i = 0; i < container->countedChildCount(); ++i) {
-        if (!reportDataProgress())
-            return false;
-        const model::IContainerObject* child = container->childAt(i);
-        if (const auto* inner = as<GeometricContainer>(child)) {
-            if (!writeContainerData(inner, stream))
-                return false;
-        } else if (const auto* surface = as<Surface>(child)) {
-            writeSurfaceData(surface, stream);
-        } else if (const auto* lines = as<domainGeometry3D::ObjectLines>(child)) {
-            countRecord();
-            writeDataLines(lines, stream);
-        } else if (const auto* text = as<domainGeometry3D::ObjectText>(child)) {
-            countRecord();
-            writeDataText(text, stream);
-        }
-    }
-    return true;
-}
-
 void ZriWriterBinary::countRecord()
 {
     ++m_objectCounter;
@@ -521,15 +535,15 @@ void ZriWriterBinary::countRecord()
         progressValue(double(m_objectCounter) / m_dataRecordTotal);
 }
 
-// NOLINTNEXTLINE(misc-no-recursion): writer: walks what the program holds
-void ZriWriterBinary::writeSurfaceData(const Surface* surface, QDataStream& stream)
+void ZriWriterBinary::writeDataRecord(const ZrbDataRecord& record, QDataStream& stream) const
 {
-    countRecord();
-    stream << qint32(ZrbSurfaceData) << objectIndex(surface->getID());
-    surface->writeBinary(stream, geometry3D::Point(0, 0, 0));
-    for (int i = 0; i < surface->countedChildCount(); ++i) {
-        if (const auto* part = as<Surface>(surface->childAt(i)))
-            writeSurfaceData(part, stream);
+    if (record.surface) {
+        stream << qint32(ZrbSurfaceData) << objectIndex(record.surface->getID());
+        record.surface->writeBinary(stream, geometry3D::Point(0, 0, 0));
+    } else if (record.lines) {
+        writeDataLines(record.lines, stream);
+    } else {
+        writeDataText(record.text, stream);
     }
 }
 
@@ -598,13 +612,14 @@ bool ZriWriterBinary::writePropertySection(Model* model, QDataStream& stream)
     stream << qint32(ZrbValueList) << qint32(total);
     int written = 0;
     for (const QString& id : objectsWithValues(repository, values)) {
+        const qint32 index = objectIndex(id);
         for (const model::IProperty* value : values.value(id)) {
             if (++written % propertyStatusEvery == 0) {
                 progressMessage(tr("Write property %1/%2").arg(written).arg(total));
                 if (progressCanceled())
                     return false;
             }
-            stream << qint32(m_typePositions.value(value->getKeyString(), -1)) << objectIndex(id)
+            stream << qint32(m_typePositions.value(value->getKeyString(), -1)) << index
                    << value->getValue();
         }
     }

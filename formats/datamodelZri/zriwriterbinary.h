@@ -30,6 +30,8 @@ class Surface;
 
 namespace datamodelZri {
 
+struct ZrbDataRecord;
+
 // Writes one geometry model as a zrb stream: header, identifier mapping, materials, object
 // hierarchy, the data of surfaces, lines and texts, the property values and the sets tag. The
 // stream holds the whole model: the visibility and first-root options play no part, and what
@@ -96,9 +98,8 @@ private:
     qint32 materialIndex(const domainGeometry3D::GeometricElement& element) const;
     qint32 objectIndex(const QString& id) const;
 
-    // The data records below a container, depth first; false when cancelled.
-    bool writeContainerData(const model::IContainer* container, QDataStream& stream);
-    void writeSurfaceData(const domainGeometry3D::Surface* surface, QDataStream& stream);
+    // Called on the threads that format the data records.
+    void writeDataRecord(const ZrbDataRecord& record, QDataStream& stream) const;
     void writeDataLines(const domainGeometry3D::ObjectLines* lines, QDataStream& stream) const;
     void writeDataText(const domainGeometry3D::ObjectText* text, QDataStream& stream) const;
     // Counts a data record written.

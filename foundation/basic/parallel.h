@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 namespace basic {
 
@@ -33,8 +34,7 @@ size_t coreCount();
 // core), the calling thread among them; each thread takes chunk indices at a time, and a helper
 // joins only when there are more than chunk indices for each. Returns when every call has
 // returned. Work may itself call forEachOnThreads.
-template <typename Work>
-void forEachOnThreads(size_t count, size_t chunk, int threads, Work work)
+template <typename Work> void forEachOnThreads(size_t count, size_t chunk, int threads, Work work)
 {
     if (count == 0)
         return;
@@ -54,6 +54,36 @@ void forEachOnThreads(size_t count, size_t chunk, int threads, Work work)
     }
     detail::runWithHelpers(
         helpers, [](void* context) { (*static_cast<decltype(take)*>(context))(); }, &take);
+}
+
+// Sorts the range by less as std::sort does (equal elements in any order): pieces of it on up to
+// one thread per core, then merged in rounds, two pieces a merge. A short range is sorted here.
+template <typename Iterator, typename Less>
+void sortOnThreads(Iterator first, Iterator last, Less less)
+{
+    const size_t minimumPiece = 4096;
+    const size_t count = size_t(last - first);
+    const size_t pieces = std::min(coreCount(), count / minimumPiece);
+    if (pieces < 2) {
+        std::sort(first, last, less);
+        return;
+    }
+    std::vector<size_t> bounds(pieces + 1);
+    for (size_t i = 0; i <= pieces; ++i)
+        bounds[i] = count * i / pieces;
+    forEachOnThreads(pieces, 1, 0,
+        [&](size_t piece) { std::sort(first + bounds[piece], first + bounds[piece + 1], less); });
+    for (size_t width = 1; width < pieces; width *= 2) {
+        forEachOnThreads((pieces + 2 * width - 1) / (2 * width), 1, 0, [&](size_t merge) {
+            const size_t low = 2 * width * merge;
+            const size_t middle = std::min(low + width, pieces);
+            const size_t high = std::min(low + 2 * width, pieces);
+            if (middle < high) {
+                std::inplace_merge(
+                    first + bounds[low], first + bounds[middle], first + bounds[high], less);
+            }
+        });
+    }
 }
 
 } // namespace basic

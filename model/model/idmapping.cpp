@@ -6,7 +6,10 @@
 #include <model/repository.h>
 
 #include <basic/identifiers.h>
+#include <basic/parallel.h>
 
+#include <QPair>
+#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -42,28 +45,51 @@ const QString& idMappingElementName()
 
 int IdIndexMapper::getIndex(const QString& id)
 {
-    const auto it = m_indexes.constFind(id);
-    if (it != m_indexes.constEnd())
+    const auto it = m_numbers.constFind(id);
+    if (it != m_numbers.constEnd())
         return it.value();
     ++m_nextIndex;
-    m_indexes.insert(id, m_nextIndex);
+    m_numbers.insert(id, m_nextIndex);
+    m_sortedStale = true;
     return m_nextIndex;
 }
 
 int IdIndexMapper::indexOf(const QString& id) const
 {
-    return m_indexes.value(id, -1);
+    return m_numbers.value(id, -1);
 }
 
 QString IdIndexMapper::indexText(const QString& id) const
 {
-    const auto it = m_indexes.constFind(id);
-    return it == m_indexes.constEnd() ? id : QString::number(it.value());
+    const auto it = m_numbers.constFind(id);
+    return it == m_numbers.constEnd() ? id : QString::number(it.value());
+}
+
+const QMap<QString, int>& IdIndexMapper::indexes() const
+{
+    if (m_sortedStale) {
+        QVector<QPair<QString, int>> pairs;
+        pairs.reserve(m_numbers.size());
+        for (auto it = m_numbers.cbegin(); it != m_numbers.cend(); ++it)
+            pairs.append(qMakePair(it.key(), it.value()));
+        basic::sortOnThreads(pairs.begin(), pairs.end(),
+            [](const QPair<QString, int>& a, const QPair<QString, int>& b) {
+                return a.first < b.first;
+            });
+        // Appended in key order, the map takes each pair at its end.
+        m_sorted.clear();
+        for (const QPair<QString, int>& pair : qAsConst(pairs))
+            m_sorted.insert(m_sorted.cend(), pair.first, pair.second);
+        m_sortedStale = false;
+    }
+    return m_sorted;
 }
 
 void IdIndexMapper::clear()
 {
-    m_indexes.clear();
+    m_numbers.clear();
+    m_sorted.clear();
+    m_sortedStale = false;
     m_nextIndex = 0;
 }
 
@@ -78,7 +104,7 @@ void IdIndexMapper::mapObjects(const QList<IObject*>& objects)
 
 void IdIndexMapper::writeIdMapping(QXmlStreamWriter& writer) const
 {
-    model::writeIdMapping(writer, m_indexes);
+    model::writeIdMapping(writer, indexes());
 }
 
 void writeIdMapping(QXmlStreamWriter& writer, const QMap<QString, int>& indexes)

@@ -73,15 +73,19 @@ public:
     void mapObjects(const QList<IObject*>& objects);
 
     // How many identifiers are numbered.
-    int count() const { return m_indexes.size(); }
-    const QMap<QString, int>& indexes() const { return m_indexes; }
+    int count() const { return m_numbers.size(); }
+    // The numbers sorted by identifier text, which is the order the table is written in. Built
+    // when asked for after numbering, so it is not for a thread that runs beside getIndex.
+    const QMap<QString, int>& indexes() const;
 
     void writeIdMapping(QXmlStreamWriter& writer) const;
 
 private:
     int m_nextIndex = 0;
-    // Sorted by identifier text, which is the order the table is written in.
-    QMap<QString, int> m_indexes;
+    // Writers look an identifier up for every reference they write.
+    QHash<QString, int> m_numbers;
+    mutable QMap<QString, int> m_sorted;
+    mutable bool m_sortedStale = false;
 };
 
 // "IDMapping", the name of the table's element, which the readers of the sections that carry

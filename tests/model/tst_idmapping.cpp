@@ -83,6 +83,16 @@ private slots:
         QCOMPARE(writtenTable(mapper),
             QStringLiteral("<IDMapping><ID k=\"2\" v=\"a\"/><ID k=\"3\" v=\"b\"/>"
                            "<ID k=\"1\" v=\"c\"/></IDMapping>"));
+        // Numbered after a table was written, and after a clear, the table is written anew.
+        mapper.getIndex(QStringLiteral("aa"));
+        QCOMPARE(mapper.indexes().keys(),
+            QStringList({QStringLiteral("a"), QStringLiteral("aa"), QStringLiteral("b"),
+                QStringLiteral("c")}));
+        mapper.clear();
+        QVERIFY(mapper.indexes().isEmpty());
+        mapper.getIndex(QStringLiteral("z"));
+        QCOMPARE(
+            writtenTable(mapper), QStringLiteral("<IDMapping><ID k=\"1\" v=\"z\"/></IDMapping>"));
 
         QCOMPARE(writtenTable(model::IdIndexMapper()), QStringLiteral("<IDMapping/>"));
     }

@@ -26,7 +26,8 @@ int threadNumber()
 QSet<int> processThreads()
 {
     QSet<int> threads;
-    for (const QString& entry : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString& entry :
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         threads.insert(entry.toInt());
     return threads;
 }
@@ -57,7 +58,8 @@ private slots:
         QFETCH(int, chunk);
         QFETCH(int, threads);
         std::vector<std::atomic<int>> calls(static_cast<size_t>(count));
-        basic::forEachOnThreads(size_t(count), size_t(chunk), threads, [&](size_t i) { ++calls[i]; });
+        basic::forEachOnThreads(
+            size_t(count), size_t(chunk), threads, [&](size_t i) { ++calls[i]; });
         for (int i = 0; i < count; ++i)
             QCOMPARE(calls[size_t(i)].load(), 1);
     }
@@ -65,6 +67,39 @@ private slots:
     // Two threads that run loops at once (one reading ahead while the other finishes what was
     // read) share one helper a core between them instead of each bringing its own. (Before the
     // nested runs below, which may grow the pool further.)
+    // Compared with std::sort, with repeated keys and a key beside each to show their order.
+    void sortOnThreadsSortsAsOneThread_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("keys");
+        QTest::newRow("none") << 0 << 1;
+        QTest::newRow("short, sorted here") << 1000 << 100;
+        QTest::newRow("pieces of unequal size") << 3 * 4096 + 7 << 1000000;
+        QTest::newRow("many pieces, few keys") << 200001 << 50;
+    }
+
+    void sortOnThreadsSortsAsOneThread()
+    {
+        QFETCH(int, count);
+        QFETCH(int, keys);
+        std::vector<std::pair<int, int>> values;
+        quint32 state = 12345;
+        for (int i = 0; i < count; ++i) {
+            state = state * 1103515245u + 12345u;
+            values.emplace_back(int((state >> 8) % quint32(keys)), i);
+        }
+        const auto byKey = [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+            return a.first < b.first;
+        };
+        std::vector<std::pair<int, int>> sorted = values;
+        basic::sortOnThreads(sorted.begin(), sorted.end(), byKey);
+        QVERIFY(std::is_sorted(sorted.begin(), sorted.end(), byKey));
+        // The same elements: sorted by both, both orders are equal.
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(values.begin(), values.end());
+        QVERIFY(sorted == values);
+    }
+
     void concurrentRunsShareTheCores()
     {
         std::mutex mutex;
