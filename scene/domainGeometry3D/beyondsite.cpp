@@ -53,12 +53,7 @@ bool isBeyondSite(const GeometricElement& element)
 {
     if (!element.getParent() || !element.getChildren().isEmpty())
         return false;
-    const int count = element.getVertexCount();
-    for (int i = 0; i < count; ++i) {
-        if (!geometry3D::withinSite(element.vertexAt(i)))
-            return true;
-    }
-    return false;
+    return !element.verticesWithinSite();
 }
 
 QList<GeometricElement*> elementsBeyondSite(Model& model)
