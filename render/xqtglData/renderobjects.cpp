@@ -65,6 +65,12 @@ RenderGeometry emptyGeometry()
 class PointBox
 {
 public:
+    PointBox() = default;
+    PointBox(const float* minimum, const float* maximum)
+    {
+        std::copy(minimum, minimum + 3, m_minimum);
+        std::copy(maximum, maximum + 3, m_maximum);
+    }
     void add(const float* point)
     {
         for (int axis = 0; axis < 3; ++axis) {
@@ -373,6 +379,11 @@ Vec3f meshVertex(const RenderMesh& mesh, quint32 v)
 
 VertexSource::~VertexSource() = default;
 
+bool VertexSource::box(float*, float*) const
+{
+    return false;
+}
+
 RenderObjects& RenderObjects::instance()
 {
     std::unique_ptr<RenderObjects>& objects = registry();
@@ -591,11 +602,14 @@ RenderMesh& RenderObjects::startDeferredMesh(quint32 meshId, quint32 objectId, i
 
     RenderMesh& mesh = startMesh(
         meshId, objectId, primitive, vertexCount, indexCount, baseMaterial, category, flags);
-    // The box of the positions, read in pieces.
+    // The box of the positions, read in pieces unless the source knows it.
+    float minimum[3];
+    float maximum[3];
+    const bool known = positionSource->box(minimum, maximum);
+    PointBox box = known ? PointBox(minimum, maximum) : PointBox();
     constexpr quint32 piece = 1024;
     float positions[piece * 3];
-    PointBox box;
-    for (quint32 first = 0; first < vertexCount; first += piece) {
+    for (quint32 first = 0; !known && first < vertexCount; first += piece) {
         const quint32 count = std::min(piece, vertexCount - first);
         positionSource->positions(first, count, positions);
         for (quint32 v = 0; v < count; ++v)

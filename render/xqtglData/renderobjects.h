@@ -199,6 +199,9 @@ public:
     // Every index of the mesh into out, count of them (as many as the mesh was made with);
     // false, and nothing written, when the source has another number of them.
     virtual bool indices(quint32* out, quint32 count) const = 0;
+    // The smallest and largest of every coordinate that positions gives, when the source
+    // knows them without giving the positions; false here.
+    virtual bool box(float* minimum, float* maximum) const;
 };
 
 // What a text mesh's arrays are made of: the text and its placement.

@@ -53,14 +53,7 @@ bool isBeyondSite(const GeometricElement& element)
 {
     if (!element.getParent() || !element.getChildren().isEmpty())
         return false;
-    // The vertices the element holds or shows placed: a point cloud counts its points, which it
-    // keeps apart from them.
-    const int count = element.GeometricElement::getVertexCount();
-    for (int i = 0; i < count; ++i) {
-        if (!geometry3D::withinSite(element.vertexAt(i)))
-            return true;
-    }
-    return false;
+    return !element.verticesWithinSite();
 }
 
 QList<GeometricElement*> elementsBeyondSite(Model& model)

@@ -6,6 +6,7 @@
 #include "placedvertices.h"
 #include "surface.h"
 
+#include <geometry/sitelimits.h>
 #include <geometry/str.h>
 
 namespace domainGeometry3D {
@@ -43,8 +44,16 @@ void GeometricElement::computeBoundingBox()
 {
     geometry3D::BoundingBox& box = resetBoundingBox();
     if (m_showsPlaced) {
-        for (int i = 0; i < m_vertexCount; ++i)
-            box.extend(m_placed->at(i));
+        // The one pass over the placed vertices that their box, the site check and the render
+        // box share until the next move.
+        bool within = true;
+        for (int i = 0; i < m_vertexCount; ++i) {
+            const geometry3D::Point point = m_placed->at(i);
+            box.extend(point);
+            within = within && geometry3D::withinSite(point);
+        }
+        m_placedBoxTaken = true;
+        m_placedWithinSite = within;
         return;
     }
     for (int i = 0; i < m_vertexCount; ++i)
@@ -74,8 +83,10 @@ geometry2D::OBB GeometricElement::computeOBB2D(double tolerance) const
 
 void GeometricElement::transform(const geometry3D::STR& str)
 {
-    if (m_showsPlaced)
+    if (m_showsPlaced) {
         m_placed->moveBy(str);
+        m_placedBoxTaken = false;
+    }
     for (int i = 0; !m_showsPlaced && i < m_vertexCount; ++i)
         str.transform(m_vertices[i]);
     GeometryBoundedElement::transform(str);
@@ -277,6 +288,28 @@ void GeometricElement::setPlacedVertices(std::unique_ptr<PlacedVertices> placed)
     m_showsPlaced = true;
 }
 
+void GeometricElement::setBoundingBox(const geometry3D::BoundingBox& box)
+{
+    m_placedBoxTaken = false;
+    GeometryBoundedElement::setBoundingBox(box);
+}
+
+bool GeometricElement::verticesWithinSite() const
+{
+    if (m_showsPlaced && m_placedBoxTaken)
+        return m_placedWithinSite;
+    for (int i = 0; i < m_vertexCount; ++i) {
+        if (!geometry3D::withinSite(vertexAt(i)))
+            return false;
+    }
+    return true;
+}
+
+const geometry3D::BoundingBox* GeometricElement::placedBoxWithinSite() const
+{
+    return m_showsPlaced && m_placedBoxTaken && m_placedWithinSite ? peekBoundingBox() : nullptr;
+}
+
 void GeometricElement::ownPlacedVertices()
 {
     auto* own = new geometry3D::Point[size_t(m_vertexCount)];
@@ -296,6 +329,7 @@ void GeometricElement::releaseVertices()
     m_vertices = nullptr;
     m_vertexCount = 0;
     m_showsPlaced = false;
+    m_placedBoxTaken = false;
 }
 
 void GeometricElement::assignMaterialsQuietly(Material* current, Material* original)

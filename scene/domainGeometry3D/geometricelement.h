@@ -40,6 +40,7 @@ public:
 
     // Resets the box and extends it by every vertex.
     void computeBoundingBox() override;
+    void setBoundingBox(const geometry3D::BoundingBox& box) override;
     geometry3D::OBB computeOBBRotated(double angle1, double angle2, double angle3) const override;
     geometry3D::OBB computeOBB(double tolerance) const override;
     // Over the vertices' x and y.
@@ -92,6 +93,10 @@ public:
     geometry3D::Point vertexAt(int index) const;
     // The shared vertices the element shows placed; null when it holds its own.
     const PlacedVertices* placedVertices() const { return m_showsPlaced ? m_placed : nullptr; }
+    // Whether every coordinate of every vertex is a number within the site limit
+    // (geometry3D::withinSite). Placed vertices answer what their box found when it was taken
+    // after their last move, without placing them again.
+    bool verticesWithinSite() const;
     // Null for an element without vertices.
     geometry3D::Point* getFirstVertex();
 
@@ -135,6 +140,9 @@ protected:
     void setVertices(std::unique_ptr<geometry3D::Point[]> vertices, int count);
     // Shows the shared vertices placed instead of vertices of its own.
     void setPlacedVertices(std::unique_ptr<PlacedVertices> placed);
+    // The cached box of the placed vertices when it was taken from them after their last move
+    // and every one of them lies within the site; null otherwise, and for own vertices.
+    const geometry3D::BoundingBox* placedBoxWithinSite() const;
     // Sets the current and the original material without telling anyone, for an element that
     // takes over another element's geometry and look at once.
     void assignMaterialsQuietly(Material* current, Material* original);
@@ -161,6 +169,10 @@ private:
     Material* m_originalMaterial = nullptr;
     int m_vertexCount = 0;
     bool m_showsPlaced = false;
+    // While m_showsPlaced: the cached box was taken from the placed vertices after their last
+    // move, and whether every one of them lay within the site then.
+    bool m_placedBoxTaken = false;
+    bool m_placedWithinSite = false;
 };
 
 } // namespace domainGeometry3D

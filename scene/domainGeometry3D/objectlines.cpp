@@ -213,6 +213,27 @@ bool ObjectLines::indices(quint32* out, quint32 count) const
     return true;
 }
 
+bool ObjectLines::box(float* minimum, float* maximum) const
+{
+    const geometry3D::BoundingBox* placed = placedBoxWithinSite();
+    if (!placed)
+        return false;
+    // Rounding to float keeps the order of numbers, so the rounded extremes of the vertices are
+    // the extremes of their rounded positions; a zero extreme may differ in its sign from the
+    // one the positions give, and is read from them instead.
+    const double extremes[6]
+        = {placed->minX, placed->minY, placed->minZ, placed->maxX, placed->maxY, placed->maxZ};
+    float rounded[6];
+    for (int i = 0; i < 6; ++i) {
+        rounded[i] = float(extremes[i]);
+        if (rounded[i] == 0.0f)
+            return false;
+    }
+    std::copy(rounded, rounded + 3, minimum);
+    std::copy(rounded + 3, rounded + 6, maximum);
+    return true;
+}
+
 void ObjectLines::dropLineMesh()
 {
     if (m_lineMesh) {

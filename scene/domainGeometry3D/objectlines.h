@@ -109,6 +109,8 @@ private:
     // The positions of the vertices and the indices of the lines for the line mesh.
     void positions(quint32 first, quint32 count, float* out) const override;
     bool indices(quint32* out, quint32 count) const override;
+    // The box of placed vertices within the site, as their positions give it.
+    bool box(float* minimum, float* maximum) const override;
     // Frees the line mesh, when there is one.
     void dropLineMesh();
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -488,6 +489,82 @@ private slots:
         target.copyGeometry(&target);
         QCOMPARE(target.getLineCount(), 1);
         QCOMPARE(target.getVertexCount(), 2);
+    }
+
+    void placedLinesHaveTheBoxesOfTheirOwnCopy_data()
+    {
+        QTest::addColumn<QVector<Point>>("definition");
+        QTest::addColumn<Point>("scale");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<bool>("withinSite");
+        const QVector<Point> block {Point(1, 2, 3), Point(-4, 5, 0.5), Point(7, -8, 2)};
+        QTest::newRow("turned and scaled") << block << Point(2, -3, 1) << false << true;
+        QTest::newRow("moved after placing") << block << Point(2, -3, 1) << true << true;
+        // Heights that round to float zeros of either sign: the positions' box keeps the first.
+        QTest::newRow("zero extremes")
+            << QVector<Point> {Point(0, 1, -1e-50), Point(1, 2, 1e-50)} << Point(1, 1, 1)
+            << false << true;
+        QTest::newRow("beyond the site")
+            << QVector<Point> {Point(0, 0, 0), Point(2e10, 1, 0)} << Point(1, 1, 1) << false
+            << false;
+        QTest::newRow("no number") << QVector<Point> {Point(0, 0, 0), Point(1, 1, 0)}
+                                   << Point(std::numeric_limits<double>::infinity(), 1, 1)
+                                   << true << false;
+    }
+
+    // A set showing a block's vertices placed has the box, the site check and the mesh box,
+    // to the bit, of a set holding the placed vertices as its own, also after a move.
+    void placedLinesHaveTheBoxesOfTheirOwnCopy()
+    {
+        QFETCH(QVector<Point>, definition);
+        QFETCH(Point, scale);
+        QFETCH(bool, moved);
+        QFETCH(bool, withinSite);
+        geometry3D::STR step;
+        step.reset();
+        step.scale = scale;
+        step.translation = Point(10, 20, 0);
+        // A quarter turn about z.
+        step.rotation[0][0] = 0;
+        step.rotation[0][1] = 1;
+        step.rotation[1][0] = -1;
+        step.rotation[1][1] = 0;
+        geometry3D::STR move;
+        move.reset();
+        move.translation = Point(1e6, -0.5, 0);
+        domainGeometry3D::LineList lines;
+        for (int i = 1; i < definition.size(); ++i)
+            lines.append(quint32(i - 1), quint32(i));
+
+        ObjectLines placed(nullptr, QStringLiteral("placed"), QString());
+        placed.setPlacedLines(std::make_shared<const QVector<Point>>(definition),
+            std::make_shared<const std::vector<geometry3D::STR>>(1, step), lines);
+        if (moved)
+            placed.transform(move);
+        QVector<Point> points = definition;
+        for (Point& point : points) {
+            step.transform(point);
+            if (moved)
+                move.transform(point);
+        }
+        ObjectLines own(nullptr, QStringLiteral("own"), QString());
+        own.setMergedLines(points, lines);
+        QVERIFY(placed.placedVertices() && !own.placedVertices());
+
+        QCOMPARE(placed.verticesWithinSite(), withinSite);
+        QCOMPARE(own.verticesWithinSite(), withinSite);
+        const geometry3D::BoundingBox& box = placed.getBoundingBox();
+        const geometry3D::BoundingBox& ownBox = own.getBoundingBox();
+        const double sides[] = {box.minX, box.minY, box.minZ, box.maxX, box.maxY, box.maxZ};
+        const double ownSides[]
+            = {ownBox.minX, ownBox.minY, ownBox.minZ, ownBox.maxX, ownBox.maxY, ownBox.maxZ};
+        QCOMPARE(std::memcmp(sides, ownSides, sizeof(sides)), 0);
+        const xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const xqtgl::RenderMesh* mesh = objects.meshRecord(placed.getLineMesh());
+        const xqtgl::RenderMesh* ownMesh = objects.meshRecord(own.getLineMesh());
+        QVERIFY(mesh && ownMesh);
+        QCOMPARE(std::memcmp(mesh->centre, ownMesh->centre, sizeof(mesh->centre)), 0);
+        QCOMPARE(std::memcmp(mesh->halfSize, ownMesh->halfSize, sizeof(mesh->halfSize)), 0);
     }
 
     void readFromStreamSkipsLinesOutsideTheVertices()
