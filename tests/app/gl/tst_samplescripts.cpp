@@ -218,7 +218,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         unlockTheProject();
-        model::ScriptTimeLimit::setLimit(300);
+        // Short enough for the user's thinking to pass it, long enough for the import itself
+        // under a sanitizer on a loaded machine.
+        model::ScriptTimeLimit::setLimit(1000);
         velmarCore::ScriptingModel& scripts = window.getNavigator().getScriptingModel();
         // The count lives in a global of a run before: what the stopped run made itself goes.
         int status = 0;
@@ -244,7 +246,7 @@ private slots:
         const QString obj
             = QFINDTESTDATA("../../data/formats/mesh/samples/obj/cornell_box/cornell_box.obj");
         QVERIFY(!obj.isEmpty());
-        fixture.prompts.setThinkingTime(700);
+        fixture.prompts.setThinkingTime(1500);
         fixture.prompts.enqueue(obj);
         fixture.prompts.enqueue(QVariantMap {{QStringLiteral("pushButtonOpen"), true}});
         // The box, 556 units across and taken as metres, is told where it overlaps the house.
