@@ -27,7 +27,7 @@ namespace {
 
 // Raised with each change of the procedures below: a database whose version differs gets them
 // anew when a server login that may install them opens it.
-constexpr int AccountsVersion = 12;
+constexpr int AccountsVersion = 13;
 
 // Passwords checked by the login routines: from one address the first few wrong ones within
 // the window at once, each further one a second later than the one before, up to the longest
@@ -111,52 +111,6 @@ QString writingRolesOf(const QString& user)
 {
     return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 AND %3)")
         .arg(RolesOf, linksOf(user), WritingRole);
-}
-
-// The data tables of project variants: a user writes their rows only in the variants where he
-// may modify something.
-const QStringList VariantTables {QStringLiteral("zrtProperty"),
-    QStringLiteral("zrtLinkProjectVariantPropertyType"),
-    QStringLiteral("zrtLinkProjectVariantPropertyTypeGroup"), QStringLiteral("zrtModel"),
-    QStringLiteral("zrtLinkUserObject"), QStringLiteral("zrtObjectComment"),
-    QStringLiteral("zrtLinkIssueStatusObject"), QStringLiteral("zrtRelationSet")};
-
-// The variants (column "variant") whose models hold an object, its RecID in SQL.
-QString variantsOfObjects(const QString& objects)
-{
-    return QStringLiteral("SELECT m.ProjectVariantRecID AS variant FROM zrtLinkModelObject AS lm "
-                          "INNER JOIN zrtModel AS m ON m.RecID = lm.ModelRecID WHERE "
-                          "lm.ObjectRecID IN (%1)")
-        .arg(objects);
-}
-
-// The tables of a model's objects, which have no variant of their own: a row belongs to the
-// variants whose models hold its objects (%1 is the row, OLD or NEW). A writer changes a row
-// only where he may write in all of them; a row that belongs to none, any writer.
-struct BoundTable
-{
-    const char* table;
-    QString variants;
-};
-QList<BoundTable> boundTables()
-{
-    const QString geometryOf = QStringLiteral(
-        "SELECT g.ObjectRecID FROM zrtGeoObject AS g WHERE g.RepresentationRecID IN (%1)");
-    return {{"zrtObject", variantsOfObjects(QStringLiteral("%1.RecID"))},
-        {"zrtLinkModelObject",
-            QStringLiteral("SELECT ProjectVariantRecID AS variant FROM zrtModel WHERE RecID = "
-                           "%1.ModelRecID")},
-        {"zrtGeoObject", variantsOfObjects(QStringLiteral("%1.ObjectRecID"))},
-        {"zrtDocObject", variantsOfObjects(QStringLiteral("%1.RecID"))},
-        {"zrtViewpoint", variantsOfObjects(QStringLiteral("%1.RecID"))},
-        {"zrtIssueStatusHistory", variantsOfObjects(QStringLiteral("%1.DocObjectRecID"))},
-        {"zrtLinkRelationSetObjects",
-            QStringLiteral("SELECT ProjectVariantRecID AS variant FROM zrtRelationSet WHERE "
-                           "RecID = %1.RelationSetRecID")},
-        {"zrtRepresentation", variantsOfObjects(geometryOf.arg(QStringLiteral("%1.RecID")))},
-        {"zrtMaterial",
-            variantsOfObjects(geometryOf.arg(QStringLiteral(
-                "SELECT r.RecID FROM zrtRepresentation AS r WHERE r.MaterialRecID = %1.RecID")))}};
 }
 
 // Property type groups belong to a scope, as the types do.
@@ -1402,7 +1356,7 @@ bool ServerAccounts::createVariantRules()
               .arg(ClientName);
     if (!run(QStringLiteral("DROP PROCEDURE IF EXISTS zrtVariantWriter")))
         return false;
-    for (const QString& table : VariantTables) {
+    for (const QString& table : rights::variantTables()) {
         for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
             const QString kind = QLatin1String(event);
             if (table == QLatin1String("zrtProperty") && kind == QLatin1String("INSERT")) {
@@ -1562,7 +1516,7 @@ bool ServerAccounts::createRoleRules()
 bool ServerAccounts::createObjectRules()
 {
     const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
-    for (const BoundTable& bound : boundTables()) {
+    for (const rights::BoundTable& bound : rights::boundTables()) {
         const QString table = QLatin1String(bound.table);
         for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
             const QString kind = QLatin1String(event);

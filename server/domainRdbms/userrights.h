@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 namespace domainRdbms {
@@ -81,6 +82,21 @@ QString sqlMayManage(const QString& manager, const QString& target);
 // The highest of each role level the user (RecID in SQL) holds per variant, as columns
 // "variant" and those of roleColumns().
 QString sqlHeldRoles(const QString& user);
+
+// The data tables of project variants, each row with its variant: a user writes their rows only
+// in the variants where he may modify something, and reads them only where he holds a role.
+const QStringList& variantTables();
+// The tables of a model's objects, which have no variant of their own: a row belongs to the
+// variants whose models hold its objects, a statement of the column "variant" (%1 is the row,
+// OLD or NEW in a trigger, the table in a view). A writer changes a row only where he may
+// write in all of them, a reader reads it where he holds a role in one; a row that belongs to
+// none, any writer and any reader.
+struct BoundTable
+{
+    const char* table;
+    QString variants;
+};
+const QList<BoundTable>& boundTables();
 
 // The tables whose rows an account reads only as far as the rows are his to see: it reaches
 // them through a view that shows it those rows and holds no privilege on the table itself.
