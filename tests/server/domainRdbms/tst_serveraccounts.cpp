@@ -2393,9 +2393,9 @@ private slots:
             << QStringLiteral("writer")
             << QStringList {QStringLiteral("?UPDATE zrtObject SET Name = 'x' WHERE RecID = 'O-2'"),
                    QStringLiteral("?DELETE FROM zrtLinkModelObject WHERE ObjectRecID = 'O-2'"),
-                   QStringLiteral("-DELETE FROM zrtGeoObject WHERE ObjectRecID = 'O-2'"),
-                   QStringLiteral("-UPDATE zrtRepresentation SET JsonData = 'x'"),
-                   QStringLiteral("-DELETE FROM zrtMaterial"),
+                   QStringLiteral("?DELETE FROM zrtGeoObject WHERE ObjectRecID = 'O-2'"),
+                   QStringLiteral("?UPDATE zrtRepresentation SET JsonData = 'x'"),
+                   QStringLiteral("?DELETE FROM zrtMaterial"),
                    QStringLiteral("-INSERT INTO zrtLinkModelObject (ModelRecID, ObjectRecID, "
                                   "OrderIndex) VALUES ('M-2', 'O-1', 1)"),
                    QStringLiteral("+UPDATE zrtObject SET Name = 'Mine' WHERE RecID = 'O-1'")};
