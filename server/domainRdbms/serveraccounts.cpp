@@ -82,12 +82,10 @@ const QString UserColumnsReadByAll = QStringLiteral(
     "CreatedBy, UpdatedOn, UpdatedBy, Status, IsDeleted");
 
 // Every user changes his own name, password, details and picture; who may modify users
-// changes their permissions and deletes them. The triggers hold the rows to the rules.
+// changes their permissions and deletes them through rights::UserLevelsProcedure. The triggers
+// hold the rows to the rules.
 const QString UserColumnsWrittenByAll
     = QStringLiteral("ID, PasswordHash, PasswordSalt, Details, Avatar, UpdatedOn, UpdatedBy");
-const QString UserColumnsWrittenByManagers
-    = QStringLiteral("GlobalUserPermission, GlobalRolePermission, GlobalProjectPermission, "
-                     "GlobalPropertyTypePermission, IsDeleted");
 
 // A level of 2 or more lets a user modify something: the link l of a role r that does.
 const QString WritingRole = QStringLiteral(
@@ -446,12 +444,7 @@ QString ServerAccounts::grantStatements() const
     statements += grant(literal(QStringLiteral("SELECT (%1)").arg(UserColumnsReadByAll)), user);
     statements += QStringLiteral("IF creator THEN\n") + grant(QStringLiteral("'INSERT'"), user)
         + QStringLiteral("END IF;\n");
-    statements
-        += grant(QStringLiteral("IF(manager, %1, %2)")
-                     .arg(literal(QStringLiteral("UPDATE (%1, %2)")
-                                      .arg(UserColumnsWrittenByAll, UserColumnsWrittenByManagers)),
-                         literal(QStringLiteral("UPDATE (%1)").arg(UserColumnsWrittenByAll))),
-            user);
+    statements += grant(literal(QStringLiteral("UPDATE (%1)").arg(UserColumnsWrittenByAll)), user);
     // Everybody who logs in writes his own sessions; nobody removes them.
     statements += grant(
         QStringLiteral("'SELECT, INSERT, UPDATE'"), viewOf(QStringLiteral("zrtUserSession")));
@@ -465,10 +458,14 @@ QString ServerAccounts::grantStatements() const
         + grant(QStringLiteral("'EXECUTE'"),
             QStringLiteral("PROCEDURE ") + database + QStringLiteral(".zrtKeepAccountsOfRole"))
         + QStringLiteral("END IF;\n");
-    // Who manages users asks whom he manages, as the server holds it.
+    // Who manages users asks whom he manages, as the server holds it, and changes their levels
+    // through the procedure that keeps their accounts.
     statements += QStringLiteral("IF manager THEN\n")
         + grant(QStringLiteral("'EXECUTE'"),
             QStringLiteral("FUNCTION ") + database + QStringLiteral(".zrtCallerManages"))
+        + grant(QStringLiteral("'EXECUTE'"),
+            QStringLiteral("PROCEDURE ") + database + QStringLiteral(".")
+                + QLatin1String(rights::UserLevelsProcedure))
         + QStringLiteral("END IF;\n");
     // Who creates projects asks whether an ID is taken, also by a project he cannot see.
     statements += QStringLiteral("IF project >= %1 THEN\n").arg(rights::CreateProjects.level)
@@ -1197,6 +1194,32 @@ bool ServerAccounts::createRoleLinkRules()
                        "CLOSE holders;\n"
                        "END")
             .arg(create, text(64)),
+        // A user's levels and removal change his account and what it reads: the rules of
+        // zrtUser hold the change to the caller's rights, then the accounts of the user, or of
+        // a group's members, follow it. A NULL keeps the level as it is.
+        QStringLiteral(
+            "%1 PROCEDURE %3(target %2, project INT, users INT, roles INT, types "
+            "INT, deleted BOOLEAN) MODIFIES SQL DATA SQL SECURITY DEFINER BEGIN\n"
+            "DECLARE done BOOLEAN DEFAULT FALSE;\n"
+            "DECLARE member %2 DEFAULT NULL;\n"
+            "DECLARE members CURSOR FOR SELECT DISTINCT UserRecID FROM zrtLinkUserGroup WHERE "
+            "GroupRecID = target;\n"
+            "DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = TRUE;\n"
+            "UPDATE zrtUser SET GlobalProjectPermission = IFNULL(project, "
+            "GlobalProjectPermission), GlobalUserPermission = IFNULL(users, "
+            "GlobalUserPermission), GlobalRolePermission = IFNULL(roles, GlobalRolePermission), "
+            "GlobalPropertyTypePermission = IFNULL(types, GlobalPropertyTypePermission), "
+            "IsDeleted = IFNULL(deleted, IsDeleted) WHERE RecID = target;\n"
+            "CALL zrtKeepAccount(target, NULL);\n"
+            "OPEN members;\n"
+            "walk: LOOP\n"
+            "  FETCH members INTO member;\n"
+            "  IF done THEN LEAVE walk; END IF;\n"
+            "  CALL zrtKeepAccount(member, NULL);\n"
+            "END LOOP;\n"
+            "CLOSE members;\n"
+            "END")
+            .arg(create, text(64), QLatin1String(rights::UserLevelsProcedure)),
         // Whom the caller manages, for the program's own checks.
         QStringLiteral("%1 FUNCTION zrtCallerManages(target %2) RETURNS BOOLEAN READS SQL DATA "
                        "SQL SECURITY DEFINER RETURN zrtManages(zrtCaller(), target)")

@@ -115,6 +115,10 @@ const QList<RowView>& rowViews();
 // only reads: zrtSetRoleLink(variant, user, role, linked) and zrtTakeRoleLinks(column, key),
 // the column one of ProjectVariantRecID, UserRecID and RoleRecID.
 constexpr char RoleLinkTable[] = "zrtLinkProjectUserRole";
+// The procedure through which a user's account changes a user's global levels and removal,
+// which its view does not let it write: zrtSetUserLevels(user, project, users, roles, types,
+// deleted), each NULL kept as it is, the user's account kept to the change.
+constexpr char UserLevelsProcedure[] = "zrtSetUserLevels";
 // Whether the server login is one of the program's user accounts.
 bool isUserAccount(const QString& login);
 // The statement with every table of rowViews() named by its view, outside quoted texts: what a

@@ -3205,6 +3205,51 @@ private slots:
         QCOMPARE(result.code, 1);
     }
 
+    // Over SQL a manager changes a user's levels and removes him only through the server's
+    // procedure, which keeps the user's account to the change at once: lowered below reading
+    // users, the account reads no other user's row; removed, it is gone. Nobody is raised above
+    // the manager's own levels that way.
+    void aUsersLevelsReachHisAccountAtOnce()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid manager = admin.createUser(QStringLiteral("manager@example.com"), 1, 4, 1);
+        const QUuid reader = admin.createUser(QStringLiteral("reader@example.com"), 1, 1, 1);
+        const QUuid other = admin.createUser(QStringLiteral("other@example.com"), 0, 0, 0);
+        const QString readsOther
+            = QStringLiteral("SELECT 1 FROM zrtUser WHERE RecID = '%1' HAVING COUNT(*) > 0")
+                  .arg(recIdText(other));
+        const QString levels
+            = QStringLiteral("CALL zrtSetUserLevels('%1', %2)").arg(recIdText(reader));
+        QVERIFY(OwnConnection(admin.database, reader).value(readsOther).isValid());
+        // Beside the reader's own connections, which come and go.
+        OwnConnection sql(admin.database,
+            ServerAccounts::accountName(admin.database.name(), manager),
+            testSupport::testPassword(QStringLiteral("manager@example.com")),
+            QStringLiteral("managerAccount"));
+        QVERIFY(sql.isOpen());
+        QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtUser SET GlobalUserPermission = 0 WHERE "
+                                         "RecID = '%1'")
+                              .arg(recIdText(reader))));
+        QVERIFY2(sql.runs(levels.arg(QStringLiteral("NULL, 0, NULL, NULL, NULL"))),
+            qPrintable(sql.lastError()));
+        QCOMPARE(admin.database
+                     .value(QStringLiteral("SELECT GlobalUserPermission FROM zrtUser WHERE RecID "
+                                           "= '%1'")
+                                .arg(recIdText(reader)))
+                     .toInt(),
+            0);
+        QVERIFY(!OwnConnection(admin.database, reader).value(readsOther).isValid());
+        QVERIFY(!sql.runs(levels.arg(QStringLiteral("4, NULL, NULL, NULL, NULL"))));
+        QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '%1'")
+                              .arg(recIdText(reader))));
+        QVERIFY2(sql.runs(levels.arg(QStringLiteral("NULL, NULL, NULL, NULL, TRUE"))),
+            qPrintable(sql.lastError()));
+        QVERIFY(!OwnConnection(admin.database, reader).isOpen());
+    }
+
     // A manager's reach holds his roles too: a user whose role in a project ranks above the
     // manager's own there he neither re-passwords nor renames, in the program nor over SQL, on
     // a new database and on one the previous version's procedures left; one whose roles lie
