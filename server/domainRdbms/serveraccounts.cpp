@@ -1202,6 +1202,7 @@ bool ServerAccounts::createRoleLinkRules()
             "INT, deleted BOOLEAN) MODIFIES SQL DATA SQL SECURITY DEFINER BEGIN\n"
             "DECLARE done BOOLEAN DEFAULT FALSE;\n"
             "DECLARE member %2 DEFAULT NULL;\n"
+            "DECLARE depth INT DEFAULT @@max_sp_recursion_depth;\n"
             "DECLARE members CURSOR FOR SELECT DISTINCT UserRecID FROM zrtLinkUserGroup WHERE "
             "GroupRecID = target;\n"
             "DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = TRUE;\n"
@@ -1210,6 +1211,8 @@ bool ServerAccounts::createRoleLinkRules()
             "GlobalUserPermission), GlobalRolePermission = IFNULL(roles, GlobalRolePermission), "
             "GlobalPropertyTypePermission = IFNULL(types, GlobalPropertyTypePermission), "
             "IsDeleted = IFNULL(deleted, IsDeleted) WHERE RecID = target;\n"
+            // A grant of this procedure to the caller's own account counts as a call of it.
+            "SET max_sp_recursion_depth = 1;\n"
             "CALL zrtKeepAccount(target, NULL);\n"
             "OPEN members;\n"
             "walk: LOOP\n"
@@ -1218,6 +1221,7 @@ bool ServerAccounts::createRoleLinkRules()
             "  CALL zrtKeepAccount(member, NULL);\n"
             "END LOOP;\n"
             "CLOSE members;\n"
+            "SET max_sp_recursion_depth = depth;\n"
             "END")
             .arg(create, text(64), QLatin1String(rights::UserLevelsProcedure)),
         // Whom the caller manages, for the program's own checks.

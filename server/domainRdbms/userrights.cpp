@@ -269,15 +269,17 @@ const QList<RowView>& rowViews()
             names << table.toLatin1() << (table + QStringLiteral("Visible")).toLatin1();
             conditions << rows.toLatin1();
         };
+        const auto held = [](const QString& table) {
+            return std::any_of(views.cbegin(), views.cend(),
+                [&](const RowView& view) { return table == QLatin1String(view.table); });
+        };
         for (const QString& table : variantTables()) {
-            if (std::none_of(views.cbegin(), views.cend(),
-                    [&](const RowView& view) { return table == QLatin1String(view.table); }))
+            if (!held(table))
                 add(table,
                     QStringLiteral(VELMAR_ADMIN " OR ProjectVariantRecID IN " VELMAR_VARIANTS));
         }
         for (const BoundTable& bound : boundTables()) {
-            if (std::any_of(views.cbegin(), views.cend(),
-                    [&](const RowView& view) { return qstrcmp(bound.table, view.table) == 0; }))
+            if (held(QLatin1String(bound.table)))
                 continue;
             const QString variants = bound.variants.arg(QLatin1String(bound.table));
             add(QLatin1String(bound.table),

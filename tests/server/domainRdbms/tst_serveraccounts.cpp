@@ -683,7 +683,7 @@ private slots:
                     model.deleteUser(result, targets.value(QStringLiteral("user") + key));
                     return result.code >= 1;
                 },
-                QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '{user}'")},
+                QStringLiteral("CALL zrtSetUserLevels('{user}', NULL, NULL, NULL, NULL, TRUE)")},
             {"create a role", &rights::CreateRoles,
                 [&](const QString& key) {
                     domainRdbms::RoleData role;
@@ -2242,22 +2242,22 @@ private slots:
     void aManagerCannotTakeOver_data()
     {
         QTest::addColumn<QString>("statement");
-        QTest::newRow("raise himself") << QStringLiteral(
-            "UPDATE zrtUser SET GlobalUserPermission = 4 WHERE RecID = '{manager}'");
-        QTest::newRow("raise another") << QStringLiteral(
-            "UPDATE zrtUser SET GlobalRolePermission = 3 WHERE RecID = '{member}'");
+        QTest::newRow("raise himself")
+            << QStringLiteral("CALL zrtSetUserLevels('{manager}', NULL, 4, NULL, NULL, NULL)");
+        QTest::newRow("raise another")
+            << QStringLiteral("CALL zrtSetUserLevels('{member}', NULL, NULL, 3, NULL, NULL)");
         QTest::newRow("administrator's salt")
             << QStringLiteral("UPDATE zrtUser SET PasswordSalt = 'x' WHERE RecID = '{chief}'");
         QTest::newRow("rename administrator")
             << QStringLiteral("UPDATE zrtUser SET ID = 'gone@example.com' WHERE RecID = '{chief}'");
         QTest::newRow("delete administrator")
-            << QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '{chief}'");
-        QTest::newRow("lower administrator") << QStringLiteral(
-            "UPDATE zrtUser SET GlobalUserPermission = 0 WHERE RecID = '{chief}'");
+            << QStringLiteral("CALL zrtSetUserLevels('{chief}', NULL, NULL, NULL, NULL, TRUE)");
+        QTest::newRow("lower administrator")
+            << QStringLiteral("CALL zrtSetUserLevels('{chief}', NULL, 0, NULL, NULL, NULL)");
         QTest::newRow("administrator's account")
             << QStringLiteral("CALL zrtKeepAccount('{chief}', 'taken-over')");
         QTest::newRow("delete a user")
-            << QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '{member}'");
+            << QStringLiteral("CALL zrtSetUserLevels('{member}', NULL, NULL, NULL, NULL, TRUE)");
         // A user above his levels, whose password would let him work with them.
         QTest::newRow("re-password a user above him")
             << QStringLiteral("CALL zrtKeepAccount('{senior}', 'taken-over-1')");
@@ -2308,9 +2308,9 @@ private slots:
             QVERIFY(own.isOpen());
             QVERIFY2(!own.runs(filled), qPrintable(filled));
             // What he may do, he does.
-            QVERIFY(own.runs(QStringLiteral("UPDATE zrtUser SET GlobalUserPermission = 2 WHERE "
-                                            "RecID = '%1'")
-                                 .arg(recIdText(member))));
+            QVERIFY(
+                own.runs(QStringLiteral("CALL zrtSetUserLevels('%1', NULL, 2, NULL, NULL, NULL)")
+                             .arg(recIdText(member))));
             QVERIFY2(own.runs(QStringLiteral("CALL zrtSetRoleLink('%1', '%2', '%3', TRUE)")
                                   .arg(recIdText(project.variantRecId), recIdText(member),
                                       recIdText(user))),
