@@ -42,8 +42,9 @@ void DataRDBMS::getModelInfo(basic::ErrorCode& result, const QString& modelRecId
         return;
     }
     QSqlQuery query(connection());
-    query.prepare(QStringLiteral("SELECT DomainRecID, Name, ImportOptions, MetaData FROM zrtModel "
-                                 "WHERE zrtModel.RecID = :modelRecId AND zrtModel.IsDeleted = 0"));
+    query.prepare(statementFor(connection(),
+        QStringLiteral("SELECT DomainRecID, Name, ImportOptions, MetaData FROM zrtModel "
+                       "WHERE zrtModel.RecID = :modelRecId AND zrtModel.IsDeleted = 0")));
     query.bindValue(QStringLiteral(":modelRecId"), modelRecId);
     if (!query.exec()) {
         progressError(logQueryError(query));

@@ -1,4 +1,5 @@
 #include "datardbms.h"
+#include "schema.h"
 
 #include <basic/errorcode.h>
 #include <basic/filenumbers.h>
@@ -56,11 +57,12 @@ void DataRDBMS::getObjectHierarchyForModel(
         return;
     }
     QSqlQuery query(connection());
-    query.prepare(QStringLiteral("SELECT zrtObject.RecID, zrtObject.ParentRecID, "
-                                 "zrtObject.ObjectTypeRecID, zrtObject.ObjectID, zrtObject.Name, "
-                                 "zrtObject.PropertySet, zrtObject.InternalPropSet")
-        + QLatin1String(objectsOfModel)
-        + QStringLiteral(" ORDER BY zrtLinkModelObject.OrderIndex"));
+    query.prepare(statementFor(connection(),
+        QStringLiteral("SELECT zrtObject.RecID, zrtObject.ParentRecID, "
+                       "zrtObject.ObjectTypeRecID, zrtObject.ObjectID, zrtObject.Name, "
+                       "zrtObject.PropertySet, zrtObject.InternalPropSet")
+            + QLatin1String(objectsOfModel)
+            + QStringLiteral(" ORDER BY zrtLinkModelObject.OrderIndex")));
     query.bindValue(QStringLiteral(":modelRecId"), modelRecId);
     if (!query.exec()) {
         progressError(logQueryError(query));
@@ -84,8 +86,9 @@ void DataRDBMS::getMaterial(
         return;
     }
     QSqlQuery query(connection());
-    query.prepare(QStringLiteral("SELECT MaterialID, Name, Data, Texture FROM zrtMaterial "
-                                 "WHERE RecID = :matRecID AND IsDeleted = 0"));
+    query.prepare(statementFor(connection(),
+        QStringLiteral("SELECT MaterialID, Name, Data, Texture FROM zrtMaterial "
+                       "WHERE RecID = :matRecID AND IsDeleted = 0")));
     query.bindValue(QStringLiteral(":matRecID"), materialRecId);
     if (!query.exec()) {
         progressError(logQueryError(query));
@@ -114,16 +117,17 @@ void DataRDBMS::getMaterialsOfModel(
     }
     materials.clear();
     QSqlQuery query(connection());
-    query.prepare(QStringLiteral(
-        "SELECT zrtMaterial.RecID, zrtMaterial.MaterialID, zrtMaterial.Name, zrtMaterial.Data, "
-        "zrtMaterial.Texture FROM zrtMaterial"
-        " INNER JOIN zrtRepresentation ON zrtMaterial.RecID = zrtRepresentation.MaterialRecID"
-        " INNER JOIN zrtGeoObject ON zrtRepresentation.RecID = zrtGeoObject.RepresentationRecID"
-        " INNER JOIN zrtObject ON zrtGeoObject.ObjectRecID = zrtObject.RecID"
-        " INNER JOIN zrtLinkModelObject ON zrtObject.RecID = zrtLinkModelObject.ObjectRecID"
-        " WHERE zrtLinkModelObject.ModelRecID = :modelRecID AND zrtMaterial.IsDeleted = 0"
-        " AND zrtRepresentation.IsDeleted = 0 AND zrtGeoObject.IsDeleted = 0"
-        " AND zrtObject.IsDeleted = 0 AND zrtLinkModelObject.IsDeleted = 0"));
+    query.prepare(statementFor(connection(),
+        QStringLiteral(
+            "SELECT zrtMaterial.RecID, zrtMaterial.MaterialID, zrtMaterial.Name, zrtMaterial.Data, "
+            "zrtMaterial.Texture FROM zrtMaterial"
+            " INNER JOIN zrtRepresentation ON zrtMaterial.RecID = zrtRepresentation.MaterialRecID"
+            " INNER JOIN zrtGeoObject ON zrtRepresentation.RecID = zrtGeoObject.RepresentationRecID"
+            " INNER JOIN zrtObject ON zrtGeoObject.ObjectRecID = zrtObject.RecID"
+            " INNER JOIN zrtLinkModelObject ON zrtObject.RecID = zrtLinkModelObject.ObjectRecID"
+            " WHERE zrtLinkModelObject.ModelRecID = :modelRecID AND zrtMaterial.IsDeleted = 0"
+            " AND zrtRepresentation.IsDeleted = 0 AND zrtGeoObject.IsDeleted = 0"
+            " AND zrtObject.IsDeleted = 0 AND zrtLinkModelObject.IsDeleted = 0")));
     query.bindValue(QStringLiteral(":modelRecID"), modelRecId);
     if (!query.exec()) {
         progressError(logQueryError(query));
@@ -156,11 +160,12 @@ GeoObjectRecordPtr DataRDBMS::getRepresentationsOfObject(
         return {};
     }
     QSqlQuery query(connection());
-    query.prepare(QStringLiteral("SELECT ") + QLatin1String(geoObjectColumns)
-        + QStringLiteral(" FROM zrtGeoObject go INNER JOIN zrtRepresentation AS rep"
-                         " ON go.RepresentationRecID = rep.RecID WHERE go.ObjectRecID = :recId"
-                         " AND go.IsDeleted = 0 AND rep.IsDeleted = 0")
-        + levelCondition(levelOfDetail));
+    query.prepare(statementFor(connection(),
+        QStringLiteral("SELECT ") + QLatin1String(geoObjectColumns)
+            + QStringLiteral(" FROM zrtGeoObject go INNER JOIN zrtRepresentation AS rep"
+                             " ON go.RepresentationRecID = rep.RecID WHERE go.ObjectRecID = :recId"
+                             " AND go.IsDeleted = 0 AND rep.IsDeleted = 0")
+            + levelCondition(levelOfDetail)));
     query.bindValue(QStringLiteral(":recId"), objectRecId);
     if (levelOfDetail >= 0)
         query.bindValue(QStringLiteral(":lod"), levelOfDetail);
@@ -182,14 +187,15 @@ void DataRDBMS::getRepresentationsOfModel(const QString& modelRecId, int levelOf
     if (!isOpen())
         return;
     QSqlQuery query(connection());
-    query.prepare(QStringLiteral("SELECT o.RecID, ") + QLatin1String(geoObjectColumns)
-        + QStringLiteral(
-            " FROM zrtGeoObject AS go INNER JOIN zrtObject o ON go.ObjectRecID = o.RecID"
-            " INNER JOIN zrtLinkModelObject AS mo ON o.RecID = mo.ObjectRecID"
-            " INNER JOIN zrtRepresentation AS rep ON go.RepresentationRecID = rep.RecID"
-            " WHERE mo.ModelRecID = :modelRecId AND go.IsDeleted = 0"
-            " AND o.IsDeleted = 0 AND mo.IsDeleted = 0 AND rep.IsDeleted = 0")
-        + levelCondition(levelOfDetail));
+    query.prepare(statementFor(connection(),
+        QStringLiteral("SELECT o.RecID, ") + QLatin1String(geoObjectColumns)
+            + QStringLiteral(
+                " FROM zrtGeoObject AS go INNER JOIN zrtObject o ON go.ObjectRecID = o.RecID"
+                " INNER JOIN zrtLinkModelObject AS mo ON o.RecID = mo.ObjectRecID"
+                " INNER JOIN zrtRepresentation AS rep ON go.RepresentationRecID = rep.RecID"
+                " WHERE mo.ModelRecID = :modelRecId AND go.IsDeleted = 0"
+                " AND o.IsDeleted = 0 AND mo.IsDeleted = 0 AND rep.IsDeleted = 0")
+            + levelCondition(levelOfDetail)));
     query.bindValue(QStringLiteral(":modelRecId"), modelRecId);
     if (levelOfDetail >= 0)
         query.bindValue(QStringLiteral(":lod"), levelOfDetail);
@@ -210,7 +216,8 @@ QList<model::zriPropertyData> DataRDBMS::parsePropertySet(const QString& propert
         return records;
     if (!m_propertyTypesRead && isOpen()) {
         QSqlQuery query(connection());
-        if (query.exec(QStringLiteral("SELECT RecID, Name, Datatype, Unit FROM zrtPropertyType"))) {
+        if (query.exec(statementFor(connection(),
+                QStringLiteral("SELECT RecID, Name, Datatype, Unit FROM zrtPropertyType")))) {
             m_propertyTypesRead = true;
             while (query.next()) {
                 m_propertyTypes.insert(basic::plainLong(query.value(0)),

@@ -503,13 +503,16 @@ PropertyTypeEntry* PropertyTypeModel::getOrLoadPropertyType(
     }
     // Only the types of the scope the entry is given.
     QSqlQuery query(rdbms->connection());
-    query.prepare(QStringLiteral(
-        "SELECT pt.RecID, pt.Domains, pt.Unit, pt.DisplayName, pt.IsInheritable, "
-        "link.PropertyTypeRecID, link.DisplayName, link.IsInheritable FROM zrtPropertyType AS pt "
-        "LEFT JOIN zrtLinkProjectVariantPropertyType AS link ON pt.RecID = link.PropertyTypeRecID "
-        "AND link.ProjectVariantRecID = :currentProjectVariantRecId AND link.IsDeleted = 0 "
-        "WHERE pt.Name = :name AND pt.Datatype = :type AND pt.Origin = :origin AND "
-        "pt.IsDeleted = 0 AND pt.ScopeRecID = :scopeRecId"));
+    query.prepare(statementFor(rdbms->connection(),
+        QStringLiteral(
+            "SELECT pt.RecID, pt.Domains, pt.Unit, pt.DisplayName, pt.IsInheritable, "
+            "link.PropertyTypeRecID, link.DisplayName, link.IsInheritable FROM zrtPropertyType AS "
+            "pt "
+            "LEFT JOIN zrtLinkProjectVariantPropertyType AS link ON pt.RecID = "
+            "link.PropertyTypeRecID "
+            "AND link.ProjectVariantRecID = :currentProjectVariantRecId AND link.IsDeleted = 0 "
+            "WHERE pt.Name = :name AND pt.Datatype = :type AND pt.Origin = :origin AND "
+            "pt.IsDeleted = 0 AND pt.ScopeRecID = :scopeRecId")));
     query.bindValue(
         QStringLiteral(":currentProjectVariantRecId"), recIdText(active->variant.RecID));
     query.bindValue(QStringLiteral(":name"), name);
@@ -709,10 +712,10 @@ void PropertyTypeModel::deleteProjectVariantLinks(
         return;
     }
     QSqlQuery query(rdbms->connection());
-    query.prepare(
+    query.prepare(statementFor(rdbms->connection(),
         QStringLiteral("DELETE FROM zrtLinkProjectVariantPropertyType WHERE PropertyTypeRecID = "
                        ":ptRecId ")
-        + (allVariants ? QString() : QStringLiteral("AND ProjectVariantRecID = :pvRecId")));
+            + (allVariants ? QString() : QStringLiteral("AND ProjectVariantRecID = :pvRecId"))));
     query.bindValue(QStringLiteral(":ptRecId"), propertyTypeRecId);
     if (!allVariants)
         query.bindValue(QStringLiteral(":pvRecId"), recIdText(variant));
@@ -751,10 +754,10 @@ void PropertyTypeModel::updateProjectVariantLink(
         return;
     }
     QSqlQuery query(rdbms->connection());
-    query.prepare(
+    query.prepare(statementFor(rdbms->connection(),
         QStringLiteral("UPDATE zrtLinkProjectVariantPropertyType SET DisplayName=:displayName, "
                        "IsInheritable=:inherit, UpdatedOn=:updatedOn, UpdatedBy=:updatedBy WHERE "
-                       "PropertyTypeRecID = :ptRecId AND ProjectVariantRecID = :pvRecId"));
+                       "PropertyTypeRecID = :ptRecId AND ProjectVariantRecID = :pvRecId")));
     query.bindValue(QStringLiteral(":displayName"), nullableText(entry.displayName));
     query.bindValue(QStringLiteral(":inherit"), inheritValue(entry));
     query.bindValue(QStringLiteral(":updatedOn"), QDateTime::currentDateTime());
@@ -786,10 +789,11 @@ void PropertyTypeModel::updatePropertyType(basic::ErrorCode& result, const Prope
         return;
     }
     QSqlQuery query(rdbms->connection());
-    query.prepare(QStringLiteral(
-        "UPDATE zrtPropertyType SET Domains=:domains, Unit=:unit, "
-        "DisplayName=:displayNameDefault, IsInheritable=:inheritDefault, UpdatedOn=:updatedOn, "
-        "UpdatedBy=:updatedBy, IsDeleted=:deleted WHERE RecID=:recId"));
+    query.prepare(statementFor(rdbms->connection(),
+        QStringLiteral(
+            "UPDATE zrtPropertyType SET Domains=:domains, Unit=:unit, "
+            "DisplayName=:displayNameDefault, IsInheritable=:inheritDefault, UpdatedOn=:updatedOn, "
+            "UpdatedBy=:updatedBy, IsDeleted=:deleted WHERE RecID=:recId")));
     query.bindValue(QStringLiteral(":domains"), model::domainsToString(entry.domains));
     query.bindValue(QStringLiteral(":unit"), entry.unit);
     query.bindValue(QStringLiteral(":displayNameDefault"), nullableText(entry.displayNameDefault));

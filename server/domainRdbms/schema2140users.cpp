@@ -402,18 +402,38 @@ void Schema_2_1_4_0::updateUser(
     const QUuid existing = selectUserRecID(stored.ID, true, QUuid());
     if (!existing.isNull() && existing != userRecId)
         throw DbError(ERR_EXISTS, tr("User with eMail '%1' already exists!").arg(stored.ID));
+    // A user's own account changes the levels and the removal through the server's procedure,
+    // which keeps the accounts to them.
+    const bool levelsByProcedure = permitted && rights::isUserAccount(connection().userName());
+    const auto setLevels = [&]() {
+        if (!levelsByProcedure)
+            return;
+        QSqlQuery levels = preparedForWriting(
+            QStringLiteral("CALL %1(:userRecId, :prjPermission, :userPermission, "
+                           ":rolePermission, :propTypePermission, :deleted)")
+                .arg(QLatin1String(rights::UserLevelsProcedure)));
+        levels.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
+        const auto level = [&](int value) { return deleting ? QVariant(QVariant::Int) : value; };
+        levels.bindValue(QStringLiteral(":prjPermission"), level(stored.globalPermissions.project));
+        levels.bindValue(QStringLiteral(":userPermission"), level(stored.globalPermissions.user));
+        levels.bindValue(QStringLiteral(":rolePermission"), level(stored.globalPermissions.role));
+        levels.bindValue(
+            QStringLiteral(":propTypePermission"), level(stored.globalPermissions.propertyType));
+        levels.bindValue(QStringLiteral(":deleted"), deleted);
+        execute(levels);
+    };
     QString text = QStringLiteral("UPDATE zrtUser SET ID=:newId, ");
     if (!keepPassword)
         text += QStringLiteral("PasswordHash=:passwordHash, PasswordSalt=:passwordSalt, ");
     text += QStringLiteral("UpdatedOn=getDate(), UpdatedBy=:updatedBy");
     // A user who edits only himself never deletes, nor brings back, a row.
-    if (permitted)
+    if (permitted && !levelsByProcedure)
         text += QStringLiteral(", IsDeleted=:deleted");
     if (!deleting) {
         text += QStringLiteral(", Details=:details, Avatar=:avatar");
-        if (permitted) {
-            if (user->data.admin)
-                text += QStringLiteral(", IsAdmin = :admin");
+        if (permitted && user->data.admin)
+            text += QStringLiteral(", IsAdmin = :admin");
+        if (permitted && !levelsByProcedure) {
             text += QStringLiteral(
                 ", GlobalProjectPermission = :prjPermission, GlobalUserPermission = "
                 ":userPermission, GlobalRolePermission = :rolePermission, "
@@ -433,14 +453,14 @@ void Schema_2_1_4_0::updateUser(
         query.bindValue(QStringLiteral(":passwordSalt"), stored.passwordSalt);
     }
     query.bindValue(QStringLiteral(":updatedBy"), user->data.ID);
-    if (permitted)
+    if (permitted && !levelsByProcedure)
         query.bindValue(QStringLiteral(":deleted"), deleted);
     if (!deleting) {
         query.bindValue(QStringLiteral(":details"), nullableText(stored.getDetailsJson()));
         query.bindValue(QStringLiteral(":avatar"), avatarValue(stored));
-        if (permitted) {
-            if (user->data.admin)
-                query.bindValue(QStringLiteral(":admin"), stored.admin);
+        if (permitted && user->data.admin)
+            query.bindValue(QStringLiteral(":admin"), stored.admin);
+        if (permitted && !levelsByProcedure) {
             query.bindValue(QStringLiteral(":prjPermission"), stored.globalPermissions.project);
             query.bindValue(QStringLiteral(":userPermission"), stored.globalPermissions.user);
             query.bindValue(QStringLiteral(":rolePermission"), stored.globalPermissions.role);
@@ -454,15 +474,19 @@ void Schema_2_1_4_0::updateUser(
         query.bindValue(QStringLiteral(":detailsReadNull"), stored.detailsRead.isNull() ? 1 : 0);
     }
     execute(query);
-    if (!checked || query.numRowsAffected() > 0)
+    if (!checked || query.numRowsAffected() > 0) {
+        setLevels();
         return;
+    }
     // No row changed: either the row held these values already, or the details are another's.
     QSqlQuery now
         = prepared(QStringLiteral("SELECT Details FROM zrtUser WHERE RecID = :userRecId"));
     now.bindValue(QStringLiteral(":userRecId"), recIdText(userRecId));
     execute(now);
-    if (now.next() && now.value(0).toString() == nullableText(stored.getDetailsJson()).toString())
+    if (now.next() && now.value(0).toString() == nullableText(stored.getDetailsJson()).toString()) {
+        setLevels();
         return;
+    }
     throw DbError(ERR_EXISTS,
         tr("Another user changed this user meanwhile: the change was not saved. Reload the user "
            "and edit again."));

@@ -27,7 +27,7 @@ namespace {
 
 // Raised with each change of the procedures below: a database whose version differs gets them
 // anew when a server login that may install them opens it.
-constexpr int AccountsVersion = 12;
+constexpr int AccountsVersion = 13;
 
 // Passwords checked by the login routines: from one address the first few wrong ones within
 // the window at once, each further one a second later than the one before, up to the longest
@@ -82,12 +82,10 @@ const QString UserColumnsReadByAll = QStringLiteral(
     "CreatedBy, UpdatedOn, UpdatedBy, Status, IsDeleted");
 
 // Every user changes his own name, password, details and picture; who may modify users
-// changes their permissions and deletes them. The triggers hold the rows to the rules.
+// changes their permissions and deletes them through rights::UserLevelsProcedure. The triggers
+// hold the rows to the rules.
 const QString UserColumnsWrittenByAll
     = QStringLiteral("ID, PasswordHash, PasswordSalt, Details, Avatar, UpdatedOn, UpdatedBy");
-const QString UserColumnsWrittenByManagers
-    = QStringLiteral("GlobalUserPermission, GlobalRolePermission, GlobalProjectPermission, "
-                     "GlobalPropertyTypePermission, IsDeleted");
 
 // A level of 2 or more lets a user modify something: the link l of a role r that does.
 const QString WritingRole = QStringLiteral(
@@ -111,52 +109,6 @@ QString writingRolesOf(const QString& user)
 {
     return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 AND %3)")
         .arg(RolesOf, linksOf(user), WritingRole);
-}
-
-// The data tables of project variants: a user writes their rows only in the variants where he
-// may modify something.
-const QStringList VariantTables {QStringLiteral("zrtProperty"),
-    QStringLiteral("zrtLinkProjectVariantPropertyType"),
-    QStringLiteral("zrtLinkProjectVariantPropertyTypeGroup"), QStringLiteral("zrtModel"),
-    QStringLiteral("zrtLinkUserObject"), QStringLiteral("zrtObjectComment"),
-    QStringLiteral("zrtLinkIssueStatusObject"), QStringLiteral("zrtRelationSet")};
-
-// The variants (column "variant") whose models hold an object, its RecID in SQL.
-QString variantsOfObjects(const QString& objects)
-{
-    return QStringLiteral("SELECT m.ProjectVariantRecID AS variant FROM zrtLinkModelObject AS lm "
-                          "INNER JOIN zrtModel AS m ON m.RecID = lm.ModelRecID WHERE "
-                          "lm.ObjectRecID IN (%1)")
-        .arg(objects);
-}
-
-// The tables of a model's objects, which have no variant of their own: a row belongs to the
-// variants whose models hold its objects (%1 is the row, OLD or NEW). A writer changes a row
-// only where he may write in all of them; a row that belongs to none, any writer.
-struct BoundTable
-{
-    const char* table;
-    QString variants;
-};
-QList<BoundTable> boundTables()
-{
-    const QString geometryOf = QStringLiteral(
-        "SELECT g.ObjectRecID FROM zrtGeoObject AS g WHERE g.RepresentationRecID IN (%1)");
-    return {{"zrtObject", variantsOfObjects(QStringLiteral("%1.RecID"))},
-        {"zrtLinkModelObject",
-            QStringLiteral("SELECT ProjectVariantRecID AS variant FROM zrtModel WHERE RecID = "
-                           "%1.ModelRecID")},
-        {"zrtGeoObject", variantsOfObjects(QStringLiteral("%1.ObjectRecID"))},
-        {"zrtDocObject", variantsOfObjects(QStringLiteral("%1.RecID"))},
-        {"zrtViewpoint", variantsOfObjects(QStringLiteral("%1.RecID"))},
-        {"zrtIssueStatusHistory", variantsOfObjects(QStringLiteral("%1.DocObjectRecID"))},
-        {"zrtLinkRelationSetObjects",
-            QStringLiteral("SELECT ProjectVariantRecID AS variant FROM zrtRelationSet WHERE "
-                           "RecID = %1.RelationSetRecID")},
-        {"zrtRepresentation", variantsOfObjects(geometryOf.arg(QStringLiteral("%1.RecID")))},
-        {"zrtMaterial",
-            variantsOfObjects(geometryOf.arg(QStringLiteral(
-                "SELECT r.RecID FROM zrtRepresentation AS r WHERE r.MaterialRecID = %1.RecID")))}};
 }
 
 // Property type groups belong to a scope, as the types do.
@@ -492,12 +444,7 @@ QString ServerAccounts::grantStatements() const
     statements += grant(literal(QStringLiteral("SELECT (%1)").arg(UserColumnsReadByAll)), user);
     statements += QStringLiteral("IF creator THEN\n") + grant(QStringLiteral("'INSERT'"), user)
         + QStringLiteral("END IF;\n");
-    statements
-        += grant(QStringLiteral("IF(manager, %1, %2)")
-                     .arg(literal(QStringLiteral("UPDATE (%1, %2)")
-                                      .arg(UserColumnsWrittenByAll, UserColumnsWrittenByManagers)),
-                         literal(QStringLiteral("UPDATE (%1)").arg(UserColumnsWrittenByAll))),
-            user);
+    statements += grant(literal(QStringLiteral("UPDATE (%1)").arg(UserColumnsWrittenByAll)), user);
     // Everybody who logs in writes his own sessions; nobody removes them.
     statements += grant(
         QStringLiteral("'SELECT, INSERT, UPDATE'"), viewOf(QStringLiteral("zrtUserSession")));
@@ -511,10 +458,14 @@ QString ServerAccounts::grantStatements() const
         + grant(QStringLiteral("'EXECUTE'"),
             QStringLiteral("PROCEDURE ") + database + QStringLiteral(".zrtKeepAccountsOfRole"))
         + QStringLiteral("END IF;\n");
-    // Who manages users asks whom he manages, as the server holds it.
+    // Who manages users asks whom he manages, as the server holds it, and changes their levels
+    // through the procedure that keeps their accounts.
     statements += QStringLiteral("IF manager THEN\n")
         + grant(QStringLiteral("'EXECUTE'"),
             QStringLiteral("FUNCTION ") + database + QStringLiteral(".zrtCallerManages"))
+        + grant(QStringLiteral("'EXECUTE'"),
+            QStringLiteral("PROCEDURE ") + database + QStringLiteral(".")
+                + QLatin1String(rights::UserLevelsProcedure))
         + QStringLiteral("END IF;\n");
     // Who creates projects asks whether an ID is taken, also by a project he cannot see.
     statements += QStringLiteral("IF project >= %1 THEN\n").arg(rights::CreateProjects.level)
@@ -1243,6 +1194,36 @@ bool ServerAccounts::createRoleLinkRules()
                        "CLOSE holders;\n"
                        "END")
             .arg(create, text(64)),
+        // A user's levels and removal change his account and what it reads: the rules of
+        // zrtUser hold the change to the caller's rights, then the accounts of the user, or of
+        // a group's members, follow it. A NULL keeps the level as it is.
+        QStringLiteral(
+            "%1 PROCEDURE %3(target %2, project INT, users INT, roles INT, types "
+            "INT, deleted BOOLEAN) MODIFIES SQL DATA SQL SECURITY DEFINER BEGIN\n"
+            "DECLARE done BOOLEAN DEFAULT FALSE;\n"
+            "DECLARE member %2 DEFAULT NULL;\n"
+            "DECLARE depth INT DEFAULT @@max_sp_recursion_depth;\n"
+            "DECLARE members CURSOR FOR SELECT DISTINCT UserRecID FROM zrtLinkUserGroup WHERE "
+            "GroupRecID = target;\n"
+            "DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = TRUE;\n"
+            "UPDATE zrtUser SET GlobalProjectPermission = IFNULL(project, "
+            "GlobalProjectPermission), GlobalUserPermission = IFNULL(users, "
+            "GlobalUserPermission), GlobalRolePermission = IFNULL(roles, GlobalRolePermission), "
+            "GlobalPropertyTypePermission = IFNULL(types, GlobalPropertyTypePermission), "
+            "IsDeleted = IFNULL(deleted, IsDeleted) WHERE RecID = target;\n"
+            // A grant of this procedure to the caller's own account counts as a call of it.
+            "SET max_sp_recursion_depth = 1;\n"
+            "CALL zrtKeepAccount(target, NULL);\n"
+            "OPEN members;\n"
+            "walk: LOOP\n"
+            "  FETCH members INTO member;\n"
+            "  IF done THEN LEAVE walk; END IF;\n"
+            "  CALL zrtKeepAccount(member, NULL);\n"
+            "END LOOP;\n"
+            "CLOSE members;\n"
+            "SET max_sp_recursion_depth = depth;\n"
+            "END")
+            .arg(create, text(64), QLatin1String(rights::UserLevelsProcedure)),
         // Whom the caller manages, for the program's own checks.
         QStringLiteral("%1 FUNCTION zrtCallerManages(target %2) RETURNS BOOLEAN READS SQL DATA "
                        "SQL SECURITY DEFINER RETURN zrtManages(zrtCaller(), target)")
@@ -1402,7 +1383,7 @@ bool ServerAccounts::createVariantRules()
               .arg(ClientName);
     if (!run(QStringLiteral("DROP PROCEDURE IF EXISTS zrtVariantWriter")))
         return false;
-    for (const QString& table : VariantTables) {
+    for (const QString& table : rights::variantTables()) {
         for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
             const QString kind = QLatin1String(event);
             if (table == QLatin1String("zrtProperty") && kind == QLatin1String("INSERT")) {
@@ -1562,7 +1543,7 @@ bool ServerAccounts::createRoleRules()
 bool ServerAccounts::createObjectRules()
 {
     const QString create = QStringLiteral("CREATE OR REPLACE DEFINER = CURRENT_USER");
-    for (const BoundTable& bound : boundTables()) {
+    for (const rights::BoundTable& bound : rights::boundTables()) {
         const QString table = QLatin1String(bound.table);
         for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
             const QString kind = QLatin1String(event);

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace domainRdbms {
 namespace rights {
 
@@ -149,6 +151,46 @@ QString sqlMayManage(const QString& manager, const QString& target)
         .arg(manager, target, within.join(QStringLiteral(" AND ")));
 }
 
+const QStringList& variantTables()
+{
+    static const QStringList tables {QStringLiteral("zrtProperty"),
+        QStringLiteral("zrtLinkProjectVariantPropertyType"),
+        QStringLiteral("zrtLinkProjectVariantPropertyTypeGroup"), QStringLiteral("zrtModel"),
+        QStringLiteral("zrtLinkUserObject"), QStringLiteral("zrtObjectComment"),
+        QStringLiteral("zrtLinkIssueStatusObject"), QStringLiteral("zrtRelationSet")};
+    return tables;
+}
+
+const QList<BoundTable>& boundTables()
+{
+    // The variants whose models hold an object, its RecID in SQL.
+    const auto variantsOfObjects = [](const QString& objects) {
+        return QStringLiteral("SELECT m.ProjectVariantRecID AS variant FROM zrtLinkModelObject AS "
+                              "lm INNER JOIN zrtModel AS m ON m.RecID = lm.ModelRecID WHERE "
+                              "lm.ObjectRecID IN (%1)")
+            .arg(objects);
+    };
+    const QString geometryOf = QStringLiteral(
+        "SELECT g.ObjectRecID FROM zrtGeoObject AS g WHERE g.RepresentationRecID IN (%1)");
+    static const QList<BoundTable> tables {
+        {"zrtObject", variantsOfObjects(QStringLiteral("%1.RecID"))},
+        {"zrtLinkModelObject",
+            QStringLiteral("SELECT ProjectVariantRecID AS variant FROM zrtModel WHERE RecID = "
+                           "%1.ModelRecID")},
+        {"zrtGeoObject", variantsOfObjects(QStringLiteral("%1.ObjectRecID"))},
+        {"zrtDocObject", variantsOfObjects(QStringLiteral("%1.RecID"))},
+        {"zrtViewpoint", variantsOfObjects(QStringLiteral("%1.RecID"))},
+        {"zrtIssueStatusHistory", variantsOfObjects(QStringLiteral("%1.DocObjectRecID"))},
+        {"zrtLinkRelationSetObjects",
+            QStringLiteral("SELECT ProjectVariantRecID AS variant FROM zrtRelationSet WHERE "
+                           "RecID = %1.RelationSetRecID")},
+        {"zrtRepresentation", variantsOfObjects(geometryOf.arg(QStringLiteral("%1.RecID")))},
+        {"zrtMaterial",
+            variantsOfObjects(geometryOf.arg(QStringLiteral(
+                "SELECT r.RecID FROM zrtRepresentation AS r WHERE r.MaterialRecID = %1.RecID")))}};
+    return tables;
+}
+
 const QList<RowView>& rowViews()
 {
     // The conditions read the caller's account from zrtCallerAccount (the reader's scope and
@@ -218,10 +260,43 @@ const QList<RowView>& rowViews()
         // His own sessions.
         {"zrtUserSession", "zrtUserSessionVisible",
             "UserRecID IN (SELECT UserRecID FROM zrtCallerAccount) OR " VELMAR_ADMIN}};
+    static const QList<RowView> all = [] {
+        // The other data of the variants where he holds a role, and the rows of their models'
+        // objects; a row that belongs to no variant is anybody's, as for its writers.
+        static QList<QByteArray> names;
+        static QList<QByteArray> conditions;
+        const auto add = [](const QString& table, const QString& rows) {
+            names << table.toLatin1() << (table + QStringLiteral("Visible")).toLatin1();
+            conditions << rows.toLatin1();
+        };
+        const auto held = [](const QString& table) {
+            return std::any_of(views.cbegin(), views.cend(),
+                [&](const RowView& view) { return table == QLatin1String(view.table); });
+        };
+        for (const QString& table : variantTables()) {
+            if (!held(table))
+                add(table,
+                    QStringLiteral(VELMAR_ADMIN " OR ProjectVariantRecID IN " VELMAR_VARIANTS));
+        }
+        for (const BoundTable& bound : boundTables()) {
+            if (held(QLatin1String(bound.table)))
+                continue;
+            const QString variants = bound.variants.arg(QLatin1String(bound.table));
+            add(QLatin1String(bound.table),
+                QStringLiteral(VELMAR_ADMIN " OR EXISTS (SELECT 1 FROM zrtCallerVariants AS cv "
+                                            "WHERE cv.variant IN (%1)) OR NOT EXISTS (%1)")
+                    .arg(variants));
+        }
+        QList<RowView> list = views;
+        for (int i = 0; i < conditions.size(); ++i)
+            list.append({names.at(2 * i).constData(), names.at(2 * i + 1).constData(),
+                conditions.at(i).constData()});
+        return list;
+    }();
 #undef VELMAR_ADMIN
 #undef VELMAR_VARIANTS
 #undef VELMAR_MANAGERS
-    return views;
+    return all;
 }
 
 bool isUserAccount(const QString& login)

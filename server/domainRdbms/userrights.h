@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 namespace domainRdbms {
@@ -82,6 +83,21 @@ QString sqlMayManage(const QString& manager, const QString& target);
 // "variant" and those of roleColumns().
 QString sqlHeldRoles(const QString& user);
 
+// The data tables of project variants, each row with its variant: a user writes their rows only
+// in the variants where he may modify something, and reads them only where he holds a role.
+const QStringList& variantTables();
+// The tables of a model's objects, which have no variant of their own: a row belongs to the
+// variants whose models hold its objects, a statement of the column "variant" (%1 is the row,
+// OLD or NEW in a trigger, the table in a view). A writer changes a row only where he may
+// write in all of them, a reader reads it where he holds a role in one; a row that belongs to
+// none, any writer and any reader.
+struct BoundTable
+{
+    const char* table;
+    QString variants;
+};
+const QList<BoundTable>& boundTables();
+
 // The tables whose rows an account reads only as far as the rows are his to see: it reaches
 // them through a view that shows it those rows and holds no privilege on the table itself.
 struct RowView
@@ -99,6 +115,10 @@ const QList<RowView>& rowViews();
 // only reads: zrtSetRoleLink(variant, user, role, linked) and zrtTakeRoleLinks(column, key),
 // the column one of ProjectVariantRecID, UserRecID and RoleRecID.
 constexpr char RoleLinkTable[] = "zrtLinkProjectUserRole";
+// The procedure through which a user's account changes a user's global levels and removal,
+// which its view does not let it write: zrtSetUserLevels(user, project, users, roles, types,
+// deleted), each NULL kept as it is, the user's account kept to the change.
+constexpr char UserLevelsProcedure[] = "zrtSetUserLevels";
 // Whether the server login is one of the program's user accounts.
 bool isUserAccount(const QString& login);
 // The statement with every table of rowViews() named by its view, outside quoted texts: what a

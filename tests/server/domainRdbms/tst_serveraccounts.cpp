@@ -683,7 +683,7 @@ private slots:
                     model.deleteUser(result, targets.value(QStringLiteral("user") + key));
                     return result.code >= 1;
                 },
-                QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '{user}'")},
+                QStringLiteral("CALL zrtSetUserLevels('{user}', NULL, NULL, NULL, NULL, TRUE)")},
             {"create a role", &rights::CreateRoles,
                 [&](const QString& key) {
                     domainRdbms::RoleData role;
@@ -831,6 +831,7 @@ private slots:
         QTest::newRow("new") << 0;
         QTest::newRow("migrated from 10") << 10;
         QTest::newRow("migrated from 11") << 11;
+        QTest::newRow("migrated from 12") << 12;
     }
     void everyUserReachesOnlyHisOwnRows()
     {
@@ -901,6 +902,73 @@ private slots:
                                .arg(tag))
                     .toString());
         }
+        // The other data of each project, each row found by a column that tells whose it is:
+        // the variant's own rows, and those of the model's object, its geometry and material,
+        // its issue and viewpoint.
+        struct DataRow
+        {
+            const char* table;
+            const char* column;
+            const char* insert; // {variant}, {tag}, {chief} the administrator, {scope}
+        };
+        const QList<DataRow> dataRows {{"zrtLinkProjectVariantPropertyType", "ProjectVariantRecID",
+                                           "(ProjectVariantRecID, PropertyTypeRecID) SELECT "
+                                           "'{variant}', RecID FROM zrtPropertyType "
+                                           "WHERE Name = 'Note'"},
+            {"zrtPropertyTypeGroup", nullptr,
+                "(RecID, ScopeRecID, Name) VALUES (UPPER(UUID()), '{scope}', 'group-{tag}')"},
+            {"zrtLinkProjectVariantPropertyTypeGroup", "ProjectVariantRecID",
+                "(ProjectVariantRecID, PropertyTypeGroupRecID) SELECT '{variant}', RecID FROM "
+                "zrtPropertyTypeGroup WHERE Name = 'group-{tag}'"},
+            {"zrtLinkUserObject", "ProjectVariantRecID",
+                "(UserRecID, ProjectVariantRecID, ObjectID, LinkType) SELECT '{chief}', "
+                "'{variant}', "
+                "'object-{tag}', RecID FROM zrtUserObjectLinkType LIMIT 1"},
+            {"zrtObjectComment", "ProjectVariantRecID",
+                "(RecID, ProjectVariantRecID, ObjectID, CreatedByUserRecID, Text) VALUES "
+                "(UPPER(UUID()), '{variant}', 'object-{tag}', '{chief}', 'comment')"},
+            {"zrtRelationSet", "ProjectVariantRecID",
+                "(RecID, ProjectVariantRecID, Name) VALUES (UPPER(UUID()), '{variant}', "
+                "'set-{tag}')"},
+            {"zrtLinkRelationSetObjects", "LeftObjectID",
+                "(RelationSetRecID, LeftObjectID, RightObjectID) SELECT RecID, 'object-{tag}', "
+                "'object-{tag}' FROM zrtRelationSet WHERE Name = 'set-{tag}'"},
+            {"zrtMaterial", "MaterialID",
+                "(RecID, MaterialID, Name) VALUES (UPPER(UUID()), 'object-{tag}', 'Concrete')"},
+            {"zrtRepresentation", "JsonData",
+                "(RecID, MaterialRecID, JsonData) SELECT UPPER(UUID()), RecID, 'object-{tag}' FROM "
+                "zrtMaterial WHERE MaterialID = 'object-{tag}'"},
+            {"zrtGeoObject", "Transformation",
+                "(ObjectRecID, RepresentationRecID, LOD, Transformation) SELECT o.RecID, r.RecID, "
+                "0, 'object-{tag}' FROM zrtObject AS o, zrtRepresentation AS r WHERE o.ObjectID = "
+                "'object-{tag}' AND r.JsonData = 'object-{tag}'"},
+            {"zrtDocObject", "Comment",
+                "(RecID, Comment) SELECT RecID, 'object-{tag}' FROM zrtObject WHERE ObjectID = "
+                "'object-{tag}'"},
+            {"zrtIssueStatusHistory", "Text",
+                "(RecID, DocObjectRecID, AssignedUserRecID, Status, Text) SELECT UPPER(UUID()), "
+                "o.RecID, '{chief}', s.RecID, 'object-{tag}' FROM zrtObject AS o, zrtIssueStatus "
+                "AS s "
+                "WHERE o.ObjectID = 'object-{tag}' LIMIT 1"},
+            {"zrtLinkIssueStatusObject", "ProjectVariantRecID",
+                "(IssueStatusRecID, ProjectVariantRecID, ObjectID) SELECT RecID, '{variant}', "
+                "'object-{tag}' FROM zrtIssueStatusHistory WHERE Text = 'object-{tag}'"},
+            {"zrtViewpoint", "Data",
+                "(RecID, Data) SELECT RecID, 'object-{tag}' FROM zrtObject WHERE ObjectID = "
+                "'object-{tag}'"}};
+        for (const auto& project : {std::make_pair(own.variantRecId, "own"),
+                 std::make_pair(other.variantRecId, "other")}) {
+            for (const DataRow& row : dataRows) {
+                const QString statement
+                    = QStringLiteral("INSERT INTO %1 ").arg(QLatin1String(row.table))
+                    + QString::fromLatin1(row.insert)
+                          .replace(QLatin1String("{variant}"), recIdText(project.first))
+                          .replace(QLatin1String("{tag}"), QLatin1String(project.second))
+                          .replace(QLatin1String("{chief}"), recIdText(chief))
+                          .replace(QLatin1String("{scope}"), recIdText(scope));
+                QVERIFY2(admin.database.run(statement), qPrintable(statement));
+            }
+        }
         // Each kind: his levels (project, user, role) and his role in the first project.
         struct Kind
         {
@@ -936,7 +1004,8 @@ private slots:
             // As the earlier versions left the accounts: privileges on the tables themselves,
             // and none of their views. Version 10 had no row views at all; 11 held the values,
             // users and sessions to their readers, and every account read the projects, their
-            // models and objects and the role links.
+            // models and objects and the role links; 12 held those too, and every account read
+            // the variants' other data and their objects' geometry, issues and viewpoints.
             QVERIFY(admin.database.run(QStringLiteral("CREATE OR REPLACE FUNCTION "
                                                       "zrtAccountsVersion() RETURNS INT "
                                                       "DETERMINISTIC RETURN %1")
@@ -944,17 +1013,26 @@ private slots:
             const QStringList heldSince11 {QStringLiteral("zrtProperty"),
                 QStringLiteral("zrtPropertyHistory"), QStringLiteral("zrtUser"),
                 QStringLiteral("zrtUserSession")};
+            const QStringList heldSince12 {QStringLiteral("zrtProject"),
+                QStringLiteral("zrtProjectVariant"), QStringLiteral("zrtModel"),
+                QStringLiteral("zrtObject"), QStringLiteral("zrtLinkModelObject"),
+                QLatin1String(rights::RoleLinkTable)};
             for (const rights::RowView& view : rights::rowViews()) {
-                if (from == 10 || !heldSince11.contains(QLatin1String(view.table)))
+                const QString table = QLatin1String(view.table);
+                if (from == 10
+                    || (!heldSince11.contains(table)
+                        && (from == 11 || !heldSince12.contains(table))))
                     QVERIFY(admin.database.run(
                         QStringLiteral("DROP VIEW %1").arg(QLatin1String(view.view))));
             }
-            QStringList statements {QStringLiteral("DROP VIEW zrtCallerUser"),
-                QStringLiteral("DROP FUNCTION zrtClientProjectIdTaken"),
-                QStringLiteral("DROP FUNCTION zrtCallerManages"),
-                QStringLiteral("DROP PROCEDURE zrtSetRoleLink"),
-                QStringLiteral("DROP PROCEDURE zrtTakeRoleLinks"),
-                QStringLiteral("DROP PROCEDURE zrtKeepAccountsOfRole")};
+            QStringList statements;
+            if (from <= 11)
+                statements << QStringLiteral("DROP VIEW zrtCallerUser")
+                           << QStringLiteral("DROP FUNCTION zrtClientProjectIdTaken")
+                           << QStringLiteral("DROP FUNCTION zrtCallerManages")
+                           << QStringLiteral("DROP PROCEDURE zrtSetRoleLink")
+                           << QStringLiteral("DROP PROCEDURE zrtTakeRoleLinks")
+                           << QStringLiteral("DROP PROCEDURE zrtKeepAccountsOfRole");
             if (from == 10)
                 statements << QStringLiteral("DROP VIEW zrtCallerVariants, zrtCallerAccount")
                            << QStringLiteral("DROP FUNCTION zrtManages")
@@ -963,11 +1041,16 @@ private slots:
                                              "COLUMN IsAdmin, DROP COLUMN ReadsUsers");
             for (const QString& statement : qAsConst(statements))
                 QVERIFY2(admin.database.run(statement), qPrintable(statement));
-            QStringList grants {QStringLiteral("SELECT ON %1.zrtProject"),
-                QStringLiteral("SELECT ON %1.zrtProjectVariant"),
-                QStringLiteral("SELECT ON %1.zrtModel"), QStringLiteral("SELECT ON %1.zrtObject"),
-                QStringLiteral("SELECT ON %1.zrtLinkModelObject"),
-                QStringLiteral("SELECT, INSERT, UPDATE ON %1.zrtLinkProjectUserRole")};
+            QStringList grants;
+            for (const DataRow& row : dataRows)
+                grants << QStringLiteral("SELECT ON %1.") + QLatin1String(row.table);
+            if (from <= 11)
+                grants << QStringLiteral("SELECT ON %1.zrtProject")
+                       << QStringLiteral("SELECT ON %1.zrtProjectVariant")
+                       << QStringLiteral("SELECT ON %1.zrtModel")
+                       << QStringLiteral("SELECT ON %1.zrtObject")
+                       << QStringLiteral("SELECT ON %1.zrtLinkModelObject")
+                       << QStringLiteral("SELECT, INSERT, UPDATE ON %1.zrtLinkProjectUserRole");
             if (from == 10)
                 grants << QStringLiteral("SELECT ON %1.zrtProperty")
                        << QStringLiteral("SELECT ON %1.zrtPropertyHistory")
@@ -1105,6 +1188,27 @@ private slots:
                                       "COUNT(*) > 0")
                            .arg(recIdText(ids.variantRecId), recIdText(chief)),
                        QString(), [&, ids](const Kind&) { return listsLinks(ids.variantRecId); }};
+            for (const DataRow& row : dataRows) {
+                if (!row.column)
+                    continue;
+                const QString column = QLatin1String(row.column);
+                projectCells << Cell {
+                    QStringLiteral("reads the rows of %1 of ").arg(QLatin1String(row.table))
+                        + whose,
+                    may,
+                    readsRow(QLatin1String(row.table), column,
+                        column == QLatin1String("ProjectVariantRecID")
+                            ? recIdText(ids.variantRecId)
+                            : QStringLiteral("object-") + tag),
+                    QString(), nullptr};
+            }
+            const QString modelRecId = models.value(ids.variantRecId);
+            projectCells << Cell {QStringLiteral("reads the materials of the model of ") + whose,
+                may, QString(), QString(), [&, modelRecId](const Kind&) {
+                    QList<domainRdbms::MaterialRecord> materials;
+                    model.getMaterialsOfModel(result, modelRecId, materials);
+                    return result.code == 1 && !materials.isEmpty();
+                }};
         }
         QList<Cell> cells {{"reads the values of his project",
                                [&](const Kind& kind) { return isAdmin(kind) || *kind.roleInOwn; },
@@ -1207,11 +1311,13 @@ private slots:
                 },
                 QStringLiteral("DELETE FROM zrtLinkProjectUserRole WHERE UserRecID = '%1'")
                     .arg(recIdText(lower))}};
-        for (const char* table : {"zrtProject", "zrtProjectVariant", "zrtModel", "zrtObject",
-                 "zrtLinkModelObject", "zrtLinkProjectUserRole"})
-            cells << Cell {QStringLiteral("reads the table %1 itself").arg(QLatin1String(table)),
-                isAdmin, QStringLiteral("!SELECT COUNT(*) FROM ") + QLatin1String(table), QString(),
-                nullptr};
+        for (const rights::RowView& view : rights::rowViews()) {
+            if (qstrcmp(view.table, "zrtProperty") != 0)
+                cells << Cell {
+                    QStringLiteral("reads the table %1 itself").arg(QLatin1String(view.table)),
+                    isAdmin, QStringLiteral("!SELECT COUNT(*) FROM ") + QLatin1String(view.table),
+                    QString(), nullptr};
+        }
         cells << Cell {"writes a role link past the server's procedures",
             [](const Kind&) { return false; },
             QStringLiteral("INSERT INTO zrtLinkProjectUserRole (ProjectVariantRecID, UserRecID, "
@@ -1241,15 +1347,16 @@ private slots:
                         .replace(QLatin1String("{self}"), recIdText(kind.recId));
                 };
                 const QString statement = filled(cell.sql);
-                bool bySql = statement.startsWith(QLatin1Char('!'))
-                    ? sql.runsAsWritten(statement.mid(1))
+                const bool expected = cell.may(kind);
+                // A cell without a statement is the program's alone.
+                bool bySql = statement.isEmpty()             ? expected
+                    : statement.startsWith(QLatin1Char('!')) ? sql.runsAsWritten(statement.mid(1))
                     : statement.startsWith(QLatin1String("SELECT")) ? sql.value(statement).isValid()
                                                                     : sql.runs(statement);
                 if (bySql && !cell.reached.isEmpty())
                     bySql = admin.database.count(filled(cell.reached)) > 0;
                 if (!cell.undo.isEmpty())
                     QVERIFY(admin.database.run(cell.undo));
-                const bool expected = cell.may(kind);
                 bool byProgram = expected;
                 if (cell.program) {
                     QVERIFY(admin.loginAs(id));
@@ -2135,22 +2242,22 @@ private slots:
     void aManagerCannotTakeOver_data()
     {
         QTest::addColumn<QString>("statement");
-        QTest::newRow("raise himself") << QStringLiteral(
-            "UPDATE zrtUser SET GlobalUserPermission = 4 WHERE RecID = '{manager}'");
-        QTest::newRow("raise another") << QStringLiteral(
-            "UPDATE zrtUser SET GlobalRolePermission = 3 WHERE RecID = '{member}'");
+        QTest::newRow("raise himself")
+            << QStringLiteral("CALL zrtSetUserLevels('{manager}', NULL, 4, NULL, NULL, NULL)");
+        QTest::newRow("raise another")
+            << QStringLiteral("CALL zrtSetUserLevels('{member}', NULL, NULL, 3, NULL, NULL)");
         QTest::newRow("administrator's salt")
             << QStringLiteral("UPDATE zrtUser SET PasswordSalt = 'x' WHERE RecID = '{chief}'");
         QTest::newRow("rename administrator")
             << QStringLiteral("UPDATE zrtUser SET ID = 'gone@example.com' WHERE RecID = '{chief}'");
         QTest::newRow("delete administrator")
-            << QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '{chief}'");
-        QTest::newRow("lower administrator") << QStringLiteral(
-            "UPDATE zrtUser SET GlobalUserPermission = 0 WHERE RecID = '{chief}'");
+            << QStringLiteral("CALL zrtSetUserLevels('{chief}', NULL, NULL, NULL, NULL, TRUE)");
+        QTest::newRow("lower administrator")
+            << QStringLiteral("CALL zrtSetUserLevels('{chief}', NULL, 0, NULL, NULL, NULL)");
         QTest::newRow("administrator's account")
             << QStringLiteral("CALL zrtKeepAccount('{chief}', 'taken-over')");
         QTest::newRow("delete a user")
-            << QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '{member}'");
+            << QStringLiteral("CALL zrtSetUserLevels('{member}', NULL, NULL, NULL, NULL, TRUE)");
         // A user above his levels, whose password would let him work with them.
         QTest::newRow("re-password a user above him")
             << QStringLiteral("CALL zrtKeepAccount('{senior}', 'taken-over-1')");
@@ -2201,9 +2308,9 @@ private slots:
             QVERIFY(own.isOpen());
             QVERIFY2(!own.runs(filled), qPrintable(filled));
             // What he may do, he does.
-            QVERIFY(own.runs(QStringLiteral("UPDATE zrtUser SET GlobalUserPermission = 2 WHERE "
-                                            "RecID = '%1'")
-                                 .arg(recIdText(member))));
+            QVERIFY(
+                own.runs(QStringLiteral("CALL zrtSetUserLevels('%1', NULL, 2, NULL, NULL, NULL)")
+                             .arg(recIdText(member))));
             QVERIFY2(own.runs(QStringLiteral("CALL zrtSetRoleLink('%1', '%2', '%3', TRUE)")
                                   .arg(recIdText(project.variantRecId), recIdText(member),
                                       recIdText(user))),
@@ -2286,9 +2393,9 @@ private slots:
             << QStringLiteral("writer")
             << QStringList {QStringLiteral("?UPDATE zrtObject SET Name = 'x' WHERE RecID = 'O-2'"),
                    QStringLiteral("?DELETE FROM zrtLinkModelObject WHERE ObjectRecID = 'O-2'"),
-                   QStringLiteral("-DELETE FROM zrtGeoObject WHERE ObjectRecID = 'O-2'"),
-                   QStringLiteral("-UPDATE zrtRepresentation SET JsonData = 'x'"),
-                   QStringLiteral("-DELETE FROM zrtMaterial"),
+                   QStringLiteral("?DELETE FROM zrtGeoObject WHERE ObjectRecID = 'O-2'"),
+                   QStringLiteral("?UPDATE zrtRepresentation SET JsonData = 'x'"),
+                   QStringLiteral("?DELETE FROM zrtMaterial"),
                    QStringLiteral("-INSERT INTO zrtLinkModelObject (ModelRecID, ObjectRecID, "
                                   "OrderIndex) VALUES ('M-2', 'O-1', 1)"),
                    QStringLiteral("+UPDATE zrtObject SET Name = 'Mine' WHERE RecID = 'O-1'")};
@@ -3096,6 +3203,51 @@ private slots:
         QCOMPARE(result.code, 1);
         users->deleteUser(result, member);
         QCOMPARE(result.code, 1);
+    }
+
+    // Over SQL a manager changes a user's levels and removes him only through the server's
+    // procedure, which keeps the user's account to the change at once: lowered below reading
+    // users, the account reads no other user's row; removed, it is gone. Nobody is raised above
+    // the manager's own levels that way.
+    void aUsersLevelsReachHisAccountAtOnce()
+    {
+        ServerAdministration admin(false);
+        if (!admin.isReady())
+            QSKIP(testSupport::MariadbSkipText);
+        QVERIFY(admin.loginAs(QLatin1String(AdminId)));
+        const QUuid manager = admin.createUser(QStringLiteral("manager@example.com"), 1, 4, 1);
+        const QUuid reader = admin.createUser(QStringLiteral("reader@example.com"), 1, 1, 1);
+        const QUuid other = admin.createUser(QStringLiteral("other@example.com"), 0, 0, 0);
+        const QString readsOther
+            = QStringLiteral("SELECT 1 FROM zrtUser WHERE RecID = '%1' HAVING COUNT(*) > 0")
+                  .arg(recIdText(other));
+        const QString levels
+            = QStringLiteral("CALL zrtSetUserLevels('%1', %2)").arg(recIdText(reader));
+        QVERIFY(OwnConnection(admin.database, reader).value(readsOther).isValid());
+        // Beside the reader's own connections, which come and go.
+        OwnConnection sql(admin.database,
+            ServerAccounts::accountName(admin.database.name(), manager),
+            testSupport::testPassword(QStringLiteral("manager@example.com")),
+            QStringLiteral("managerAccount"));
+        QVERIFY(sql.isOpen());
+        QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtUser SET GlobalUserPermission = 0 WHERE "
+                                         "RecID = '%1'")
+                              .arg(recIdText(reader))));
+        QVERIFY2(sql.runs(levels.arg(QStringLiteral("NULL, 0, NULL, NULL, NULL"))),
+            qPrintable(sql.lastError()));
+        QCOMPARE(admin.database
+                     .value(QStringLiteral("SELECT GlobalUserPermission FROM zrtUser WHERE RecID "
+                                           "= '%1'")
+                                .arg(recIdText(reader)))
+                     .toInt(),
+            0);
+        QVERIFY(!OwnConnection(admin.database, reader).value(readsOther).isValid());
+        QVERIFY(!sql.runs(levels.arg(QStringLiteral("4, NULL, NULL, NULL, NULL"))));
+        QVERIFY(!sql.runs(QStringLiteral("UPDATE zrtUser SET IsDeleted = 1 WHERE RecID = '%1'")
+                              .arg(recIdText(reader))));
+        QVERIFY2(sql.runs(levels.arg(QStringLiteral("NULL, NULL, NULL, NULL, TRUE"))),
+            qPrintable(sql.lastError()));
+        QVERIFY(!OwnConnection(admin.database, reader).isOpen());
     }
 
     // A manager's reach holds his roles too: a user whose role in a project ranks above the

@@ -210,9 +210,9 @@ private slots:
             QVERIFY(!own.runs(QStringLiteral("UPDATE zrtRole SET Description = 'Changed'")));
             QVERIFY(own.runs(QStringLiteral("CALL zrtTakeRoleLinks('UserRecID', '%1')")
                                  .arg(domainRdbms::recIdText(reader))));
-            QVERIFY(own.runs(QStringLiteral("UPDATE zrtUser SET GlobalProjectPermission = 1 "
-                                            "WHERE RecID = '%1'")
-                                 .arg(domainRdbms::recIdText(reader))));
+            QVERIFY(
+                own.runs(QStringLiteral("CALL zrtSetUserLevels('%1', 1, NULL, NULL, NULL, NULL)")
+                             .arg(domainRdbms::recIdText(reader))));
             QVERIFY(!own.runs(promote));
             QVERIFY(!own.runs(digests));
             QVERIFY(!own.runs(valueWrite));
