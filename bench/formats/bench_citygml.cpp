@@ -145,8 +145,9 @@ QByteArray atCityTileDensity(const QByteArray& content)
     const int cuts = 4;
     QString text = QString::fromUtf8(content);
     text.replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><"));
-    text.replace(QRegularExpression(QStringLiteral(
-                     "(<bldg:(?:Wall|Roof|Ground)Surface[^>]*>)<gml:boundedBy>.*?</gml:boundedBy>")),
+    text.replace(
+        QRegularExpression(QStringLiteral(
+            "(<bldg:(?:Wall|Roof|Ground)Surface[^>]*>)<gml:boundedBy>.*?</gml:boundedBy>")),
         QStringLiteral("\\1"));
     const QRegularExpression polygon(QStringLiteral(
         "<gml:surfaceMember><gml:Polygon[^>]*><gml:exterior><gml:LinearRing[^>]*><gml:posList "

@@ -115,8 +115,8 @@ void printFacesAndEdges(const domainGeometry3D::Model& model)
         faces += surface->getFaceCount();
         edges += surface->getEdgeCount();
     }
-    std::printf("  faces %lld, edges %lld, sha256: %s\n", faces, edges,
-        hash.result().toHex().constData());
+    std::printf(
+        "  faces %lld, edges %lld, sha256: %s\n", faces, edges, hash.result().toHex().constData());
 }
 
 void printModel(domainGeometry3D::Model* model, const QTemporaryDir& folder)

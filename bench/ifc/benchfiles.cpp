@@ -355,15 +355,15 @@ QByteArray stripPanel(Writer& w, double dx, double dy, double dz, double z0, int
     std::vector<QByteArray> front[2]; // the corners along the front's bottom and top
     for (int i = 0; i <= strips; ++i) {
         for (int level = 0; level < 2; ++level) {
-            front[level].push_back(w.add("IFCCARTESIANPOINT((" + Writer::num(dx * i / strips) + ",0.,"
-                + Writer::num(z0 + level * dz) + "))"));
+            front[level].push_back(w.add("IFCCARTESIANPOINT((" + Writer::num(dx * i / strips)
+                + ",0.," + Writer::num(z0 + level * dz) + "))"));
         }
     }
     std::array<QByteArray, 4> back; // bottom left, bottom right, top right, top left
     const double corners[4][2] = {{0, 0}, {dx, 0}, {dx, dz}, {0, dz}};
     for (int c = 0; c < 4; ++c) {
-        back[c] = w.add("IFCCARTESIANPOINT((" + Writer::num(corners[c][0]) + "," + Writer::num(dy) + ","
-            + Writer::num(z0 + corners[c][1]) + "))");
+        back[c] = w.add("IFCCARTESIANPOINT((" + Writer::num(corners[c][0]) + "," + Writer::num(dy)
+            + "," + Writer::num(z0 + corners[c][1]) + "))");
     }
     const QByteArray& bottomLeft = front[0].front();
     const QByteArray& bottomRight = front[0].back();
@@ -382,7 +382,8 @@ QByteArray stripPanel(Writer& w, double dx, double dy, double dz, double z0, int
         QByteArray points;
         for (const QByteArray& point : loop)
             points += (points.isEmpty() ? "" : ",") + point;
-        const QByteArray bound = w.add("IFCFACEOUTERBOUND(" + w.add("IFCPOLYLOOP((" + points + "))") + ",.T.)");
+        const QByteArray bound
+            = w.add("IFCFACEOUTERBOUND(" + w.add("IFCPOLYLOOP((" + points + "))") + ",.T.)");
         faces += (faces.isEmpty() ? "" : ",") + w.add("IFCFACE((" + bound + "))");
     }
     return w.add("IFCFACETEDBREP(" + w.add("IFCCLOSEDSHELL((" + faces + "))") + ")");
@@ -396,40 +397,48 @@ bool writeTypedHouse(const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     Writer w;
-    const QByteArray storey = w.add("IFCBUILDINGSTOREY(" + w.guid() + ",$,'Ground',$,$,#11,$,$,.ELEMENT.,0.)");
+    const QByteArray storey
+        = w.add("IFCBUILDINGSTOREY(" + w.guid() + ",$,'Ground',$,$,#11,$,$,.ELEMENT.,0.)");
     w.add("IFCRELAGGREGATES(" + w.guid() + ",$,$,$,#12,(" + storey + "))");
     std::array<QByteArray, 3> types;
     std::array<double, 3> widths {};
     for (size_t k = 0; k < types.size(); ++k) {
         widths[k] = 0.9 + 0.3 * double(k);
-        const QByteArray frame = w.add("IFCEXTRUDEDAREASOLID(" + rectangleProfile(w, widths[k], 0.08) + ",$,#2,0.06)");
+        const QByteArray frame
+            = w.add("IFCEXTRUDEDAREASOLID(" + rectangleProfile(w, widths[k], 0.08) + ",$,#2,0.06)");
         const QByteArray panel = stripPanel(w, widths[k] - 0.1, 0.02, 1.1, 0.06, 3 + int(k));
         const QByteArray sill = stripPanel(w, widths[k], 0.1, 0.04, 1.16, 2);
-        const QByteArray source = w.add("IFCSHAPEREPRESENTATION(#5,'Body','Brep',(" + frame + "," + panel + "," + sill + "))");
+        const QByteArray source = w.add(
+            "IFCSHAPEREPRESENTATION(#5,'Body','Brep',(" + frame + "," + panel + "," + sill + "))");
         types[k] = w.add("IFCREPRESENTATIONMAP(#4," + source + ")");
     }
     const QByteArray origin = w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,$,$)");
     QByteArray contained;
     for (int wall = 0; wall < 12; ++wall) {
         const QByteArray at = w.placement("#11", (wall % 4) * 7.0, (wall / 4) * 7.0, 0.0);
-        const QByteArray element = w.product("IFCWALL", "Wall", at, w.extrusion(rectangleProfile(w, 6.5, 0.3), 2.8), ".STANDARD.");
+        const QByteArray element = w.product(
+            "IFCWALL", "Wall", at, w.extrusion(rectangleProfile(w, 6.5, 0.3), 2.8), ".STANDARD.");
         contained += (contained.isEmpty() ? "" : ",") + element;
         for (int o = 0; o < 3; ++o) {
             const size_t k = size_t(wall + o) % types.size();
             const double x = 0.5 + o * 2.0;
-            const QByteArray opening = w.product("IFCOPENINGELEMENT", "Opening", w.placement(at, x, -0.1, 0.9),
-                w.extrusion(rectangleProfile(w, widths[k], 0.5), 1.2), ".OPENING.");
+            const QByteArray opening
+                = w.product("IFCOPENINGELEMENT", "Opening", w.placement(at, x, -0.1, 0.9),
+                    w.extrusion(rectangleProfile(w, widths[k], 0.5), 1.2), ".OPENING.");
             w.add("IFCRELVOIDSELEMENT(" + w.guid() + ",$,$,$," + element + "," + opening + ")");
             const QByteArray mapped = w.add("IFCMAPPEDITEM(" + types[k] + "," + origin + ")");
             const QByteArray window = w.product("IFCWINDOW", "Window", w.placement(at, x, 0.1, 0.9),
-                w.shape("MappedRepresentation", mapped), "1.2," + Writer::num(widths[k]) + ",.WINDOW.,.SINGLE_PANEL.,$");
+                w.shape("MappedRepresentation", mapped),
+                "1.2," + Writer::num(widths[k]) + ",.WINDOW.,.SINGLE_PANEL.,$");
             w.add("IFCRELFILLSELEMENT(" + w.guid() + ",$,$,$," + opening + "," + window + ")");
             contained += "," + window;
         }
     }
-    w.add("IFCRELCONTAINEDINSPATIALSTRUCTURE(" + w.guid() + ",$,$,$,(" + contained + ")," + storey + ")");
+    w.add("IFCRELCONTAINEDINSPATIALSTRUCTURE(" + w.guid() + ",$,$,$,(" + contained + ")," + storey
+        + ")");
     w.text += "ENDSEC;\nEND-ISO-10303-21;\n";
-    return file.write(header) == header.size() && file.write(w.text) == w.text.size() && file.flush();
+    return file.write(header) == header.size() && file.write(w.text) == w.text.size()
+        && file.flush();
 }
 
 namespace {

@@ -24,8 +24,9 @@ int main(int argc, char** argv)
         written = benchFiles::writeTiledCopies(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]).toInt(),
             QString::fromLocal8Bit(argv[4]));
     } else {
-        std::fprintf(stderr, "usage: ifcBenchFiles building OUT.ifc | ifcBenchFiles tiled SAMPLE.ifc COPIES OUT.ifc"
-                             " | ifcBenchFiles houses COPIES OUT.ifc | ifcBenchFiles typed OUT.ifc\n");
+        std::fprintf(stderr,
+            "usage: ifcBenchFiles building OUT.ifc | ifcBenchFiles tiled SAMPLE.ifc COPIES OUT.ifc"
+            " | ifcBenchFiles houses COPIES OUT.ifc | ifcBenchFiles typed OUT.ifc\n");
         return 2;
     }
     if (!written)

@@ -103,8 +103,8 @@ bool edgesCross(const QList<geometry2D::IEdge*>& edges)
             && std::isfinite(span.maxY))
             spans.push_back(span);
     }
-    std::sort(spans.begin(), spans.end(),
-        [](const Span& l, const Span& r) { return l.ends < r.ends; });
+    std::sort(
+        spans.begin(), spans.end(), [](const Span& l, const Span& r) { return l.ends < r.ends; });
     spans.erase(std::unique(spans.begin(), spans.end(),
                     [](const Span& l, const Span& r) { return l.ends == r.ends; }),
         spans.end());

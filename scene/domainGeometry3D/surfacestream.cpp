@@ -241,7 +241,10 @@ class PackedValues
 {
 public:
     // Room for about `expected` bytes.
-    explicit PackedValues(qint64 expected) { m_bytes.reserve(int(std::min<qint64>(expected, 1 << 28))); }
+    explicit PackedValues(qint64 expected)
+    {
+        m_bytes.reserve(int(std::min<qint64>(expected, 1 << 28)));
+    }
 
     PackedValues& operator<<(qint32 value)
     {

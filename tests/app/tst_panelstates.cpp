@@ -25,8 +25,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTouchDevice>
 #include <QTreeView>
 #include <QtTest>

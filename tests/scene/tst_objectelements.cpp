@@ -501,15 +501,13 @@ private slots:
         QTest::newRow("turned and scaled") << block << Point(2, -3, 1) << false << true;
         QTest::newRow("moved after placing") << block << Point(2, -3, 1) << true << true;
         // Heights that round to float zeros of either sign: the positions' box keeps the first.
-        QTest::newRow("zero extremes")
-            << QVector<Point> {Point(0, 1, -1e-50), Point(1, 2, 1e-50)} << Point(1, 1, 1)
-            << false << true;
-        QTest::newRow("beyond the site")
-            << QVector<Point> {Point(0, 0, 0), Point(2e10, 1, 0)} << Point(1, 1, 1) << false
-            << false;
-        QTest::newRow("no number") << QVector<Point> {Point(0, 0, 0), Point(1, 1, 0)}
-                                   << Point(std::numeric_limits<double>::infinity(), 1, 1)
-                                   << true << false;
+        QTest::newRow("zero extremes") << QVector<Point> {Point(0, 1, -1e-50), Point(1, 2, 1e-50)}
+                                       << Point(1, 1, 1) << false << true;
+        QTest::newRow("beyond the site") << QVector<Point> {Point(0, 0, 0), Point(2e10, 1, 0)}
+                                         << Point(1, 1, 1) << false << false;
+        QTest::newRow("no number")
+            << QVector<Point> {Point(0, 0, 0), Point(1, 1, 0)}
+            << Point(std::numeric_limits<double>::infinity(), 1, 1) << true << false;
     }
 
     // A set showing a block's vertices placed has the box, the site check and the mesh box,

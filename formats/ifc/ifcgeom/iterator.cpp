@@ -118,7 +118,10 @@ namespace {
 class RunKernel
 {
 public:
-    RunKernel(const Kernel& configured, bool renew) : configured_(configured), kernel_(configured), renew_(renew)
+    RunKernel(const Kernel& configured, bool renew)
+        : configured_(configured)
+        , kernel_(configured)
+        , renew_(renew)
     {
         kernel_.setShapeCache(shapes_);
     }

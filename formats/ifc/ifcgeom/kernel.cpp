@@ -419,7 +419,8 @@ ShapeItem Kernel::mappedShape(const IfcEntity* item, std::shared_ptr<const Surfa
 {
     // The settings and the swept disks' mode change what the item's shape becomes.
     const std::string faces = facesKey(item);
-    const std::string key = "shape " + std::to_string(settings_) + (sweptDiskSolidMode_ ? " 1 " : " 0 ")
+    const std::string key = "shape " + std::to_string(settings_)
+        + (sweptDiskSolidMode_ ? " 1 " : " 0 ")
         + (faces.empty() ? "#" + std::to_string(item->id()) : faces);
     ShapeItem result {TopoDS_Shape(), gp_GTrsf(), std::move(style)};
     if (const TopoDS_Shape* found = shapeCache_->find(key)) {

@@ -366,7 +366,8 @@ private:
     // The item (not a mapped item) inside a mapped representation as the shape cache holds it,
     // converted and entered where it holds none. Faceted breps and surface models are held by
     // their faces, so that equal ones of different maps share one shape.
-    ShapeItem mappedShape(const IfcParse::IfcEntity* item, std::shared_ptr<const SurfaceStyle> style);
+    ShapeItem mappedShape(
+        const IfcParse::IfcEntity* item, std::shared_ptr<const SurfaceStyle> style);
 
     double lengthUnit_ = 1.0;
     double angleUnit_ = 1.0;

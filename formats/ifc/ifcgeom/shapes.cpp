@@ -893,10 +893,11 @@ std::string Kernel::facesKey(const IfcEntity* item)
         if (item->is(Type::IfcFacetedBrep) && !item->is(Type::IfcFacetedBrepWithVoids)) {
             key = "brep";
             faces = item->getEntity("Outer")->getEntities("CfsFaces");
-        } else if (item->is(Type::IfcShellBasedSurfaceModel) || item->is(Type::IfcFaceBasedSurfaceModel)) {
+        } else if (item->is(Type::IfcShellBasedSurfaceModel)
+            || item->is(Type::IfcFaceBasedSurfaceModel)) {
             key = "surface model";
-            for (const IfcEntity* set :
-                item->getEntities(item->is(Type::IfcShellBasedSurfaceModel) ? "SbsmBoundary" : "FbsmFaces")) {
+            for (const IfcEntity* set : item->getEntities(
+                     item->is(Type::IfcShellBasedSurfaceModel) ? "SbsmBoundary" : "FbsmFaces")) {
                 for (IfcEntity* face : set->getEntities("CfsFaces"))
                     faces.push_back(face);
             }

@@ -709,7 +709,8 @@ std::vector<Face> splitBoxFaces(const Corner& low, const Corner& high)
     std::vector<Corner>& outline = faces.front().front();
     const Corner& a = outline[0];
     const Corner& b = outline[1];
-    outline.insert(outline.begin() + 1, Corner {{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}});
+    outline.insert(
+        outline.begin() + 1, Corner {{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}});
     return faces;
 }
 
@@ -1367,17 +1368,20 @@ void TestIfcPrismMesh::mappedItemsMeshedOnce()
 void TestIfcPrismMesh::mappedBrepsSewnOnce()
 {
     Fixture f;
-    const std::vector<std::vector<Face>> breps = {
-        splitBoxFaces({{0, 0, 0}}, {{1, 2, 3}}), splitBoxFaces({{0, 0, 0}}, {{2, 1, 0.5}})};
-    const std::vector<QByteArray> mappings = {f.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,$,$)"),
-        f.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,2.,$)")};
+    const std::vector<std::vector<Face>> breps
+        = {splitBoxFaces({{0, 0, 0}}, {{1, 2, 3}}), splitBoxFaces({{0, 0, 0}}, {{2, 1, 0.5}})};
+    const std::vector<QByteArray> mappings
+        = {f.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,$,$)"),
+            f.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,2.,$)")};
     int products = 0;
     for (int copy = 0; copy < 2; ++copy) {
         for (const std::vector<Face>& faces : breps) {
             // The extrusion beside keeps the maps from the importer's own tessellation.
-            const QByteArray post = f.add("IFCEXTRUDEDAREASOLID(" + f.rectangle(0.1, 0.1) + ",$,#2,0.1)");
+            const QByteArray post
+                = f.add("IFCEXTRUDEDAREASOLID(" + f.rectangle(0.1, 0.1) + ",$,#2,0.1)");
             const QByteArray map = f.add("IFCREPRESENTATIONMAP(#4,"
-                + f.add("IFCSHAPEREPRESENTATION(#5,'Body','Brep',(" + facetedBrep(f, faces) + "," + post + "))")
+                + f.add("IFCSHAPEREPRESENTATION(#5,'Body','Brep',(" + facetedBrep(f, faces) + ","
+                    + post + "))")
                 + ")");
             for (const QByteArray& mapping : mappings) {
                 f.product("IFCBUILDINGELEMENTPROXY", "mapped" + QByteArray::number(products),
@@ -1392,7 +1396,8 @@ void TestIfcPrismMesh::mappedBrepsSewnOnce()
     }
     testSupport::TempFolder folder;
     IfcParse::IfcFile file;
-    QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("mapped.ifc"), f.text())).toStdString()));
+    QVERIFY(file.init(
+        QFile::encodeName(folder.writeFile(QStringLiteral("mapped.ifc"), f.text())).toStdString()));
 
     IfcParse::Logger::clear();
     std::map<std::string, IfcGeom::Triangulation<double>> mapped;
@@ -1408,10 +1413,13 @@ void TestIfcPrismMesh::mappedBrepsSewnOnce()
     for (IfcParse::IfcEntity* product : file.instancesByTypeName("IfcBuildingElementProxy")) {
         const std::string name = product->getString("GlobalId");
         IfcGeom::Kernel own;
-        const std::unique_ptr<IfcGeom::BRepElement> element = own.create_brep_for_representation_and_product(
-            IteratorSettings(IteratorSettings::NoNormals), IfcGeom::Kernel::bodyRepresentation(product), product);
+        const std::unique_ptr<IfcGeom::BRepElement> element
+            = own.create_brep_for_representation_and_product(
+                IteratorSettings(IteratorSettings::NoNormals),
+                IfcGeom::Kernel::bodyRepresentation(product), product);
         QVERIFY(element);
-        const IfcGeom::Triangulation<double> alone = IfcGeom::triangulate(*element, IfcGeom::meshDeflection);
+        const IfcGeom::Triangulation<double> alone
+            = IfcGeom::triangulate(*element, IfcGeom::meshDeflection);
         const Measure expected = measure(alone.verts, alone.faces);
         const Measure got = measure(mapped[name].verts, mapped[name].faces);
         QVERIFY2(mapped[name].faces.size() == alone.faces.size(), name.c_str());

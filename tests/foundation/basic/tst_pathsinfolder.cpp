@@ -39,9 +39,8 @@ private slots:
         QTest::newRow("absolute path") << "/etc/passwd" << false << QString();
         QTest::newRow("empty path") << QString() << false << QString();
         QTest::newRow("path through a link") << "out/plan.pdf" << false << QString();
-        QTest::newRow("path longer than the system opens")
-            << QStringLiteral("sub/").repeated(1100) + QStringLiteral("plan.pdf") << false
-            << QString();
+        QTest::newRow("path longer than the system opens") << QStringLiteral("sub/").repeated(1100)
+                + QStringLiteral("plan.pdf") << false << QString();
     }
     void namesAndPaths()
     {
