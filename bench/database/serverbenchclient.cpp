@@ -6,6 +6,8 @@
 //   mode "plain": the same rows through one prepared statement on a connection of its own
 // Every object gets a value of each property type of the variant (Value0 to Value9).
 
+#include "../benchserver.h"
+
 #include <domainRdbms/datardbms.h>
 #include <domainRdbms/records.h>
 #include <model/propertytype.h>
@@ -23,19 +25,6 @@
 #include <QTextStream>
 
 namespace {
-
-db::ConnectionData serverConnection(const QString& database)
-{
-    db::ConnectionData connection;
-    connection.AuthenticationMode = db::ConnectionData::AuthenticationPassword;
-    connection.DbUserName = qEnvironmentVariable("VELMAR_TEST_MARIADB_USER");
-    connection.DbPassword = qEnvironmentVariable("VELMAR_TEST_MARIADB_PASSWORD");
-    connection.ServerName = qEnvironmentVariable("VELMAR_TEST_MARIADB_HOST");
-    connection.Port = qEnvironmentVariable("VELMAR_TEST_MARIADB_PORT").toUInt();
-    connection.DbType = db::ConnectionData::DbTypeMySql;
-    connection.DbName = database;
-    return connection;
-}
 
 QString objectId(int n)
 {
@@ -225,7 +214,7 @@ int main(int argc, char** argv)
         out << "usage: serverBenchClient <database> <model|plain|batched> <first> <count>\n";
         return 2;
     }
-    const db::ConnectionData connection = serverConnection(arguments.at(1));
+    const db::ConnectionData connection = bench::serverConnection(arguments.at(1));
     const int first = arguments.at(3).toInt();
     const int count = arguments.at(4).toInt();
     const QString mode = arguments.at(2);
